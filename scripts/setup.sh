@@ -8,6 +8,8 @@ build-essential cmake ninja-build pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
 zlib1g-dev libpng-dev libx11-dev
 clang
+gimp libgimp2.0-dev libgegl-dev libbabl-dev qtbase5-dev
+libfftw3-dev libcurl4-openssl-dev xvfb xauth
 "
 
 missing=""

@@ -1,0 +1,25 @@
+// The Kovo image library: every public header.
+#ifndef KOVO_KOVO_H
+#define KOVO_KOVO_H
+
+#include "library/core/pixel_type.h"
+#include "library/core/exception.h"
+#include "library/core/utils.h"
+#include "library/core/abort.h"
+#include "library/core/image.h"
+#include "library/core/display.h"
+
+#if __has_include("library/core/list.h")
+#include "library/core/list.h"
+#endif
+#if __has_include("library/format/format.h")
+#include "library/format/format.h"
+#endif
+#if __has_include("library/geom/geom.h")
+#include "library/geom/geom.h"
+#endif
+#if __has_include("library/pointwise/pointwise.h")
+#include "library/pointwise/pointwise.h"
+#endif
+
+#endif

@@ -1,0 +1,179 @@
+// Helpers shared by the readers and writers of library/io: the quiet
+// exception-mode scope, checked size arithmetic, value conversions into
+// pixel types, byte order, stream sizes and reading a body that is validated
+// against the data actually present before anything large is allocated.
+#ifndef KOVO_IO_IO_INTERNAL_H
+#define KOVO_IO_IO_INTERNAL_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "library/core/exception.h"
+#include "library/core/utils.h"
+#include "library/io/io.h"
+
+namespace kovo_library {
+namespace kovo {
+namespace io_detail {
+
+  // Sets the exception mode to 0 for its lifetime and gives the saved mode
+  // back on every exit (also when an exception passes). restore() gives it
+  // back early, so that a final error is built with the caller's mode.
+  class quiet_mode {
+  public:
+    quiet_mode() : saved(exception_mode()) { exception_mode(0, true); }
+    ~quiet_mode() { restore(); }
+    void restore() {
+      if (active) { exception_mode(saved, true); active = false; }
+    }
+    quiet_mode(const quiet_mode &) = delete;
+    quiet_mode &operator=(const quiet_mode &) = delete;
+  private:
+    unsigned int saved;
+    bool active = true;
+  };
+
+  // a * b, false on overflow of 64 bits.
+  inline bool mul_ok(std::uint64_t a, std::uint64_t b, std::uint64_t &res) {
+    return !__builtin_mul_overflow(a, b, &res);
+  }
+  inline bool mul_ok(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t &res) {
+    std::uint64_t t;
+    return mul_ok(a, b, t) && mul_ok(t, c, res);
+  }
+  inline bool mul_ok(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d, std::uint64_t &res) {
+    std::uint64_t t;
+    return mul_ok(a, b, c, t) && mul_ok(t, d, res);
+  }
+
+  // A double converted to pixel type T: floating types directly; bool true
+  // when not 0; integer types truncated toward zero and saturated to the
+  // type's range, NaN giving 0.
+  template<typename T> inline T to_pixel(double v) {
+    if constexpr (std::is_same<T, bool>::value) {
+      return v != 0;
+    } else if constexpr (std::is_floating_point<T>::value) {
+      return (T)v;
+    } else {
+      if (std::isnan(v)) return (T)0;
+      if (v <= (double)std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+      if (v >= (double)std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+      return (T)v;
+    }
+  }
+
+  // Integer values read from a file (no rounding involved).
+  template<typename T> inline T int_to_pixel(std::int64_t v) {
+    if constexpr (std::is_same<T, bool>::value) {
+      return v != 0;
+    } else if constexpr (std::is_floating_point<T>::value) {
+      return (T)v;
+    } else {
+      return to_pixel<T>((double)v);
+    }
+  }
+
+  // Value of a pixel as double (for formats that print or scale values).
+  template<typename T> inline double as_double(T v) { return (double)v; }
+
+  // Byte order of 16- and 32-bit values in files.
+  inline std::uint16_t get_be16(const unsigned char *p) { return (std::uint16_t)((p[0] << 8) | p[1]); }
+  inline std::uint32_t get_le32(const unsigned char *p) {
+    return (std::uint32_t)p[0] | ((std::uint32_t)p[1] << 8) | ((std::uint32_t)p[2] << 16) | ((std::uint32_t)p[3] << 24);
+  }
+  inline std::uint32_t get_be32(const unsigned char *p) {
+    return (std::uint32_t)p[3] | ((std::uint32_t)p[2] << 8) | ((std::uint32_t)p[1] << 16) | ((std::uint32_t)p[0] << 24);
+  }
+  inline void put_be16(unsigned char *p, std::uint16_t v) { p[0] = (unsigned char)(v >> 8); p[1] = (unsigned char)v; }
+  inline void put_le32(unsigned char *p, std::uint32_t v) {
+    p[0] = (unsigned char)v; p[1] = (unsigned char)(v >> 8); p[2] = (unsigned char)(v >> 16); p[3] = (unsigned char)(v >> 24);
+  }
+  inline void put_be32(unsigned char *p, std::uint32_t v) {
+    p[3] = (unsigned char)v; p[2] = (unsigned char)(v >> 8); p[1] = (unsigned char)(v >> 16); p[0] = (unsigned char)(v >> 24);
+  }
+  inline float float_from_bits(std::uint32_t u) { float f; std::memcpy(&f, &u, 4); return f; }
+  inline std::uint32_t bits_from_float(float f) { std::uint32_t u; std::memcpy(&u, &f, 4); return u; }
+
+  // Number of bytes left between the stream's position and its end, when
+  // the stream is a regular file; false for pipes and terminals.
+  bool remaining_bytes(std::FILE *file, std::uint64_t &bytes);
+
+  // Reads exactly 'count' bytes of a body. When the stream is a regular file
+  // the count is checked against what it holds before any allocation;
+  // otherwise (pipes) the bytes are gathered as they arrive, so that a
+  // header promising more than the stream delivers never allocates more
+  // than was delivered. Returns false when the stream holds fewer bytes.
+  class body_reader {
+  public:
+    body_reader(std::FILE *file, std::uint64_t count);
+    // False when fewer than 'count' bytes are available (checked at once
+    // for regular files, after gathering for pipes).
+    bool available() const { return ok; }
+    // Reads the next n bytes into dst; false on a short read.
+    bool read(unsigned char *dst, std::size_t n);
+  private:
+    std::FILE *file;
+    bool ok = true;
+    bool in_memory = false;
+    std::vector<unsigned char> memory;
+    std::size_t position = 0;
+  };
+
+  // True when 'ext' is one of the '|'-separated entries of 'list' (ASCII
+  // case ignored); an empty entry matches the empty extension.
+  inline bool extension_in(const std::string &ext, const char *list) {
+    const char *p = list;
+    for (;;) {
+      const char *e = std::strchr(p, '|');
+      const std::size_t n = e ? (std::size_t)(e - p) : std::strlen(p);
+      if (n == ext.size()) {
+        std::size_t i = 0;
+        for (; i < n; ++i) {
+          char a = ext[i], b = p[i];
+          if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
+          if (a != b) break;
+        }
+        if (i == n) return true;
+      }
+      if (!e) return false;
+      p = e + 1;
+    }
+  }
+
+  // Writes n bytes; a short write gives the library's write warning.
+  inline void write_bytes(const unsigned char *p, std::size_t n, std::FILE *file) {
+    if (n) kovo::fwrite(p, n, file);
+  }
+
+  // Opens a file for writing by the library's rule ("-" or "-.ext": stdout).
+  inline std::FILE *open_out(const char *filename, const char *mode) { return kovo::fopen(filename, mode); }
+
+  // Smallest and largest values of an image, NaN values ignored; false when
+  // the image has no (non-NaN) values.
+  template<typename T> bool min_max(const T *p, std::uint64_t n, double &m, double &M) {
+    bool any = false;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const double v = (double)p[i];
+      if (v != v) continue;
+      if (!any) { m = M = v; any = true; }
+      else if (v < m) m = v;
+      else if (v > M) M = v;
+    }
+    if (!any) m = M = 0;
+    return any;
+  }
+
+} // namespace io_detail
+} // namespace kovo
+} // namespace kovo_library
+
+// Explicit instantiation of a function template for the eleven pixel types.
+#define KOVO_IO_INSTANTIATE(X) KOVO_FOR_EACH_PIXEL_TYPE(X)
+
+#endif

@@ -1,0 +1,54 @@
+// Readers and writers that the dispatchers of this family call for formats
+// handled by other members of the family: native readers (BMP, INR,
+// Analyze/NIfTI, MORVENT, PAR/REC, raw, YUV), the converters through
+// external programs (GIF frames, PDF, camera raw, DICOM, gzip, video) and
+// downloads of web addresses. Free functions taking the image or list by
+// reference, as in library/io/io.h.
+#ifndef KOVO_IO_OTHER_FORMATS_H
+#define KOVO_IO_OTHER_FORMATS_H
+
+#include "library/io/io.h"
+
+namespace kovo_library {
+namespace kovo {
+
+  // ---- Readers -------------------------------------------------------------
+  template<typename T> Kovo<T> &load_bmp(Kovo<T> &img, const char *filename);
+  template<typename T> Kovo<T> &load_inr(Kovo<T> &img, const char *filename);
+  template<typename T> Kovo<T> &load_analyze(Kovo<T> &img, const char *filename);
+  template<typename T> Kovo<T> &load_morvent(Kovo<T> &img, const char *filename);
+  template<typename T> Kovo<T> &load_pdf_external(Kovo<T> &img, const char *filename, unsigned int resolution);
+  template<typename T> Kovo<T> &load_dcraw_external(Kovo<T> &img, const char *filename);
+  template<typename T> Kovo<T> &load_medcon_external(Kovo<T> &img, const char *filename);
+  template<typename T> Kovo<T> &load_gif_external(Kovo<T> &img, const char *filename);
+  template<typename T> Kovo<T> &load_gzip_external(Kovo<T> &img, const char *filename);
+  template<typename T> KovoList<T> &load_parrec(KovoList<T> &list, const char *filename);
+  template<typename T> KovoList<T> &load_ffmpeg_external(KovoList<T> &list, const char *filename);
+  template<typename T> KovoList<T> &load_gif_external(KovoList<T> &list, const char *filename);
+  template<typename T> KovoList<T> &load_gzip_external(KovoList<T> &list, const char *filename);
+
+  // ---- Writers -------------------------------------------------------------
+  template<typename T> const Kovo<T> &save_bmp(const Kovo<T> &img, const char *filename);
+  template<typename T> const Kovo<T> &save_rgb(const Kovo<T> &img, const char *filename);
+  template<typename T> const Kovo<T> &save_rgba(const Kovo<T> &img, const char *filename);
+  template<typename T> const Kovo<T> &save_raw(const Kovo<T> &img, const char *filename);
+  template<typename T> const Kovo<T> &save_analyze(const Kovo<T> &img, const char *filename);
+  template<typename T> const Kovo<T> &save_inr(const Kovo<T> &img, const char *filename);
+  template<typename T> const Kovo<T> &save_morvent(const Kovo<T> &img, const char *filename);
+  template<typename T> const Kovo<T> &save_medcon_external(const Kovo<T> &img, const char *filename);
+  template<typename T> const Kovo<T> &save_gzip_external(const Kovo<T> &img, const char *filename);
+  template<typename T> const KovoList<T> &save_yuv(const KovoList<T> &list, const char *filename,
+                                                   unsigned int chroma_subsampling = 444);
+  template<typename T> const KovoList<T> &save_ffmpeg_external(const KovoList<T> &list, const char *filename,
+                                                               unsigned int fps = 25);
+  template<typename T> const KovoList<T> &save_gzip_external(const KovoList<T> &list, const char *filename);
+
+  // ---- Network -------------------------------------------------------------
+  // Downloads 'url' into a new temporary file whose name goes into
+  // 'filename_local' (256 characters); timeout in seconds, 0 for none.
+  const char *load_network(const char *url, char *filename_local, unsigned int timeout = 0);
+
+} // namespace kovo
+} // namespace kovo_library
+
+#endif

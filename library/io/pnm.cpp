@@ -1,0 +1,457 @@
+// The portable anymap family: the PNM reader (P1 to P7, and the extended
+// P8 integer and P9 float types with depth), the PFM reader, and the PNM
+// (P5/P6), PNK and PFM writers.
+//
+// Every reader validates its header against the data actually present
+// before it allocates the image, and reads into a new image that replaces
+// the caller's only when the whole body was read: a truncated or hostile
+// file gives the reader's error and leaves the image as it was.
+#include <cctype>
+#include <climits>
+
+#include "library/io/io_internal.h"
+
+namespace kovo_library {
+namespace kovo {
+
+  using namespace io_detail;
+
+  namespace {
+
+    // Closes a stream opened by a reader or writer on every exit.
+    struct file_closer {
+      std::FILE *file;
+      bool own;
+      ~file_closer() { if (own && file) kovo::fclose(file); }
+    };
+
+    // One header line: at most 16383 characters up to (not including) a
+    // newline. Empty lines and lines beginning with '#' are skipped; for
+    // every line but the first, leading white space is skipped first.
+    bool read_header_line(std::FILE *f, bool first, std::string &line) {
+      for (;;) {
+        if (!first) {
+          int c;
+          do c = std::fgetc(f); while (c != EOF && std::isspace(c));
+          if (c == EOF) return false;
+          std::ungetc(c, f);
+        }
+        line.clear();
+        int c = 0;
+        while (line.size() < 16383) {
+          c = std::fgetc(f);
+          if (c == EOF) break;
+          if (c == '\n') { std::ungetc(c, f); break; }
+          line.push_back((char)c);
+        }
+        if (line.empty() && c == EOF) return false;
+        if (line.empty() || line[0] == '#') { std::fgetc(f); continue; }
+        return true;
+      }
+    }
+
+    // Reads one decimal integer (optional sign, white space before it);
+    // values beyond 32 bits saturate. False when no integer can be read.
+    bool read_ascii_int(std::FILE *f, long &value) {
+      int c;
+      do c = std::fgetc(f); while (c != EOF && std::isspace(c));
+      if (c == EOF) return false;
+      bool negative = false;
+      if (c == '+' || c == '-') { negative = c == '-'; c = std::fgetc(f); }
+      if (c == EOF || !std::isdigit(c)) { if (c != EOF) std::ungetc(c, f); return false; }
+      long v = 0;
+      while (c != EOF && std::isdigit(c)) {
+        if (v < 4294967296L) v = v * 10 + (c - '0');
+        c = std::fgetc(f);
+      }
+      if (c != EOF) std::ungetc(c, f);
+      if (v > INT_MAX) v = INT_MAX;
+      value = negative ? -v : v;
+      return true;
+    }
+
+    // Number of bytes a PNM body needs at least (ASCII types: one digit and
+    // one separator per value, the last separator excepted). False on overflow.
+    bool pnm_body_bytes(unsigned int type, std::uint64_t w, std::uint64_t h, std::uint64_t d,
+                        bool wide, std::uint64_t &bytes) {
+      std::uint64_t n = 0;
+      switch (type) {
+      case 1: case 2:
+        if (!mul_ok(w, h, n)) return false;
+        bytes = n ? 2 * n - 1 : 0;
+        return n < ((std::uint64_t)1 << 62);
+      case 3:
+        if (!mul_ok(w, h, 3, n)) return false;
+        bytes = n ? 2 * n - 1 : 0;
+        return n < ((std::uint64_t)1 << 62);
+      case 4:
+        return mul_ok((w + 7) / 8, h, d, bytes);
+      case 5: case 7:
+        return mul_ok(w, h, d, wide ? 2 : 1, bytes);
+      case 6:
+        return mul_ok(w, h, 3, wide ? 2 : 1, bytes);
+      case 8: case 9:
+        return mul_ok(w, h, d, 4, bytes);
+      default:
+        return mul_ok(w, h, d, bytes);
+      }
+    }
+
+    template<typename T>
+    void pnm_read_ascii(Kovo<T> &res, std::FILE *f, unsigned int type, unsigned int w, unsigned int h,
+                        const Kovo<T> &img, const char *name) {
+      const std::uint64_t n = (std::uint64_t)w * h * (type == 3 ? 3 : 1);
+      std::vector<int> values;
+      values.reserve((std::size_t)std::min<std::uint64_t>(n, 1 << 16));
+      long v = 0;
+      while ((std::uint64_t)values.size() < n && read_ascii_int(f, v)) values.push_back((int)v);
+      if ((std::uint64_t)values.size() < n)
+        throw_image<KovoIOException>(img, "load_pnm(): Specified image dimensions in file '%s' exceed file size.", name);
+      if (type == 3) {
+        res.assign(w, h, 1, 3);
+        const std::uint64_t wh = (std::uint64_t)w * h;
+        T *r = res.data, *g = r + wh, *b = g + wh;
+        for (std::uint64_t i = 0; i < wh; ++i) {
+          r[i] = int_to_pixel<T>(values[3 * i]);
+          g[i] = int_to_pixel<T>(values[3 * i + 1]);
+          b[i] = int_to_pixel<T>(values[3 * i + 2]);
+        }
+      } else {
+        res.assign(w, h, 1, 1);
+        for (std::uint64_t i = 0; i < n; ++i)
+          res.data[i] = int_to_pixel<T>(type == 1 ? (values[i] ? 0 : 255) : values[i]);
+      }
+    }
+
+    template<typename T>
+    void pnm_read_binary(Kovo<T> &res, std::FILE *f, unsigned int type, unsigned int w, unsigned int h,
+                         unsigned int d, bool wide, std::uint64_t body, const Kovo<T> &img, const char *name) {
+      body_reader in(f, body);
+      if (!in.available())
+        throw_image<KovoIOException>(img, "load_pnm(): Specified image dimensions in file '%s' exceed file size.", name);
+      auto short_body = [&]() {
+        throw_image<KovoIOException>(img, "load_pnm(): Specified image dimensions in file '%s' exceed file size.", name);
+      };
+      if (type == 4) {
+        res.assign(w, h, d, 1);
+        const std::size_t row_bytes = (w + 7) / 8;
+        std::vector<unsigned char> row(row_bytes);
+        T *p = res.data;
+        for (std::uint64_t r = 0; r < (std::uint64_t)h * d; ++r) {
+          if (!in.read(row.data(), row_bytes)) short_body();
+          for (unsigned int x = 0; x < w; ++x) *(p++) = int_to_pixel<T>((row[x >> 3] & (128 >> (x & 7))) ? 0 : 255);
+        }
+        return;
+      }
+      const bool rgb = type == 6;
+      res.assign(w, h, rgb ? 1 : d, rgb ? 3 : 1);
+      const std::uint64_t values = (std::uint64_t)w * h * (rgb ? 3 : d);
+      const unsigned int vbytes = (type == 8 || type == 9) ? 4 : wide ? 2 : 1;
+      const std::uint64_t block_values = vbytes == 2 ? 12582912 : 25165824; // multiples of 3
+      std::vector<unsigned char> buffer((std::size_t)std::min(values, block_values) * vbytes);
+      const std::uint64_t wh = (std::uint64_t)w * h;
+      std::uint64_t done = 0;
+      while (done < values) {
+        const std::uint64_t count = std::min(values - done, block_values);
+        if (!in.read(buffer.data(), (std::size_t)(count * vbytes))) short_body();
+        const unsigned char *q = buffer.data();
+        for (std::uint64_t i = 0; i < count; ++i, q += vbytes) {
+          T v;
+          switch (type) {
+          case 8: v = int_to_pixel<T>((std::int32_t)get_le32(q)); break;
+          case 9: v = to_pixel<T>((double)float_from_bits(get_le32(q))); break;
+          default: v = int_to_pixel<T>(vbytes == 2 ? get_be16(q) : *q);
+          }
+          const std::uint64_t k = done + i;
+          if (rgb) res.data[(k / 3) + (k % 3) * wh] = v;
+          else res.data[k] = v;
+        }
+        done += count;
+      }
+    }
+
+  } // namespace
+
+  template<typename T>
+  static Kovo<T> &load_pnm_impl(Kovo<T> &img, std::FILE *stream, const char *filename) {
+    if (!stream && !filename)
+      throw_image<KovoArgumentException>(img, "load_pnm(): Specified filename is (null).");
+    const char *name = filename ? filename : "(FILE*)";
+    std::FILE *f = stream ? stream : kovo::fopen(filename, "rb");
+    file_closer closer{f, !stream};
+
+    std::string line;
+    unsigned int type = 0;
+    if (!read_header_line(f, true, line) || sscanf_locked(line.c_str(), " P%u", &type) != 1)
+      throw_image<KovoIOException>(img, "load_pnm(): PNM header not found in file '%s'.", name);
+
+    unsigned int W = 0, H = 0, D = 1, maxval = 255;
+    unsigned int a[4] = {0, 0, 0, 0};
+    int fields = 0;
+    if (read_header_line(f, false, line))
+      fields = sscanf_locked(line.c_str(), " %u %u %u %u", a, a + 1, a + 2, a + 3);
+    if (fields < 2)
+      throw_image<KovoIOException>(img, "load_pnm(): WIDTH and HEIGHT fields undefined in file '%s'.", name);
+    W = a[0]; H = a[1];
+    if (type == 1 || type == 4) {
+      if (fields >= 3) D = a[2];
+    } else if (fields == 4) {
+      D = a[2]; maxval = a[3];
+    } else if (fields == 3 && (type == 2 || type == 3 || type == 6)) {
+      maxval = a[2];
+    } else {
+      if (fields == 3) D = a[2];
+      unsigned int m = 0;
+      if (read_header_line(f, false, line) && sscanf_locked(line.c_str(), "%u", &m) == 1) maxval = m;
+      else warn_image(img, "load_pnm(): COLORMAX field is undefined in file '%s'.", name);
+    }
+    std::fgetc(f); // the newline that ends the header
+
+    const bool wide = maxval > 255 && (type == 5 || type == 6 || type == 7);
+    std::uint64_t body = 0, left = 0;
+    const bool sized = pnm_body_bytes(type, W, H, D, wide, body);
+    if (!sized || (remaining_bytes(f, left) && left < body))
+      throw_image<KovoIOException>(img, "load_pnm(): Specified image dimensions in file '%s' exceed file size.", name);
+    if (type < 1 || type > 9) {
+      img.assign();
+      throw_image<KovoIOException>(img, "load_pnm(): PNM type 'P%d' found, but type is not supported.", (int)type);
+    }
+
+    Kovo<T> res;
+    if (!W || !H || !D) {
+      // Nothing to read: the image is empty.
+    } else if (type <= 3) {
+      pnm_read_ascii(res, f, type, W, H, img, name);
+    } else {
+      pnm_read_binary(res, f, type, W, H, D, wide, body, img, name);
+    }
+    res.move_to(img);
+    return img;
+  }
+
+  template<typename T> Kovo<T> &load_pnm(Kovo<T> &img, const char *filename) {
+    return load_pnm_impl(img, nullptr, filename);
+  }
+
+  template<typename T> Kovo<T> &load_pnm(Kovo<T> &img, std::FILE *file) {
+    return load_pnm_impl(img, file, nullptr);
+  }
+
+  template<typename T> Kovo<T> &load_pfm(Kovo<T> &img, const char *filename) {
+    if (!filename) throw_image<KovoArgumentException>(img, "load_pfm(): Specified filename is (null).");
+    std::FILE *f = kovo::fopen(filename, "rb");
+    file_closer closer{f, true};
+
+    std::string line;
+    char letter = 0;
+    if (!read_header_line(f, true, line) || sscanf_locked(line.c_str(), " P%c", &letter) != 1)
+      throw_image<KovoIOException>(img, "load_pfm(): PFM header not found in file '%s'.", filename);
+    int W = 0, H = 0;
+    int fields = 0;
+    if (read_header_line(f, false, line)) fields = sscanf_locked(line.c_str(), " %d %d", &W, &H);
+    if (fields < 2)
+      throw_image<KovoIOException>(img, "load_pfm(): WIDTH and HEIGHT fields are undefined in file '%s'.", filename);
+    if (W <= 0 || H <= 0)
+      throw_image<KovoIOException>(img, "load_pfm(): WIDTH (%d) and HEIGHT (%d) fields are invalid in file '%s'.",
+                                   W, H, filename);
+    double scale = 0;
+    if (!read_header_line(f, false, line) || sscanf_locked(line.c_str(), "%lf", &scale) != 1) {
+      scale = 0;
+      warn_image(img, "load_pfm(): SCALE field is undefined in file '%s'.", filename);
+    }
+    std::fgetc(f);
+
+    const bool colour = letter == 'F';
+    const unsigned int C = colour ? 3 : 1;
+    const bool big_endian = scale > 0;
+    std::uint64_t body = 0;
+    if (!mul_ok((std::uint64_t)W, (std::uint64_t)H, C, 4, body))
+      throw_image<KovoIOException>(img, "load_pfm(): Specified image dimensions in file '%s' exceed file size.", filename);
+    body_reader in(f, body);
+    if (!in.available())
+      throw_image<KovoIOException>(img, "load_pfm(): Specified image dimensions in file '%s' exceed file size.", filename);
+
+    Kovo<T> res((unsigned int)W, (unsigned int)H, 1, C);
+    const std::uint64_t wh = (std::uint64_t)W * H;
+    std::vector<unsigned char> row((std::size_t)W * C * 4);
+    for (int r = 0; r < H; ++r) {
+      if (!in.read(row.data(), row.size()))
+        throw_image<KovoIOException>(img, "load_pfm(): Specified image dimensions in file '%s' exceed file size.", filename);
+      // The file's first row is the bottom row of the image.
+      T *dst = res.data + (std::uint64_t)(H - 1 - r) * W;
+      const unsigned char *q = row.data();
+      for (int x = 0; x < W; ++x)
+        for (unsigned int c = 0; c < C; ++c, q += 4) {
+          const float v = float_from_bits(big_endian ? get_be32(q) : get_le32(q));
+          dst[x + c * wh] = to_pixel<T>((double)v);
+        }
+    }
+    res.move_to(img);
+    return img;
+  }
+
+  // ---- Writers -----------------------------------------------------------
+
+  namespace {
+
+    // A value as an unsigned sample of a file whose samples hold 'maxval' at
+    // most: floating values truncated toward zero and clamped; integer
+    // values keep their low 8 or 16 bits (two's complement).
+    template<typename T> inline unsigned int to_sample(T v, unsigned int maxval) {
+      if constexpr (std::is_same<T, bool>::value) {
+        return v ? 1 : 0;
+      } else if constexpr (std::is_floating_point<T>::value) {
+        if (!(v > 0)) return 0;
+        if (v >= (T)maxval) return maxval;
+        return (unsigned int)v;
+      } else {
+        return (unsigned int)((std::uint64_t)v & (maxval > 255 ? 0xFFFFu : 0xFFu));
+      }
+    }
+
+  } // namespace
+
+  template<typename T> const Kovo<T> &save_pnm(const Kovo<T> &img, const char *filename) {
+    if (!filename) throw_image<KovoArgumentException>(img, "save_pnm(): Specified filename is (null).");
+    if (img.is_empty()) { fempty(filename); return img; }
+    double m = 0, M = 0;
+    min_max(img.data, img.size(), m, M);
+    if (img.depth > 1)
+      warn_image(img, "save_pnm(): Instance is volumetric, only the first slice will be saved in file '%s'.", filename);
+    if (img.spectrum > 3)
+      warn_image(img, "save_pnm(): Instance is multispectral, only the three first channels will be saved in file '%s'.",
+                 filename);
+    if (m < 0 || M >= 65536)
+      warn_image(img, "save_pnm(): Instance has pixel values in [%g,%g], probable type overflow in file '%s'.",
+                 m, M, filename);
+    std::FILE *f = open_out(filename, "wb");
+    file_closer closer{f, true};
+    const unsigned int maxval = M < 256 ? 255 : M < 4096 ? 4095 : 65535;
+    const bool colour = img.spectrum > 1;
+    std::fprintf(f, "P%c\n%u %u\n%u\n", colour ? '6' : '5', img.width, img.height, maxval);
+
+    const std::uint64_t wh = (std::uint64_t)img.width * img.height;
+    const unsigned int per_pixel = colour ? 3 : 1, sbytes = maxval > 255 ? 2 : 1;
+    const std::uint64_t buf_samples = std::min<std::uint64_t>(1048576, per_pixel * wh);
+    const std::uint64_t pixels_per_piece = buf_samples / per_pixel;
+    std::vector<unsigned char> buffer((std::size_t)(pixels_per_piece * per_pixel * sbytes));
+    const T *c0 = img.data, *c1 = img.spectrum > 1 ? c0 + wh * img.depth : nullptr,
+            *c2 = img.spectrum > 2 ? c0 + 2 * wh * img.depth : nullptr;
+    for (std::uint64_t start = 0; start < wh; start += pixels_per_piece) {
+      const std::uint64_t count = std::min(pixels_per_piece, wh - start);
+      unsigned char *q = buffer.data();
+      for (std::uint64_t i = start; i < start + count; ++i) {
+        unsigned int s[3] = {to_sample(c0[i], maxval), 0, 0};
+        if (colour) {
+          s[1] = to_sample(c1[i], maxval);
+          s[2] = c2 ? to_sample(c2[i], maxval) : 0;
+        }
+        for (unsigned int k = 0; k < per_pixel; ++k) {
+          if (sbytes == 2) { put_be16(q, (std::uint16_t)s[k]); q += 2; }
+          else *(q++) = (unsigned char)s[k];
+        }
+      }
+      write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
+    }
+    return img;
+  }
+
+  template<typename T> const Kovo<T> &save_pnk(const Kovo<T> &img, const char *filename) {
+    if (!filename) throw_image<KovoArgumentException>(img, "save_pnk(): Specified filename is (null).");
+    if (img.is_empty()) { fempty(filename); return img; }
+    if (img.spectrum > 1)
+      warn_image(img, "save_pnk(): Instance is multispectral, only the first channel will be saved in file '%s'.",
+                 filename);
+    constexpr bool is_byte = sizeof(T) == 1;
+    constexpr bool is_float = std::is_floating_point<T>::value;
+    if (is_byte && img.depth <= 1) {
+      // A flat 8-bit image is an ordinary binary PGM of its first channel.
+      const Kovo<T> first(img.data, img.width, img.height, 1, 1, true);
+      save_pnm(first, filename);
+      return img;
+    }
+    std::FILE *f = open_out(filename, "wb");
+    file_closer closer{f, true};
+    const std::uint64_t n = (std::uint64_t)img.width * img.height * img.depth;
+    if constexpr (is_byte) {
+      std::fprintf(f, "P5\n%u %u %u\n255\n", img.width, img.height, img.depth);
+      const unsigned char *p = reinterpret_cast<const unsigned char *>(img.data);
+      for (std::uint64_t start = 0; start < n; start += 1048576)
+        write_bytes(p + start, (std::size_t)std::min<std::uint64_t>(1048576, n - start), f);
+      return img;
+    }
+    double m = 0, M = 0;
+    min_max(img.data, img.size(), m, M);
+    if (is_float) {
+      if (img.depth < 2) std::fprintf(f, "P9\n%u %u\n%g\n", img.width, img.height, M);
+      else std::fprintf(f, "P9\n%u %u %u\n%g\n", img.width, img.height, img.depth, M);
+    } else {
+      const int max32 = (int)(std::int32_t)to_pixel<std::int64_t>(M);
+      if (img.depth < 2) std::fprintf(f, "P8\n%u %u\n%d\n", img.width, img.height, max32);
+      else std::fprintf(f, "P8\n%u %u %u\n%d\n", img.width, img.height, img.depth, max32);
+    }
+    std::vector<unsigned char> buffer((std::size_t)std::min<std::uint64_t>(1048576, n) * 4);
+    for (std::uint64_t start = 0; start < n; start += 1048576) {
+      const std::uint64_t count = std::min<std::uint64_t>(1048576, n - start);
+      unsigned char *q = buffer.data();
+      for (std::uint64_t i = start; i < start + count; ++i, q += 4) {
+        if constexpr (is_float) put_le32(q, bits_from_float((float)img.data[i]));
+        else put_le32(q, (std::uint32_t)(std::uint64_t)img.data[i]);
+      }
+      write_bytes(buffer.data(), (std::size_t)(count * 4), f);
+    }
+    return img;
+  }
+
+  template<typename T> const Kovo<T> &save_pfm(const Kovo<T> &img, const char *filename) {
+    if (!filename) throw_image<KovoArgumentException>(img, "save_pfm(): Specified filename is (null).");
+    if (img.is_empty()) { fempty(filename); return img; }
+    if (img.depth > 1)
+      warn_image(img, "save_pfm(): Instance is volumetric, only the first slice will be saved in file '%s'.", filename);
+    if (img.spectrum > 3)
+      warn_image(img, "save_pfm(): image instance is multispectral, only the three first channels will be saved in file '%s'.",
+                 filename);
+    std::FILE *f = open_out(filename, "wb");
+    file_closer closer{f, true};
+    const bool colour = img.spectrum > 1;
+    std::fprintf(f, "P%c\n%u %u\n1.0\n", colour ? 'F' : 'f', img.width, img.height);
+    const std::uint64_t wh = (std::uint64_t)img.width * img.height, slice = wh * img.depth;
+    const unsigned int per_pixel = colour ? 3 : 1;
+    const std::uint64_t pixels_per_block = colour ? 349525 : 1048576;
+    std::vector<unsigned char> buffer((std::size_t)(std::min(pixels_per_block, wh) * per_pixel * 4));
+    // Rows from the bottom of the image to the top, blocks of whole pixels.
+    std::uint64_t in_block = 0;
+    unsigned char *q = buffer.data();
+    for (unsigned int r = 0; r < img.height; ++r) {
+      const std::uint64_t row = (std::uint64_t)(img.height - 1 - r) * img.width;
+      for (unsigned int x = 0; x < img.width; ++x) {
+        const std::uint64_t i = row + x;
+        float s[3] = {(float)img.data[i], 0, 0};
+        if (colour) {
+          s[1] = (float)img.data[i + slice];
+          s[2] = img.spectrum > 2 ? (float)img.data[i + 2 * slice] : 0.0f;
+        }
+        for (unsigned int k = 0; k < per_pixel; ++k, q += 4) put_be32(q, bits_from_float(s[k]));
+        if (++in_block == pixels_per_block) {
+          write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
+          q = buffer.data();
+          in_block = 0;
+        }
+      }
+    }
+    write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
+    return img;
+  }
+
+#define KOVO_IO_PNM(T) \
+  template Kovo<T> &load_pnm(Kovo<T> &, const char *); \
+  template Kovo<T> &load_pnm(Kovo<T> &, std::FILE *); \
+  template Kovo<T> &load_pfm(Kovo<T> &, const char *); \
+  template const Kovo<T> &save_pnm(const Kovo<T> &, const char *); \
+  template const Kovo<T> &save_pnk(const Kovo<T> &, const char *); \
+  template const Kovo<T> &save_pfm(const Kovo<T> &, const char *);
+  KOVO_IO_INSTANTIATE(KOVO_IO_PNM)
+#undef KOVO_IO_PNM
+
+} // namespace kovo
+} // namespace kovo_library

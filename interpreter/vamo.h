@@ -93,6 +93,10 @@ public:
   const char *command_line;                // not owned
 
   // ---- Record set-up (vamo_record.cpp) ----
+  // Tag of the constructor that builds the record only: tables and stores
+  // allocated, every field at its default, nothing run, no library loaded.
+  struct record_only_t {};
+  explicit vamo(record_only_t);
   // Allocates the command tables, the variable stores and the slot pointer
   // arrays (every list empty, slot i pointing at store entry i) and gives
   // every other field its default. Used by the constructors.

@@ -44,6 +44,8 @@ const char *vamo_exception::command_name() const { return command.data ? command
 
 // ---- Record ----
 
+vamo::vamo(record_only_t) { make_record(); }
+
 void vamo::make_record() {
   command_bodies = new KovoList<char>[command_buckets];
   command_names = new KovoList<char>[command_buckets];

@@ -1,0 +1,49 @@
+// A filter run in a worker thread of its own (8 MiB stack).
+#ifndef VAMO_PLUGIN_FILTERTHREAD_H
+#define VAMO_PLUGIN_FILTERTHREAD_H
+
+#include <atomic>
+#include <cstdint>
+
+#include <QThread>
+
+#include "plugin/FilterRun.h"
+
+class FilterThread : public QThread {
+  Q_OBJECT
+public:
+  FilterThread(QObject *parent, const QString &name, const QString &command, const QString &arguments,
+               const QString &environment, int messageMode);
+
+  // The owner's access, before start() and after finished() only.
+  kovo_library::KovoList<float> &images() { return filterRun.images; }
+  kovo_library::KovoList<char> &imageNames() { return filterRun.imageNames; }
+  void setLogHint(const QString &hint) { filterRun.logHint = hint; }
+
+  // Read while the run goes.
+  float progress() const { return filterRun.progress.load(); }
+  // Milliseconds since the run started (0 before).
+  int duration() const;
+
+  // Read after the run.
+  bool failed() const { return filterRun.failed; }
+  QString errorMessage() const { return filterRun.errorMessage; }
+  QString vamoStatus() const { return filterRun.vamoStatus; }
+  QString filterName() const { return filterRun.name; }
+  bool aborted() const { return filterRun.abortFlag.load(); }
+
+public slots:
+  void abortVamo() { filterRun.abortFlag = true; }
+
+signals:
+  void done();
+
+protected:
+  void run() override;
+
+private:
+  FilterRun filterRun;
+  std::atomic<std::int64_t> startTime{-1};
+};
+
+#endif

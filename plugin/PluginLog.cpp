@@ -1,0 +1,64 @@
+// The front end's log. Writes and destination switches are serialised, so a
+// worker thread never writes to a file that the GUI thread is closing.
+#include "plugin/PluginLog.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include <QStringList>
+
+#include "plugin/EngineBridge.h"
+#include "plugin/PluginIdentity.h"
+
+namespace {
+
+std::mutex logMutex;
+bool fileModeOn = false;
+std::FILE *logFile = nullptr;
+
+} // namespace
+
+const QString &PluginLog::tag() {
+  static const QString text = hostApplicationName().isEmpty()
+                                  ? QStringLiteral("vamo_qt")
+                                  : QString("vamo_%1_qt").arg(hostShortName().toLower());
+  return text;
+}
+
+QString PluginLog::logFilePath() { return QString("%1vamo_qt_log").arg(configFolder(true)); }
+
+bool PluginLog::fileMode() {
+  std::lock_guard<std::mutex> lock(logMutex);
+  return fileModeOn;
+}
+
+void PluginLog::setFileMode(bool on) {
+  const QString path = on ? logFilePath() : QString();
+  std::lock_guard<std::mutex> lock(logMutex);
+  if (on == fileModeOn) return;
+  if (on) {
+    logFile = std::fopen(path.toUtf8().constData(), "a");
+    EngineBridge::messageStream(logFile ? logFile : stdout);
+  } else {
+    EngineBridge::messageStream(stdout);
+    if (logFile) std::fclose(logFile);
+    logFile = nullptr;
+  }
+  fileModeOn = on;
+}
+
+void PluginLog::log(const QString &message, const QString &hint, bool blankLineBefore) {
+  QString text = message;
+  while (!text.isEmpty() && text.at(text.size() - 1).isSpace()) text.chop(1);
+  const QStringList lines = text.split(QChar('\n'));
+  const QString prefix = QString("[%1]").arg(tag()) + (hint.isEmpty() ? QString(" ") : QString("./%1/ ").arg(hint));
+  std::lock_guard<std::mutex> lock(logMutex);
+  std::FILE *stream = EngineBridge::messageStream();
+  if (blankLineBefore) std::fputc('\n', stream);
+  for (const QString &line : lines) {
+    const QByteArray bytes = (prefix + line).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fputc('\n', stream);
+  }
+  std::fflush(stream);
+}

@@ -99,6 +99,7 @@ void read_container(KovoList<T> &list, std::FILE *file, const char *filename) {
 
     std::uint64_t n = 0, need = 0;
     const bool representable = value_count(w, h, d, s, n) && block_size(stored, n, need);
+    if (!representable) need = ~0ULL;  // more than any file holds
     Kovo<T> &img = list.data[l];
     const long long avail = bytes_left(file);
 

@@ -71,10 +71,14 @@ KovoList<T> &KovoList<T>::load_kovo(const char *filename,
       kovo::throw_list<KovoIOException>(*this,
           "load_kovo(): Image %u of file '%s' is compressed and cannot be read partially.", i, filename);
 
+    if (!w || !h || !d || !s) continue;  // empty image: nothing to read
     std::uint64_t n = 0, need = 0;
-    if (!value_count(w, h, d, s, n) || !n) continue;  // empty image: nothing to read
-    const bool representable = stored == Stored::Bool ? (need = n / 8 + (n % 8 ? 1 : 0), true)
-                                                      : mul64(n, width, need);
+    bool representable = value_count(w, h, d, s, n);
+    if (representable) {
+      if (stored == Stored::Bool) need = n / 8 + (n % 8 ? 1 : 0);
+      else representable = mul64(n, width, need);
+    }
+    if (!representable) need = ~0ULL;  // more than any file holds
     const unsigned long long avail_now = (unsigned long long)std::max(0LL, bytes_left(file));
     auto truncated = [&](std::uint64_t got) {
       kovo::throw_list<KovoIOException>(*this,

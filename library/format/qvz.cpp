@@ -48,7 +48,9 @@ KovoList<T> &KovoList<T>::load_qvz(const char *filename, KovoList<char> &names) 
   if (!list.size) not_qvz("magic number not found");
   const Kovo<T> &last = list.data[list.size - 1];
   std::vector<char> codes(last.size());
-  for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = (char)convert_value<signed char>(last.data[i]);
+  // A code is the value truncated to an integer, modulo 256: names written
+  // from unsigned char images (195) and from signed ones (-61) read alike.
+  for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = (char)(unsigned char)convert_value<long long>(last.data[i]);
   if (last.is_empty() || last.width != 1 || last.depth != 1 || last.spectrum != 1 || codes.size() < 5 ||
       codes[0] != 'Q' || codes[1] != 'V' || codes[2] != 'Z' || codes[3] != 0)
     not_qvz("magic number not found");

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -258,6 +260,35 @@ TEST(Definitions, FileMarkersAndRecordedFiles) {
   EXPECT_EQ(get_command(v, "f3").body, "plain");
 }
 
+TEST(Definitions, DebugModePrintsTheSpreadOfTheBuckets) {
+  vamo v;
+  v.debug_mode = true;
+  output_capture out;
+  v.define_commands("d1 : x\nd2 : y\nd3 : z");
+  v.debug_mode = false;
+  // Expected text computed from the bucket sizes.
+  std::string sizes;
+  unsigned int lo = ~0U, hi = 0;
+  double sum = 0, sum2 = 0;
+  for (unsigned int b = 0; b < vamo::command_buckets; ++b) {
+    const unsigned int n = v.command_bodies[b].size;
+    sizes += (b ? "," : "") + std::to_string(n);
+    lo = std::min(lo, n);
+    hi = std::max(hi, n);
+    sum += n;
+    sum2 += (double)n * n;
+  }
+  ASSERT_GT(sizes.size(), 512U);
+  sizes = sizes.substr(0, 254) + "(...)" + sizes.substr(sizes.size() - 253);
+  const double variance = std::max(0.0, (sum2 - sum * sum / 1024) / 1023);
+  char expected[1024];
+  std::snprintf(expected, sizeof(expected),
+                "\x1b[0;32;59m<vamo>./ Distribution of command hashes: [ %s ], min = %u, max = %u, "
+                "mean = %g, std = %g.\x1b[0;0;0m",
+                sizes.c_str(), lo, hi, sum / 1024, std::sqrt(variance));
+  EXPECT_EQ(out.text(), expected);
+}
+
 // A temporary file holding `content`; removed with the object.
 class temp_file {
 public:
@@ -339,6 +370,24 @@ TEST(CommandFiles, EmptyOrMissingFileDefinesNothing) {
   EXPECT_EQ(n_new, 5U);
   EXPECT_EQ(count_commands(v), before);
   EXPECT_EQ(v.command_files.size, 0U);
+}
+
+TEST(CommandTables, InterpretersBuiltInParallelThreads) {
+  // Concurrent first constructions share one unpacking and one index.
+  constexpr int n_threads = 6;
+  bool ok[n_threads] = {};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < n_threads; ++i)
+    threads.emplace_back([i, &ok] {
+      const std::string mine = "thread_cmd" + std::to_string(i) + " : $1";
+      vamo v(nullptr, mine.c_str());
+      ok[i] = get_command(v, "skip").found &&
+              get_command(v, ("thread_cmd" + std::to_string(i)).c_str()).uses_arguments == 1 &&
+              !get_command(v, ("thread_cmd" + std::to_string((i + 1) % n_threads)).c_str()).found &&
+              vamo::find_builtin_command("blur") == 36;
+    });
+  for (std::thread &t : threads) t.join();
+  for (int i = 0; i < n_threads; ++i) EXPECT_TRUE(ok[i]) << i;
 }
 
 TEST(CommandTables, CopiesAreIndependentOfTheSource) {

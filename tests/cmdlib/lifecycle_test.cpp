@@ -155,6 +155,10 @@ TEST(Lifecycle, FailedRunClearsTheGuard) {
   KovoList<char> names;
   EXPECT_THROW(v.run_command_line("\"open", images, names), vamo_exception);
   EXPECT_FALSE(v.running);
+  // The error stays as the status text.
+  ASSERT_FALSE(v.status_text.is_empty());
+  EXPECT_EQ(std::string(v.status_text.data).rfind("*** Error in ./ *** Invalid command line", 0), 0U)
+      << v.status_text.data;
   EXPECT_NO_THROW(v.run_command_line("", images, names));
 }
 

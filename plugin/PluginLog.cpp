@@ -33,11 +33,14 @@ bool PluginLog::fileMode() {
 }
 
 void PluginLog::setFileMode(bool on) {
-  const QString path = on ? logFilePath() : QString();
+  // Without a configuration folder there is no log file (never a file in
+  // whatever the current folder happens to be).
+  const QString folder = on ? configFolder(true) : QString();
   std::lock_guard<std::mutex> lock(logMutex);
   if (on == fileModeOn) return;
   if (on) {
-    logFile = std::fopen(path.toUtf8().constData(), "a");
+    const QString path = QString("%1vamo_qt_log").arg(folder);
+    logFile = folder.isEmpty() ? nullptr : std::fopen(path.toUtf8().constData(), "a");
     EngineBridge::messageStream(logFile ? logFile : stdout);
   } else {
     EngineBridge::messageStream(stdout);

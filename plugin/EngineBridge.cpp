@@ -1,13 +1,11 @@
 // The plug-in's calls into the interpreter and the library's process-wide
-// services. Until the interpreter's run entry is linked in, a run accepts
-// only command lines that change nothing ("skip 0" and empty lines) and
-// refuses every other command line with an error.
+// services.
 #include "plugin/EngineBridge.h"
 
-#include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <vector>
-#include <sys/stat.h>
+
+#include "interpreter/vamo.h"
 
 namespace EngineBridge {
 
@@ -19,34 +17,32 @@ RunHook &runHook() {
   return hook;
 }
 
-// True when the command line consists of "skip" commands with one argument.
-bool changesNothing(const std::string &commandLine) {
-  std::vector<std::string> items;
-  std::string item;
-  for (char c : commandLine) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      if (!item.empty()) items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  if (!item.empty()) items.push_back(item);
-  if (items.size() % 2) return false;
-  for (std::size_t i = 0; i < items.size(); i += 2)
-    if (items[i] != "skip") return false;
-  return true;
-}
+std::string messageOf(const vamo_lang::vamo_exception &e) { return e.what(); }
 
-RunResult runWithoutInterpreter(const RunRequest &request, KovoList<float> &, KovoList<char> &) {
+// One interpreter from construction to destruction: the environment runs
+// first, then `_host` and `_tk` are set and the command line runs.
+RunResult runWithInterpreter(const RunRequest &request, KovoList<float> &images, KovoList<char> &names) {
   RunResult result;
-  if (request.abort && request.abort->load()) {
+  try {
+    vamo_lang::vamo interpreter(request.environment.empty() ? nullptr : request.environment.c_str(),
+                                request.customCommands.empty() ? nullptr : request.customCommands.c_str());
+    interpreter.assign_variable("_host", "gimp", '=');
+    interpreter.assign_variable("_tk", "qt", '=');
+    interpreter.run_command_line(request.commandLine.c_str(), images, names, request.progress, request.abort);
+    const Kovo<char> &status = interpreter.status_text;
+    if (!status.is_empty()) result.status.assign(status.data, strnlen(status.data, status.size()));
+  } catch (const vamo_lang::vamo_exception &e) {
+    result.failed = true;
+    result.errorMessage = messageOf(e);
+  } catch (const kovo_library::KovoAbortException &) {
     result.failed = true;
     result.errorMessage = "Abort V'AMO interpreter (caught abort signal).";
-  } else if (!changesNothing(request.commandLine)) {
+  } catch (const std::exception &e) {
     result.failed = true;
-    result.errorMessage = "Command line '" + request.commandLine +
-                          "' cannot run: the interpreter's command loop is not available in this build.";
+    result.errorMessage = e.what();
+  } catch (...) {
+    result.failed = true;
+    result.errorMessage = "Unknown error in the V'AMO interpreter.";
   }
   return result;
 }
@@ -60,7 +56,7 @@ RunResult runInterpreter(const RunRequest &request, KovoList<float> &images, Kov
     hook = runHook();
   }
   if (hook) return hook(request, images, names);
-  return runWithoutInterpreter(request, images, names);
+  return runWithInterpreter(request, images, names);
 }
 
 void setRunHook(RunHook hook) {
@@ -68,26 +64,7 @@ void setRunHook(RunHook hook) {
   runHook() = std::move(hook);
 }
 
-std::string configFolderPath() {
-  static const std::string path = [] {
-    std::string base;
-    const char *value = nullptr;
-    if ((value = std::getenv("VAMO_PATH")) || (value = std::getenv("VAMO_GIMP_PATH")) ||
-        (value = std::getenv("XDG_CONFIG_HOME"))) {
-      base = value;
-    } else if ((value = std::getenv("HOME"))) {
-      base = value;
-      const std::string config = base + "/.config";
-      struct stat st;
-      if (stat(config.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) base = config;
-    } else if ((value = std::getenv("TMP")) || (value = std::getenv("TEMP")) ||
-               (value = std::getenv("TMPDIR"))) {
-      base = value;
-    }
-    return base + "/vamo/";
-  }();
-  return path;
-}
+std::string configFolderPath() { return vamo_lang::vamo::config_folder_path(); }
 
 std::FILE *messageStream(std::FILE *stream) { return kovo_library::kovo::output(stream); }
 

@@ -146,6 +146,13 @@ namespace io_detail {
     }
   }
 
+  // The rows of a dispatch table (a static array) as a range.
+  template<typename R> struct row_span {
+    const R *first, *last;
+    const R *begin() const { return first; }
+    const R *end() const { return last; }
+  };
+
   // Writes n bytes; a short write gives the library's write warning.
   inline void write_bytes(const unsigned char *p, std::size_t n, std::FILE *file) {
     if (n) kovo::fwrite(p, n, file);

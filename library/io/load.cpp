@@ -46,8 +46,8 @@ namespace kovo {
       void (*read)(O &, const char *);
     };
 
-    template<typename O, std::size_t N>
-    const reader_row<O> *find_row(const reader_row<O> (&table)[N], const std::string &ext) {
+    template<typename O>
+    const reader_row<O> *find_row(row_span<reader_row<O>> table, const std::string &ext) {
       for (const reader_row<O> &row : table)
         if (extension_in(ext, row.extensions)) return &row;
       return nullptr;
@@ -60,67 +60,79 @@ namespace kovo {
     }
 
     template<typename T> struct image_readers {
-      static constexpr reader_row<Kovo<T>> table[] = {
-        {"asc", [](Kovo<T> &i, const char *f) { load_ascii(i, f); }},
-        {"csv|dlm|txt", [](Kovo<T> &i, const char *f) { load_dlm(i, f); }},
-        {"pdf", [](Kovo<T> &i, const char *f) { load_pdf_external(i, f, 400); }},
-        {"bmp", [](Kovo<T> &i, const char *f) { load_bmp(i, f); }},
-        {"jpg|jpeg|jpe|jfif|jif", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-        {"png", [](Kovo<T> &i, const char *f) { load_png(i, f); }},
-        {"ppm|pgm|pnm|pbm|pnk", [](Kovo<T> &i, const char *f) { load_pnm(i, f); }},
-        {"pfm", [](Kovo<T> &i, const char *f) { load_pfm(i, f); }},
-        {"tif|tiff", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-        {"exr", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-        {"cr2|crw|dcr|mrw|nef|orf|pix|ptx|raf|srf", [](Kovo<T> &i, const char *f) { load_dcraw_external(i, f); }},
-        {"gif", [](Kovo<T> &i, const char *f) { load_gif_external(i, f); }},
-        {"heic|avif", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-        {"dcm|dicom", [](Kovo<T> &i, const char *f) { load_medcon_external(i, f); }},
-        {"hdr|nii", [](Kovo<T> &i, const char *f) { load_analyze(i, f); }},
-        {"par|rec", [](Kovo<T> &i, const char *f) {
-           KovoList<T> volumes;
-           load_parrec(volumes, f);
-           join_into(volumes, 'c', i);
-         }},
-        {"mnc", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-        {"inr", [](Kovo<T> &i, const char *f) { load_inr(i, f); }},
-        {"mor", [](Kovo<T> &i, const char *f) { load_morvent(i, f); }},
-        {"kovo|kovoz|", [](Kovo<T> &i, const char *f) { i.load_kovo(f); }},
-        {"gz", [](Kovo<T> &i, const char *f) { load_gzip_external(i, f); }},
-        {video_extensions, [](Kovo<T> &i, const char *f) {
-           KovoList<T> frames;
-           load_ffmpeg_external(frames, f);
-           join_into(frames, 'z', i);
-         }},
-      };
+      static row_span<reader_row<Kovo<T>>> table() {
+        static const reader_row<Kovo<T>> rows[] = {
+          {"asc", [](Kovo<T> &i, const char *f) { load_ascii(i, f); }},
+          {"csv|dlm|txt", [](Kovo<T> &i, const char *f) { load_dlm(i, f); }},
+          {"pdf", [](Kovo<T> &i, const char *f) { load_pdf_external(i, f, 400); }},
+          {"bmp", [](Kovo<T> &i, const char *f) { load_bmp(i, f); }},
+          {"jpg|jpeg|jpe|jfif|jif", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
+          {"png", [](Kovo<T> &i, const char *f) { load_png(i, f); }},
+          {"ppm|pgm|pnm|pbm|pnk", [](Kovo<T> &i, const char *f) { load_pnm(i, f); }},
+          {"pfm", [](Kovo<T> &i, const char *f) { load_pfm(i, f); }},
+          {"tif|tiff", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
+          {"exr", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
+          {"cr2|crw|dcr|mrw|nef|orf|pix|ptx|raf|srf", [](Kovo<T> &i, const char *f) { load_dcraw_external(i, f); }},
+          {"gif", [](Kovo<T> &i, const char *f) { load_gif_external(i, f); }},
+          {"heic|avif", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
+          {"dcm|dicom", [](Kovo<T> &i, const char *f) { load_medcon_external(i, f); }},
+          {"hdr|nii", [](Kovo<T> &i, const char *f) { load_analyze(i, f); }},
+          {"par|rec", [](Kovo<T> &i, const char *f) {
+             KovoList<T> volumes;
+             load_parrec(volumes, f);
+             join_into(volumes, 'c', i);
+           }},
+          {"mnc", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
+          {"inr", [](Kovo<T> &i, const char *f) { load_inr(i, f); }},
+          {"mor", [](Kovo<T> &i, const char *f) { load_morvent(i, f); }},
+          {"kovo|kovoz|", [](Kovo<T> &i, const char *f) { i.load_kovo(f); }},
+          {"gz", [](Kovo<T> &i, const char *f) { load_gzip_external(i, f); }},
+          {video_extensions, [](Kovo<T> &i, const char *f) {
+             KovoList<T> frames;
+             load_ffmpeg_external(frames, f);
+             join_into(frames, 'z', i);
+           }},
+        };
+        return {rows, rows + sizeof(rows) / sizeof(rows[0])};
+      }
       // Readers chosen by the sniffed type, in the order of the tests.
-      static constexpr reader_row<Kovo<T>> by_type[] = {
-        {"pnm", [](Kovo<T> &i, const char *f) { load_pnm(i, f); }},
-        {"pfm", [](Kovo<T> &i, const char *f) { load_pfm(i, f); }},
-        {"bmp", [](Kovo<T> &i, const char *f) { load_bmp(i, f); }},
-        {"inr", [](Kovo<T> &i, const char *f) { load_inr(i, f); }},
-        {"jpg", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-        {"mor", [](Kovo<T> &i, const char *f) { load_morvent(i, f); }},
-        {"png", [](Kovo<T> &i, const char *f) { load_png(i, f); }},
-        {"tif", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-        {"gif", [](Kovo<T> &i, const char *f) { load_gif_external(i, f); }},
-        {"dcm", [](Kovo<T> &i, const char *f) { load_medcon_external(i, f); }},
-      };
+      static row_span<reader_row<Kovo<T>>> by_type() {
+        static const reader_row<Kovo<T>> rows[] = {
+          {"pnm", [](Kovo<T> &i, const char *f) { load_pnm(i, f); }},
+          {"pfm", [](Kovo<T> &i, const char *f) { load_pfm(i, f); }},
+          {"bmp", [](Kovo<T> &i, const char *f) { load_bmp(i, f); }},
+          {"inr", [](Kovo<T> &i, const char *f) { load_inr(i, f); }},
+          {"jpg", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
+          {"mor", [](Kovo<T> &i, const char *f) { load_morvent(i, f); }},
+          {"png", [](Kovo<T> &i, const char *f) { load_png(i, f); }},
+          {"tif", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
+          {"gif", [](Kovo<T> &i, const char *f) { load_gif_external(i, f); }},
+          {"dcm", [](Kovo<T> &i, const char *f) { load_medcon_external(i, f); }},
+        };
+        return {rows, rows + sizeof(rows) / sizeof(rows[0])};
+      }
     };
 
     template<typename T> struct list_readers {
-      static constexpr reader_row<KovoList<T>> table[] = {
-        {"tif|tiff", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_tiff(t, f, 0, 4294967295U, 1); t.move_to(l); }},
-        {"gif", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_gif_external(t, f); t.move_to(l); }},
-        {"kovo|kovoz|", [](KovoList<T> &l, const char *f) { KovoList<T> t; t.load_kovo(f); t.move_to(l); }},
-        // The PAR/REC reader appends its volumes to the list.
-        {"rec|par", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_parrec(t, f); t.move_to(l, ~0U); }},
-        {video_extensions, [](KovoList<T> &l, const char *f) { KovoList<T> t; load_ffmpeg_external(t, f); t.move_to(l); }},
-        {"gz", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_gzip_external(t, f); t.move_to(l); }},
-      };
-      static constexpr reader_row<KovoList<T>> by_type[] = {
-        {"gif", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_gif_external(t, f); t.move_to(l); }},
-        {"tif", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_tiff(t, f, 0, 4294967295U, 1); t.move_to(l); }},
-      };
+      static row_span<reader_row<KovoList<T>>> table() {
+        static const reader_row<KovoList<T>> rows[] = {
+          {"tif|tiff", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_tiff(t, f, 0, 4294967295U, 1); t.move_to(l); }},
+          {"gif", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_gif_external(t, f); t.move_to(l); }},
+          {"kovo|kovoz|", [](KovoList<T> &l, const char *f) { KovoList<T> t; t.load_kovo(f); t.move_to(l); }},
+          // The PAR/REC reader appends its volumes to the list.
+          {"rec|par", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_parrec(t, f); t.move_to(l, ~0U); }},
+          {video_extensions, [](KovoList<T> &l, const char *f) { KovoList<T> t; load_ffmpeg_external(t, f); t.move_to(l); }},
+          {"gz", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_gzip_external(t, f); t.move_to(l); }},
+        };
+        return {rows, rows + sizeof(rows) / sizeof(rows[0])};
+      }
+      static row_span<reader_row<KovoList<T>>> by_type() {
+        static const reader_row<KovoList<T>> rows[] = {
+          {"gif", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_gif_external(t, f); t.move_to(l); }},
+          {"tif", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_tiff(t, f, 0, 4294967295U, 1); t.move_to(l); }},
+        };
+        return {rows, rows + sizeof(rows) / sizeof(rows[0])};
+      }
     };
 
     // Reads a downloaded copy of a web address with 'load' and removes it.
@@ -203,7 +215,7 @@ namespace kovo {
 
     const std::string ext = file_extension(filename);
     quiet_mode quiet;
-    if (const reader_row<Kovo<T>> *row = find_row(image_readers<T>::table, ext)) {
+    if (const reader_row<Kovo<T>> *row = find_row(image_readers<T>::table(), ext)) {
       try {
         Kovo<T> res;
         row->read(res, filename);
@@ -229,7 +241,7 @@ namespace kovo {
     std::fclose(f);
     if (type) {
       const std::string t(type);
-      for (const reader_row<Kovo<T>> &row : image_readers<T>::by_type) {
+      for (const reader_row<Kovo<T>> &row : image_readers<T>::by_type()) {
         if (t != row.extensions) continue;
         try {
           Kovo<T> res;
@@ -262,7 +274,7 @@ namespace kovo {
     const bool stdio = is_stdio_name(filename);
     const std::string ext = file_extension(filename);
     quiet_mode quiet;
-    if (const reader_row<KovoList<T>> *row = find_row(list_readers<T>::table, ext)) {
+    if (const reader_row<KovoList<T>> *row = find_row(list_readers<T>::table(), ext)) {
       try {
         row->read(list, filename);
         return list;
@@ -286,7 +298,7 @@ namespace kovo {
       std::fclose(f);
       if (type) {
         const std::string t(type);
-        for (const reader_row<KovoList<T>> &row : list_readers<T>::by_type) {
+        for (const reader_row<KovoList<T>> &row : list_readers<T>::by_type()) {
           if (t != row.extensions) continue;
           try {
             row.read(list, filename);

@@ -24,40 +24,43 @@ namespace kovo {
     };
 
     template<typename T> struct image_writers {
-      static constexpr writer_row<T> table[] = {
-        {"asc", [](const Kovo<T> &i, const char *f) { save_ascii(i, f); }},
-        {"csv|dlm|txt", [](const Kovo<T> &i, const char *f) { save_dlm(i, f); }},
-        {"cpp|hpp|h|c", [](const Kovo<T> &i, const char *f) { save_cpp(i, f); }},
-        {"bmp", [](const Kovo<T> &i, const char *f) { save_bmp(i, f); }},
-        {"jpg|jpeg|jpe|jfif|jif", [](const Kovo<T> &i, const char *f) { save_jpeg(i, f, 100); }},
-        {"rgb", [](const Kovo<T> &i, const char *f) { save_rgb(i, f); }},
-        {"rgba", [](const Kovo<T> &i, const char *f) { save_rgba(i, f); }},
-        {"png", [](const Kovo<T> &i, const char *f) { save_png(i, f); }},
-        {"pgm|ppm|pnm", [](const Kovo<T> &i, const char *f) { save_pnm(i, f); }},
-        {"pnk", [](const Kovo<T> &i, const char *f) { save_pnk(i, f); }},
-        {"pfm", [](const Kovo<T> &i, const char *f) { save_pfm(i, f); }},
-        {"exr", [](const Kovo<T> &i, const char *f) { save_exr(i, f); }},
-        {"tif|tiff", [](const Kovo<T> &i, const char *f) { save_tiff(i, f); }},
-        {"", [](const Kovo<T> &i, const char *f) { i.save_kovo(f, true); }},
-        {"kovoz", [](const Kovo<T> &i, const char *f) { i.save_kovo(f, true); }},
-        {"kovo", [](const Kovo<T> &i, const char *f) { i.save_kovo(f, false); }},
-        {"dcm", [](const Kovo<T> &i, const char *f) { save_medcon_external(i, f); }},
-        {"hdr|nii", [](const Kovo<T> &i, const char *f) { save_analyze(i, f); }},
-        {"inr", [](const Kovo<T> &i, const char *f) { save_inr(i, f); }},
-        {"mnc", [](const Kovo<T> &i, const char *f) { save_minc2(i, f); }},
-        {"mor", [](const Kovo<T> &i, const char *f) { save_morvent(i, f); }},
-        {"raw", [](const Kovo<T> &i, const char *f) { save_raw(i, f); }},
-        {"gz", [](const Kovo<T> &i, const char *f) { save_gzip_external(i, f); }},
-        {"yuv", [](const Kovo<T> &i, const char *f) {
-           KovoList<T> one;
-           one.assign(i, true);
-           save_yuv(one, f, 444);
-         }},
-        {video_extensions, [](const Kovo<T> &i, const char *f) {
-           // One frame per slice.
-           save_ffmpeg_external(i.get_split('z', -1), f, 25);
-         }},
-      };
+      static row_span<writer_row<T>> table() {
+        static const writer_row<T> rows[] = {
+          {"asc", [](const Kovo<T> &i, const char *f) { save_ascii(i, f); }},
+          {"csv|dlm|txt", [](const Kovo<T> &i, const char *f) { save_dlm(i, f); }},
+          {"cpp|hpp|h|c", [](const Kovo<T> &i, const char *f) { save_cpp(i, f); }},
+          {"bmp", [](const Kovo<T> &i, const char *f) { save_bmp(i, f); }},
+          {"jpg|jpeg|jpe|jfif|jif", [](const Kovo<T> &i, const char *f) { save_jpeg(i, f, 100); }},
+          {"rgb", [](const Kovo<T> &i, const char *f) { save_rgb(i, f); }},
+          {"rgba", [](const Kovo<T> &i, const char *f) { save_rgba(i, f); }},
+          {"png", [](const Kovo<T> &i, const char *f) { save_png(i, f); }},
+          {"pgm|ppm|pnm", [](const Kovo<T> &i, const char *f) { save_pnm(i, f); }},
+          {"pnk", [](const Kovo<T> &i, const char *f) { save_pnk(i, f); }},
+          {"pfm", [](const Kovo<T> &i, const char *f) { save_pfm(i, f); }},
+          {"exr", [](const Kovo<T> &i, const char *f) { save_exr(i, f); }},
+          {"tif|tiff", [](const Kovo<T> &i, const char *f) { save_tiff(i, f); }},
+          {"", [](const Kovo<T> &i, const char *f) { i.save_kovo(f, true); }},
+          {"kovoz", [](const Kovo<T> &i, const char *f) { i.save_kovo(f, true); }},
+          {"kovo", [](const Kovo<T> &i, const char *f) { i.save_kovo(f, false); }},
+          {"dcm", [](const Kovo<T> &i, const char *f) { save_medcon_external(i, f); }},
+          {"hdr|nii", [](const Kovo<T> &i, const char *f) { save_analyze(i, f); }},
+          {"inr", [](const Kovo<T> &i, const char *f) { save_inr(i, f); }},
+          {"mnc", [](const Kovo<T> &i, const char *f) { save_minc2(i, f); }},
+          {"mor", [](const Kovo<T> &i, const char *f) { save_morvent(i, f); }},
+          {"raw", [](const Kovo<T> &i, const char *f) { save_raw(i, f); }},
+          {"gz", [](const Kovo<T> &i, const char *f) { save_gzip_external(i, f); }},
+          {"yuv", [](const Kovo<T> &i, const char *f) {
+             KovoList<T> one;
+             one.assign(i, true);
+             save_yuv(one, f, 444);
+           }},
+          {video_extensions, [](const Kovo<T> &i, const char *f) {
+             // One frame per slice.
+             save_ffmpeg_external(i.get_split('z', -1), f, 25);
+           }},
+        };
+        return {rows, rows + sizeof(rows) / sizeof(rows[0])};
+      }
     };
 
     template<typename T> struct list_writer_row {
@@ -66,13 +69,16 @@ namespace kovo {
     };
 
     template<typename T> struct list_writers {
-      static constexpr list_writer_row<T> table[] = {
-        {"kovoz", [](const KovoList<T> &l, const char *f) { l.save_kovo(f, true); }},
-        {"kovo|", [](const KovoList<T> &l, const char *f) { l.save_kovo(f, false); }},
-        {"yuv", [](const KovoList<T> &l, const char *f) { save_yuv(l, f, 444); }},
-        {video_extensions, [](const KovoList<T> &l, const char *f) { save_ffmpeg_external(l, f, 25); }},
-        {"gz", [](const KovoList<T> &l, const char *f) { save_gzip_external(l, f); }},
-      };
+      static row_span<list_writer_row<T>> table() {
+        static const list_writer_row<T> rows[] = {
+          {"kovoz", [](const KovoList<T> &l, const char *f) { l.save_kovo(f, true); }},
+          {"kovo|", [](const KovoList<T> &l, const char *f) { l.save_kovo(f, false); }},
+          {"yuv", [](const KovoList<T> &l, const char *f) { save_yuv(l, f, 444); }},
+          {video_extensions, [](const KovoList<T> &l, const char *f) { save_ffmpeg_external(l, f, 25); }},
+          {"gz", [](const KovoList<T> &l, const char *f) { save_gzip_external(l, f); }},
+        };
+        return {rows, rows + sizeof(rows) / sizeof(rows[0])};
+      }
     };
 
   } // namespace
@@ -83,7 +89,7 @@ namespace kovo {
     char numbered[1024];
     const char *target = filename;
     if (number >= 0 && !is_stdio_name(filename)) target = number_filename(filename, (unsigned int)number, 6, numbered);
-    for (const writer_row<T> &row : image_writers<T>::table)
+    for (const writer_row<T> &row : image_writers<T>::table())
       if (extension_in(ext, row.extensions)) {
         row.write(img, target);
         return img;
@@ -95,7 +101,7 @@ namespace kovo {
   template<typename T> const KovoList<T> &save_list(const KovoList<T> &list, const char *filename) {
     if (!filename) throw_list<KovoArgumentException>(list, "save(): Specified filename is (null).");
     const std::string ext = file_extension(filename);
-    for (const list_writer_row<T> &row : list_writers<T>::table)
+    for (const list_writer_row<T> &row : list_writers<T>::table())
       if (extension_in(ext, row.extensions)) {
         row.write(list, filename);
         return list;

@@ -1,0 +1,32 @@
+// Fuzz target: the PNG reader, on a named file and on an in-memory stream
+// without a known size.
+#include <cstdint>
+#include <cstdio>
+
+#include "library/core/image.h"
+#include "library/io/io.h"
+#include "tests/fuzz_io/fuzz_common.h"
+
+using namespace kovo_library;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  fuzz_io::quiet();
+  const char *path = fuzz_io::as_file(data, size, "png");
+  try {
+    Kovo<float> img;
+    kovo::load_png(img, path);
+  } catch (KovoException &) {
+  }
+  if (size) {
+    FILE *f = fmemopen(const_cast<std::uint8_t *>(data), size, "rb");
+    if (f) {
+      try {
+        Kovo<unsigned char> img;
+        kovo::load_png(img, f);
+      } catch (KovoException &) {
+      }
+      std::fclose(f);
+    }
+  }
+  return 0;
+}

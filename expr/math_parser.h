@@ -218,7 +218,31 @@ struct Kovo<T>::kovo_math_parser {
   static opcode opcode_from_values(unsigned int n, double first, double last);
   static opcode append_opcode_parts(const code_list &parts);
   // Marks the end of a block construct: no product fusion reaches before it.
+  // Constructs that exchange current_code's contents with a stage list save
+  // and restore fusion_barrier around the exchange.
   void close_block() { fusion_barrier = current_code->size; }
+};
+
+// Calls from running expressions back into the interpreter whose image list
+// is the parser's output list: run(), store(), get() and name(). The
+// interpreter installs them; while one is null, the function it serves fails
+// as when the expression runs outside any interpreter.
+template<typename T>
+struct kovo_math_hooks {
+  // Runs a command line in the interpreter of 'list'. Returns false when no
+  // interpreter owns the list; sets 'error' when the commands failed, else
+  // 'status' to the interpreter's status text.
+  static bool (*run)(const char *command_line, KovoList<T> &list, std::string &status,
+                     std::string &error);
+  // Stores 'count' values as a w x h x d x s image into the variable 'name'.
+  static void (*store)(const double *values, unsigned int count, unsigned int w, unsigned int h,
+                       unsigned int d, unsigned int s, bool is_compressed, const char *name,
+                       KovoList<T> &list);
+  // Reads the variable 'name' into 'size' values at 'dest' (one when size is 0).
+  static double (*get)(double *dest, unsigned int size, bool as_string, const char *name,
+                       KovoList<T> &list);
+  // Copies the name of image 'index' of the interpreter's list into 'dest'.
+  static bool (*name)(unsigned int index, KovoList<T> &list, double *dest, unsigned int size);
 };
 
 } // namespace kovo_library

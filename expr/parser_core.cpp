@@ -418,6 +418,20 @@ void Kovo<T>::end_math_parser(kovo_math_parser *parser) {
   delete parser;
 }
 
+template<typename T>
+bool (*kovo_math_hooks<T>::run)(const char *, KovoList<T> &, std::string &, std::string &) = nullptr;
+template<typename T>
+void (*kovo_math_hooks<T>::store)(const double *, unsigned int, unsigned int, unsigned int,
+                                  unsigned int, unsigned int, bool, const char *,
+                                  KovoList<T> &) = nullptr;
+template<typename T>
+double (*kovo_math_hooks<T>::get)(double *, unsigned int, bool, const char *,
+                                  KovoList<T> &) = nullptr;
+template<typename T>
+bool (*kovo_math_hooks<T>::name)(unsigned int, KovoList<T> &, double *, unsigned int) = nullptr;
+template struct kovo_math_hooks<float>;
+template struct kovo_math_hooks<double>;
+
 #define KOVO_EXPR_INSTANTIATE(T) \
   template struct Kovo<T>::kovo_math_parser; \
   template double Kovo<T>::eval(Kovo<T> *, const char *, const KovoList<T> *, KovoList<T> *) const; \

@@ -2,8 +2,10 @@
 // the result slot, the random state hand-over, Kovo<T>::eval and
 // eval_simple, the index of the output image, and the control and vector
 // primitives run from hand-built code lists.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -142,7 +144,11 @@ TEST(ExprEval, EvalAndQuickEvaluator) {
 struct program {
   parser mp;
   KovoList<kovo_uint64> code;
-  program() : mp("0", "test", input()) {}
+  program() : mp("0", "test", input()) {
+    Kovo<double> larger(512, 1, 1, 1, 0.0);
+    std::copy(mp.mem.data, mp.mem.data + 34, larger.data);
+    mp.mem.swap(larger);
+  }
   double &m(unsigned int slot) { return mp.mem.data[slot]; }
   void op(std::initializer_list<kovo_uint64> words) {
     Kovo<kovo_uint64> o(words.begin(), 1, (unsigned int)words.size(), 1, 1, false);
@@ -238,6 +244,33 @@ TEST(ExprControl, ForBreakInInitAndNestedLoops) {
     p.run();
     EXPECT_TRUE(std::isnan(p.m(51)));
   }
+}
+
+TEST(ExprControl, DebugTracesItsBlock) {
+  program p;
+  const char text[] = "1+2";
+  p.op({ P(mp_debug), 40, 4 + 3, 1, (kovo_uint64)text[0], (kovo_uint64)text[1],
+         (kovo_uint64)text[2] });
+  p.op({ P(mp_add), 40, 1, 2 });
+  std::FILE *const capture = std::tmpfile();
+  ASSERT_NE(capture, nullptr);
+  std::FILE *const previous = kovo_library::kovo::output();
+  kovo_library::kovo::output(capture);
+  p.run();
+  kovo_library::kovo::output(previous);
+  std::rewind(capture);
+  std::string out;
+  char buf[512];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), capture)) > 0) out.append(buf, n);
+  std::fclose(capture);
+  EXPECT_EQ(p.m(40), 3);
+  EXPECT_NE(out.find("[thread #0]: Start debugging expression '1+2', code length 1 -> mem[40] "
+                     "(memsize: 512)"), std::string::npos) << out;
+  EXPECT_NE(out.find(",40,1,2 ] -> mem[40] = 3"), std::string::npos) << out;
+  EXPECT_NE(out.find("[thread #0]: End debugging expression '1+2' -> mem[40] = 3 (memsize: 512)"),
+            std::string::npos) << out;
+  EXPECT_EQ(p.mp.trace_depth, 0);
 }
 
 TEST(ExprControl, BreakpointFollowsTheAbortFlag) {

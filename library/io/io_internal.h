@@ -146,6 +146,17 @@ namespace io_detail {
     }
   }
 
+  // Runs an outside program, found in PATH, with the given arguments (no
+  // shell) and its standard error discarded. Its standard output goes into
+  // 'stdout_path' (created or truncated), or is the caller's own when that
+  // is null; its standard input is the caller's own when 'own_stdin' is set,
+  // else /dev/null. True when it ran and exited with status 0.
+  bool run_program(const std::vector<std::string> &argv, const char *stdout_path, bool own_stdin = false);
+
+  // A new empty temporary file "<temporary folder>/kovo_XXXXXX.<extension>"
+  // made with mkstemps; its name. Throws KovoIOException when none can be made.
+  std::string make_temporary_file(const std::string &extension);
+
   // The rows of a dispatch table (a static array) as a range.
   template<typename R> struct row_span {
     const R *first, *last;

@@ -56,18 +56,7 @@ namespace kovo {
                                  filename);
   }
 
-  template<typename T> Kovo<T> &load_gzip_external(Kovo<T> &img, const char *filename) {
-    KOVO_IO_NULL_IMAGE("load_gzip_external");
-    require_input(filename);
-    throw_image<KovoIOException>(img, "load_gzip_external(): Failed to load file '%s' with external command 'gunzip'.",
-                                 filename);
-  }
 
-  template<typename T> KovoList<T> &load_gzip_external(KovoList<T> &list, const char *filename) {
-    KOVO_IO_NULL_LIST("load_gzip_external");
-    require_input(filename);
-    throw_list<KovoIOException>(list, "load_gzip_external(): Failed to open file '%s'.", filename);
-  }
 
   template<typename T> KovoList<T> &load_parrec(KovoList<T> &list, const char *filename) {
     KOVO_IO_NULL_LIST("load_parrec");
@@ -106,12 +95,6 @@ namespace kovo {
                                  filename);
   }
 
-  template<typename T> const Kovo<T> &save_gzip_external(const Kovo<T> &img, const char *filename) {
-    KOVO_IO_NULL_IMAGE("save_gzip_external");
-    if (img.is_empty()) { fempty(filename); return img; }
-    throw_image<KovoIOException>(img, "save_gzip_external(): Failed to save file '%s' with external command 'gzip'.",
-                                 filename);
-  }
 
   template<typename T> const KovoList<T> &save_yuv(const KovoList<T> &list, const char *filename, unsigned int) {
     KOVO_IO_NULL_LIST("save_yuv");
@@ -128,11 +111,6 @@ namespace kovo {
                                 filename);
   }
 
-  template<typename T> const KovoList<T> &save_gzip_external(const KovoList<T> &list, const char *filename) {
-    KOVO_IO_NULL_LIST("save_gzip_external");
-    throw_list<KovoIOException>(list, "save_gzip_external(): Failed to save file '%s' with external command 'gzip'.",
-                                filename);
-  }
 
   // ---- Network -------------------------------------------------------------
 
@@ -150,8 +128,6 @@ namespace kovo {
   template Kovo<T> &load_pdf_external(Kovo<T> &, const char *, unsigned int); \
   template Kovo<T> &load_dcraw_external(Kovo<T> &, const char *); \
   template Kovo<T> &load_medcon_external(Kovo<T> &, const char *); \
-  template Kovo<T> &load_gzip_external(Kovo<T> &, const char *); \
-  template KovoList<T> &load_gzip_external(KovoList<T> &, const char *); \
   template KovoList<T> &load_parrec(KovoList<T> &, const char *); \
   template KovoList<T> &load_ffmpeg_external(KovoList<T> &, const char *); \
   template const Kovo<T> &save_bmp(const Kovo<T> &, const char *); \
@@ -162,10 +138,8 @@ namespace kovo {
   template const Kovo<T> &save_inr(const Kovo<T> &, const char *); \
   template const Kovo<T> &save_morvent(const Kovo<T> &, const char *); \
   template const Kovo<T> &save_medcon_external(const Kovo<T> &, const char *); \
-  template const Kovo<T> &save_gzip_external(const Kovo<T> &, const char *); \
   template const KovoList<T> &save_yuv(const KovoList<T> &, const char *, unsigned int); \
-  template const KovoList<T> &save_ffmpeg_external(const KovoList<T> &, const char *, unsigned int); \
-  template const KovoList<T> &save_gzip_external(const KovoList<T> &, const char *);
+  template const KovoList<T> &save_ffmpeg_external(const KovoList<T> &, const char *, unsigned int);
   KOVO_IO_INSTANTIATE(KOVO_IO_NOT_BUILT)
 #undef KOVO_IO_NOT_BUILT
 

@@ -1,0 +1,119 @@
+// Files compressed with gzip, read and written through the outside gzip and
+// gunzip programs: the content goes through a temporary file in the format
+// that the inner extension names (image.png.gz: a PNG), read or written by
+// the dispatchers of this family.
+#include <cstdio>
+
+#include "library/io/io_internal.h"
+#include "library/io/other_formats.h"
+
+namespace kovo_library {
+namespace kovo {
+
+  using namespace io_detail;
+
+  namespace {
+
+    const char *const list_formats =
+      "kovoz|yuv|avi|mov|asf|divx|flv|mpg|m1v|m2v|m4v|mjp|mp4|mkv|mpe|movie|ogm|ogg|ogv|qt|rm|vob|webm|wmv|xvid|mpeg";
+
+    // Extension of the uncompressed content: the inner one of "x.png.gz",
+    // the name's own one otherwise.
+    std::string content_extension(const char *filename) {
+      const std::string ext = file_extension(filename);
+      if (!same_text(ext.c_str(), "gz")) return ext;
+      return file_extension(file_body(filename).c_str());
+    }
+
+    // Compresses 'source' into 'filename' (standard output for "-" names).
+    bool compress_into(const std::string &source, const char *filename) {
+      const bool to_stdout = is_stdio_name(filename);
+      const bool ok = run_program({gzip_path(), "-c", "--", source}, to_stdout ? nullptr : filename);
+      if (!ok && !to_stdout) std::remove(filename); // no partial or empty result
+      return ok;
+    }
+
+    // Decompresses 'filename' (standard input for "-" names) into 'target'.
+    bool decompress_into(const char *filename, const std::string &target) {
+      if (is_stdio_name(filename)) return run_program({gunzip_path(), "-c"}, target.c_str(), true);
+      return run_program({gunzip_path(), "-c", "--", filename}, target.c_str());
+    }
+
+    struct temporary_file {
+      std::string name;
+      ~temporary_file() { if (!name.empty()) std::remove(name.c_str()); }
+    };
+
+  } // namespace
+
+  template<typename T> const Kovo<T> &save_gzip_external(const Kovo<T> &img, const char *filename) {
+    if (!filename) throw_image<KovoArgumentException>(img, "save_gzip_external(): Specified filename is (null).");
+    if (img.is_empty()) { fempty(filename); return img; }
+    std::string ext = content_extension(filename);
+    if (ext.empty()) ext = "kovo";
+    temporary_file tmp{make_temporary_file(ext)};
+    save_image(img, tmp.name.c_str(), -1);
+    if (!compress_into(tmp.name, filename))
+      throw_image<KovoIOException>(img, "save_gzip_external(): Failed to save file '%s' with external command 'gzip'.",
+                                   filename);
+    return img;
+  }
+
+  template<typename T> const KovoList<T> &save_gzip_external(const KovoList<T> &list, const char *filename) {
+    if (!filename) throw_list<KovoArgumentException>(list, "save_gzip_external(): Specified filename is (null).");
+    const std::string body = file_body(filename), ext = file_extension(filename);
+    const std::string inner = file_extension(body.c_str());
+    if (!inner.empty() && extension_in(inner, list_formats)) {
+      // One file holding the whole list, compressed.
+      temporary_file tmp{make_temporary_file(same_text(ext.c_str(), "gz") ? inner : ext)};
+      save_list(list, tmp.name.c_str());
+      if (!compress_into(tmp.name, filename))
+        throw_list<KovoIOException>(list, "save_gzip_external(): Failed to save file '%s' with external command 'gzip'.",
+                                    filename);
+      return list;
+    }
+    // One compressed file per image: a.png.gz gives a_000000.png.gz onward.
+    char numbered[1024];
+    for (unsigned int l = 0; l < list.size; ++l) {
+      std::string name = number_filename(body.c_str(), l, 6, numbered);
+      if (!ext.empty()) name += "." + ext;
+      save_gzip_external(list[l], name.c_str());
+    }
+    return list;
+  }
+
+  template<typename T> Kovo<T> &load_gzip_external(Kovo<T> &img, const char *filename) {
+    if (!filename) throw_image<KovoArgumentException>(img, "load_gzip_external(): Specified filename is (null).");
+    kovo::fclose(kovo::fopen(filename, "rb"));
+    temporary_file tmp{make_temporary_file(content_extension(filename))};
+    if (!decompress_into(filename, tmp.name)) {
+      kovo::fclose(kovo::fopen(filename, "r"));
+      throw_image<KovoIOException>(img, "load_gzip_external(): Failed to load file '%s' with external command 'gunzip'.",
+                                   filename);
+    }
+    load_image(img, tmp.name.c_str());
+    return img;
+  }
+
+  template<typename T> KovoList<T> &load_gzip_external(KovoList<T> &list, const char *filename) {
+    if (!filename) throw_list<KovoArgumentException>(list, "load_gzip_external(): Specified filename is (null).");
+    kovo::fclose(kovo::fopen(filename, "rb"));
+    temporary_file tmp{make_temporary_file(content_extension(filename))};
+    if (!decompress_into(filename, tmp.name)) {
+      kovo::fclose(kovo::fopen(filename, "r"));
+      throw_list<KovoIOException>(list, "load_gzip_external(): Failed to open file '%s'.", filename);
+    }
+    load_list(list, tmp.name.c_str());
+    return list;
+  }
+
+#define KOVO_IO_GZIP(T) \
+  template const Kovo<T> &save_gzip_external(const Kovo<T> &, const char *); \
+  template const KovoList<T> &save_gzip_external(const KovoList<T> &, const char *); \
+  template Kovo<T> &load_gzip_external(Kovo<T> &, const char *); \
+  template KovoList<T> &load_gzip_external(KovoList<T> &, const char *);
+  KOVO_IO_INSTANTIATE(KOVO_IO_GZIP)
+#undef KOVO_IO_GZIP
+
+} // namespace kovo
+} // namespace kovo_library

@@ -353,3 +353,39 @@ TEST_F(IoDispatch, StandardOutput) {
   EXPECT_EQ(first_line(container), "1 float little_endian");
   EXPECT_EQ(std::ferror(stdout), 0);
 }
+
+namespace {
+// Runs f with the process's standard input read from a file.
+template<typename F> void with_stdin(const std::string &file, F f) {
+  const int saved = dup(0);
+  FILE *in = std::fopen(file.c_str(), "rb");
+  dup2(fileno(in), 0);
+  std::clearerr(stdin);
+  f();
+  dup2(saved, 0);
+  close(saved);
+  std::fclose(in);
+  std::clearerr(stdin);
+}
+} // namespace
+
+TEST_F(IoDispatch, StandardInput) {
+  const Kovo<float> img = sample(3, 2, 1, 1);
+  // "-.pnm": the extension chooses the reader; the list dispatcher goes
+  // straight to the single-image path without opening a file named "-.pnm".
+  kovo::save_pnm(img, path("in.pgm").c_str());
+  KovoList<float> list;
+  with_stdin(path("in.pgm"), [&] { kovo::load_list(list, "-.pnm"); });
+  ASSERT_EQ(list.size, 1u);
+  EXPECT_EQ(values(list[0]), values(img));
+  // "-" alone has no extension: a container read from standard input.
+  img.save_kovo(path("in.kovo").c_str(), true);
+  Kovo<float> back;
+  with_stdin(path("in.kovo"), [&] { kovo::load_image(back, "-"); });
+  EXPECT_EQ(values(back), values(img));
+  // The same through the PNG reader.
+  kovo::save_png(img, path("in.png").c_str());
+  Kovo<float> png;
+  with_stdin(path("in.png"), [&] { kovo::load_image(png, "-.png"); });
+  EXPECT_EQ(values(png), values(img));
+}

@@ -195,14 +195,14 @@ bool read_line(std::FILE *file, char *line) {
   int c = EOF;
   bool got = false;
   while (n < 255) {
-    c = std::getc(file);
+    c = getc_unlocked(file);
     if (c == EOF) break;
     got = true;
     if (c == '\n') break;
     line[n++] = (char)c;
   }
   if (n == 255) {  // Line cut: the next character stands for the newline.
-    if (std::getc(file) != EOF) got = true;
+    if (getc_unlocked(file) != EOF) got = true;
   }
   line[n] = 0;
   return got;

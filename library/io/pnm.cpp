@@ -218,7 +218,8 @@ namespace kovo {
     }
 
     Kovo<T> res;
-    if (!W || !H || !D) {
+    const bool flat = type == 1 || type == 2 || type == 3 || type == 6; // these ignore the depth
+    if (!W || !H || (!D && !flat)) {
       // Nothing to read: the image is empty.
     } else if (type <= 3) {
       pnm_read_ascii(res, f, type, W, H, img, name);

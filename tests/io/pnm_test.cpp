@@ -199,6 +199,8 @@ TEST_F(IoPnmRead, TypesAndHeaders) {
      "3x2x1x1", {0.25, -1, 2, 3, 4, 1e6}},
     {"P9 volume", cat("P9\n1 1 2\n2\n", join({le32(fbits(1)), le32(fbits(2))})), "1x1x2x1", {1, 2}},
     {"empty image", B("P5\n0 0\n255\n"), "0x0x0x0", {}},
+    {"P6 ignores a depth of 0", cat("P6\n1 1 0 255\n", {1, 2, 3}), "1x1x1x3", {1, 2, 3}},
+    {"P5 with a depth of 0 is empty", B("P5\n1 1 0 255\n"), "0x0x0x0", {}},
   };
   for (auto &c : cases) {
     const std::string p = write("r.pnm", c.file);

@@ -137,15 +137,16 @@ namespace kovo {
     if (!filename) throw_image<KovoArgumentException>(img, "load_dlm(): Specified filename is (null).");
     std::FILE *f = kovo::fopen(filename, "r");
     file_closer closer{f, true};
-    std::vector<std::vector<double>> rows(1);
-    std::size_t longest = 0, complete_rows = 0;
+    std::vector<double> values;            // every value read, row after row
+    std::vector<std::size_t> row_ends;     // end of each complete row in 'values'
+    std::size_t longest = 0, row_start = 0;
     char delimiter[256];
     double v = 0;
     for (;;) {
       delimiter[0] = 0;
       const int got = std::fscanf(f, "%lf%255[^0-9eEinfa.+-]", &v, delimiter);
       if (got < 1) break;
-      rows.back().push_back(v);
+      values.push_back(v);
       // The row ends at a separator holding a line feed, and at the end of
       // the file (a last line without line feed keeps its row).
       bool row_end = std::strchr(delimiter, '\n') != nullptr;
@@ -155,19 +156,25 @@ namespace kovo {
         else std::ungetc(c, f);
       }
       if (row_end) {
-        longest = std::max(longest, rows.back().size());
-        ++complete_rows;
-        rows.emplace_back();
+        longest = std::max(longest, values.size() - row_start);
+        row_start = values.size();
+        row_ends.push_back(row_start);
       }
     }
-    if (!longest || !complete_rows)
+    const std::size_t rows = row_ends.size();
+    // Rows shorter than the longest are padded with 0; a file whose padding
+    // would dwarf its values (a few long rows among very many short ones)
+    // is refused rather than blown up into a giant image.
+    std::uint64_t cells = 0;
+    if (!longest || !rows || longest > 0xFFFFFFFFULL || rows > 0xFFFFFFFFULL ||
+        !mul_ok(longest, rows, cells) || (cells > ((std::uint64_t)1 << 24) && cells / 256 > values.size()))
       throw_image<KovoIOException>(img, "load_dlm(): Invalid DLM file '%s'.", filename);
-    if (longest > 0xFFFFFFFFULL || complete_rows > 0xFFFFFFFFULL)
-      throw_image<KovoIOException>(img, "load_dlm(): Invalid DLM file '%s'.", filename);
-    Kovo<T> res((unsigned int)longest, (unsigned int)complete_rows, 1, 1, (T)0);
-    for (std::size_t y = 0; y < complete_rows; ++y)
-      for (std::size_t x = 0; x < rows[y].size(); ++x)
-        res.data[y * longest + x] = to_pixel<T>(rows[y][x]);
+    Kovo<T> res((unsigned int)longest, (unsigned int)rows, 1, 1, (T)0);
+    std::size_t begin = 0;
+    for (std::size_t y = 0; y < rows; ++y) {
+      for (std::size_t k = begin; k < row_ends[y]; ++k) res.data[y * longest + (k - begin)] = to_pixel<T>(values[k]);
+      begin = row_ends[y];
+    }
     res.move_to(img);
     return img;
   }

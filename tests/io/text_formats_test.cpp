@@ -148,7 +148,16 @@ TEST_F(IoText, DlmReaderErrors) {
               prefix(img) + "load_dlm(): Invalid DLM file '" + p + "'.") << content;
     EXPECT_EQ(values(img), std::vector<double>{42});
   }
+  // One row of 100000 values, then 100000 rows of one value: 10^10 cells
+  // for 2 * 10^5 values.
+  std::string sparse;
+  for (int i = 0; i < 100000; ++i) sparse += "1,";
+  sparse += "1\n";
+  for (int i = 0; i < 100000; ++i) sparse += "2\n";
+  const std::string sp = write("sparse.csv", sparse);
   Kovo<float> img;
+  EXPECT_EQ(message_of<KovoIOException>([&] { kovo::load_dlm(img, sp.c_str()); }),
+            prefix(img) + "load_dlm(): Invalid DLM file '" + sp + "'.");
   EXPECT_EQ(message_of<KovoIOException>([&] { kovo::load_dlm(img, path("none.csv").c_str()); }),
             "kovo::fopen(): Failed to open file '" + path("none.csv") + "' with mode 'r'.");
 }

@@ -345,3 +345,82 @@ TEST(PathDeathTest, BuiltinPathVariablesFromVamoPath) {
 }
 
 } // namespace
+
+// ---- Runs through the command loop ----
+
+namespace {
+
+// True when the command loop runs items (a variable assignment item works).
+bool has_command_loop() {
+  vamo v("_loop_probe=1", nullptr);
+  return value_of(v, "_loop_probe") == "1";
+}
+
+} // namespace
+
+TEST(LifecycleRuns, VariablesOfTheConstructionLineStay) {
+  if (!has_command_loop()) GTEST_SKIP() << "the command loop is not built";
+  vamo v("_global=5 plain=3", nullptr);
+  KovoList<float> images(1);
+  images[0].assign(1, 1, 1, 1, 0.0f);
+  KovoList<char> names(1);
+  v.run_command_line("_other=1", images, names);
+  EXPECT_EQ(value_of(v, "_global"), "5");
+  EXPECT_EQ(value_of(v, "plain"), "3");
+  EXPECT_EQ(value_of(v, "_other"), "1");
+}
+
+TEST(LifecycleRuns, CustomCommandsOfTheConstructionRun) {
+  if (!has_command_loop()) GTEST_SKIP() << "the command loop is not built";
+  vamo v(nullptr, "set_status : u done_$1");
+  KovoList<float> images;
+  KovoList<char> names;
+  v.run_command_line("set_status 5", images, names);
+  ASSERT_FALSE(v.status_text.is_empty());
+  EXPECT_STREQ(v.status_text.data, "done_5");
+}
+
+TEST(LifecycleRuns, DebugItemSwitchesDebugModeFromTheFirstItem) {
+  if (!has_command_loop()) GTEST_SKIP() << "the command loop is not built";
+  for (const char *line : { "u first_item_status -debug", "u first_item_status debug" }) {
+    vamo v;
+    KovoList<float> images;
+    KovoList<char> names;
+    output_capture out;
+    v.run_command_line(line, images, names);
+    EXPECT_TRUE(v.debug_mode) << line;
+    // The first item already ran in debug mode: it shows in the debug lines.
+    EXPECT_NE(out.text().find("first_item_status"), std::string::npos) << line;
+  }
+  vamo v;
+  KovoList<float> images;
+  KovoList<char> names;
+  output_capture out;
+  v.run_command_line("u first_item_status", images, names);
+  EXPECT_FALSE(v.debug_mode);
+  EXPECT_EQ(out.text().find("first_item_status"), std::string::npos);
+}
+
+TEST(LifecycleRuns, FailedConstructionRunReportsAndRestores) {
+  if (!has_command_loop()) GTEST_SKIP() << "the command loop is not built";
+  const unsigned int initial = kovo::exception_mode();
+  kovo::exception_mode(2, true);
+  {
+    output_capture out;
+    try {
+      vamo v("v 1 error boom", nullptr);
+      ADD_FAILURE() << "construction should fail";
+    } catch (const vamo_exception &e) {
+      EXPECT_STREQ(e.what(), "*** Error in ./ *** boom");
+    }
+    EXPECT_NE(out.text().find("Abort V'AMO interpreter (caught exception).\n"), std::string::npos) << out.text();
+  }
+  {
+    // At verbosity 0 the abort message is not printed.
+    output_capture out;
+    EXPECT_THROW(vamo("error quiet", nullptr), vamo_exception);
+    EXPECT_EQ(out.text().find("Abort V'AMO interpreter"), std::string::npos) << out.text();
+  }
+  EXPECT_EQ(kovo::exception_mode(), 2U);
+  kovo::exception_mode(initial, true);
+}

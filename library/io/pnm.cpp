@@ -334,12 +334,12 @@ namespace kovo {
     const std::uint64_t wh = (std::uint64_t)img.width * img.height;
     const unsigned int per_pixel = colour ? 3 : 1, sbytes = maxval > 255 ? 2 : 1;
     const std::uint64_t buf_samples = std::min<std::uint64_t>(1048576, per_pixel * wh);
-    const std::uint64_t pixels_per_piece = buf_samples / per_pixel;
-    std::vector<unsigned char> buffer((std::size_t)(pixels_per_piece * per_pixel * sbytes));
+    const std::uint64_t pixels_per_block = buf_samples / per_pixel;
+    std::vector<unsigned char> buffer((std::size_t)(pixels_per_block * per_pixel * sbytes));
     const T *c0 = img.data, *c1 = img.spectrum > 1 ? c0 + wh * img.depth : nullptr,
             *c2 = img.spectrum > 2 ? c0 + 2 * wh * img.depth : nullptr;
-    for (std::uint64_t start = 0; start < wh; start += pixels_per_piece) {
-      const std::uint64_t count = std::min(pixels_per_piece, wh - start);
+    for (std::uint64_t start = 0; start < wh; start += pixels_per_block) {
+      const std::uint64_t count = std::min(pixels_per_block, wh - start);
       unsigned char *q = buffer.data();
       for (std::uint64_t i = start; i < start + count; ++i) {
         unsigned int s[3] = {to_sample(c0[i], maxval), 0, 0};

@@ -13,7 +13,7 @@ using namespace io_test;
 namespace {
 
 // Writes a PNG with libpng directly: 'rows' holds height rows of packed samples.
-struct png_spec {
+struct png_layout {
   unsigned int width, height;
   int bit_depth, colour_type;
   std::vector<bytes> rows;
@@ -22,7 +22,7 @@ struct png_spec {
   int trns_grey = -1;          // grey transparency value
 };
 
-bool write_png_direct(const std::string &path, const png_spec &s) {
+bool write_png_direct(const std::string &path, const png_layout &s) {
   FILE *f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -129,7 +129,7 @@ TEST_F(IoPng, WriterKeepsFourChannelsOfTheFirstSliceAndTruncatesFloats) {
 }
 
 TEST_F(IoPng, OtherColourTypesRead) {
-  struct { const char *label; png_spec spec; const char *sizes; std::vector<double> values; } cases[] = {
+  struct { const char *label; png_layout layout; const char *sizes; std::vector<double> values; } cases[] = {
     {"1-bit grey", {3, 1, 1, PNG_COLOR_TYPE_GRAY, {{0xA0}}, {}, {}, -1}, "3x1x1x1", {255, 0, 255}},
     {"4-bit grey", {2, 1, 4, PNG_COLOR_TYPE_GRAY, {{0xF1}}, {}, {}, -1}, "2x1x1x1", {255, 17}},
     {"palette", {2, 1, 8, PNG_COLOR_TYPE_PALETTE, {{1, 0}}, {{10, 20, 30}, {40, 50, 60}}, {}, -1}, "2x1x1x3",
@@ -144,7 +144,7 @@ TEST_F(IoPng, OtherColourTypesRead) {
   };
   for (auto &c : cases) {
     const std::string p = path("c.png");
-    ASSERT_TRUE(write_png_direct(p, c.spec)) << c.label;
+    ASSERT_TRUE(write_png_direct(p, c.layout)) << c.label;
     Kovo<float> img;
     kovo::load_png(img, p.c_str());
     EXPECT_EQ(sizes(img), c.sizes) << c.label;

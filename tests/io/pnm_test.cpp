@@ -97,7 +97,7 @@ TEST_F(IoPnmWrite, IntegerAndBoolSamples) {
   EXPECT_EQ(read(p3), cat("P5\n1 1\n65535\n", {0x12, 0x34}));
 }
 
-TEST_F(IoPnmWrite, LargeImageWrittenInPiecesIsOneFile) {
+TEST_F(IoPnmWrite, LargeImageWrittenInBlocksIsOneFile) {
   Kovo<unsigned char> img(2000, 1000, 1, 1);
   for (std::size_t i = 0; i < img.size(); ++i) img.data[i] = (unsigned char)(i % 251);
   const std::string p = path("big.pgm");

@@ -65,6 +65,9 @@ void Kovo<T>::kovo_math_parser::insert_opcode(const kovo_uint64 *words, unsigned
   opcode op(words, 1, n, 1, 1, false);
   current_code->insert(1, position);
   current_code->data[position].swap(op);
+  // An opcode put in front of code already compiled governs that code as a
+  // block: no later product fusion may reach into it.
+  if (position + 1 < current_code->size) close_block();
 }
 
 // Result slot of a scalar emitter: the first argument that is a consumed

@@ -110,6 +110,22 @@ TEST(ExprEmitters, MemoryGrowth) {
   EXPECT_EQ(c.mp.mem.data[28], 3.141592653589793);
 }
 
+TEST(ExprEmitters, FusionNeverReachesIntoABlock) {
+  // A product that ends a block (here the block of a critical() opcode put
+  // in front of it) is not fused with the operator that uses the block's value.
+  for (bool with_block : { false, true }) {
+    compiling c;
+    const unsigned int R = c.mp.emit_scalar2(&kovo_library::mp_mul<float>, 30, 31);
+    if (with_block) {
+      const kovo_uint64 w[] = { (kovo_uint64)(std::uintptr_t)&kovo_library::mp_critical<float>, R, 1 };
+      c.mp.insert_opcode(w, 3, 0);
+    }
+    unsigned int slot = 0;
+    EXPECT_EQ(c.mp.try_fusion(slot, R, 32, '+'), !with_block);
+    EXPECT_EQ(c.ops().back(), with_block ? "mp_mul" : "mp_mul_add");
+  }
+}
+
 TEST(ExprEmitters, OpcodeParts) {
   const auto w = parser::opcode_from_values(3, 11, 13);
   EXPECT_EQ(std::vector<kovo_uint64>(w.data, w.data + w.height),

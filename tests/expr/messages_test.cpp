@@ -28,6 +28,10 @@ TEST(ExprMessages, NamesItemsAndCalls) {
     { "1+2.3.4", head + "Unrecognized item '2.3.4' in expression '1+2.3.4'." },
     { "9a", head + "Unrecognized item '9a' in expression '9a'." },
     { "x $ y", head + "Unrecognized item 'x $ y' in expression 'x $ y'." },
+    // A name ending in a digit and 'e' before a sign and a number is one item.
+    { "a2e-3", head + "Unrecognized item 'a2e-3' in expression 'a2e-3'." },
+    // Blanks between a name and its '(' move after the parenthesis.
+    { "foo  (1)", head + "Unrecognized function call 'foo(  1)' in expression 'foo(  1)'." },
   };
   for (const message_case &c : cases) EXPECT_EQ(error(c.text), c.message) << c.text;
 }

@@ -263,6 +263,11 @@ TEST(ExprCodeShape, ShortcutsAndSpecialisedPrimitives) {
     { "(x+y)*z", { "mp_add", "mp_mul" } },
   };
   for (const ocase &c : cases) EXPECT_EQ(opcodes(c.text), c.ops) << c.text;
+  // A function name followed by blanks before its '(' is recognised.
+  EXPECT_EQ(opcodes("break  ( )"), std::vector<std::string>({ "mp_break" }));
+  // (x+50)% divides by 100 at run time.
+  EXPECT_EQ(opcodes("(x+50)%"), std::vector<std::string>({ "mp_add", "mp_div" }));
+  EXPECT_EQ(eval("(x+50)%", 0), 0.5);
   // The fused forms keep both roundings: (1+2^-30)*(1-2^-30) rounds to 1.
   const double a = 1 + std::ldexp(1.0, -30), b = 1 - std::ldexp(1.0, -30);
   EXPECT_EQ(eval("x*y+z", a, b, -1), 0);

@@ -85,7 +85,7 @@ TEST(ExprEmitters, UnrolledUpTo24ElementsThenOneLoop) {
     c.mp.main_code.assign();
     c.mp.emit_vector_self_op_scalar(v, &kovo_library::mp_self_add<float>, 1);
     EXPECT_EQ(c.mp.main_code.size, n == 24 ? 24U : 1U);
-    if (n == 25) EXPECT_EQ(c.ops()[0], "mp_vector_self_op_scalar");
+    if (n == 25) { EXPECT_EQ(c.ops()[0], "mp_vector_self_op_scalar"); }
   }
   compiling c;
   c.mp.emit_vector_self_op_scalar(30, &kovo_library::mp_self_add<float>, 1);  // not a vector

@@ -217,7 +217,7 @@ TEST(ExprVectors, LongVectorsUseOneMapOpcode) {
     for (unsigned int k = 0; k < n; ++k) EXPECT_EQ(mp.result_ptr[1 + k], 2.0 * (k + 1) + 1) << k;
     const std::vector<std::string> ops = opcodes(mp);
     EXPECT_EQ(ops.size(), n == 24 ? 1 + 2 * 24U : 3U) << n;
-    if (n == 25) EXPECT_EQ(ops[1], "mp_map2_vs");
+    if (n == 25) { EXPECT_EQ(ops[1], "mp_map2_vs"); }
   }
 }
 

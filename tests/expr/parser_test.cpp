@@ -131,7 +131,7 @@ TEST(ExprEval, EvalAndQuickEvaluator) {
   for (const simple_case &c : cases) {
     double v = -123;
     EXPECT_EQ(img.eval_simple(c.text, v), c.answers) << c.text;
-    if (c.answers) EXPECT_EQ(v, c.value) << c.text;
+    if (c.answers) { EXPECT_EQ(v, c.value) << c.text; }
   }
   Kovo<float> shared(img, true);
   double v = 0;

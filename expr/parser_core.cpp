@@ -42,9 +42,10 @@ Kovo<T>::kovo_math_parser::kovo_math_parser(const char *text, const char *funcna
   if (!list_outputs && placeholders<T>::output_list().size)
     placeholders<T>::output_list().assign();
 
-  kovo::rand_uint();
   {
+    // Advance the library state once and take the result, in one step.
     kovo::mutex_guard lock(4);
+    kovo::rand_uint(kovo::rng());
     rng_state = kovo::rng();
   }
   caller_name = funcname ? funcname : "kovo_math_parser";

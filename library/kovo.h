@@ -18,6 +18,9 @@
 #if __has_include("library/geom/geom.h")
 #include "library/geom/geom.h"
 #endif
+#if __has_include("library/io/io.h")
+#include "library/io/io.h"
+#endif
 #if __has_include("library/pointwise/pointwise.h")
 #include "library/pointwise/pointwise.h"
 #endif

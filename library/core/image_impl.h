@@ -6,6 +6,7 @@
 #define KOVO_CORE_IMAGE_IMPL_H
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -17,8 +18,10 @@
 namespace kovo_library {
 namespace kovo_detail {
 
-// new T[n], or null when the allocation fails in any way.
+// new T[n], or null when the allocation fails in any way. A byte count
+// beyond PTRDIFF_MAX can never be allocated and is refused at once.
 template<typename T> T *allocate(std::size_t n) noexcept {
+  if (n > (std::size_t)PTRDIFF_MAX / sizeof(T)) return nullptr;
   try {
     return new T[n];
   } catch (...) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "library/kovo.h"
 #include "tests/core/core_test_util.h"
@@ -312,4 +313,26 @@ TEST(MutexTable, ThirtyTwoIndependentNonRecursiveMutexes) {
   EXPECT_TRUE(table.trylock(31));
   table.unlock(31);
   EXPECT_FALSE(table.trylock(32)); // beyond the table
+}
+
+TEST(ExceptionPrinting, ConcurrentExceptionsKeepTheirOwnMessages) {
+  CapturedOutput out(1);
+  const int threads = 6, each = 40;
+  std::atomic<int> wrong(0);
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      for (int k = 0; k < each; ++k) {
+        try {
+          throw KovoArgumentException("thread %d exception %d", t, k);
+        } catch (KovoException &e) {
+          if (std::string(e.what()) != "thread " + std::to_string(t) + " exception " + std::to_string(k)) ++wrong;
+        }
+      }
+    });
+  for (std::thread &t : pool) t.join();
+  EXPECT_EQ(wrong, 0);
+  const std::string text = out.text();
+  EXPECT_EQ(count_of(text, "*** KovoArgumentException ***"), (std::size_t)(threads * each));
+  EXPECT_EQ(count_of(text, exception_line("KovoArgumentException", "thread 3 exception 17")), 1u);
 }

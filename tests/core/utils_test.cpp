@@ -6,9 +6,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -362,4 +364,23 @@ TEST(Files, LockedScanning) {
   EXPECT_STREQ(buf, "123");
   EXPECT_EQ(kovo::sprintf_locked(buf, "%s-%u", "a", 7u), 3);
   EXPECT_STREQ(buf, "a-7");
+}
+
+TEST(Random, ConcurrentDrawsShareOneSequenceWithoutLosingSteps) {
+  kovo::srand(7);
+  const int threads = 4, draws = 2000;
+  std::vector<std::vector<unsigned int>> got(threads);
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      for (int k = 0; k < draws; ++k) got[t].push_back(kovo::rand_uint());
+    });
+  for (std::thread &t : pool) t.join();
+  std::vector<unsigned int> all, expected;
+  for (const auto &g : got) all.insert(all.end(), g.begin(), g.end());
+  ReferenceLcg ref{7};
+  for (int k = 0; k < threads * draws; ++k) expected.push_back(ref.next());
+  std::sort(all.begin(), all.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(all, expected);
 }

@@ -15,8 +15,9 @@ namespace {
 typedef std::vector<std::pair<std::thread::id, const std::atomic<bool> *>> registry_t;
 
 registry_t &registry() {
-  static registry_t entries;
-  return entries;
+  // Never destroyed: threads still running at process exit may poll it.
+  static registry_t *const entries = new registry_t;
+  return *entries;
 }
 
 const std::atomic<bool> *static_false_flag() {

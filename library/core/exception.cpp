@@ -180,8 +180,9 @@ void Mutex_info::unlock(unsigned int n) { if (n < count) mutex[n].unlock(); }
 bool Mutex_info::trylock(unsigned int n) { return n < count && mutex[n].try_lock(); }
 
 Mutex_info &Mutex_attr() {
-  static Mutex_info val;
-  return val;
+  // Never destroyed: threads still running at process exit may lock it.
+  static Mutex_info *const val = new Mutex_info;
+  return *val;
 }
 
 void lock_mutex(unsigned int n) { Mutex_attr().lock(n); }

@@ -128,3 +128,32 @@ TEST(ExprMessages, CallDepthLimit) {
 }
 
 } // namespace
+
+namespace {
+
+// Texts made of the language's characters at random: each one compiles or
+// fails with a compile error; when it compiles, it evaluates.
+TEST(ExprRobustness, RandomTextsCompileOrFailCleanly) {
+  const char alphabet[] = "0123456789.xyzcwhe+-*/%^!~&|<>=?:;,()[]' _#kfoabnix";
+  unsigned long long state = 12345;
+  const auto next = [&state]() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (unsigned int)(state >> 33);
+  };
+  int compiled = 0;
+  for (int k = 0; k < 20000; ++k) {
+    std::string text;
+    const unsigned int len = 1 + next() % 12;
+    for (unsigned int i = 0; i < len; ++i) text += alphabet[next() % (sizeof(alphabet) - 1)];
+    try {
+      parser mp(text.c_str(), "test", input());
+      mp(1, 2, 0, 0);
+      ++compiled;
+    } catch (const kovo_library::KovoArgumentException &e) {
+      EXPECT_EQ(std::string(e.what()).rfind("[vamo_math_parser] Kovo<float>", 0), 0U) << text;
+    }
+  }
+  EXPECT_GT(compiled, 0);
+}
+
+} // namespace

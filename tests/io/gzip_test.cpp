@@ -52,6 +52,17 @@ TEST_F(IoGzip, ImagesCompressedInTheirInnerFormat) {
   EXPECT_EQ(values(back), values(img));
 }
 
+TEST_F(IoGzip, InnerExtensionWithoutReaderIsRecognisedByContent) {
+  // archive.tar.gz holding a PNG: decompressed to a .tar file, which no
+  // reader claims, and then recognised by its first bytes.
+  const Kovo<float> img = sample(2, 2, 1, 5);
+  kovo::save_image(img, path("inner.png.gz").c_str());
+  ASSERT_EQ(std::rename(path("inner.png.gz").c_str(), path("archive.tar.gz").c_str()), 0);
+  Kovo<float> back;
+  kovo::load_image(back, path("archive.tar.gz").c_str());
+  EXPECT_EQ(values(back), values(img));
+}
+
 TEST_F(IoGzip, ListsOneFilePerImageOrOneWholeFile) {
   KovoList<float> list(2);
   list[0] = sample(2, 2, 1, 0);

@@ -318,7 +318,8 @@ Kovo<T>::kovo_math_parser::find_function(const char *ss) const {
     { "break", &kovo_math_parser::function_break },
     { "continue", &kovo_math_parser::function_continue },
     { nullptr, nullptr } };
-  static const function_entry *const tables[] = { control_functions };
+  static const function_entry *const tables[] = { control_functions, math_functions(),
+                                                  image_functions() };
   for (const function_entry *table : tables)
     for (const function_entry *f = table; f->name; ++f) {
       const std::size_t len = std::strlen(f->name);

@@ -221,6 +221,10 @@ struct Kovo<T>::kovo_math_parser {
   // Constructs that exchange current_code's contents with a stage list save
   // and restore fusion_barrier around the exchange.
   void close_block() { fusion_barrier = current_code->size; }
+
+  // Member declarations of the function families.
+#include "expr/parser_math.inc"
+#include "expr/parser_image.inc"
 };
 
 // Calls from running expressions back into the interpreter whose image list

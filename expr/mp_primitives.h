@@ -12,6 +12,8 @@
 #include <limits>
 
 #include "expr/math_parser.h"
+#include "expr/mp_list_math.h"
+#include "expr/mp_list_image.h"
 
 // Every primitive, grouped by family file:
 //   mp_control.cpp  blocks, loops, break, debug
@@ -44,7 +46,9 @@
   X(mp_vector_off) X(mp_vector_set_off) X(mp_subvector) X(mp_vector_copy) \
   X(mp_vector_init) X(mp_string_init) X(mp_vector_eq) X(mp_vector_neq) \
   X(mp_map1_v) X(mp_map2_vv) X(mp_map2_vs) X(mp_map2_sv) X(mp_map3_vss) \
-  X(mp_vector_self_op_scalar) X(mp_vector_self_op_vector) X(mp_matrix_mul)
+  X(mp_vector_self_op_scalar) X(mp_vector_self_op_vector) X(mp_matrix_mul) \
+  KOVO_MP_PRIMITIVES_MATH(X) \
+  KOVO_MP_PRIMITIVES_IMAGE(X)
 
 namespace kovo_library {
 

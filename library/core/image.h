@@ -166,6 +166,7 @@ struct Kovo {
 #include "library/format/image_format.inc"
 #include "library/pointwise/image_pointwise.inc"
 #include "expr/image_expr.inc"
+#include "library/io/image_io.inc"
 };
 
 } // namespace kovo_library

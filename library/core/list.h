@@ -142,6 +142,7 @@ struct KovoList {
   //------------------------------------------------------------------
 #include "library/core/list_ops.inc"
 #include "library/format/list_format.inc"
+#include "library/io/list_io.inc"
 };
 
 } // namespace kovo_library

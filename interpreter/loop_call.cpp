@@ -56,7 +56,7 @@ void lend_images(command_context &ctx, const char *command, KovoList<float> &sub
   for (unsigned int k = 0; k < count; ++k) {
     const unsigned int i = selection[k];
     sub_names[k] = ctx.names[i];
-    if (mark_names) mark_copy_name(sub_names[k]);
+    if (mark_names && ctx.is_plus) mark_copy_name(sub_names[k]);
   }
   if (ctx.is_plus) {
     for (unsigned int k = 0; k < count; ++k) Kovo<float>(ctx.images[selection[k]], false).move_to(sub_images[k]);
@@ -366,11 +366,21 @@ private:
       interp.debug_mode = false;
       Kovo<unsigned int> selection;
       bool parsed = true;
+      KovoList<char> no_names;
       try {
-        KovoList<char> no_names;
         selection = interp.parse_selection(c, args.count + 1, no_names, name.c_str(), false);
       } catch (vamo_exception &) {
         parsed = false;
+      }
+      if (!parsed) {
+        // A selection that reaches past the given arguments names undefined
+        // ones: parsed over the whole argument list, it reports the first.
+        try {
+          selection = interp.parse_selection(c, (unsigned int)args.entries.size(), no_names,
+                                             name.c_str(), false);
+          parsed = true;
+        } catch (vamo_exception &) {
+        }
       }
       interp.verbosity = verbosity;
       interp.debug_mode = debug_mode;

@@ -217,7 +217,14 @@ void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoLi
          at = text.find(marker, at + 1))
       text.replace(at, 4, "vamo");
   if (name.empty()) interp.throw_error(true, images, nullptr, nullptr, "%s", text.c_str());
-  if (!text.compare(0, 5, "vamo<")) {
+  // An image method's message, with or without its instance prefix, loses
+  // everything up to its method name.
+  bool is_image_method = !text.compare(0, 5, "vamo<");
+  if (!is_image_method && !text.compare(0, 10, "[instance(")) {
+    const std::size_t close = text.find("] ");
+    is_image_method = close != std::string::npos && !text.compare(close + 2, 5, "vamo<");
+  }
+  if (is_image_method) {
     const std::size_t cut = text.find("(): ");
     if (cut != std::string::npos) text.erase(0, cut + 4);
   }

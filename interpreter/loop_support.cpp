@@ -182,6 +182,7 @@ namespace {
 // or ~0 when the bounds are unknown.
 std::size_t free_stack_bytes() {
   static thread_local char *stack_low = nullptr;
+  static thread_local char *stack_high = nullptr;
   static thread_local bool probed = false;
   if (!probed) {
     probed = true;
@@ -189,14 +190,18 @@ std::size_t free_stack_bytes() {
     if (!pthread_getattr_np(pthread_self(), &attr)) {
       void *address = nullptr;
       std::size_t size = 0;
-      if (!pthread_attr_getstack(&attr, &address, &size)) stack_low = (char *)address;
+      if (!pthread_attr_getstack(&attr, &address, &size)) {
+        stack_low = (char *)address;
+        stack_high = stack_low + size;
+      }
       pthread_attr_destroy(&attr);
     }
   }
-  if (!stack_low) return ~(std::size_t)0;
-  char marker;
-  char *const here = &marker;
-  return here > stack_low ? (std::size_t)(here - stack_low) : 0;
+  // The frame address, not a local's: instrumented builds may keep locals
+  // on a separate stack.
+  char *const here = (char *)__builtin_frame_address(0);
+  if (!stack_low || here < stack_low || here >= stack_high) return ~(std::size_t)0;
+  return (std::size_t)(here - stack_low);
 }
 
 // Reserve kept free for the commands of the deepest run and for the

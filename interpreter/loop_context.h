@@ -19,6 +19,7 @@
 #define VAMO_INTERPRETER_LOOP_CONTEXT_H
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,11 +185,15 @@ command_handler find_command_handler(const char *name);
 // ---- Services of the loop for other commands ----
 
 // Report of a name that is neither a command nor a readable file (the
-// implicit or explicit `input` of it failed to load `tried_name`): raises
-// "Unknown filename '%s'." for an explicit input, else "Unknown command or
-// filename '%s'" with the nearest command name as a suggestion.
+// implicit or explicit `input` of it failed to load `tried_name` with the
+// library error `library_error`): when a file of that name opens for
+// reading, the library error is thrown on unchanged (the loop translates
+// it); otherwise raises "Unknown filename '%s'." for an explicit input, else
+// "Unknown command or filename '%s'" with the nearest command name as a
+// suggestion.
 [[noreturn]] void report_unknown_command(command_context &ctx, const char *argument,
-                                         const char *tried_name, bool is_explicit_input);
+                                         const char *tried_name, bool is_explicit_input,
+                                         std::exception_ptr library_error = nullptr);
 
 // Runs a custom command found in the tables (bucket and position) as the
 // call of the current item (the custom-command call path).

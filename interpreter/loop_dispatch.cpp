@@ -122,8 +122,14 @@ void command_context::error(const char *format, ...) {
 // ---- Unknown commands ----
 
 void report_unknown_command(command_context &ctx, const char *argument, const char *tried_name,
-                            bool is_explicit_input) {
+                            bool is_explicit_input, std::exception_ptr library_error) {
   vamo &interp = ctx.interp;
+  if (library_error && tried_name) {
+    if (std::FILE *const file = std::fopen(tried_name, "rb")) {
+      std::fclose(file);
+      std::rethrow_exception(library_error);
+    }
+  }
   const std::string shown = clip_text(argument ? argument : "");
   if (is_explicit_input)
     interp.throw_error(true, ctx.images, nullptr, "input", "Unknown filename '%s'.", shown.c_str());

@@ -315,6 +315,47 @@ TEST_F(LoopImages, NamesAreMadeAsManyAsImages) {
   EXPECT_EQ(names_of(many), (std::vector<std::string>{ "A" }));
 }
 
+// ---- unknown commands reported by the input command ----
+
+// An input that fails to read every name it is given.
+command_result failing_input(command_context &ctx) {
+  const std::string argument = ctx.fetch_argument(true);
+  try {
+    throw kovo_library::KovoIOException("[instance(0,0,0x0)] KovoList<float>::load(): Unreadable file '%s'.",
+                                        argument.c_str());
+  } catch (...) {
+    vamo_lang::report_unknown_command(ctx, argument.c_str(), argument.c_str(), ctx.is_input,
+                                      std::current_exception());
+  }
+}
+
+TEST_F(LoopImages, InputFailuresReportUnknownNames) {
+  const command_entry input_double[] = { { "input", failing_input } };
+  vamo_lang::register_commands(input_double, 1);
+  char path[] = "/tmp/vamo_loop_fileXXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string existing(path);
+  const struct {
+    std::string line, error;
+  } cases[] = {
+    // A file that exists but cannot be read: the library's error.
+    { existing, "*** Error in ./ *** Command 'input': [instance(0,0,0x0)] vamoList<float>::load(): "
+                "Unreadable file '" + existing + "'." },
+    { "i " + existing, "*** Error in ./ *** Command 'input': [instance(0,0,0x0)] vamoList<float>::load(): "
+                       "Unreadable file '" + existing + "'." },
+    // A name that is no file: unknown, with a suggestion when implicit.
+    { "blurr", "*** Error in ./ *** Unknown command or filename 'blurr'; did you mean 'blur'?" },
+    { "i blurr", "*** Error in ./ *** Unknown filename 'blurr'." },
+  };
+  for (const auto &c : cases) {
+    std::unique_ptr<vamo> interp = make();
+    EXPECT_EQ(run_line(*interp, c.line.c_str(), images, names), c.error) << c.line;
+  }
+  unlink(path);
+}
+
 // ---- messages ----
 
 class LoopMessages : public ::testing::Test {

@@ -157,6 +157,34 @@ TEST_F(LoopImages, FailingBlockWithoutOnfailKeepsImages) {
   EXPECT_EQ(entries_of(*interp), 0u);
 }
 
+TEST_F(LoopImages, SelectionsAndSuffixes) {
+  const struct {
+    const char *line;
+    std::vector<float> values;
+  } cases[] = {
+    { "abs", { 1, 2, 3 } },
+    { "abs.", { -1, -2, 3 } },
+    { "abs..", { -1, 2, -3 } },
+    { "abs...", { 1, -2, -3 } },
+    { "abs[]", { -1, -2, -3 } },
+    { "abs[0,2]", { 1, -2, 3 } },
+    { "-abs[-1]", { -1, -2, 3 } },
+    // A selection is a set, in ascending order.
+    { "+abs[1,0,1]", { -1, -2, -3, 1, 2 } },
+    { "+abs. +abs.", { -1, -2, -3, 3, 3 } },
+  };
+  for (const auto &c : cases) {
+    KovoList<float> imgs;
+    KovoList<char> nms;
+    add_image(imgs, nms, -1, "x");
+    add_image(imgs, nms, -2, "y");
+    add_image(imgs, nms, -3, "z");
+    std::unique_ptr<vamo> interp = make();
+    EXPECT_EQ(run_line(*interp, c.line, imgs, nms), "") << c.line;
+    EXPECT_EQ(values_of(imgs), c.values) << c.line;
+  }
+}
+
 // ---- custom commands on images ----
 
 TEST_F(LoopImages, CustomCommandsLendAndReturnImages) {
@@ -313,6 +341,21 @@ TEST_F(LoopImages, NamesAreMadeAsManyAsImages) {
   KovoList<char> many(names);
   EXPECT_EQ(run_line(*interp, "u x", one, many), "");
   EXPECT_EQ(names_of(many), (std::vector<std::string>{ "A" }));
+}
+
+// ---- debug information of command files ----
+
+TEST_F(LoopImages, DebugInformationOfCommandFiles) {
+  // Lines 1 and 11 of a command file: markers give the lines (hexadecimal
+  // in the markers, decimal in messages), and a marker between a command
+  // and its argument does not break the pairing.
+  std::unique_ptr<vamo> interp = make();
+  interp->define_commands("foo : u\n  x\nbar : u y\n\n\n\n\n\n\n\n  if 1", "f.vamo");
+  EXPECT_EQ(run_line(*interp, "foo", images, names), "");
+  EXPECT_EQ(status_of(*interp), "x");
+  EXPECT_EQ(run_line(*interp, "bar", images, names),
+            "*** Error in ./bar/*if#11/ (file 'f.vamo', line #11) *** A 'endif' command is missing "
+            "(for 'if', line #11), before return point.");
 }
 
 // ---- unknown commands reported by the input command ----

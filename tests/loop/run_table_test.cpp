@@ -73,6 +73,14 @@ const line_case unknown_cases[] = {
     "*** Error in ./ *** Unknown filename '/nonexistent/file.png'." },
   { "input /nonexistent/blurr", "", false,
     "*** Error in ./ *** Unknown filename '/nonexistent/blurr'." },
+  // Texts that are no commands: an unclosed or followed selection, a name
+  // starting with a digit, a name followed by an extension.
+  { "abs[0", "", false, "*** Error in ./ *** Unknown command or filename 'abs[0'; did you mean 'abs'?" },
+  { "abs[0]x", "", false, "*** Error in ./ *** Unknown command or filename 'abs[0]x'; did you mean 'abs'?" },
+  { "1blur", "", false, "*** Error in ./ *** Unknown command or filename '1blur'; did you mean 'blur'?" },
+  { "status.picture.png", "", false, "*** Error in ./ *** Unknown command or filename 'status.picture.png'." },
+  // q is rewritten only whole.
+  { "+q", "", false, "*** Error in ./ *** Unknown command or filename '+q'; did you mean 'q'?" },
   // A long argument is clipped to 80 characters in the message.
   { "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz0123456789", "",
     false,
@@ -207,6 +215,7 @@ const line_case local_cases[] = {
   // return and quit.
   { "u a return u b", "", true, "a" },
   { "u a quit u b", "", true, "a" },
+  { "u a q u b", "", true, "a" },
   { "u a repeat 3 quit done u b", "", true, "a" },
   { "u a local if 1 quit fi endlocal u b", "", true, "a" },
 };
@@ -331,6 +340,8 @@ TEST(RunRecursion, DeepFiniteRecursionWorks) {
   const run_result r = run_vamo("rec 300", "rec : if $1>0 rec {$1-1} fi u $1");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.status(), "300");
+  // skip substitutes its argument and ignores it.
+  EXPECT_EQ(run_vamo("skip ${_x=5} u $_x").status(), "5");
 }
 
 TEST(RunRecursion, ScopeTextOfTheOverflowIsElided) {

@@ -200,6 +200,9 @@ public:
 
   // ---- Command loop ----
 #include "interpreter/vamo_loop.inc"
+
+  // ---- Item substitution, condition test, image removal ----
+#include "interpreter/vamo_subst.inc"
 };
 
 // ---- Text helpers (split.cpp, selection.cpp) ----

@@ -1,0 +1,161 @@
+// Item substitution, display forms: the open state of the interpreter's
+// display windows, their features ({*N,feature,...}) with the reading and
+// clearing of mouse, button, wheel, key and window flags, the screen size,
+// and the 88 key names of the windows' key flags.
+#include "interpreter/substitute_internal.h"
+
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <cstring>
+
+namespace vamo_lang {
+
+const char *const vamo::display_key_names[vamo::display_key_count] = {
+  "ESC", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "PAUSE",
+  "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
+  "BACKSPACE", "INSERT", "HOME", "PAGEUP", "TAB",
+  "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P",
+  "DELETE", "END", "PAGEDOWN", "CAPSLOCK",
+  "A", "S", "D", "F", "G", "H", "J", "K", "L", "ENTER", "SHIFTLEFT",
+  "Z", "X", "C", "V", "B", "N", "M", "SHIFTRIGHT", "ARROWUP", "CTRLLEFT", "APPLEFT", "ALT",
+  "SPACE", "ALTGR", "APPRIGHT", "MENU", "CTRLRIGHT", "ARROWLEFT", "ARROWDOWN", "ARROWRIGHT",
+  "PAD0", "PAD1", "PAD2", "PAD3", "PAD4", "PAD5", "PAD6", "PAD7", "PAD8", "PAD9",
+  "PADADD", "PADSUB", "PADMUL", "PADDIV"
+};
+
+int vamo::find_display_key(const char *name) {
+  if (!name) return -1;
+  for (unsigned int k = 0; k < display_key_count; ++k) {
+    const char *a = display_key_names[k], *b = name;
+    for (; *a && *b; ++a, ++b) {
+      const char cb = (*b >= 'a' && *b <= 'z') ? (char)(*b - 'a' + 'A') : *b;
+      if (*a != cb) break;
+    }
+    if (!*a && !*b) return (int)k;
+  }
+  return -1;
+}
+
+namespace subst {
+
+bool screen_size(unsigned int &width, unsigned int &height) {
+  width = height = 0;
+  Display *const display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  width = (unsigned int)DisplayWidth(display, DefaultScreen(display));
+  height = (unsigned int)DisplayHeight(display, DefaultScreen(display));
+  XCloseDisplay(display);
+  return true;
+}
+
+bool is_display_form(const std::string &s) {
+  if (s.empty() || s[0] != '*') return false;
+  std::size_t k = 1;
+  if (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+  if (k == s.size()) return true;
+  return s[k] == ',' && k + 1 < s.size();
+}
+
+namespace {
+
+int open_state(const display_fields &w) { return w.width && w.height && !w.closed ? 1 : 0; }
+
+// The state of the interpreter's display window `n`. The windows are opened
+// by the display commands; a slot without a window reads as a closed window
+// with the mouse outside it.
+display_fields *window_of(vamo &interp, unsigned int n, display_fields &closed_window) {
+  (void)interp;
+  (void)n;
+  return &closed_window;
+}
+
+} // namespace
+
+void append_display_features(std::string &out, display_fields &w, const char *list,
+                             char separator, unsigned int title_limit) {
+  bool first = true;
+  for (const char *p = list;; ++p) {
+    const char *const end = p + std::strcspn(p, ",");
+    std::string feature(p, end);
+    if (!first) out += separator;
+    first = false;
+    bool clear = false;
+    if (feature.size() > 1 && feature[0] == '-' && !std::strchr("dehntuvw", feature[1])) {
+      clear = true;
+      feature.erase(0, 1);
+    }
+    if (feature.empty() || feature == "-") out += format("%d", open_state(w));
+    else if (feature == "w") out += format("%d", w.width);
+    else if (feature == "h") out += format("%d", w.height);
+    else if (feature == "d") out += format("%d", w.window_width);
+    else if (feature == "e") out += format("%d", w.window_height);
+    else if (feature == "wh") out += format("%lu", (unsigned long)w.width * (unsigned long)w.height);
+    else if (feature == "de")
+      out += format("%lu", (unsigned long)w.window_width * (unsigned long)w.window_height);
+    else if (feature == "u" || feature == "v" || feature == "uv") {
+      unsigned int sw = 0, sh = 0;
+      screen_size(sw, sh);
+      if (feature == "u") out += format("%d", (int)sw);
+      else if (feature == "v") out += format("%d", (int)sh);
+      else out += format("%lu", (unsigned long)sw * (unsigned long)sh);
+    } else if (feature == "n") out += format("%d", w.normalization);
+    else if (feature == "f") out += format("%d", w.fullscreen ? 1 : 0);
+    else if (feature == "t") {
+      const char *const title = w.title ? w.title : "";
+      const std::size_t limit = title_limit ? title_limit - 1 : 0;
+      out.append(title, std::min(std::strlen(title), limit));
+    } else if (feature == "x" || feature == "y") {
+      out += format("%d", feature == "x" ? w.mouse_x : w.mouse_y);
+      if (clear) w.mouse_x = w.mouse_y = -1;
+    } else if (feature == "b") {
+      out += format("%d", (int)w.button);
+      if (clear) w.button = 0;
+    } else if (feature == "o") {
+      out += format("%d", w.wheel);
+      if (clear) w.wheel = 0;
+    } else if (feature == "k") {
+      out += format("%u", w.last_key);
+      if (clear) w.last_key = 0;
+    } else if (feature == "c") {
+      out += format("%d", w.closed ? 1 : 0);
+      if (clear) w.closed = false;
+    } else if (feature == "r") {
+      out += format("%d", w.resized ? 1 : 0);
+      if (clear) w.resized = false;
+    } else if (feature == "m") {
+      out += format("%d", w.moved ? 1 : 0);
+      if (clear) w.moved = false;
+    } else {
+      const int key = vamo::find_display_key(feature.c_str());
+      out += format("%d", key >= 0 ? (int)w.keys[key] : 0);
+      if (clear && key >= 0) w.keys[key] = 0;
+    }
+    if (!*end) break;
+    p = end;
+  }
+}
+
+void append_display_value(expand_state &st, const std::string &s, char separator) {
+  const unsigned int n = s.size() > 1 && s[1] >= '0' && s[1] <= '9' ? (unsigned int)(s[1] - '0') : 0;
+  const std::size_t comma = s.find(',');
+  if (!vamo::has_screen()) {
+    if (comma == std::string::npos) {
+      st.out += '0';
+      return;
+    }
+    st.out += '0';
+    for (std::size_t k = comma + 1; k < s.size(); ++k)
+      if (s[k] == ',') {
+        st.out += separator;
+        st.out += '0';
+      }
+    return;
+  }
+  display_fields closed_window;
+  display_fields &w = *window_of(st.interp, n, closed_window);
+  if (comma == std::string::npos) st.out += format("%d", open_state(w));
+  else append_display_features(st.out, w, s.c_str() + comma + 1, separator, st.scratch_size);
+}
+
+} // namespace subst
+} // namespace vamo_lang

@@ -10,7 +10,11 @@ namespace loop {
 
 namespace {
 
-bool is_onfail(const char *text) { return !std::strcmp(text, "onfail"); }
+// One leading '-' is dropped; '+' and "--" make no onfail.
+bool is_onfail(const char *text) {
+  if (text[0] == '-' && text[1] != '-') ++text;
+  return !std::strcmp(text, "onfail");
+}
 
 // From `start`, at nesting level 1 of the current local block: the index of
 // its `onfail` (when `want_onfail`) or of its `endlocal`; items.size when

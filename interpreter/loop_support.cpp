@@ -171,6 +171,8 @@ bool is_local_opener(const char *text) {
 }
 
 bool is_local_closer(const char *text) {
+  // One leading '-' is dropped; '+' and "--" make no closer.
+  if (text[0] == '-' && text[1] != '-') ++text;
   return !std::strcmp(text, "endlocal") || !std::strcmp(text, "endl");
 }
 

@@ -183,6 +183,11 @@ const line_case local_cases[] = {
   { "l u a endl", "", true, "a" },
   { "local error oops onfail u recovered endlocal", "", true, "recovered" },
   { "local u ok onfail u bad endlocal", "", true, "ok" },
+  // One leading '-' is dropped from openers and closers; "--" is no closer.
+  { "-local error x -onfail u caught -endlocal", "", true, "caught" },
+  { "local error x --onfail u no onfail u yes endlocal", "", true, "yes" },
+  { "local error x --endlocal onfail u yes endlocal", "", true, "yes" },
+  { "local error x -endlocal onfail u no endlocal", "", false, "*** Error in ./*local/ *** x" },
   // The recovered error stays in the status text.
   { "local error oops onfail endlocal", "", true, "*** Error in ./*local/ *** oops" },
   // Without onfail the error goes on.

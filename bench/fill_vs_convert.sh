@@ -1,0 +1,30 @@
+#!/bin/sh
+# Times the external converter's -fx on the expressions of bench_fill_expr
+# (4096 x 4096, one thread), so that the fill's speed can be compared with
+# it. Prints the seconds and nanoseconds per pixel of each expression.
+#
+#   bench/fill_vs_convert.sh [SIZE]
+set -eu
+size=${1:-4096}
+if command -v magick >/dev/null 2>&1; then tool="magick"; else tool="convert"; fi
+command -v "$tool" >/dev/null 2>&1 || { echo "fill_vs_convert: '$tool' not found" >&2; exit 1; }
+export MAGICK_THREAD_LIMIT=1
+pixels=$((size * size))
+
+# The same formulas in the converter's syntax: i, j are the pixel's
+# coordinates, w, h the sizes; results are scaled to 0..1 there, which does
+# not change the work done per pixel.
+run() {
+  label=$1
+  fx=$2
+  start=$(date +%s.%N)
+  "$tool" -size "${size}x${size}" xc:black -colorspace gray -fx "$fx" null: 2>/dev/null
+  end=$(date +%s.%N)
+  awk -v s="$start" -v e="$end" -v n="$pixels" -v l="$label" \
+    'BEGIN { t = e - s; printf "%-40s %8.3f s  %8.2f ns/pixel\n", l, t, t * 1e9 / n }'
+}
+
+run "x+y" "i+j"
+run "x*y/(w*h)" "i*j/(w*h)"
+run "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0" "(i-w/2)^2+(j-h/2)^2<(w/3)^2?255:0"
+run "(x*3+y*7)%256" "(i*3+j*7)%256"

@@ -1,0 +1,74 @@
+// The pointwise command families (arithmetic, bitwise and comparison
+// operators; pointwise math functions; filling, setting and evaluating):
+// their registration and the small helpers they share for selections and
+// the images that '+' forms append.
+#ifndef VAMO_INTERPRETER_CMD_ARITH_H
+#define VAMO_INTERPRETER_CMD_ARITH_H
+
+#include <string>
+
+#include "interpreter/loop_context.h"
+
+namespace vamo_lang {
+
+// Each family registers itself when its file is linked; these calls do the
+// same for a program that does not keep every object of the library.
+void register_arith_commands();  // cmd_arith.cpp
+void register_math_commands();   // cmd_math.cpp
+void register_fill_commands();   // cmd_fill.cpp
+
+namespace pointwise_commands {
+
+// Number of selected images.
+inline unsigned int selected_count(const command_context &ctx) {
+  return ctx.selection.data ? (unsigned int)ctx.selection.size() : 0U;
+}
+
+// Appends `img` to the image list (its buffer moves) with the copy name of
+// the image at `source`.
+inline void append_result(command_context &ctx, Kovo<float> &img, unsigned int source) {
+  Kovo<char> name = get_mark_copy_name(ctx.names[source]);
+  img.move_to(ctx.images);
+  name.move_to(ctx.names);
+}
+
+// Applies `op` to each selected image in place, or, in '+' mode, to a copy
+// of it that is then appended with its copy name.
+template<typename Op>
+void for_each_selected(command_context &ctx, Op op) {
+  const unsigned int n = selected_count(ctx);
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int index = ctx.selection[k];
+    if (ctx.is_plus) {
+      Kovo<float> copy(ctx.images[index], false);
+      op(copy);
+      append_result(ctx, copy, index);
+    } else
+      op(ctx.images[index]);
+  }
+}
+
+// Calls `op` on every value of an image.
+template<typename Op>
+void for_each_value(Kovo<float> &img, Op op) {
+  for (float *p = img.data, *const end = img.data + (img.is_empty() ? 0 : img.size()); p < end; ++p)
+    *p = op(*p);
+}
+
+// A math-expression argument as written between single quotes, or a whole
+// argument: one enclosing pair of single quotes removed (when the text has
+// at least two characters), control bytes turned back into their characters.
+std::string expression_text(const std::string &argument);
+// The text shown in log lines: clipped, then one enclosing pair of quotes
+// removed.
+std::string expression_log_text(const std::string &argument);
+
+// The one image that a bracketed argument "[...]" names: true and the index
+// when the text between the brackets is a selection of exactly one image
+// (errors of the selection parser end the command); false for any other text.
+bool single_image_argument(command_context &ctx, const std::string &argument, unsigned int &index);
+
+} // namespace pointwise_commands
+} // namespace vamo_lang
+
+#endif

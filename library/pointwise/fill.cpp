@@ -1,0 +1,192 @@
+// Filling an image from one text: a single number, a list of values
+// repeated over the buffer, or a math expression compiled once and
+// evaluated at every point (Kovo<T>::fill_from_expression).
+#include <cstring>
+#include <string>
+
+#include "expr/math_parser.h"
+#include "library/kovo.h"
+
+namespace kovo_library {
+namespace {
+
+// Sets the library's exception mode to 0 and restores it on every exit.
+class quiet_exceptions {
+public:
+  quiet_exceptions() : saved(kovo::exception_mode()) { kovo::exception_mode(0, true); }
+  ~quiet_exceptions() { restore(); }
+  void restore() {
+    if (active) { kovo::exception_mode(saved, true); active = false; }
+  }
+  quiet_exceptions(const quiet_exceptions &) = delete;
+  quiet_exceptions &operator=(const quiet_exceptions &) = delete;
+
+private:
+  unsigned int saved;
+  bool active = true;
+};
+
+inline bool is_prefix(char c) { return c == '*' || c == ':' || c == '<' || c == '>'; }
+
+inline void test_abort(const std::atomic<bool> *flag) {
+  if (flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+}
+
+// Evaluates the compiled expression at every point of img (scalar result)
+// or at every pixel (vector result), storing unless 'store' is false.
+template<typename T>
+void evaluate_points(Kovo<T> &img, typename Kovo<T>::kovo_math_parser &mp, bool store,
+                     bool backwards, const std::atomic<bool> *abort_flag) {
+  typedef typename Kovo<T>::kovo_math_parser parser;
+  const unsigned int W = img.width, H = img.height, D = img.depth, S = img.spectrum;
+  if (!mp.result_size) {
+    if (!backwards) {
+      T *ptrd = img.data;
+      for (unsigned int c = 0; c < S; ++c)
+        for (unsigned int z = 0; z < D; ++z)
+          for (unsigned int y = 0; y < H; ++y) {
+            test_abort(abort_flag);
+            for (unsigned int x = 0; x < W; ++x, ++ptrd) {
+              double *const m = mp.mem.data;
+              m[parser::slot_x] = x; m[parser::slot_y] = y; m[parser::slot_z] = z;
+              m[parser::slot_c] = c;
+              mp.run(mp.main_code);
+              if (store) *ptrd = (T)*mp.result_ptr;
+            }
+          }
+    } else {
+      T *ptrd = img.data + img.size() - 1;
+      for (unsigned int c = S; c-- > 0;)
+        for (unsigned int z = D; z-- > 0;)
+          for (unsigned int y = H; y-- > 0;) {
+            test_abort(abort_flag);
+            for (unsigned int x = W; x-- > 0; --ptrd) {
+              double *const m = mp.mem.data;
+              m[parser::slot_x] = x; m[parser::slot_y] = y; m[parser::slot_z] = z;
+              m[parser::slot_c] = c;
+              mp.run(mp.main_code);
+              if (store) *ptrd = (T)*mp.result_ptr;
+            }
+          }
+    }
+    return;
+  }
+
+  // Vector result: one evaluation per pixel (c = 0), components into the
+  // first min(result size, spectrum) channels.
+  const unsigned int N0 = mp.result_size, N = N0 < S ? N0 : S;
+  const std::size_t whd = (std::size_t)W * H * D;
+  Kovo<double> result(N0, 1, 1, 1);
+  auto pixel = [&](unsigned int x, unsigned int y, unsigned int z) {
+    double *const m = mp.mem.data;
+    m[parser::slot_x] = x; m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = 0;
+    mp.run(mp.main_code);
+    if (!store) return;
+    std::memcpy(result.data, mp.result_ptr + 1, N0 * sizeof(double));
+    T *ptrd = img.data + img.offset(x, y, z);
+    for (unsigned int k = 0; k < N; ++k, ptrd += whd) *ptrd = (T)result.data[k];
+  };
+  if (!backwards) {
+    for (unsigned int z = 0; z < D; ++z)
+      for (unsigned int y = 0; y < H; ++y) {
+        test_abort(abort_flag);
+        for (unsigned int x = 0; x < W; ++x) pixel(x, y, z);
+      }
+  } else {
+    for (unsigned int z = D; z-- > 0;)
+      for (unsigned int y = H; y-- > 0;) {
+        test_abort(abort_flag);
+        for (unsigned int x = W; x-- > 0;) pixel(x, y, z);
+      }
+  }
+}
+
+} // namespace
+
+template<typename T>
+Kovo<T> &Kovo<T>::fill_from_expression(const char *expression, unsigned int mode,
+                                       const KovoList<T> *input_list, KovoList<T> *output_list,
+                                       const char *caller_name, const Kovo<T> *source_image) {
+  if (is_empty() || !expression || !*expression) return *this;
+  if (!caller_name) caller_name = "fill";
+  quiet_exceptions quiet;
+  const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
+  std::string formula_error;
+  bool has_formula_error = false;
+
+  if (mode) {
+    double value = 0;
+    char sep = 0;
+    const int count = kovo::sscanf_locked(expression, "%lf %c", &value, &sep);
+    if (count == 1) {
+      if (mode == 1) {
+        if (value == 0) std::memset((void *)data, 0, size() * sizeof(T));  // -0 gives +0
+        else fill((T)value);
+      }
+      return *this;
+    }
+    if (!(count == 2 && sep == ',')) {
+      // Expression attempt.
+      const char c0 = *expression;
+      const char *const text = is_prefix(c0) ? expression + 1 : expression;
+      try {
+        Kovo<T> input = source_image ? Kovo<T>(*source_image, true) : Kovo<T>(*this, true);
+        kovo_math_parser mp(text, caller_name, input, this, input_list, output_list, true);
+        if (!source_image && c0 != ':' && c0 != '<' && c0 != '>' && mp.input_snapshot) {
+          Kovo<T> snapshot(*this, false);
+          input.swap(snapshot);  // the parser reads 'input' by reference
+        }
+        if (mp.begin_t_code.size) {
+          mp.set_last_position();
+          mp.run(mp.begin_t_code);
+        }
+        evaluate_points(*this, mp, mode != 2, c0 == '<', abort_flag);
+        mp.end_t();
+        mp.end();
+        quiet.restore();
+        test_abort(abort_flag);
+        return *this;
+      } catch (KovoException &e) {
+        formula_error = e.what();
+        has_formula_error = true;
+      }
+    }
+  }
+
+  // Value list.
+  const std::size_t n = size();
+  const char *p = expression;
+  std::size_t count = 0;
+  char sep = 0;
+  char item[256];
+  while (*p && count < n) {
+    sep = 0;
+    item[0] = 0;
+    const int read = kovo::sscanf_locked(p, "%255[ \n\t0-9.eEinfa+-]%c", item, &sep);
+    double value = 0;
+    if (read > 0 && kovo::sscanf_locked(item, "%lf", &value) == 1 && (sep == ',' || sep == ';' || !sep)) {
+      data[count++] = (T)value;
+      p += std::strlen(item) + (sep ? 1 : 0);
+    } else break;
+  }
+  quiet.restore();
+  if (count < n) {
+    if (sep || *p) {
+      if (has_formula_error) throw KovoArgumentException("%s", formula_error.c_str());
+      kovo::throw_image<KovoArgumentException>(*this, "%s(): Invalid sequence of filling values '%s'.",
+                                               caller_name, expression);
+    }
+    for (std::size_t k = count; k < n; ++k) data[k] = data[k - count];
+  }
+  test_abort(abort_flag);
+  return *this;
+}
+
+#define KOVO_POINTWISE_INSTANTIATE_FILL(T) \
+  template Kovo<T> &Kovo<T>::fill_from_expression(const char *, unsigned int, const KovoList<T> *, \
+                                                  KovoList<T> *, const char *, const Kovo<T> *);
+KOVO_POINTWISE_INSTANTIATE_FILL(float)
+KOVO_POINTWISE_INSTANTIATE_FILL(double)
+#undef KOVO_POINTWISE_INSTANTIATE_FILL
+
+} // namespace kovo_library

@@ -1,0 +1,135 @@
+// Helpers of the pointwise tests: images from value lists, comparisons that
+// treat NaN as equal to NaN, the instance part of library messages, capture
+// of the message stream, a private generator for expected random values.
+#ifndef VAMO_TESTS_POINTWISE_TEST_UTIL_H
+#define VAMO_TESTS_POINTWISE_TEST_UTIL_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/kovo.h"
+
+namespace pointwise_test {
+
+using kovo_library::Kovo;
+using kovo_library::KovoList;
+
+template<typename T = float>
+Kovo<T> image(std::initializer_list<double> values, unsigned int w = 0, unsigned int h = 1,
+              unsigned int d = 1, unsigned int s = 1) {
+  if (!w) w = (unsigned int)values.size();
+  Kovo<T> img(w, h, d, s);
+  std::size_t k = 0;
+  for (double v : values) img.data[k++] = (T)v;
+  return img;
+}
+
+template<typename T>
+std::vector<double> values_of(const Kovo<T> &img) {
+  return std::vector<double>(img.begin(), img.end());
+}
+
+// Same values, NaN matching NaN, signed zeros told apart when asked.
+inline ::testing::AssertionResult same_values(const std::vector<double> &got,
+                                              const std::vector<double> &expected) {
+  if (got.size() != expected.size())
+    return ::testing::AssertionFailure() << "size " << got.size() << ", expected " << expected.size();
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    const bool both_nan = std::isnan(got[k]) && std::isnan(expected[k]);
+    if (!both_nan && got[k] != expected[k])
+      return ::testing::AssertionFailure()
+             << "value " << k << " is " << got[k] << ", expected " << expected[k];
+  }
+  return ::testing::AssertionSuccess();
+}
+template<typename T>
+::testing::AssertionResult same_values(const Kovo<T> &img, const std::vector<double> &expected) {
+  return same_values(values_of(img), expected);
+}
+
+// "[instance(w,h,d,s,ptr,non-shared)] Kovo<type>::"
+template<typename T>
+std::string instance_part(const Kovo<T> &img) {
+  char buf[256];
+  std::snprintf(buf, sizeof(buf), "[instance(%u,%u,%u,%u,%p,%sshared)] Kovo<%s>::", img.width, img.height,
+                img.depth, img.spectrum, (const void *)img.data, img.is_shared ? "" : "non-",
+                Kovo<T>::pixel_type());
+  return buf;
+}
+
+// Redirects the library's message stream and sets the exception mode for
+// the scope.
+class CapturedOutput {
+public:
+  explicit CapturedOutput(unsigned int mode) {
+    file_ = std::tmpfile();
+    previous_stream_ = kovo_library::kovo::output();
+    previous_mode_ = kovo_library::kovo::exception_mode();
+    kovo_library::kovo::output(file_);
+    kovo_library::kovo::exception_mode(mode, true);
+  }
+  ~CapturedOutput() {
+    kovo_library::kovo::output(previous_stream_);
+    kovo_library::kovo::exception_mode(previous_mode_, true);
+    std::fclose(file_);
+  }
+  CapturedOutput(const CapturedOutput &) = delete;
+  CapturedOutput &operator=(const CapturedOutput &) = delete;
+  std::string text() {
+    std::fflush(file_);
+    const long end = std::ftell(file_);
+    std::string res((std::size_t)(end > 0 ? end : 0), '\0');
+    std::rewind(file_);
+    if (!res.empty()) res.resize(std::fread(&res[0], 1, res.size(), file_));
+    std::fseek(file_, 0, SEEK_END);
+    return res;
+  }
+
+private:
+  std::FILE *file_;
+  std::FILE *previous_stream_;
+  unsigned int previous_mode_;
+};
+
+inline std::size_t count_of(const std::string &text, const std::string &part) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
+// The generator as documented: s = s * 1103515245 + 12345 (mod 2^64),
+// output the low 32 bits.
+struct Lcg {
+  std::uint64_t s;
+  explicit Lcg(std::uint64_t seed) : s(seed) {}
+  std::uint32_t next() {
+    s = s * 1103515245ULL + 12345ULL;
+    return (std::uint32_t)s;
+  }
+  double unit() { return next() * (1.0 / 4294967295.0); }
+  double signed_unit() { return next() * (2.0 / 4294967295.0) - 1; }
+  double percent() { return next() * (100.0 / 4294967295.0); }
+};
+
+// True when expressions can read the image they fill (image accessors of
+// the expression language); the tests of neighbour reads need them.
+inline bool expressions_read_images() {
+  CapturedOutput quiet(0);
+  try {
+    Kovo<float> probe(2, 1, 1, 1, 1.0f);
+    probe.fill_from_expression("i(x)+i", 1);
+    return true;
+  } catch (kovo_library::KovoException &) {
+    return false;
+  }
+}
+
+} // namespace pointwise_test
+
+#endif

@@ -1,0 +1,279 @@
+// Evaluation primitives that read images: the value at the current point
+// (i), values and whole pixels at linear offsets (i[], j[], I[], J[]) and
+// at real coordinates with an interpolation (i(), j(), I(), J()), from the
+// input image or, with an image index, from an image of the input list.
+// Positions outside an image follow the boundary code; an image without
+// values reads 0.
+#include <cmath>
+#include <cstdint>
+
+#include "expr/mp_image.h"
+
+namespace kovo_library {
+
+#define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
+
+namespace {
+
+const double nan_value = std::nan("");
+
+template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
+
+// Current point truncated to 32-bit integers.
+template<typename T>
+inline void current_point(const parser_t<T> &mp, std::int64_t &x, std::int64_t &y, std::int64_t &z,
+                          std::int64_t &c) {
+  const double *const m = mp.mem.data;
+  x = kovo::mp_to_int32(m[parser_t<T>::slot_x]);
+  y = kovo::mp_to_int32(m[parser_t<T>::slot_y]);
+  z = kovo::mp_to_int32(m[parser_t<T>::slot_z]);
+  c = kovo::mp_to_int32(m[parser_t<T>::slot_c]);
+}
+
+// One value at a linear offset over all values.
+template<typename T>
+double read_offset(const Kovo<T> &img, std::int64_t pos, double boundary) {
+  const std::int64_t n = (std::int64_t)img.size();
+  if (!img.data || !n) return 0;
+  if (pos >= 0 && pos < n) return (double)img.data[pos];
+  const int b = kovo::mp_boundary(boundary);
+  if (!b) return 0;
+  return (double)img.data[kovo::mp_bounded(pos, n, b)];
+}
+
+// All channels of the pixel at a pixel offset, into the n values at 'out'.
+template<typename T>
+void read_pixel_offset(const Kovo<T> &img, std::int64_t pos, double boundary, double *out, unsigned int n) {
+  const std::int64_t plane = (std::int64_t)img.width * img.height * img.depth;
+  if (!img.data || !plane || !img.spectrum) {
+    for (unsigned int k = 0; k < n; ++k) out[k] = 0;
+    return;
+  }
+  if (pos < 0 || pos >= plane) {
+    const int b = kovo::mp_boundary(boundary);
+    if (!b) {
+      for (unsigned int k = 0; k < n; ++k) out[k] = 0;
+      return;
+    }
+    pos = kovo::mp_bounded(pos, plane, b);
+  }
+  const unsigned int k_end = n < img.spectrum ? n : img.spectrum;
+  const T *p = img.data + pos;
+  for (unsigned int k = 0; k < k_end; ++k, p += plane) out[k] = (double)*p;
+}
+
+// Channel of an interpolated read (the channel is never interpolated);
+// false when the channel lies outside under the zero boundary.
+template<typename T>
+bool interpolated_channel(const Kovo<T> &img, double c, int boundary, int &channel) {
+  const int s = (int)img.spectrum;
+  switch (boundary) {
+  case 1: {
+    double v = c;
+    if (!(v >= 0)) v = 0;
+    else if (v >= s) v = s - 1;
+    channel = (int)v;
+    return true;
+  }
+  case 2: {
+    std::int64_t i;
+    kovo::mp_nearest(c, s, 2, i);
+    channel = (int)i;
+    return true;
+  }
+  case 3: {
+    int i = (int)kovo::mp_mirror_coordinate(c, (unsigned int)s);
+    channel = i < 0 ? 0 : i >= s ? s - 1 : i;
+    return true;
+  }
+  default:
+    if (!(c >= 0) || c >= s) return false;
+    channel = (int)c;
+    return true;
+  }
+}
+
+// One value at real coordinates with an interpolation and a boundary code.
+template<typename T>
+double read_at(const Kovo<T> &img, double x, double y, double z, double c, int interpolation, int boundary) {
+  if (img.is_empty()) return 0;
+  if (!interpolation) {
+    std::int64_t ix, iy, iz, ic;
+    if (!kovo::mp_nearest(x, img.width, boundary, ix) || !kovo::mp_nearest(y, img.height, boundary, iy) ||
+        !kovo::mp_nearest(z, img.depth, boundary, iz) || !kovo::mp_nearest(c, img.spectrum, boundary, ic))
+      return 0;
+    return (double)img((unsigned int)ix, (unsigned int)iy, (unsigned int)iz, (unsigned int)ic);
+  }
+  int ch;
+  if (!interpolated_channel(img, c, boundary, ch)) return 0;
+  float fx = (float)x, fy = (float)y, fz = (float)z;
+  if (boundary == 3) {
+    fx = kovo::mp_mirror_coordinate(x, img.width);
+    fy = kovo::mp_mirror_coordinate(y, img.height);
+    fz = kovo::mp_mirror_coordinate(z, img.depth);
+  }
+  const T zero = (T)0;
+  if (interpolation == 1) switch (boundary) {
+    case 1: case 3: return (double)img.linear_atXYZ(fx, fy, fz, ch);
+    case 2: return (double)img.linear_atXYZ_periodic(fx, fy, fz, ch);
+    default: return (double)img.linear_atXYZ_dirichlet(fx, fy, fz, ch, zero);
+  }
+  switch (boundary) {
+  case 1: case 3: return (double)img.cubic_atXYZ_neumann(fx, fy, fz, ch);
+  case 2: return (double)img.cubic_atXYZ_periodic(fx, fy, fz, ch);
+  default: return (double)img.cubic_atXYZ_dirichlet(fx, fy, fz, ch, zero);
+  }
+}
+
+// All channels at real coordinates into the n values at 'out' (only the
+// channels the image has are written, but a nearest read outside under the
+// zero boundary sets all n values to 0).
+template<typename T>
+void read_pixel_at(const Kovo<T> &img, double x, double y, double z, int interpolation, int boundary,
+                   double *out, unsigned int n) {
+  if (img.is_empty()) {
+    if (!interpolation && !boundary) for (unsigned int k = 0; k < n; ++k) out[k] = 0;
+    return;
+  }
+  const unsigned int k_end = n < img.spectrum ? n : img.spectrum;
+  if (!interpolation) {
+    std::int64_t ix, iy, iz;
+    if (!kovo::mp_nearest(x, img.width, boundary, ix) || !kovo::mp_nearest(y, img.height, boundary, iy) ||
+        !kovo::mp_nearest(z, img.depth, boundary, iz)) {
+      for (unsigned int k = 0; k < n; ++k) out[k] = 0;
+      return;
+    }
+    const std::size_t plane = (std::size_t)img.width * img.height * img.depth;
+    const T *p = img.data + img.offset((unsigned int)ix, (unsigned int)iy, (unsigned int)iz);
+    for (unsigned int k = 0; k < k_end; ++k, p += plane) out[k] = (double)*p;
+    return;
+  }
+  for (unsigned int k = 0; k < k_end; ++k) out[k] = read_at(img, x, y, z, (double)k, interpolation, boundary);
+}
+
+} // namespace
+
+MP_DEF(mp_i) {
+  const Kovo<T> &img = mp.input_image;
+  std::int64_t x, y, z, c;
+  current_point<T>(mp, x, y, z, c);
+  if (x < 0 || y < 0 || z < 0 || c < 0 || x >= img.width || y >= img.height || z >= img.depth ||
+      c >= img.spectrum || !img.data)
+    return 0;
+  return (double)img((unsigned int)x, (unsigned int)y, (unsigned int)z, (unsigned int)c);
+}
+
+// ---- offsets ------------------------------------------------------------
+
+namespace {
+  // Linear offset of the current point in an image.
+  template<typename T>
+  std::int64_t current_offset(const parser_t<T> &mp, const Kovo<T> &img, bool with_channel) {
+    std::int64_t x, y, z, c;
+    current_point<T>(mp, x, y, z, c);
+    return kovo::mp_linear_offset(x, y, z, with_channel ? c : 0, img.width, img.height, img.depth);
+  }
+} // namespace
+
+MP_DEF(mp_i_offset) {
+  return read_offset(mp.input_image, kovo::mp_to_int64(_mp_arg(2)), _mp_arg(3));
+}
+
+MP_DEF(mp_j_offset) {
+  const Kovo<T> &img = mp.input_image;
+  return read_offset(img, kovo::mp_wrap_add(kovo::mp_to_int64(_mp_arg(2)), current_offset<T>(mp, img, true)),
+                     _mp_arg(3));
+}
+
+MP_DEF(mp_list_i_offset) {
+  const Kovo<T> &img = kovo::mp_list_image(mp.input_list, _mp_arg(2));
+  return read_offset(img, kovo::mp_to_int64(_mp_arg(3)), _mp_arg(4));
+}
+
+MP_DEF(mp_list_j_offset) {
+  const Kovo<T> &img = kovo::mp_list_image(mp.input_list, _mp_arg(2));
+  return read_offset(img, kovo::mp_wrap_add(kovo::mp_to_int64(_mp_arg(3)), current_offset<T>(mp, img, true)),
+                     _mp_arg(4));
+}
+
+MP_DEF(mp_I_offset) {
+  read_pixel_offset(mp.input_image, kovo::mp_to_int64(_mp_arg(2)), _mp_arg(3), &_mp_slot(1) + 1,
+                    (unsigned int)_mp_op(4));
+  return nan_value;
+}
+
+MP_DEF(mp_J_offset) {
+  const Kovo<T> &img = mp.input_image;
+  read_pixel_offset(img, kovo::mp_wrap_add(kovo::mp_to_int64(_mp_arg(2)), current_offset<T>(mp, img, false)),
+                    _mp_arg(3), &_mp_slot(1) + 1, (unsigned int)_mp_op(4));
+  return nan_value;
+}
+
+MP_DEF(mp_list_I_offset) {
+  const Kovo<T> &img = kovo::mp_list_image(mp.input_list, _mp_arg(2));
+  read_pixel_offset(img, kovo::mp_to_int64(_mp_arg(3)), _mp_arg(4), &_mp_slot(1) + 1, (unsigned int)_mp_op(5));
+  return nan_value;
+}
+
+MP_DEF(mp_list_J_offset) {
+  const Kovo<T> &img = kovo::mp_list_image(mp.input_list, _mp_arg(2));
+  read_pixel_offset(img, kovo::mp_wrap_add(kovo::mp_to_int64(_mp_arg(3)), current_offset<T>(mp, img, false)),
+                    _mp_arg(4), &_mp_slot(1) + 1, (unsigned int)_mp_op(5));
+  return nan_value;
+}
+
+// ---- coordinates ----------------------------------------------------------
+
+namespace {
+  template<typename T>
+  double scalar_at(parser_t<T> &mp, const Kovo<T> &img, unsigned int first, bool relative) {
+    const double *const m = mp.mem.data;
+    double x = _mp_arg(first), y = _mp_arg(first + 1), z = _mp_arg(first + 2), c = _mp_arg(first + 3);
+    if (relative) {
+      x += m[parser_t<T>::slot_x];
+      y += m[parser_t<T>::slot_y];
+      z += m[parser_t<T>::slot_z];
+      c += m[parser_t<T>::slot_c];
+    }
+    return read_at(img, x, y, z, c, kovo::mp_interpolation(_mp_arg(first + 4)),
+                   kovo::mp_boundary(_mp_arg(first + 5)));
+  }
+
+  template<typename T>
+  void pixel_at(parser_t<T> &mp, const Kovo<T> &img, unsigned int first, bool relative) {
+    const double *const m = mp.mem.data;
+    double x = _mp_arg(first), y = _mp_arg(first + 1), z = _mp_arg(first + 2);
+    if (relative) {
+      x += m[parser_t<T>::slot_x];
+      y += m[parser_t<T>::slot_y];
+      z += m[parser_t<T>::slot_z];
+    }
+    read_pixel_at(img, x, y, z, kovo::mp_interpolation(_mp_arg(first + 3)), kovo::mp_boundary(_mp_arg(first + 4)),
+                  &_mp_slot(1) + 1, (unsigned int)_mp_op(first + 5));
+  }
+} // namespace
+
+MP_DEF(mp_i_xyzc) { return scalar_at<T>(mp, mp.input_image, 2, false); }
+MP_DEF(mp_j_xyzc) { return scalar_at<T>(mp, mp.input_image, 2, true); }
+MP_DEF(mp_list_i_xyzc) { return scalar_at<T>(mp, kovo::mp_list_image(mp.input_list, _mp_arg(2)), 3, false); }
+MP_DEF(mp_list_j_xyzc) { return scalar_at<T>(mp, kovo::mp_list_image(mp.input_list, _mp_arg(2)), 3, true); }
+
+MP_DEF(mp_I_xyz) { pixel_at<T>(mp, mp.input_image, 2, false); return nan_value; }
+MP_DEF(mp_J_xyz) { pixel_at<T>(mp, mp.input_image, 2, true); return nan_value; }
+MP_DEF(mp_list_I_xyz) {
+  pixel_at<T>(mp, kovo::mp_list_image(mp.input_list, _mp_arg(2)), 3, false);
+  return nan_value;
+}
+MP_DEF(mp_list_J_xyz) {
+  pixel_at<T>(mp, kovo::mp_list_image(mp.input_list, _mp_arg(2)), 3, true);
+  return nan_value;
+}
+
+#define MP_IMAGE_READ_LIST(X) \
+  X(mp_i) X(mp_i_offset) X(mp_j_offset) X(mp_list_i_offset) X(mp_list_j_offset) \
+  X(mp_I_offset) X(mp_J_offset) X(mp_list_I_offset) X(mp_list_J_offset) \
+  X(mp_i_xyzc) X(mp_j_xyzc) X(mp_list_i_xyzc) X(mp_list_j_xyzc) \
+  X(mp_I_xyz) X(mp_J_xyz) X(mp_list_I_xyz) X(mp_list_J_xyz)
+MP_IMAGE_READ_LIST(KOVO_MP_INSTANTIATE)
+
+} // namespace kovo_library

@@ -3,6 +3,7 @@
 // variables, custom-command bodies, commands run for their status) and the
 // dispatch of brace forms; with the text helpers the family shares.
 #include "interpreter/substitute_internal.h"
+#include "interpreter/loop_internal.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -333,6 +334,17 @@ Kovo<char> vamo::expand_item(const char *text, KovoList<float> &images, KovoList
                              const unsigned int *local_counts, const Kovo<unsigned int> *selection,
                              bool dot_shortcuts) {
   if (!text) return Kovo<char>();
+  // Each pair of braces and each ${...} costs a nested call: deeply nested
+  // forms end with the interpreter's overflow error, never with the stack.
+  static thread_local unsigned int depth = 0;
+  struct depth_guard {
+    unsigned int &depth;
+    explicit depth_guard(unsigned int &depth) : depth(depth) { ++depth; }
+    ~depth_guard() { --depth; }
+  } guard(depth);
+  if (depth > subst::max_nesting)
+    throw_error(true, images, nullptr, nullptr, "Call stack overflow (infinite recursion?).");
+  loop::check_stack_depth(*this, images);
   subst::expand_state st(*this, images, names, parent_images, parent_names, local_counts, selection);
   st.out.reserve(64);
   const char *const stops = dot_shortcuts ? "${." : "${";

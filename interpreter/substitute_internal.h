@@ -13,6 +13,10 @@
 namespace vamo_lang {
 namespace subst {
 
+// Most nested calls of vamo::expand_item in one thread (pairs of braces,
+// ${...} forms and the substitutions of the commands they run).
+constexpr unsigned int max_nesting = 1024;
+
 // Working state of one call of vamo::expand_item.
 struct expand_state {
   vamo &interp;

@@ -77,6 +77,20 @@ TEST_F(StatusRunTest, ErrorsOfTheRunLeaveUnchanged) {
   EXPECT_EQ(interp.call_stack.size, 2U);
 }
 
+TEST_F(StatusRunTest, EndlessNestingEndsWithAnError) {
+  const std::string nested = std::string(50, '{') + "1" + std::string(50, '}');
+  EXPECT_EQ(expand(nested), "1");
+  const std::string deep = std::string(3000, '{') + "1" + std::string(3000, '}');
+  const std::string overflow = "Call stack overflow (infinite recursion?).";
+  std::string message = expand_error(deep);
+  EXPECT_NE(message.find(overflow), std::string::npos) << message.substr(0, 200);
+  // A command that substitutes its own status (the escaped blank keeps the
+  // braces in one item).
+  interp.define_commands("recurse : u ${recurse\\ 0}\n");
+  message = expand_error("${recurse 0}");
+  EXPECT_NE(message.find(overflow), std::string::npos) << message.substr(0, 200);
+}
+
 TEST_F(StatusRunTest, SubstitutionInsideCommandLines) {
   EXPECT_EQ(run("u {1+1},$!,{0,w},{second,@1}"), "2,2,2,6");
   EXPECT_EQ(run("repeat 5 if $>==2 u $>,$< fi done"), "2,2");

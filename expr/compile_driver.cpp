@@ -172,6 +172,7 @@ unsigned int Kovo<T>::kovo_math_parser::compile(char *ss, char *se, unsigned int
     slot = output_image_index();
     return slot == no_slot ? (unsigned int)slot_nan : slot;
   }
+  if (se - ss == 1 && compile_random_name(r, slot)) return slot;
   if (se - ss <= 4 && compile_reserved_image_name(r, slot)) return slot;
 
   static const construct_fn before_brackets[] = {

@@ -1,6 +1,10 @@
 // Evaluation primitives of the complex operators on 2-vectors (real part
-// first): product, quotients and the four powers. Operands are read before
-// the result is written, so the result may be the first operand.
+// first): product, quotients and the four powers; and of the complex
+// functions cconj(), cexp(), clog() and the circular and hyperbolic
+// functions, which take the real and imaginary parts as two slots
+// ([primitive, head, re, im]). Operands are read before the result is
+// written, so the result may be the first operand. cabs() shares the
+// scaled modulus of the norms (mp_reduce.cpp).
 #include <cmath>
 
 #include "expr/mp_primitives.h"
@@ -108,9 +112,36 @@ MP_DEF(mp_complex_pow_ss) {
   return std::nan("");
 }
 
+// Complex functions: [primitive, head, re, im]; the result goes to
+// head+1 (real part) and head+2 (imaginary part).
+#define MP_CFUNC(name, re_expr, im_expr) \
+  MP_DEF(name) { \
+    double *const m = mp.mem.data; \
+    const double a = m[_mp_op(2)], b = m[_mp_op(3)]; \
+    double *const res = m + _mp_op(1); \
+    const double re = (re_expr), im = (im_expr); \
+    res[1] = re; \
+    res[2] = im; \
+    return std::nan(""); \
+  }
+MP_CFUNC(mp_cconj, a, -b)
+MP_CFUNC(mp_cexp, std::exp(a) * std::cos(b), std::exp(a) * std::sin(b))
+MP_CFUNC(mp_clog, std::log(b * b + a * a) * 0.5, std::atan2(b, a))
+MP_CFUNC(mp_ccos, std::cos(a) * std::cosh(b), -std::sin(a) * std::sinh(b))
+MP_CFUNC(mp_csin, std::sin(a) * std::cosh(b), std::cos(a) * std::sinh(b))
+MP_CFUNC(mp_ctan, std::sin(2 * a) * (1 / (std::cos(2 * a) + std::cosh(2 * b))),
+         std::sinh(2 * b) * (1 / (std::cos(2 * a) + std::cosh(2 * b))))
+MP_CFUNC(mp_ccosh, std::cosh(a) * std::cos(b), std::sinh(a) * std::sin(b))
+MP_CFUNC(mp_csinh, std::sinh(a) * std::cos(b), std::cosh(a) * std::sin(b))
+MP_CFUNC(mp_ctanh, std::sinh(2 * a) * (1 / (std::cosh(2 * a) + std::cos(2 * b))),
+         std::sin(2 * b) * (1 / (std::cosh(2 * a) + std::cos(2 * b))))
+#undef MP_CFUNC
+
 #define MP_COMPLEX_LIST(X) \
   X(mp_complex_mul) X(mp_complex_div_vv) X(mp_complex_div_sv) \
-  X(mp_complex_pow_vv) X(mp_complex_pow_vs) X(mp_complex_pow_sv) X(mp_complex_pow_ss)
+  X(mp_complex_pow_vv) X(mp_complex_pow_vs) X(mp_complex_pow_sv) X(mp_complex_pow_ss) \
+  X(mp_cconj) X(mp_cexp) X(mp_clog) X(mp_ccos) X(mp_csin) X(mp_ctan) \
+  X(mp_ccosh) X(mp_csinh) X(mp_ctanh)
 MP_COMPLEX_LIST(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

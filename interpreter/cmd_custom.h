@@ -1,0 +1,50 @@
+// Families of commands on commands, variables, messages and threads: the
+// helpers they share and the anchors that make a program linking the
+// interpreter library without all of its objects keep these families (each
+// registers its commands from a static object of its own file).
+#ifndef VAMO_INTERPRETER_CMD_CUSTOM_H
+#define VAMO_INTERPRETER_CMD_CUSTOM_H
+
+#include <string>
+#include <vector>
+
+namespace vamo_lang {
+
+// Anchors: calling them does nothing but keeps their family linked.
+void link_custom_commands();   // command, uncommand, pass, store
+void link_parallel_commands(); // parallel
+void link_message_commands();  // mutex, network, srand, exec, progress
+
+// Keeps every family above linked.
+inline void link_command_families() {
+  link_custom_commands();
+  link_parallel_commands();
+  link_message_commands();
+}
+
+// The pieces of a comma-separated text, taken as the maximal runs of
+// characters other than ',' in the text followed by its NUL: runs of commas
+// and leading commas give no empty piece, a final comma (or an empty text)
+// leaves a last, empty one.
+inline std::vector<std::string> split_at_commas(const std::string &text) {
+  std::vector<std::string> pieces;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', begin);
+    if (comma == std::string::npos) {
+      pieces.push_back(text.substr(begin));
+      break;
+    }
+    if (comma > begin) pieces.push_back(text.substr(begin, comma - begin));
+    begin = comma + 1;
+  }
+  return pieces;
+}
+
+// Whether the process may load files from the network (the `network`
+// command's switch); true when the process starts.
+bool network_enabled();
+
+} // namespace vamo_lang
+
+#endif

@@ -1,0 +1,286 @@
+// Process-setting commands: `mutex` (the 256 user mutexes shared by every
+// interpreter of the process), `network` (the load-from-network switch and
+// time-out), `srand` (the library's random seed), `exec` (a shell command
+// line) and `progress` (the progress value the front end polls). The
+// message and verbosity commands (verbose, debug, echo, warn, error) are
+// the loop's own.
+#include "interpreter/cmd_custom.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "interpreter/loop_internal.h"
+
+extern char **environ;
+
+namespace vamo_lang {
+
+namespace {
+
+std::atomic<bool> &network_switch() {
+  static std::atomic<bool> enabled{ true };
+  return enabled;
+}
+
+// ---- User mutexes ----
+//
+// A user mutex belongs to the thread that locked it. Locking one that the
+// thread already holds does nothing (locks do not nest); unlocking one that
+// is not locked does nothing; unlocking one that another thread holds is an
+// error. A thread that ends releases the user mutexes it still holds, and a
+// thread waiting for a user mutex still sees the abort of its run.
+
+struct user_mutex {
+  bool locked = false;
+  std::thread::id owner;
+};
+
+struct user_mutex_table {
+  std::mutex guard;
+  std::condition_variable released;
+  user_mutex entries[256];
+};
+
+user_mutex_table &user_mutexes() {
+  static user_mutex_table *const table = new user_mutex_table(); // never destroyed
+  return *table;
+}
+
+void release_user_mutex(unsigned int index) {
+  user_mutex_table &table = user_mutexes();
+  {
+    std::lock_guard<std::mutex> lock(table.guard);
+    table.entries[index].locked = false;
+  }
+  table.released.notify_all();
+}
+
+// The user mutexes the calling thread holds, released when it ends.
+struct held_mutexes {
+  std::vector<unsigned int> indices;
+  ~held_mutexes() {
+    for (unsigned int index : indices) {
+      user_mutex_table &table = user_mutexes();
+      bool owned;
+      {
+        std::lock_guard<std::mutex> lock(table.guard);
+        owned = table.entries[index].locked && table.entries[index].owner == std::this_thread::get_id();
+      }
+      if (owned) release_user_mutex(index);
+    }
+  }
+};
+thread_local held_mutexes this_thread_mutexes;
+
+// Locks a user mutex, waiting for it; false when the run was aborted first.
+bool lock_user_mutex(vamo &interp, unsigned int index) {
+  user_mutex_table &table = user_mutexes();
+  user_mutex &entry = table.entries[index];
+  const std::thread::id self = std::this_thread::get_id();
+  std::unique_lock<std::mutex> lock(table.guard);
+  if (entry.locked && entry.owner == self) return true;
+  while (entry.locked) {
+    if (interp.abort_flag->load() || interp.thread_abort.load()) return false;
+    table.released.wait_for(lock, std::chrono::milliseconds(20));
+  }
+  entry.locked = true;
+  entry.owner = self;
+  lock.unlock();
+  std::vector<unsigned int> &held = this_thread_mutexes.indices;
+  held.erase(std::remove(held.begin(), held.end(), index), held.end());
+  held.push_back(index);
+  return true;
+}
+
+// Unlocks a user mutex; false when another thread holds it.
+bool unlock_user_mutex(unsigned int index) {
+  user_mutex_table &table = user_mutexes();
+  user_mutex &entry = table.entries[index];
+  {
+    std::lock_guard<std::mutex> lock(table.guard);
+    if (!entry.locked) return true;
+    if (entry.owner != std::this_thread::get_id()) return false;
+  }
+  release_user_mutex(index);
+  std::vector<unsigned int> &held = this_thread_mutexes.indices;
+  held.erase(std::remove(held.begin(), held.end(), index), held.end());
+  return true;
+}
+
+command_result run_mutex(command_context &ctx) {
+  const std::string &argument = ctx.fetch_argument();
+  unsigned int index = 0, mode = 1;
+  char end = 0;
+  if (kovo::sscanf_locked(argument.c_str(), "%u%c", &index, &end) != 1 &&
+      kovo::sscanf_locked(argument.c_str(), "%u,%u%c", &index, &mode, &end) != 2)
+    ctx.argument_error();
+  if (index > 255 || mode > 1) ctx.argument_error();
+  ctx.interp.print_message(ctx.images, "%s mutex #%u.", mode ? "Lock" : "Unlock", index);
+  if (mode) {
+    if (!lock_user_mutex(ctx.interp, index)) throw KovoAbortException();
+  } else if (!unlock_user_mutex(index))
+    ctx.error("Command 'mutex': Mutex #%u is locked by another thread.", index);
+  return command_result::next_item;
+}
+
+// ---- network ----
+
+command_result run_network(command_context &ctx) {
+  const std::string &argument = ctx.fetch_argument();
+  int value = 0;
+  char end = 0;
+  if (kovo::sscanf_locked(argument.c_str(), "%d%c", &value, &end) != 1 || value < -1)
+    ctx.argument_error();
+  vamo &interp = ctx.interp;
+  if (value == -1) interp.print_message(ctx.images, "Disable load-from-network.");
+  else if (!value) interp.print_message(ctx.images, "Enable load-from-network, with no timeout.");
+  else interp.print_message(ctx.images, "Enable load-from-network, with %ds timeout.", value);
+  network_switch() = value != -1;
+  if (value != -1) interp.network_timeout = value;
+  return command_result::next_item;
+}
+
+// ---- srand ----
+
+command_result run_srand(command_context &ctx) {
+  vamo &interp = ctx.interp;
+  const std::string &argument = ctx.peek_argument();
+  double value = 0;
+  char end = 0;
+  if (kovo::sscanf_locked(argument.c_str(), "%lf%c", &value, &end) == 1) {
+    // Rounded half up, then the low 32 bits of the 64-bit integer (the
+    // values no 64-bit integer holds saturate; NaN gives 0).
+    const double rounded = std::floor(value + 0.5);
+    std::int64_t whole = 0;
+    if (std::isnan(rounded)) whole = 0;
+    else if (rounded >= 9223372036854775807.0) whole = INT64_MAX;
+    else if (rounded <= -9223372036854775808.0) whole = INT64_MIN;
+    else whole = (std::int64_t)rounded;
+    const unsigned int seed = (unsigned int)(std::uint64_t)whole;
+    interp.print_message(ctx.images, "Set random generator seed to %u.", seed);
+    kovo::srand((std::uint64_t)seed);
+    ctx.consume_argument();
+  } else {
+    interp.print_message(ctx.images, "Set random generator seed to random.");
+    kovo::srand();
+  }
+  return command_result::next_item;
+}
+
+// ---- exec ----
+
+// Runs a shell command line as the C library's system() does (same result
+// value: the wait status, -1 when no process could be made), with an
+// argument vector and, unless `verbose`, the output of the whole command
+// line discarded.
+int run_shell(const std::string &command_line, bool verbose) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions)) return -1;
+  if (!verbose) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  std::string shell("sh"), option("-c"), text(command_line);
+  char *const argv[] = { &shell[0], &option[0], &text[0], nullptr };
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned) return spawned == ENOENT ? 127 << 8 : -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return status;
+}
+
+command_result run_exec(command_context &ctx) {
+  vamo &interp = ctx.interp;
+  std::vector<char> buffer;
+  {
+    const std::string &argument = ctx.fetch_argument();
+    buffer.assign(argument.begin(), argument.end());
+    buffer.push_back(0);
+  }
+  kovo::unescape(buffer.data());
+  loop::restore_controls(buffer.data());
+  std::string text(buffer.data());
+  bool verbose = true;
+  if (text.size() >= 2 && (text[0] == '0' || text[0] == '1') && text[1] == ',') {
+    verbose = text[0] == '1';
+    text.erase(0, 2);
+  }
+  interp.print_message(ctx.images, "Execute external command '%s' %s", clip_text(text.c_str()).c_str(),
+                       verbose ? "in verbose mode.\n" : ".");
+  int result = -1;
+  if (!text.empty()) {
+    kovo::mutex_guard lock(31);
+    result = run_shell(text, verbose);
+  }
+  char status[32];
+  std::snprintf(status, sizeof(status), "%d", result);
+  interp.status_text.assign();
+  loop::make_text(status).move_to(interp.status_text);
+  if (result) interp.print_message(ctx.images, "Command 'exec' returned error code '%d'.", result);
+  return command_result::next_item;
+}
+
+// ---- progress ----
+
+command_result run_progress(command_context &ctx) {
+  vamo &interp = ctx.interp;
+  const std::string &argument = ctx.fetch_argument();
+  double value = 0;
+  char end = 0;
+  if (kovo::sscanf_locked(argument.c_str(), "%lf%c", &value, &end) != 1) {
+    std::string expression(argument);
+    loop::restore_controls(expression);
+    Kovo<float> no_image;
+    Kovo<float> &reference = ctx.images.size ? ctx.images.back() : no_image;
+    try {
+      value = reference.eval(&reference, expression.c_str(), &ctx.images, &ctx.images);
+    } catch (KovoException &e) {
+      const char *message = e.what();
+      if (const char *const colon = std::strstr(message, ": ")) message = colon + 2;
+      const std::string kept(message);
+      ctx.error("Command 'progress': Invalid argument '%s': %s",
+                clip_text(expression.c_str(), 64).c_str(), kept.c_str());
+    }
+  }
+  if (std::isnan(value) || value < 0) {
+    value = -1;
+    interp.print_message(ctx.images, "Disable progress index.");
+  } else {
+    if (value > 100) value = 100;
+    interp.print_message(ctx.images, "Set progress index to %g%%.", value);
+  }
+  *interp.progress_value = (float)value;
+  return command_result::next_item;
+}
+
+const command_entry message_commands[] = {
+  { "mutex", run_mutex },       { "network", run_network }, { "srand", run_srand },
+  { "exec", run_exec },         { "progress", run_progress },
+};
+const command_registrar registrar(message_commands);
+
+} // namespace
+
+bool network_enabled() { return network_switch().load(); }
+
+void link_message_commands() {}
+
+} // namespace vamo_lang

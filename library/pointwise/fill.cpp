@@ -33,7 +33,9 @@ inline void test_abort(const std::atomic<bool> *flag) {
 }
 
 // Evaluates the compiled expression at every point of img (scalar result)
-// or at every pixel (vector result), storing unless 'store' is false.
+// or at every pixel (vector result), storing unless 'store' is false. The
+// coordinate slots cannot be assigned by an expression: y, z and c are set
+// once per row.
 template<typename T>
 void evaluate_points(Kovo<T> &img, typename Kovo<T>::kovo_math_parser &mp, bool store,
                      bool backwards, const std::atomic<bool> *abort_flag) {
@@ -46,10 +48,10 @@ void evaluate_points(Kovo<T> &img, typename Kovo<T>::kovo_math_parser &mp, bool 
         for (unsigned int z = 0; z < D; ++z)
           for (unsigned int y = 0; y < H; ++y) {
             test_abort(abort_flag);
+            double *const m = mp.mem.data;
+            m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
             for (unsigned int x = 0; x < W; ++x, ++ptrd) {
-              double *const m = mp.mem.data;
-              m[parser::slot_x] = x; m[parser::slot_y] = y; m[parser::slot_z] = z;
-              m[parser::slot_c] = c;
+              mp.mem.data[parser::slot_x] = x;
               mp.run(mp.main_code);
               if (store) *ptrd = (T)*mp.result_ptr;
             }
@@ -60,10 +62,10 @@ void evaluate_points(Kovo<T> &img, typename Kovo<T>::kovo_math_parser &mp, bool 
         for (unsigned int z = D; z-- > 0;)
           for (unsigned int y = H; y-- > 0;) {
             test_abort(abort_flag);
+            double *const m = mp.mem.data;
+            m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
             for (unsigned int x = W; x-- > 0; --ptrd) {
-              double *const m = mp.mem.data;
-              m[parser::slot_x] = x; m[parser::slot_y] = y; m[parser::slot_z] = z;
-              m[parser::slot_c] = c;
+              mp.mem.data[parser::slot_x] = x;
               mp.run(mp.main_code);
               if (store) *ptrd = (T)*mp.result_ptr;
             }

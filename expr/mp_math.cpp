@@ -189,17 +189,14 @@ MP_DEF(mp_gcd) {
   return (double)x;
 }
 
-// [mp_round, res, x, step, direction]. A step that is not above 0 (NaN
-// included) returns x.
+// [mp_round, res, x, step, direction]: down for a negative direction, up
+// for a positive one, to the nearest (halves up) for 0. A step that is not
+// above 0 (NaN included) returns x.
 MP_DEF(mp_round) {
   const double x = _mp_arg(2), step = _mp_arg(3);
   if (!(step > 0)) return x;
   const std::int32_t d = mp_to_int32(_mp_arg(4));
-  if (step == 1) {
-    if (d == 1) return std::ceil(x);
-    if (d == 0) return std::floor(x + 0.5);
-    return std::floor(x);
-  }
+  if (step == 1) return d < 0 ? std::floor(x) : d > 0 ? std::ceil(x) : std::floor(x + 0.5);
   const double q = x / step, fq = std::floor(q);
   if (d < 0) return step * fq;
   if (d > 0) return step * std::ceil(q);

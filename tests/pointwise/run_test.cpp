@@ -1,0 +1,212 @@
+// The pointwise commands end to end through the vamo-run tool: each command
+// line starts from an empty image list, makes its images, and reports the
+// values through the status text of `eval`. Lines that need a command of
+// another family (input of value lists, srand, rand, noise) are skipped
+// while that command is not available.
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char **environ;
+
+namespace {
+
+struct run_result {
+  int exit_code = -1;  // -1: killed or abnormal end
+  std::string out, err;
+  std::string status() const {
+    std::string s = out;
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+};
+
+std::string read_file(const char *path) {
+  std::string res;
+  if (std::FILE *f = std::fopen(path, "rb")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) res.append(buffer, n);
+    std::fclose(f);
+  }
+  return res;
+}
+
+// Runs vamo-run on a command line, killed after `seconds`.
+run_result run_vamo(const std::string &line, int seconds = 60) {
+  run_result res;
+  char out_path[] = "/tmp/vamo_pointwise_outXXXXXX";
+  char err_path[] = "/tmp/vamo_pointwise_errXXXXXX";
+  const int out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
+  if (out_fd < 0 || err_fd < 0) return res;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+  std::string program = VAMO_RUN_PATH, argument = line;
+  char *argv[] = { &program[0], &argument[0], nullptr };
+  pid_t pid = 0;
+  if (!posix_spawn(&pid, VAMO_RUN_PATH, &actions, nullptr, argv, environ)) {
+    int status = 0;
+    bool done = false;
+    for (int k = 0; k < seconds * 100 && !done; ++k) {
+      if (waitpid(pid, &status, WNOHANG) == pid) done = true;
+      else usleep(10000);
+    }
+    if (!done) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status))
+      res.exit_code = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_fd);
+  close(err_fd);
+  res.out = read_file(out_path);
+  res.err = read_file(err_path);
+  unlink(out_path);
+  unlink(err_path);
+  return res;
+}
+
+std::vector<double> numbers(const std::string &text) {
+  std::vector<double> res;
+  const char *p = text.c_str();
+  while (*p) {
+    char *end = nullptr;
+    res.push_back(std::strtod(p, &end));
+    if (end == p) break;
+    p = *end == ',' ? end + 1 : end;
+  }
+  return res;
+}
+
+// True when `line` runs and gives the status `expected` (the probe of a
+// command of another family).
+bool available(const std::string &line, const std::string &expected) {
+  const run_result r = run_vamo(line);
+  return r.exit_code == 0 && r.status() == expected;
+}
+
+struct LineCase {
+  const char *line;
+  const char *status;
+};
+
+void expect_statuses(const std::vector<LineCase> &cases) {
+  for (const LineCase &c : cases) {
+    SCOPED_TRACE(c.line);
+    const run_result r = run_vamo(c.line);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.status(), c.status);
+  }
+}
+
+TEST(PointwiseRun, EvalIntoStatus) {
+  expect_statuses({
+    { "eval 1+1", "2" },
+    { "eval [1,2,3]", "1,2,3" },
+    { "eval w", "0" },  // no image: an empty one
+    { "eval 1/4", "0.25" },
+  });
+}
+
+TEST(PointwiseRun, EvalPlusWithoutSelectionFails) {
+  const run_result r = run_vamo("+eval 1");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Command 'eval': Image selection is missing."), std::string::npos) << r.err;
+  const run_result bad = run_vamo("eval 1+(");
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("eval"), std::string::npos) << bad.err;
+}
+
+class PointwiseRunImages : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!available("(1,2) eval i(1)", "2")) GTEST_SKIP() << "input of value lists is not available";
+  }
+};
+
+TEST_F(PointwiseRunImages, FillFromExpressions) {
+  expect_statuses({
+    { "(0,0,0;0,0,0) fill x+y eval [i(0,0),i(1,0),i(2,0),i(0,1),i(1,1),i(2,1)]", "0,1,2,1,2,3" },
+    { "(0,0,0;0,0,0) fill '<x+y' eval [i(0,0),i(1,0),i(2,0),i(0,1),i(1,1),i(2,1)]", "0,1,2,1,2,3" },
+    { "(0,0,0,0) f 1,2,3 eval [i(0),i(1),i(2),i(3)]", "1,2,3,1" },
+    // Neighbour reads: a copy taken before the fill, unless a prefix asks
+    // for the image being written.
+    { "(0,0,0) fill 'x?i(x-1)+1:1' eval [i(0),i(1),i(2)]", "1,1,1" },
+    { "(0,0,0) fill '>x?i(x-1)+1:1' eval [i(0),i(1),i(2)]", "1,2,3" },
+    { "(0,0,0) fill '<x<w-1?i(x+1)+1:1' eval [i(0),i(1),i(2)]", "3,2,1" },
+    { "(7,8) (0,0,0) fill[1] [0] eval [i(0),i(1),i(2)]", "7,8,7" },
+    { "(1,2,3) +fill 9 eval [l,i(0)]", "2,9" },
+  });
+}
+
+TEST_F(PointwiseRunImages, OperatorsWithEachOperand) {
+  expect_statuses({
+    { "(1,2,3) add 10 eval [i(0),i(1),i(2)]", "11,12,13" },
+    { "(0,100,200) add 10% eval [i(0),i(1),i(2)]", "20,120,220" },
+    { "(1,2,3) (10) add[0] [1] eval [i(#0,0),i(#0,1),i(#0,2)]", "11,12,13" },
+    { "(1,2,3) mul 'x' eval [i(0),i(1),i(2)]", "0,2,6" },
+    { "(1,2,3) mul 'i' eval [i(0),i(1),i(2)]", "1,4,9" },
+    { "(1,2) (10,20) (100,200) add eval [l,i(0),i(1)]", "1,111,222" },
+    { "(100) (10) (1) sub eval i(0)", "89" },
+    { "(1,2,3) ge 2 eval [i(0),i(1),i(2)]", "0,1,1" },
+    { "(6) and 3 eval i(0)", "2" },
+    { "(1) bsl 65 eval i(0)", "2" },
+    { "(-8) bsr 1 eval i(0)", "-4" },
+    { "(1) ror 1 eval i(0)", "-2147483648" },
+    { "(1,0) (0) atan2[0] [1] eval [i(#0,0)>1.5707&&i(#0,0)<1.5708,i(#0,1)]", "1,0" },
+  });
+}
+
+TEST_F(PointwiseRunImages, ModuloWithNegativeValuesAndInfinities) {
+  expect_statuses({
+    { "(-1,7.5,5) mod 3 eval [i(0),i(1),i(2)]", "2,1.5,2" },
+    { "(5,-5) mod -3 eval [i(0),i(1)]", "-1,-2" },
+    { "(inf,-inf,1) mod 3 eval [i(0),i(1),i(2)]", "0,0,1" },
+    { "(1,-2) mod inf eval [i(0),i(1)]", "1,-2" },
+    { "(-1,7) (3,-3) mod[0] [1] eval [i(#0,0),i(#0,1)]", "2,-2" },
+    { "(1) mod 0 eval i(0)!=i(0)", "1" },  // NaN
+  });
+}
+
+TEST_F(PointwiseRunImages, MathFunctions) {
+  expect_statuses({
+    { "(-2,3) abs eval [i(0),i(1)]", "2,3" },
+    { "(4,16) sqrt eval [i(0),i(1)]", "2,4" },
+    { "(8) log2 eval i(0)", "3" },
+    { "(-3,0,2) sign eval [i(0),i(1),i(2)]", "-1,0,1" },
+    { "(0) sinc eval i(0)", "1" },
+    { "(1.26,1.24) round 0.5 eval [i(0),i(1)]", "1.5,1" },
+    { "(-1,-2) +abs eval [l,i(#2,0),i(#3,0)]", "4,1,2" },
+  });
+}
+
+TEST_F(PointwiseRunImages, RandAndNoiseAfterSrand) {
+  if (!available("srand 0 (0,0) rand 0,10 eval l", "1")) GTEST_SKIP() << "srand or rand is not available";
+  // The seed 0: the first draw after the discarded step goes to the last value.
+  const run_result r = run_vamo("srand 0 (0,0) rand 0,10 eval [i(0),i(1)]");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<double> v = numbers(r.status());
+  ASSERT_EQ(v.size(), 2u) << r.status();
+  EXPECT_FLOAT_EQ((float)v[0], 6.5240717f);
+  EXPECT_FLOAT_EQ((float)v[1], 8.2757702f);
+  if (!available("(0) noise 0 eval i(0)", "0")) GTEST_SKIP() << "noise is not available";
+  const std::string line = "srand 7 (0,0,0,0,0) noise 2,1 eval [i(0),i(1),i(2),i(3),i(4)]";
+  const run_result a = run_vamo(line), b = run_vamo(line);
+  EXPECT_EQ(a.exit_code, 0) << a.err;
+  EXPECT_EQ(a.status(), b.status());  // the same seed gives the same noise
+  for (double x : numbers(a.status())) EXPECT_LE(std::abs(x), 2.0);
+  EXPECT_NE(a.status(), run_vamo("srand 8 (0,0,0,0,0) noise 2,1 eval [i(0),i(1),i(2),i(3),i(4)]").status());
+}
+
+} // namespace

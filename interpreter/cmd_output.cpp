@@ -1,0 +1,2 @@
+// placeholder
+namespace vamo_lang { void link_output_commands() {} }

@@ -131,7 +131,13 @@ unsigned int Kovo<T>::kovo_math_parser::function_arg(range &r, char *args) {
     const double pos = v < 0 ? v + n + 1 : kind == '0' ? v + 1 : v;
     const std::int64_t ipos = kovo::mp_to_int64(pos);
     if (ipos >= 0 && ipos <= (std::int64_t)n) return slots[(std::size_t)ipos];
-    return p ? new_vector_slot(p) : 0;
+    if (!p) return 0;
+    // A vector of zeros, also when it is the expression's result (whose
+    // values the constructor resets before the first run).
+    const unsigned int zeros = new_vector_slot(p);
+    const kovo_uint64 w[] = { word(&mp_vector_init<T>), zeros, 4, p };
+    append(w, 4);
+    return zeros;
   }
   const unsigned int res = p ? new_vector_slot(p) : new_scalar_slot();
   std::vector<kovo_uint64> w = { word(f), res, 0, p };

@@ -158,10 +158,10 @@ command_result run_uncommand(command_context &ctx) {
   const std::vector<std::string> names = split_at_commas(text);
   const char *const plural = names.size() > 1 ? "s" : "";
   unsigned int found = 0, left = 0;
+  interp.print_message(ctx.images, "Discard definition%s of custom command%s '%s'", plural, plural,
+                       clip_text(text.c_str()).c_str());
   {
     kovo::mutex_guard lock(23);
-    interp.print_message(ctx.images, "Discard definition%s of custom command%s '%s'", plural, plural,
-                         clip_text(text.c_str()).c_str());
     for (std::string name : names) {
       loop::restore_controls(name);
       if (name.empty()) continue;
@@ -224,12 +224,11 @@ command_result run_pass(command_context &ctx) {
                     "re-allocated in current context or reserved by another thread).",
                     (int)index);
         Kovo<char> name = get_mark_copy_name(ctx.names[holder]);
-        ctx.images.insert(Kovo<float>(ctx.images[holder], false), ~0U, mode == 1);
+        ctx.images.insert(ctx.images[holder], ~0U, mode == 1);
         name.move_to(ctx.names);
       } else {
         Kovo<char> name = get_mark_copy_name(ctx.parent_names[index]);
-        if (mode == 0) ctx.images.insert(Kovo<float>(slot, false));
-        else ctx.images.insert(slot, ~0U, true);
+        ctx.images.insert(slot, ~0U, mode != 0);
         name.move_to(ctx.names);
       }
     }

@@ -106,6 +106,13 @@ TEST_F(CallImages, PassCopiesSharesOrFindsLentImages) {
   ASSERT_EQ(images.size, 4u);
   EXPECT_EQ(values_of(images), (std::vector<float>{ 1, 3, 2, 3 }));
   EXPECT_EQ(names_of(names), (std::vector<std::string>{ "a", "c_c1", "b", "c" }));
+  // Shared mode on a lent image: a view of the image where it now lives.
+  images.assign();
+  names.assign();
+  images_abc();
+  EXPECT_EQ(run("add_parent_shared[1] 1"), "");
+  EXPECT_EQ(values_of(images), (std::vector<float>{ 1, 2, 2, 3 }));
+  EXPECT_EQ(names_of(names), (std::vector<std::string>{ "a", "b", "b_c1", "c" }));
 }
 
 TEST_F(CallImages, PassIndicesOnlyAndAdaptiveDefault) {

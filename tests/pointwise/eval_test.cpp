@@ -96,3 +96,15 @@ TEST(EvalAtPoints, SeesNoImage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EvalOnceReads, CurrentValueIsTheFirstValue) {
+  if (!expressions_read_images()) GTEST_SKIP() << "expressions cannot read images yet";
+  const Kovo<float> img = image({ 7, 8, 9 });
+  Kovo<double> out;
+  img.eval(out, nullptr, "i+10*i(1)", nullptr, nullptr);
+  EXPECT_TRUE(same_values(out, { 87 }));
+}
+
+} // namespace

@@ -1,4 +1,4 @@
-// The host image caches (GUI thread only).
+// The host image cache (GUI thread only).
 #include "plugin/HostImageCache.h"
 
 #include <cmath>
@@ -20,16 +20,6 @@ struct InputCache {
 
 InputCache &inputCache() {
   static InputCache cache;
-  return cache;
-}
-
-struct ActiveCache {
-  Kovo<float> image;
-  double x = -1, y = -1, width = -1, height = -1;
-};
-
-ActiveCache &activeCache() {
-  static ActiveCache cache;
   return cache;
 }
 
@@ -67,27 +57,3 @@ void HostImageCache::fetch(KovoList<float> &images, KovoList<char> &names, int i
 }
 
 void HostImageCache::clear() { inputCache() = InputCache(); }
-
-const Kovo<float> &ActiveLayerCache::image(double x, double y, double width, double height) {
-  ActiveCache &cache = activeCache();
-  if (differs(x, cache.x) || differs(y, cache.y) || differs(width, cache.width) || differs(height, cache.height))
-    refresh(x, y, width, height);
-  return cache.image;
-}
-
-void ActiveLayerCache::refresh(double x, double y, double width, double height) {
-  ActiveCache &cache = activeCache();
-  cache.x = x;
-  cache.y = y;
-  cache.width = width;
-  cache.height = height;
-  KovoList<float> images;
-  KovoList<char> names;
-  hostFetchImages(images, names, VamoQt::InputMode::Active, x, y, width, height);
-  if (images.size)
-    cache.image.swap(images.data[0]);
-  else
-    cache.image.assign();
-}
-
-void ActiveLayerCache::clear() { activeCache() = ActiveCache(); }

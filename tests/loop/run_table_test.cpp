@@ -331,6 +331,8 @@ TEST(RunRecursion, UnboundedRecursionIsAnError) {
     { "rec 1", "rec : rec2 $1\nrec2 : rec $1,$1" },
     { "foo", "foo : local foo endlocal" },
     { "foo", "foo : repeat 2 foo done" },
+    // Through a substitution that runs the command for its status.
+    { "foo", "foo : u ${foo\\ 1}" },
   };
   for (const auto &c : cases) {
     const run_result r = run_vamo(c.line, c.definitions);

@@ -1,2 +1,169 @@
-// placeholder
-namespace vamo_lang { void link_files_commands() {} }
+// Commands on files other than images: files (the list of files or folders
+// of a location, into the status text), delete (removes files) and camera
+// (capture from a camera, which this build does not provide).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include "interpreter/cmd_input.h"
+#include "interpreter/loop_internal.h"
+
+namespace vamo_lang {
+
+void link_files_commands() {}
+
+namespace {
+
+using kovo_library::KovoIOException;
+
+// The entries of a folder, or of the folder part of a wildcard pattern
+// matched against it (an empty location lists the current folder): kind 0
+// files (anything but folders), 1 folders, 2 both; with their folder part
+// in front when `full_path` is set; sorted byte-wise.
+std::vector<std::string> list_location(const std::string &location, unsigned int kind, bool full_path) {
+  std::string path = location.empty() ? std::string("*") : location;
+  // Runs of '/' count as one.
+  std::string cleaned;
+  for (const char c : path)
+    if (c != '/' || cleaned.empty() || cleaned.back() != '/') cleaned += c;
+  std::string folder, pattern;
+  struct stat info;
+  if (!stat(cleaned.c_str(), &info) && S_ISDIR(info.st_mode)) {
+    folder = cleaned;
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  } else {
+    pattern = cleaned;
+    const std::size_t slash = cleaned.rfind('/');
+    if (slash == std::string::npos) folder = ".";
+    else folder = slash ? cleaned.substr(0, slash) : std::string("/");
+  }
+  std::vector<std::string> res;
+  DIR *const dir = opendir(folder.c_str());
+  if (!dir) return res;
+  while (const dirent *const entry = readdir(dir)) {
+    const char *const name = entry->d_name;
+    if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
+    std::string full;
+    if (folder == ".") full = name;
+    else if (folder == "/") full = std::string("/") + name;
+    else full = folder + "/" + name;
+    struct stat entry_info;
+    if (stat(full.c_str(), &entry_info)) continue;
+    const bool is_folder = S_ISDIR(entry_info.st_mode);
+    if ((kind == 0 && is_folder) || (kind == 1 && !is_folder) || kind > 2) continue;
+    if (!pattern.empty() && fnmatch(pattern.c_str(), full.c_str(), 0)) continue;
+    res.push_back(full_path ? full : std::string(name));
+  }
+  closedir(dir);
+  std::sort(res.begin(), res.end());
+  return res;
+}
+
+command_result run_files(command_context &ctx) {
+  vamo &interp = ctx.interp;
+  const std::string argument = ctx.fetch_argument();
+  unsigned int mode = 5;
+  std::string location = argument;
+  if (argument.size() > 2 && argument[0] >= '0' && argument[0] <= '5' && argument[1] == ',') {
+    mode = (unsigned int)(argument[0] - '0');
+    location = argument.substr(2);
+  }
+  const unsigned int kind = mode % 3;
+  static const char *const kinds[] = { "files", "folders", "files and folders" };
+  interp.print_message(ctx.images, "Get list of %s from location '%s'.", kinds[kind], location.c_str());
+  std::string joined;
+  bool first = true;
+  for (const std::string &entry : list_location(location, kind, mode > 2)) {
+    if (!first) joined += ',';
+    first = false;
+    for (const char c : entry) switch (c) {
+      case '$': joined += (char)23; break;
+      case '{': joined += (char)24; break;
+      case '}': joined += (char)25; break;
+      case ',': joined += (char)26; break;
+      case '"': joined += (char)28; break;
+      default: joined += c;
+      }
+  }
+  interp.status_text.assign();
+  iocmd::name_text(joined).move_to(interp.status_text);
+  return command_result::next_item;
+}
+
+command_result run_delete(command_context &ctx) {
+  vamo &interp = ctx.interp;
+  const std::string argument = ctx.fetch_argument();
+  std::vector<std::string> files;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = argument.find(',', start);
+    std::string name = argument.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    loop::restore_controls(name);
+    files.push_back(name);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  const unsigned int n = (unsigned int)files.size();
+  interp.print_message(ctx.images, "Delete file%s '%s' (%u file%s).", n == 1 ? "" : "s",
+                       clip_text(argument.c_str()).c_str(), n, n == 1 ? "" : "s");
+  for (const std::string &name : files) std::remove(name.c_str());
+  return command_result::next_item;
+}
+
+command_result run_camera(command_context &ctx) {
+  vamo &interp = ctx.interp;
+  float v[5] = { 0, 1, 0, 0, 0 };
+  {
+    const std::string &argument = ctx.peek_argument();
+    const char *const a = argument.c_str();
+    float w[5] = { 0, 1, 0, 0, 0 };
+    char end = 0;
+    bool matches = false;
+    if (kovo::sscanf_locked(a, "%f%c", w, &end) == 1) matches = true;
+    else if (kovo::sscanf_locked(a, "%f,%f%c", w, w + 1, &end) == 2) matches = true;
+    else if (kovo::sscanf_locked(a, "%f,%f,%f%c", w, w + 1, w + 2, &end) == 3) matches = true;
+    else if (kovo::sscanf_locked(a, "%f,%f,%f,%f,%f%c", w, w + 1, w + 2, w + 3, w + 4, &end) == 5) matches = true;
+    if (matches && w[0] >= 0 && w[1] >= 0 && w[2] >= 0 &&
+        ((w[3] == 0 && w[4] == 0) || (w[3] > 0 && w[4] > 0))) {
+      std::copy(w, w + 5, v);
+      ctx.consume_argument();
+    }
+  }
+  double r[5];
+  for (int k = 0; k < 5; ++k) r[k] = std::floor(v[k] + 0.5);
+  const double index = r[0], count = r[1], skip = r[2], width = r[3], height = r[4];
+  if (count == 0)
+    interp.print_message(ctx.images, "Release camera #%g.", index);
+  else {
+    if (width != 0)
+      interp.print_message(ctx.images, "Insert %g image%s from camera #%g, with %g frames skipping and resolution %gx%g.",
+                           count, count > 1 ? "s" : "", index, skip, width, height);
+    else
+      interp.print_message(ctx.images, "Insert %g image%s from camera #%g, with %g frames skipping.", count,
+                           count > 1 ? "s" : "", index, skip);
+    if (count > 1) {
+      kovo::mutex_guard lock(29);
+      std::FILE *const out = kovo::output();
+      std::fputc('\n', out);
+      if (ctx.messages_on()) std::fprintf(out, "\r  > Image %u/%u        ", 1U, (unsigned int)count);
+      std::fflush(out);
+    }
+  }
+  throw KovoIOException("[instance(0,0,0,0,%p,non-shared)] Kovo<float>::load_camera(): This function requires "
+                        "features from the OpenCV library ('-Dkovo_use_opencv' must be defined).",
+                        (void *)nullptr);
+}
+
+const command_entry files_entries[] = {
+  { "files", run_files },
+  { "delete", run_delete },
+  { "camera", run_camera },
+};
+
+const command_registrar registrar(files_entries);
+
+} // namespace
+} // namespace vamo_lang

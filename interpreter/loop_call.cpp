@@ -51,6 +51,15 @@ void lend_images(command_context &ctx, const char *command, KovoList<float> &sub
                  KovoList<char> &sub_names, bool mark_names) {
   const Kovo<unsigned int> &selection = ctx.selection;
   const unsigned int count = selection.data ? (unsigned int)selection.size() : 0;
+  // A selection made for other things than images (scopes, windows,
+  // insertion positions) may name no image.
+  for (unsigned int k = 0; k < count; ++k)
+    if (selection[k] >= ctx.images.size)
+      ctx.interp.throw_error(true, ctx.images, nullptr, command,
+                             "Command '%s': Invalid selection [%s] (contains index '%u', not in "
+                             "range -%u...%u).",
+                             command, ctx.selection_text.c_str(), selection[k], ctx.images.size,
+                             ctx.images.size ? ctx.images.size - 1 : 0);
   sub_images.assign(count);
   sub_names.assign(count);
   for (unsigned int k = 0; k < count; ++k) {
@@ -119,6 +128,13 @@ void return_images(command_context &ctx, KovoList<float> &sub_images, KovoList<c
   const unsigned int r = sub_images.size;
   const unsigned int n = r < s ? r : s;
   for (unsigned int k = 0; k < n; ++k) {
+    if (selection[k] >= images.size || selection[k] >= names.size) {
+      // The slot went away meanwhile: the image is kept at the end.
+      sub_images[k].move_to(images);
+      if (k < sub_names.size) sub_names[k].move_to(names);
+      else make_text("[unnamed]").move_to(names);
+      continue;
+    }
     put_back(images[selection[k]], sub_images[k]);
     Kovo<char> &name = names[selection[k]];
     name.assign();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <memory>
 #include <thread>
 
@@ -70,6 +71,10 @@ const line_case parallel_cases[] = {
   // definitions reach it.
   { "foo : u fromfoo", "parallel \"foo\"", true, "fromfoo" },
   { "", "parallel \"command \\\"bar : u frombar\\\"\" bar", true, "frombar" },
+  // Runaway recursion in a thread (8 MiB stack) ends in an error.
+  { "rec : rec", "parallel \"rec\"", false,
+    "*** Error in ./ *** *** Error in ./*thread0/rec/rec/(...)/rec/rec/rec/rec/ *** Call stack "
+    "overflow (infinite recursion?)." },
   // Empty command lines: a lone prefix digit, a final comma.
   { "", "parallel 1 u a", true, "a" },
   { "", "parallel 0 u a", true, "a" },
@@ -164,6 +169,50 @@ TEST_F(ParallelInProcess, ThreadsWorkOnTheirSelections) {
   // A thread's command that removes an image removes it from the run's list.
   EXPECT_EQ(custom_test::run_line(*interp, "parallel \"keep_one\"", images, names), "");
   EXPECT_EQ(custom_test::values_of(images), (std::vector<float>{ 10 }));
+}
+
+// When the system refuses a thread, the command fails with an interpreter
+// error; the threads that did start are stopped and waited for, and the
+// ones that did not are never joined.
+TEST(ParallelStart, RefusedThreadIsAnError) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (!pid) {
+    // Room for the interpreter but not for 64 stacks of 8 MiB.
+    long size_kib = 0;
+    if (std::FILE *f = std::fopen("/proc/self/status", "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof(line), f))
+        if (!std::strncmp(line, "VmSize:", 7)) size_kib = std::atol(line + 7);
+      std::fclose(f);
+    }
+    if (size_kib <= 0) _exit(2);
+    const rlim_t limit = (rlim_t)(size_kib + 160 * 1024) * 1024;
+    const struct rlimit rl = { limit, limit };
+    if (setrlimit(RLIMIT_AS, &rl)) _exit(2);
+    std::string line = "parallel ";
+    for (int k = 0; k < 64; ++k) line += std::string(k ? "," : "") + "\"repeat inf done\"";
+    std::unique_ptr<vamo_lang::vamo> interp(custom_test::make_interpreter());
+    kovo_library::KovoList<float> images;
+    kovo_library::KovoList<char> names;
+    const std::string error = custom_test::run_line(*interp, line.c_str(), images, names);
+    const bool refused =
+        error.rfind("*** Error in ./ *** Command 'parallel': Unable to start thread ", 0) == 0;
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  bool done = false;
+  for (int k = 0; k < 6000 && !done; ++k) {
+    if (waitpid(pid, &status, WNOHANG) == pid) done = true;
+    else usleep(10000);
+  }
+  if (!done) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(done) << "the refused start hung";
+  ASSERT_TRUE(WIFEXITED(status)) << "the refused start crashed";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A thread's progress does not reach the front end.

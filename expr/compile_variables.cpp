@@ -493,15 +493,18 @@ unsigned int Kovo<T>::kovo_math_parser::function_unref(range &r, char *args) {
 }
 
 //----------------------------------------------------------------------------
-// Image writes: the image family provides the direct assignment and the
-// write through a record of kind 2 to 5; until then nothing is written.
+// Image writes, done by the image family (compile_image_write.cpp).
 //----------------------------------------------------------------------------
 
 template<typename T>
-bool Kovo<T>::kovo_math_parser::assign_image(range &, char *, unsigned int &) { return false; }
+bool Kovo<T>::kovo_math_parser::assign_image(range &r, char *s, unsigned int &slot) {
+  return compile_image_write(r, s, slot);
+}
 
 template<typename T>
-void Kovo<T>::kovo_math_parser::write_image(const unsigned int *, unsigned int) {}
+void Kovo<T>::kovo_math_parser::write_image(const unsigned int *ref, unsigned int value) {
+  write_back(ref, value);
+}
 
 template struct Kovo<float>::kovo_math_parser;
 template struct Kovo<double>::kovo_math_parser;

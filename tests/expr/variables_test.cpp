@@ -120,6 +120,50 @@ TEST(ExprVariables, Increments) {
   for (const vector_case &c : cases) expect_values(c);
 }
 
+TEST(ExprVariables, WritesThroughReferences) {
+  // Vector elements behind a non-constant index: read, updated, written back.
+  const vector_case cases[] = {
+    { "V = [1,2,3]; V[x] += 10; V", { 1, 12, 3 }, 1 },
+    { "V = [1,2,3]; ++V[x]; V", { 1, 2, 4 }, 2 },
+    { "V = [1,2,3]; a = V[x]++; [a, V]", { 1, 2, 2, 3 }, 0 },
+    { "V = [1,2,3]; V[x] <<= 2; V", { 1, 2, 12 }, 2 },
+    // A macro that expands to an element access is a write target.
+    { "V = [1,2,3]; e(k) = V[k]; (e(x)) = 9; e(x) -= 1; V", { 1, 8, 3 }, 1 },
+    // A user vector named I makes I[...] an element, not an image pixel.
+    { "I = [1,2]; I[1] = 5; I", { 1, 5 }, 0 },
+  };
+  for (const vector_case &c : cases) expect_values(c);
+
+  // Image values: the read, the operation and one write into the output
+  // image (here the input image itself).
+  Kovo<float> img(4, 1, 1, 1, 0.f);
+  for (int k = 0; k < 4; ++k) img.data[k] = (float)(k + 1);
+  {
+    parser mp("i[1] += 10; a = i[2]++; --i[3]; i(0) *= 5; a", "test", img, &img);
+    EXPECT_EQ(mp(0, 0, 0, 0), 3);
+  }
+  EXPECT_EQ(std::vector<float>(img.data, img.data + 4), std::vector<float>({ 5, 12, 4, 3 }));
+  // Whole pixels: vector compound assignments, increments and the complex
+  // operators write all channels back.
+  Kovo<float> rgb(2, 1, 1, 3, 0.f);
+  for (int k = 0; k < 6; ++k) rgb.data[k] = (float)(k + 1);  // pixel 0: 1,3,5; pixel 1: 2,4,6
+  {
+    parser mp("I[0] += [10,20,30]; I(1) *= 2; J[0]++", "test", rgb, &rgb);
+    mp(1, 0, 0, 0);
+  }
+  EXPECT_EQ(std::vector<float>(rgb.data, rgb.data + 6), std::vector<float>({ 11, 5, 23, 9, 35, 13 }));
+  Kovo<float> z(1, 1, 1, 2, 0.f);
+  z.data[0] = 1;
+  z.data[1] = 2;
+  {
+    parser mp("I[0] **= [0,1]", "test", z, &z);
+    mp(0, 0, 0, 0);
+  }
+  EXPECT_EQ(std::vector<float>(z.data, z.data + 2), std::vector<float>({ -2, 1 }));
+  // Without an output image nothing is written and the value is kept.
+  EXPECT_EQ(eval("i[0] = 5"), 5);
+}
+
 TEST(ExprVariables, RefAndUnref) {
   const vector_case cases[] = {
     { "ref(3,c); c + 1", { 4 }, 0 },

@@ -39,6 +39,8 @@ TEST_F(ConditionTest, Table) {
     { "1e-50", false },   { "(1e-50)", true },  { "nan", false },       { "0*nan", false },
     { "wh==12", true },   { "whd==24", true },  { "2>1?1:0", true },    { "2<1?1:0", false },
     { "0 ", false },      { "2 ", true },
+    // Strings go to the expression evaluator.
+    { "'abc'=='abc'", true }, { "'abc'=='abd'", false }, { "'abc'!='abc'", false }, { "'a'==97", true },
   };
   for (const auto &c : cases) EXPECT_EQ(test(c.text), c.expected) << c.text;
   // Control bytes are turned back into their characters before compiling:

@@ -193,6 +193,7 @@ TEST_F(SubstituteTest, ExpressionsAndNumbers) {
     { "{0,w+h}", "30" },             // on image 0
     { "{`[72,105,0,33]`}", "Hi" },   // string mode ends at the first zero
     { "{''}", "" },
+    { "{0,''}", "" },                // two apostrophes as a feature
     { "abc{", "abc{" },
     { "{abc", "{abc" },
     { "a}b", "a}b" },
@@ -296,6 +297,9 @@ TEST_F(SubstituteTest, CharacterCodesEscapedAndProtectedTexts) {
     { "{``\x17" "a\x18x\x19\x1c}", "\x17" "a\x18x\x19\x1c" },
     { "{``:;}", ":;" },
     { "{``}", "" },
+    // First match wins: apostrophes at both ends make character codes.
+    { "{'ab'=='ab'}", "97,98,39,61,61,39,97,98" },
+    { "{`'AB'`}", "AB" },         // string mode of a string expression
   };
   for (const expansion_case &c : cases) EXPECT_EQ(expand_or_error(c.item), c.expected) << c.item;
 }

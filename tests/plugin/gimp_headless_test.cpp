@@ -64,7 +64,8 @@ TEST(GimpHeadless, RegistrationRunModesAndOutputModes) {
   SKIP_WITHOUT_GIMP();
   std::ostringstream scenario;
   scenario << "info\n";
-  for (const char *name : {"empty", "newlayers", "newactive", "newimage", "badrunmode", "interactive", "nolayers"})
+  for (const char *name :
+       {"empty", "newlayers", "newactive", "newimage", "badrunmode", "interactive", "nolayers", "norepeat"})
     scenario << "case " << name << "\n" << twoLayerImage;
   std::string text = scenario.str();
   auto addCall = [&text](const std::string &caseName, const std::string &call) {
@@ -80,6 +81,7 @@ TEST(GimpHeadless, RegistrationRunModesAndOutputModes) {
   addCall("badrunmode", "call 3 1 0");
   addCall("interactive", "call 0 1 0");
   addCall("nolayers", "call 1 0 0");
+  addCall("norepeat", "call 2 1 0");
   const SessionRecord record = GimpSession::run(text);
   ASSERT_TRUE(record.finished) << diagnostics(record);
 
@@ -158,8 +160,9 @@ TEST(GimpHeadless, RegistrationRunModesAndOutputModes) {
     EXPECT_EQ(made.layers[0].mode, 30);
     expectPattern(made.layers[0], 5);
   }
-  // Run modes that do nothing return cancel.
-  for (const char *name : {"badrunmode", "interactive"}) {
+  // Run modes that do nothing return cancel; so does a repeat run with
+  // nothing to repeat.
+  for (const char *name : {"badrunmode", "interactive", "norepeat"}) {
     const CaseRecord &c = record.cases.at(name);
     EXPECT_EQ(c.statuses, std::vector<int>{4}) << name;
     const DumpImage &image = currentImage(c);
@@ -265,8 +268,14 @@ TEST(GimpHeadless, SelectionsAndFailures) {
   const std::string image = "image 10 8 rgb\nlayer L 10 8 rgb 0 0 100 28 1 7\n";
   const std::string scenario = "case cropped\n" + image + "select 2 3 4 2\ncall 1 1 1\ndump\n" +
                                "case selectedinplace\n" + image + "select 2 3 4 2\ncall 1 1 0\ndump\n" +
-                               "case failing\n" + image + "call 1 1 0 %22unclosed\ndump\n";
-  const SessionRecord record = GimpSession::run(scenario, "[General]\nOutputMessageMode=3\n");
+                               "case failing\n" + image + "call 1 1 0 %22unclosed\ndump\n" +
+                               "case repeat\n" + image + "call 2 1 0\ndump\n";
+  const SessionRecord record = GimpSession::run(scenario, "[General]\nOutputMessageMode=3\n\n"
+                                                          "[LastExecution]\n"
+                                                          "host_gimp\\FilterName=Skip\n"
+                                                          "host_gimp\\Command=skip\n"
+                                                          "host_gimp\\Arguments=0\n"
+                                                          "host_gimp\\OutputMode=1\n");
   ASSERT_TRUE(record.finished) << diagnostics(record);
 
   // A selection gives a new layer cropped to it, placed at its corner, with
@@ -304,6 +313,15 @@ TEST(GimpHeadless, SelectionsAndFailures) {
     expectPattern(result.layers[0], 7);
     EXPECT_NE(record.logFile.find("[vamo_gimp_qt]./error/ "), std::string::npos) << diagnostics(record);
     EXPECT_NE(record.logFile.find("unclosed"), std::string::npos) << diagnostics(record);
+  }
+  // The repeat run applies the stored command with the stored modes.
+  {
+    const CaseRecord &c = record.cases.at("repeat");
+    EXPECT_EQ(c.statuses, std::vector<int>{3}) << diagnostics(record);
+    const DumpImage &result = currentImage(c);
+    ASSERT_EQ(result.layers.size(), 2u);
+    expectPattern(result.layers[0], 7);
+    expectPattern(result.layers[1], 7);
   }
 }
 

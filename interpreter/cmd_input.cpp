@@ -249,7 +249,7 @@ bool input_stored_variable(input_run &run) {
                   (int)(list.size - 1), (int)found.size());
   list.remove(list.size - 1);
   for (unsigned int k = 0; k < list.size; ++k) run.names.insert(name_text(found[k]));
-  list.move_to(run.images);
+  list.move_to(run.images, ~0U);
   return true;
 }
 

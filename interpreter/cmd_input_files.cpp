@@ -326,7 +326,7 @@ void file_input::read_named_list() {
               path.c_str());
   list.remove(list.size - 1);
   for (const std::string &name : found) names.insert(name_text(name));
-  list.move_to(images);
+  list.move_to(images, ~0U);
   has_names = true;
 }
 
@@ -499,8 +499,8 @@ bool file_input::read_with_custom_command() {
     throw;
   }
   loop::pop_scope(interp);
-  new_images.move_to(images);
-  new_names.move_to(names);
+  new_images.move_to(images, ~0U);
+  new_names.move_to(names, ~0U);
   has_names = true;
   return true;
 }

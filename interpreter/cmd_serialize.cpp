@@ -131,8 +131,8 @@ command_result run_unserialize(command_context &ctx) {
     }
     const unsigned int added = list.size;
     if (ctx.is_plus) {
-      list.move_to(ctx.images);
-      names.move_to(ctx.names);
+      list.move_to(ctx.images, ~0U);
+      names.move_to(ctx.names, ~0U);
     } else {
       ctx.images.remove(index);
       ctx.names.remove(index);

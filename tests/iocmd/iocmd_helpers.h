@@ -32,12 +32,16 @@ struct run_result {
     if (!s.empty() && s.back() == '\n') s.pop_back();
     return s;
   }
-  // The last line of the standard error (the error message on failure).
+  // The error message that ends a failed run: the last line of the
+  // standard error, from its last "*** Error in " on (with messages on, the
+  // interpreter's own error line precedes it on the same line).
   std::string error() const {
     std::string e = err;
     while (!e.empty() && e.back() == '\n') e.pop_back();
     const std::size_t nl = e.rfind('\n');
-    return nl == std::string::npos ? e : e.substr(nl + 1);
+    if (nl != std::string::npos) e = e.substr(nl + 1);
+    const std::size_t start = e.rfind("*** Error in ");
+    return start == std::string::npos ? e : e.substr(start);
   }
 };
 
@@ -62,6 +66,12 @@ inline bool write_file(const std::string &path, const std::string &bytes) {
 inline bool file_exists(const std::string &path) {
   struct stat info;
   return !stat(path.c_str(), &info);
+}
+
+// A text as messages show it: at most 80 characters, a longer one as its
+// first 38, "(...)" and its last 37.
+inline std::string clipped(const std::string &text) {
+  return text.size() <= 80 ? text : text.substr(0, 38) + "(...)" + text.substr(text.size() - 37);
 }
 
 // Runs vamo-run on a command line, with optional custom-command

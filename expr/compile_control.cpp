@@ -107,10 +107,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_for(range &r, char *args) {
   construct_start = r.ss;
   KOVO_SPLIT_ARGUMENTS(a, 4)
   char *const missing = r.se - 1;
-  if (a.count < 3) {
-    for (unsigned int k = 0; k < a.count; ++k) compile(a.s[k], a.e[k], r.depth + 1, nullptr);
-    compile(missing, missing, r.depth + 1, nullptr);  // the missing argument
-  }
+  if (a.count < 3) compile(missing, missing, r.depth + 1, nullptr);  // the missing body
   const bool has_step = a.count == 4;
   const unsigned int body_arg = has_step ? 3 : 2;
   const unsigned int p1 = opcode_count();

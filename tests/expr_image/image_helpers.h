@@ -4,6 +4,7 @@
 #define VAMO_TESTS_EXPR_IMAGE_HELPERS_H
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,29 @@ inline std::vector<std::string> opcodes(const parser &mp) {
     names.push_back(kovo_library::kovo::mp_primitive_name<float>(mp.main_code.data[k].data[0]));
   return names;
 }
+
+// Collects what the library writes to its output stream while alive.
+class output_capture {
+public:
+  output_capture() : file(std::tmpfile()), previous(kovo_library::kovo::output()) {
+    kovo_library::kovo::output(file);
+  }
+  ~output_capture() {
+    kovo_library::kovo::output(previous);
+    std::fclose(file);
+  }
+  std::string text() {
+    std::fflush(file);
+    std::string s;
+    std::rewind(file);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), file)) > 0) s.append(buf, n);
+    return s;
+  }
+private:
+  std::FILE *file, *previous;
+};
 
 } // namespace expr_image_test
 

@@ -601,6 +601,13 @@ void output_run::write_other() {
 // Step 10: the bytes of a prefixed file go to the given name.
 void output_run::finish() {
   if (!temporary.empty()) {
+    // Writers of one numbered file per image leave the reserved name empty:
+    // there is nothing to copy under the given name.
+    struct stat info;
+    if (count > 1 && !stat(temporary.c_str(), &info) && !info.st_size) {
+      std::remove(temporary.c_str());
+      throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", temporary.c_str(), "rb");
+    }
     if (!copy_file(temporary, filename))
       throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", temporary.c_str(), "rb");
     std::remove(temporary.c_str());

@@ -344,3 +344,75 @@ TEST(InputFiles, CommandFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// Log lines of the writers whose options only show in the log (written on
+// an empty selection, so that no outside converter runs).
+TEST(OutputLog, FormatOptions) {
+  temp_folder dir;
+  struct {
+    const char *line, *log;
+  } cases[] = {
+    { "output[] @/q.jpg,150", "Output image [] as jpg file '@/q.jpg', with quality 100%." },
+    { "output[] @/q.jpg,abc", "Output image [] as jpg file '@/q.jpg', with quality 100%." },
+    { "output[] @/q.JPEG,-3", "Output image [] as jpeg file '@/q.JPEG', with quality 0%." },
+    { "output[] @/q.jpg,55.5", "Output image [] as jpg file '@/q.jpg', with quality 55.5%." },
+    { "output[] @/q.tif,auto,lzw",
+      "Output image [] as tif file '@/q.tif', with pixel type 'auto', LZW compression, single-page mode and  bigtiff "
+      "support." },
+    { "output[] @/q.tiff,uchar,jpg,1,0",
+      "Output image [] as tiff file '@/q.tiff', with pixel type 'uchar', JPEG compression, multi-page mode and no  "
+      "bigtiff support." },
+    { "output[] @/q.mnc,header.mnc", "Output image [] as mnc file '@/q.mnc', with header get from file 'header.mnc'." },
+    { "output[] @/q.yuv", "Output image [] as YUV-4:4:4 file '@/q.yuv'." },
+    { "output[] @/q.yuv,420", "Output image [] as YUV-4:2:0 file '@/q.yuv'." },
+    { "output[] @/q.gif,10", "Output image [] as gif file '@/q.gif'." },
+    { "output[] @/q.mp4,12,h264", "Output image [] as mp4 file '@/q.mp4', with 12 fps and h264 codec." },
+    { "output[] @/q.mp4,0", "Output image [] as mp4 file '@/q.mp4', with 25 fps and (default) codec." },
+  };
+  for (const auto &c : cases) {
+    const run_result r = run_vamo(in(dir, std::string("v + ") + c.line));
+    EXPECT_NE(r.err.find(in(dir, c.log)), std::string::npos) << c.line << "\n" << r.err;
+  }
+}
+
+TEST(OutputFiles, EmptyVideoIsAnError) {
+  // Nothing to write: the video writer leaves an empty file, reported.
+  temp_folder dir;
+  const run_result r = run_vamo("output[] " + dir.file("v.avi"));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.error(), "*** Error in ./ *** Command 'output': Output file '" + dir.file("v.avi") +
+                           "' is empty. Something went wrong!");
+}
+
+TEST(OutputFiles, PrefixWithNumberedFilesWritesNothingUnderTheName) {
+  // Two images written as numbered PNG files under a temporary name: no
+  // file appears under the given name, and the run fails.
+  temp_folder dir;
+  const run_result r = run_vamo("input (1) input (2) output png:" + dir.file("pair"));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(file_exists(dir.file("pair")));
+  const run_result one = run_vamo("input (1) output png:" + dir.file("single"));
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_TRUE(file_exists(dir.file("single")));
+}
+
+TEST(InputFiles, PositionsOfFileImages) {
+  temp_folder dir;
+  ASSERT_EQ(run_vamo("input (7) input (8) output " + dir.file("two.kovo")).exit_code, 0);
+  const run_result r = run_vamo("input (1) input (2) i[0] " + dir.file("two.kovo") + " u $!,{0,^},{1,^},{2,^},{3,^}");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.status(), "4,7,8,1,2");
+  const run_result log = run_vamo("v + input " + dir.file("two.kovo") + " input " + dir.file("two.kovo") + ",0,0");
+  EXPECT_NE(log.err.find("Input file '" + dir.file("two.kovo") + "' at position [0] (2 images [0] = 1x1x1x1, "
+                         "[1] = 1x1x1x1)."),
+            std::string::npos)
+      << log.err;
+  EXPECT_NE(log.err.find("Input crop [0] -> [0] of file '" + dir.file("two.kovo") + "' at position [2] (1 image "
+                         "1x1x1x1)."),
+            std::string::npos)
+      << log.err;
+}
+
+} // namespace

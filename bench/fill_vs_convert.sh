@@ -1,15 +1,20 @@
 #!/bin/sh
 # Times the external converter's -fx on the expressions of bench_fill_expr
 # (4096 x 4096, one thread), so that the fill's speed can be compared with
-# it. Prints the seconds and nanoseconds per pixel of each expression.
+# it. Prints, per expression, the CPU seconds (user + system, which a busy
+# machine does not inflate), the wall seconds and the CPU nanoseconds per
+# pixel.
 #
 #   bench/fill_vs_convert.sh [SIZE]
 set -eu
 size=${1:-4096}
 if command -v magick >/dev/null 2>&1; then tool="magick"; else tool="convert"; fi
 command -v "$tool" >/dev/null 2>&1 || { echo "fill_vs_convert: '$tool' not found" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "fill_vs_convert: /usr/bin/time not found" >&2; exit 1; }
 export MAGICK_THREAD_LIMIT=1
 pixels=$((size * size))
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
 
 # The same formulas in the converter's syntax: i, j are the pixel's
 # coordinates, w, h the sizes; results are scaled to 0..1 there, which does
@@ -17,11 +22,11 @@ pixels=$((size * size))
 run() {
   label=$1
   fx=$2
-  start=$(date +%s.%N)
-  "$tool" -size "${size}x${size}" xc:black -colorspace gray -fx "$fx" null: 2>/dev/null
-  end=$(date +%s.%N)
-  awk -v s="$start" -v e="$end" -v n="$pixels" -v l="$label" \
-    'BEGIN { t = e - s; printf "%-40s %8.3f s  %8.2f ns/pixel\n", l, t, t * 1e9 / n }'
+  /usr/bin/time -o "$report" -f "%U %S %e" \
+    "$tool" -size "${size}x${size}" xc:black -colorspace gray -fx "$fx" null: 2>/dev/null
+  awk -v n="$pixels" -v l="$label" \
+    '{ cpu = $1 + $2; printf "%-40s cpu %8.2f s  wall %8.2f s  %9.2f ns/pixel\n", l, cpu, $3, cpu * 1e9 / n }' \
+    "$report"
 }
 
 run "x+y" "i+j"

@@ -155,13 +155,17 @@ struct input_run {
   [[noreturn]] void invalid_argument() { ctx.argument_error(argument.c_str()); }
 
   // Appends `count` copies of an image with its name (the last one moved).
+  // The slots are made first, so that an impossible count fails at once.
   void add_copies(Kovo<float> &img, const std::string &name) {
-    for (unsigned int k = 1; k < count; ++k) {
-      images.insert(img);
-      names.insert(name_text(name));
+    const unsigned int first = images.size;
+    images.insert(count, ~0U);
+    names.insert(count, ~0U);
+    const Kovo<char> text = name_text(name);
+    for (unsigned int k = 0; k < count; ++k) {
+      if (k + 1 < count) images[first + k].assign(img);
+      else img.move_to(images[first + k]);
+      names[first + k].assign(text);
     }
-    img.move_to(images);
-    names.insert(name_text(name));
   }
 };
 
@@ -376,12 +380,15 @@ bool input_copies(input_run &run) {
     run.interp.print_message(ctx.images, "Input %u copies of image%s at position%s", run.count, shown_text,
                              run.position_display.c_str());
   const unsigned int m = selection.is_empty() ? 0 : (unsigned int)selection.size();
-  for (unsigned int k = 0; k < run.count; ++k)
-    for (unsigned int l = 0; l < m; ++l) {
-      const unsigned int index = selection[l];
-      run.images.insert(Kovo<float>(ctx.images[index], false));
-      run.names.insert(get_mark_copy_name(ctx.names[index]));
-    }
+  if ((unsigned long long)run.count * m > 0x80000000ULL) run.invalid_argument();
+  const unsigned int total = run.count * m;
+  run.images.insert(total, ~0U);
+  run.names.insert(total, ~0U);
+  for (unsigned int k = 0; k < total; ++k) {
+    const unsigned int index = selection[k % m];
+    run.images[k].assign(ctx.images[index], false);
+    get_mark_copy_name(ctx.names[index]).move_to(run.names[k]);
+  }
   return true;
 }
 

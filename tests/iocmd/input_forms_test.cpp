@@ -98,6 +98,8 @@ const line_case literal_cases[] = {
   { "input ('AB':y) u {0,w},{0,h},{0,^}", true, "1,2,65,66" },
   { "input ('AB':c) u {0,w},{0,s}", true, "1,2" },
   { "input ('a\\nb') u {0,^}", true, "97,10,98" },
+  // Nothing between the quotes: one empty image.
+  { "input ('') u $!,{0,w},{0,n}", true, "1,0,('')" },
   // Bad tokens and separators.
   { "input (1,a)", false, "*** Error in ./ *** Command 'input': Invalid argument '(1,a)'." },
   { "input (1;;2)", false, "*** Error in ./ *** Command 'input': Invalid argument '(1;;2)'." },
@@ -150,6 +152,31 @@ TEST(InputLog, LongValuesClipped) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string shown = values.substr(0, 32) + "(...)" + values.substr(values.size() - 34);
   EXPECT_NE(r.err.find("with values '" + shown + "' (1 image 1x1x1x1)."), std::string::npos) << r.err;
+}
+
+} // namespace
+
+namespace {
+
+// Requests that cannot be met end with an input error at once, never with
+// a crash or a long wait.
+TEST(InputLimits, ImpossibleRequestsFailFast) {
+  std::string huge_list = "(";
+  for (const char *sep : { ",", ";", "/", "^" })
+    for (int k = 0; k < 2000; ++k) huge_list += std::string("0") + sep;
+  huge_list += "0)";
+  for (const std::string &line : {
+         std::string("input (1)x2000000000"),
+         std::string("input (1) input [0]x2000000000"),
+         std::string("input 100000,100000,100000"),
+         std::string("input 4294967296,1"),
+         std::string("input 1e300"),
+         huge_list,
+       }) {
+    const run_result r = run_vamo("input " + line.substr(line.rfind("input ", 0) == 0 ? 6 : 0), "", "", 20);
+    EXPECT_EQ(r.exit_code, 1) << line.substr(0, 60) << "\n" << r.err.substr(0, 300);
+    EXPECT_EQ(r.error().rfind("*** Error in ./ *** Command 'input': ", 0), 0u) << r.error().substr(0, 300);
+  }
 }
 
 } // namespace

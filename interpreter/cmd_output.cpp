@@ -436,18 +436,25 @@ void output_run::write_gif() {
   else
     interp.print_message(ctx.images, "Output image%s as animated %s file '%s', with %g fps.", selection(),
                          lower_extension.c_str(), given(), (double)fps);
-  // Frames as PNG files beside a base name of no existing frame.
+  // Frames as PNG files in a folder of their own inside the temporary
+  // folder, so that no other file can stand in for a frame.
+  std::string pattern = std::string(kovo::temporary_path()) + "/vamo_gif_XXXXXX";
+  if (!mkdtemp(&pattern[0]))
+    throw KovoIOException("[instance(%u,%u,%p)] KovoList<float>::save_gif_external(): Failed to save file '%s' with "
+                          "external command 'magick/convert'.",
+                          views.size, views.allocated_size, (void *)views.data, written.c_str());
   std::string base;
-  const std::string folder = kovo::temporary_path();
-  do base = folder + "/" + kovo::filenamerand();
+  do base = pattern + "/" + kovo::filenamerand();
   while (can_open(base + "_000001.png"));
   std::vector<std::string> frames;
   struct frame_files {
     std::vector<std::string> &names;
+    const std::string &folder;
     ~frame_files() {
       for (const std::string &f : names) std::remove(f.c_str());
+      rmdir(folder.c_str());
     }
-  } cleanup{ frames };
+  } cleanup{ frames, pattern };
   for (unsigned int k = 1; k <= count; ++k) {
     char name[64];
     std::snprintf(name, sizeof(name), "_%.6u.png", k);

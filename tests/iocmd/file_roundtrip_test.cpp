@@ -416,3 +416,48 @@ TEST(InputFiles, PositionsOfFileImages) {
 }
 
 } // namespace
+
+namespace {
+
+// Sets environment variables for the runs of a test, restoring them after.
+class scoped_environment {
+public:
+  void set(const char *name, const std::string &value) {
+    const char *old = std::getenv(name);
+    saved.push_back({ name, old ? old : "", old != nullptr });
+    setenv(name, value.c_str(), 1);
+  }
+  ~scoped_environment() {
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+      if (it->was_set) setenv(it->name.c_str(), it->value.c_str(), 1);
+      else unsetenv(it->name.c_str());
+  }
+
+private:
+  struct entry {
+    std::string name, value;
+    bool was_set;
+  };
+  std::vector<entry> saved;
+};
+
+TEST(OutputFiles, AnimatedGifWithoutConverterFailsAndCleansUp) {
+  // No converter in PATH: the animation fails with the writer's error and
+  // the frames written for it are removed.
+  temp_folder dir, tmp;
+  scoped_environment env;
+  env.set("PATH", dir.path());
+  env.set("TMP", tmp.path());
+  const run_result r = run_vamo("v + input (1) input (2;3) output " + dir.file("a.gif") + ",10,2");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Output images [0,1] as animated gif file '" + dir.file("a.gif") + "', with 10 fps and 2 loops."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.error().find("save_gif_external(): Failed to save file '" + dir.file("a.gif") +
+                           "' with external command 'magick/convert'."),
+            std::string::npos)
+      << r.error();
+  EXPECT_TRUE(tmp.entries().empty());
+}
+
+} // namespace

@@ -2,8 +2,7 @@
 // current point (i, I, R, G, B, A, i0 to i9), its statistics folded into
 // constants (im, iM, ia, iv, is, ip, ic, in, xm ... cM), the same names
 // with an image index of the input list (w#k, i#k, I#k, ic#k, im#k, ...),
-// the property functions w() ... whds(), ic(), in(), l(), and the bare
-// random names u and g.
+// and the property functions w() ... whds(), ic(), in(), l().
 #include <cmath>
 #include <cstring>
 
@@ -73,15 +72,6 @@ void Kovo<T>::kovo_math_parser::fill_reference(unsigned int *ref, unsigned int k
 }
 
 template<typename T>
-typename Kovo<T>::kovo_math_parser::mp_func
-Kovo<T>::kovo_math_parser::find_primitive(const char *name) {
-#define KOVO_MP_FIND(prim) if (!std::strcmp(name, #prim)) return &prim<T>;
-  KOVO_MP_PRIMITIVES(KOVO_MP_FIND)
-#undef KOVO_MP_FIND
-  return nullptr;
-}
-
-template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::input_statistic_slot(unsigned int position) {
   if (input_statistics_slots.is_empty()) {
     input_statistics.assign(14, 1, 1, 1, 0.0);
@@ -140,14 +130,6 @@ bool Kovo<T>::kovo_math_parser::compile_reserved_image_name(range &r, unsigned i
   }
   const int position = statistic_position(s, len);
   if (position >= 0) { slot = input_statistic_slot((unsigned int)position); return true; }
-  if (len == 1 && (*s == 'u' || *s == 'g')) {
-    // The random numbers of the math family: compiled once that family
-    // provides its primitives.
-    const mp_func f = find_primitive(*s == 'u' ? "mp_u" : "mp_g");
-    if (!f) return false;
-    slot = *s == 'u' ? emit_scalar2(f, 0, 1) : emit_scalar0(f);
-    return true;
-  }
   return false;
 }
 

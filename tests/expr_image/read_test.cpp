@@ -262,3 +262,24 @@ TEST(ExprImageRead, VectorElementsAndSubVectors) {
   parser mp("[1,2,3][2]", "test", img);
   EXPECT_EQ(opcodes(mp), std::vector<std::string>({ "mp_vector_init" }));
 }
+
+TEST(ExprImageRead, AssignedDefaultsOfInterpolationAndBoundary) {
+  const Kovo<float> img = grid();
+  const KovoList<float> list = three_images();
+  check_cases(img, {
+    { "boundary", 0, 0, 0, 0 },
+    { "interpolation", 0, 0, 0, 0 },
+    { "boundary=2; i(x+w,y)", 1, 1, 0, 12 },            // periodic: the current pixel
+    { "boundary=2; i(x+w,y,z,c,0,0)", 1, 1, 0, 0 },     // written codes win
+    { "a=i(x+w,y); boundary=2; a", 1, 1, 0, 0 },        // only later accessors change
+    { "boundary=1; i[-5]", 0, 0, 0, 1 },
+    { "boundary=1; j[30]", 0, 0, 0, 124 },
+    { "interpolation=1; i(1.5,1)", 0, 0, 0, 12.5 },
+    { "interpolation=1; boundary=1; i(-3.5,1)", 0, 0, 0, 11 },
+    { "boundary=1; A", 0, 0, 0, 0 },                    // A always reads with boundary 0
+    { "boundary=1; A#1", 1, 0, 0, 1008 },               // A#ind takes the default: channel 2
+    { "A#1", 1, 0, 0, 0 },
+  }, &list);
+  EXPECT_EQ(eval_all(img, "boundary=3; I[-1]"), std::vector<double>({ 1, 101 }));
+  EXPECT_EQ(eval_all(img, "boundary=1; I(9,9)"), std::vector<double>({ 24, 124 }));
+}

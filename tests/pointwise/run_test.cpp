@@ -187,7 +187,7 @@ TEST_F(PointwiseRunImages, MathFunctions) {
     { "(-3,0,2) sign eval [i(0),i(1),i(2)]", "-1,0,1" },
     { "(0) sinc eval i(0)", "1" },
     { "(1.26,1.24) round 0.5 eval [i(0),i(1)]", "1.5,1" },
-    { "(-1,-2) +abs eval [l,i(#2,0),i(#3,0)]", "4,1,2" },
+    { "(-1) (-2) +abs eval [l,i(#2,0),i(#3,0)]", "4,1,2" },
   });
 }
 

@@ -133,8 +133,12 @@ int createLayer(int image, Kovo<float> &result, const LayerProperties &props, in
   return layer;
 }
 
-const char *nameText(const KovoList<char> &names, unsigned int i) {
-  return i < names.size && !names.data[i].is_empty() ? names.data[i].data : nullptr;
+// Result name i as a text (bounded by the image, whether or not the
+// interpreter ended it with a NUL); empty when there is none.
+std::string nameText(const KovoList<char> &names, unsigned int i) {
+  if (i >= names.size || names.data[i].is_empty()) return std::string();
+  const Kovo<char> &name = names.data[i];
+  return std::string(name.data, strnlen(name.data, name.size()));
 }
 
 void layerDefaults(int layer, LayerProperties &props, bool withOffsets) {
@@ -223,7 +227,7 @@ void hostOutputImages(KovoList<float> &images, const KovoList<char> &names, Outp
         Kovo<float> &result = images.data[i];
         LayerProperties props;
         layerDefaults(layer, props, true);
-        parseLayerProperties(nameText(names, i), props.mode, props.opacity, props.x, props.y, props.name);
+        parseLayerProperties(nameText(names, i).c_str(), props.mode, props.opacity, props.x, props.y, props.name);
         ChannelCalibrator::calibrate(result, hostInputLayerSizes(i, 3));
         int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
         if (!host->drawableMaskIntersect(layer, x0, y0, w0, h0) || w0 <= 0 || h0 <= 0) continue;
@@ -244,7 +248,7 @@ void hostOutputImages(KovoList<float> &images, const KovoList<char> &names, Outp
           layerDefaults(hostInputLayers[l], props, !hasSelection);
           host->imageRemoveLayer(image, hostInputLayers[l]);
         }
-        parseLayerProperties(nameText(names, l), props.mode, props.opacity, props.x, props.y, props.name);
+        parseLayerProperties(nameText(names, l).c_str(), props.mode, props.opacity, props.x, props.y, props.name);
         if (hasSelection) props.x = props.y = 0;
         ChannelCalibrator::calibrate(result, imageKindChannels(result.spectrum, false));
         bounds.add(props.x, props.y, result);
@@ -278,7 +282,7 @@ void hostOutputImages(KovoList<float> &images, const KovoList<char> &names, Outp
     for (unsigned int i : results) {
       Kovo<float> &result = images.data[i];
       LayerProperties props = newLayerDefaults(active, hasSelection);
-      parseLayerProperties(nameText(names, i), props.mode, props.opacity, props.x, props.y, props.name);
+      parseLayerProperties(nameText(names, i).c_str(), props.mode, props.opacity, props.x, props.y, props.name);
       ChannelCalibrator::calibrate(result, imageKindChannels(result.spectrum, hasSelection));
       bounds.add(props.x, props.y, result);
       const int layer = createLayer(image, result, props, position++);
@@ -308,7 +312,7 @@ void hostOutputImages(KovoList<float> &images, const KovoList<char> &names, Outp
     for (unsigned int i : results) {
       Kovo<float> &result = images.data[i];
       LayerProperties props = newLayerDefaults(active, hasSelection);
-      parseLayerProperties(nameText(names, i), props.mode, props.opacity, props.x, props.y, props.name);
+      parseLayerProperties(nameText(names, i).c_str(), props.mode, props.opacity, props.x, props.y, props.name);
       if (hasSelection) props.x = props.y = 0;
       if (rgb) ChannelCalibrator::calibrate(result, (result.spectrum == 1 || result.spectrum == 3) ? 3 : 4);
       createLayer(target, result, props, position++);

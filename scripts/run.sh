@@ -50,7 +50,12 @@ SCRIPT="
   (gimp-image-delete image))
 "
 
-echo "run: applying the command '${COMMAND}' to a generated 64x48 sample image in GIMP"
+if [ -z "$COMMAND" ]; then
+    echo "run: applying the empty command (the layer comes back unchanged; set VAMO_RUN_COMMAND to apply another)"
+else
+    echo "run: applying the command '${COMMAND}'"
+fi
+echo "run: to a generated 64x48 sample image, in headless GIMP"
 HOME="$WORK/home" GIMP2_DIRECTORY="$WORK/home/gimp" XDG_CONFIG_HOME="$WORK/home/.config" \
 XDG_CACHE_HOME="$WORK/home/.cache" QT_QPA_PLATFORM=offscreen \
     gimp-console-2.10 -i -d -f --batch-interpreter=plug-in-script-fu-eval \

@@ -415,6 +415,16 @@ TEST_F(LayerOutputTest, WithoutActiveLayerTheNewModesWriteNothing) {
   }
 }
 
+TEST_F(LayerOutputTest, ResultNameWithoutFinalNulIsReadWithinItsImage) {
+  const int layer = host.addLayer(image, "L", 2, 2, true, false);
+  fetch(InputMode::Active);
+  const std::string text = "name(abc)";
+  setResults({constant(2, 2, {1, 2, 3})}, {});
+  names[0].assign(text.data(), static_cast<unsigned int>(text.size()), 1, 1, 1); // no NUL
+  hostOutputImages(images, names, OutputMode::InPlace);
+  EXPECT_EQ(host.layers.at(layer).name, "abc");
+}
+
 TEST_F(LayerOutputTest, UnknownOutputModeWritesNothingButFlushes) {
   host.addLayer(image, "L", 2, 2, true, false);
   const std::vector<float> before = top(0).pixels;

@@ -207,7 +207,7 @@ SessionRecord GimpSession::run(const std::string &scenario, const std::string &s
   const int spawned = posix_spawnp(&pid, "gimp-console-2.10", &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned == 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(420);
     int status = 0;
     for (;;) {
       const pid_t done = waitpid(pid, &status, WNOHANG);

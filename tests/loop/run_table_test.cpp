@@ -250,9 +250,12 @@ const line_case assign_cases[] = {
   { "a,b=1, u [$a][$b]", "", true, "[1][]" },
   { "a,b= u [$a][$b]", "", true, "[][]" },
   { "a,b=1 a,b+=2,3 u $a$b", "", true, "34" },
-  // No assignments: the item is an input.
-  { "a,b=1,2,3", "", false, "*** Error in ./ *** Unknown command or filename 'a,b=1,2,3'." },
-  { "a,,b=1", "", false, "*** Error in ./ *** Unknown command or filename 'a,,b=1'." },
+  // No assignments: the item goes to the input command (which fails on it)
+  // and no variable is set.
+  { "local a,b=1,2,3 onfail endlocal u [$a][$b]", "", true, "[][]" },
+  { "local a,,b=1 onfail endlocal u [$a][$b]", "", true, "[][]" },
+  { "local a<=1 onfail endlocal u [$a]", "", true, "[]" },
+  { "local a.b=1 onfail endlocal u [$a]", "", true, "[]" },
   // Errors of the operators.
   { "a+=1", "", false, "*** Error in ./ *** Operation '+=' requested on undefined variable 'a'." },
   { "a=x a+=1", "", false, "*** Error in ./ *** Operation '+=' requested on non-numerical variable 'a=x'." },

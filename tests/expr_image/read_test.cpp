@@ -283,3 +283,28 @@ TEST(ExprImageRead, AssignedDefaultsOfInterpolationAndBoundary) {
   EXPECT_EQ(eval_all(img, "boundary=3; I[-1]"), std::vector<double>({ 1, 101 }));
   EXPECT_EQ(eval_all(img, "boundary=1; I(9,9)"), std::vector<double>({ 24, 124 }));
 }
+
+// Malformed accessors and calls compile or fail with a compile error; when
+// they compile, one evaluation runs without fault.
+TEST(ExprImageRead, MalformedTextsFailCleanly) {
+  const Kovo<float> img = grid();
+  KovoList<float> list = three_images();
+  const unsigned int mode = kovo_library::kovo::exception_mode();
+  kovo_library::kovo::exception_mode(0, true);
+  for (const char *text : { "i[", "i(", "I[#", "i[#0,", "J(#1,,)", "i[,]", "I()", "i()", "j( )", "i[1,2,3,4]",
+                            "I[1,2,3]", "i(1,2,3,4,5,6,7)", "I(1,2,3,4,5,6)", "w#", "w#()", "i#", "I#[1,2]",
+                            "print()", "echo()", "display(#)", "merge(,)", "for(,,)", "if(,)", "debug()",
+                            "v=[1];v[0,1,1,1]", "v=[1,2];v[]", "i[#]", "I(#)", "i(#0,#1)", "ic#[0]",
+                            "prints(#0)", "i[#-2147483648,0]", "i[#1e300,0]", "I[#nan,0]", "w#nan",
+                            "i(1e300,-1e300,nan,inf,1,1)", "I(inf,nan,-inf,2,2)", "J[-1e300,3]",
+                            "i[#0,0]=i[#1,1e300]", "I(#2,nan,0)=[1,2]", "j(#1,nan,inf)=4", "'", "_''", "_'ab'",
+                            "''", "if(x,break(),continue())", "begin(end(1))", "critical(critical(1))" }) {
+    try {
+      parser mp(text, "test", img, nullptr, &list, &list);
+      mp(1, 1, 0, 0);
+    } catch (const kovo_library::KovoException &) {
+    }
+  }
+  kovo_library::kovo::exception_mode(mode, true);
+  SUCCEED();
+}

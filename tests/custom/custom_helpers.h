@@ -18,6 +18,7 @@
 
 #include "interpreter/cmd_custom.h"
 #include "interpreter/vamo.h"
+#include "tests/common/vamo_run_tool.h"
 
 extern char **environ;
 
@@ -28,81 +29,14 @@ using kovo_library::KovoList;
 using vamo_lang::vamo;
 using vamo_lang::vamo_exception;
 
-struct run_result {
-  int exit_code = -1; // -1: killed at the time limit, or no normal exit
-  std::string out, err;
-  // The last line of the standard error (the error message on failure).
-  std::string last_error_line() const {
-    std::string e = err;
-    while (!e.empty() && e.back() == '\n') e.pop_back();
-    const std::size_t nl = e.rfind('\n');
-    return nl == std::string::npos ? e : e.substr(nl + 1);
-  }
-  // The standard output without its final newline (the status text).
-  std::string status() const {
-    std::string s = out;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-  }
-  bool err_has(const std::string &text) const { return err.find(text) != std::string::npos; }
-};
+using vamo_test::read_file;
+using vamo_test::run_result;
 
-inline std::string read_file(const char *path) {
-  std::string res;
-  if (std::FILE *f = std::fopen(path, "rb")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) res.append(buffer, n);
-    std::fclose(f);
-  }
-  return res;
-}
-
-// Runs vamo-run on a command line, with custom-command definitions when
-// given, killing it after `seconds`.
+// Runs vamo-run on a command line (and optional custom-command definitions),
+// killing it after `seconds`.
 inline run_result run_vamo(const std::string &line, const std::string &definitions = std::string(),
                            int seconds = 60) {
-  run_result res;
-  char out_path[] = "/tmp/vamo_custom_outXXXXXX";
-  char err_path[] = "/tmp/vamo_custom_errXXXXXX";
-  const int out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
-  if (out_fd < 0 || err_fd < 0) return res;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
-  std::vector<std::string> args = { VAMO_RUN_PATH };
-  if (!definitions.empty()) {
-    args.push_back("--commands");
-    args.push_back(definitions);
-  }
-  args.push_back(line);
-  std::vector<char *> argv;
-  for (std::string &a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, VAMO_RUN_PATH, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (!spawned) {
-    int status = 0;
-    bool done = false;
-    for (int k = 0; k < seconds * 100 && !done; ++k) {
-      if (waitpid(pid, &status, WNOHANG) == pid) done = true;
-      else usleep(10000);
-    }
-    if (!done) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    } else if (WIFEXITED(status))
-      res.exit_code = WEXITSTATUS(status);
-  }
-  close(out_fd);
-  close(err_fd);
-  res.out = read_file(out_path);
-  res.err = read_file(err_path);
-  unlink(out_path);
-  unlink(err_path);
-  return res;
+  return vamo_test::run_vamo_tool(line, definitions, std::string(), seconds);
 }
 
 // A temporary file holding `content`, removed with the object.

@@ -1,0 +1,117 @@
+// Running a command line through the vamo-run test tool: exit code,
+// standard output and standard error, with a time limit. Shared by the test
+// programs that check the interpreter end to end.
+#ifndef VAMO_TESTS_COMMON_VAMO_RUN_TOOL_H
+#define VAMO_TESTS_COMMON_VAMO_RUN_TOOL_H
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace vamo_test {
+
+struct run_result {
+  int exit_code = -1;  // -1: killed at the time limit, or no normal exit
+  std::string out, err;
+  // The last line of the standard error (the error message on failure).
+  std::string last_error_line() const {
+    std::string e = err;
+    while (!e.empty() && e.back() == '\n') e.pop_back();
+    const std::size_t nl = e.rfind('\n');
+    return nl == std::string::npos ? e : e.substr(nl + 1);
+  }
+  // The error message that ends a failed run: the last line of the standard
+  // error from its last "*** Error in " on (with messages on, the
+  // interpreter's own error line precedes it on the same line).
+  std::string error() const {
+    const std::string e = last_error_line();
+    const std::size_t start = e.rfind("*** Error in ");
+    return start == std::string::npos ? e : e.substr(start);
+  }
+  // The standard output without its final newline (the status text).
+  std::string status() const {
+    std::string s = out;
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+  bool err_has(const std::string &text) const { return err.find(text) != std::string::npos; }
+};
+
+inline std::string read_file(const std::string &path) {
+  std::string res;
+  if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) res.append(buffer, n);
+    std::fclose(f);
+  }
+  return res;
+}
+
+// Runs vamo-run on a command line, with custom-command definitions when
+// given and standard input read from `stdin_path` when given, killing it
+// after `seconds`.
+inline run_result run_vamo_tool(const std::string &line, const std::string &definitions,
+                                const std::string &stdin_path, int seconds) {
+  run_result res;
+  char out_path[] = "/tmp/vamo_test_outXXXXXX";
+  char err_path[] = "/tmp/vamo_test_errXXXXXX";
+  const int out_fd = mkstemp(out_path);
+  if (out_fd < 0) return res;
+  const int err_fd = mkstemp(err_path);
+  if (err_fd < 0) {
+    close(out_fd);
+    unlink(out_path);
+    return res;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+  if (!stdin_path.empty())
+    posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
+  std::vector<std::string> args = { VAMO_RUN_PATH };
+  if (!definitions.empty()) {
+    args.push_back("--commands");
+    args.push_back(definitions);
+  }
+  args.push_back(line);
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, VAMO_RUN_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (!spawned) {
+    int status = 0;
+    bool done = false;
+    for (int k = 0; k < seconds * 100 && !done; ++k) {
+      if (waitpid(pid, &status, WNOHANG) == pid) done = true;
+      else usleep(10000);
+    }
+    if (!done) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status))
+      res.exit_code = WEXITSTATUS(status);
+  }
+  close(out_fd);
+  close(err_fd);
+  res.out = read_file(out_path);
+  res.err = read_file(err_path);
+  unlink(out_path);
+  unlink(err_path);
+  return res;
+}
+
+} // namespace vamo_test
+
+#endif

@@ -4,14 +4,14 @@
 # plug-in's non-interactive run, saves the result and prints its path.
 #
 # Usage: sh scripts/run.sh BUILD_DIR
-# The command comes from VAMO_RUN_COMMAND (default: the empty command,
-# which the plug-in runs as "skip 0" and so returns the layer unchanged).
+# The command comes from VAMO_RUN_COMMAND (default: "fill 255-i", the
+# negative of the layer; an empty VAMO_RUN_COMMAND= returns it unchanged).
 set -eu
 
 BUILD=${1:-build}
 BUILD=$(cd "$BUILD" && pwd)
 PLUGIN="$BUILD/plugin/vamo_qt"
-COMMAND=${VAMO_RUN_COMMAND:-}
+COMMAND=${VAMO_RUN_COMMAND-fill 255-i}
 
 if [ ! -x "$PLUGIN" ]; then
     echo "run: $PLUGIN is missing; build first" >&2

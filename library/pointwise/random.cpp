@@ -56,8 +56,9 @@ Kovo<T> Kovo<T>::get_rand(const T &min_value, const T &max_value) const {
   Kovo<T> res(width, height, depth, spectrum);
   std::uint64_t state = take_generator();
   const double delta = (double)(T)(max_value - min_value) * unit_scale;
-  for (T *ptr = res.data + res.size(); ptr-- > res.data;)
-    *ptr = (T)(kovo::rand_uint(state) * delta + (double)min_value);
+  if (!res.is_empty())
+    for (T *ptr = res.data + res.size(); ptr-- > res.data;)
+      *ptr = (T)(kovo::rand_uint(state) * delta + (double)min_value);
   kovo::srand(state);
   return res;
 }

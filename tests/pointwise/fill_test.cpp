@@ -3,6 +3,7 @@
 // results, the input snapshot, the abort flag and the exception mode.
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,39 @@ TEST_F(FillReads, SourceImageIsReadInPlaceOfThisImage) {
   target.fill_from_expression("i*10+i(x)", 1, nullptr, nullptr, "fill", &source);
   EXPECT_TRUE(same_values(target, { 11, 22, 33 }));
   EXPECT_TRUE(same_values(source, { 1, 2, 3 }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FillRobustness, LongItemsAndOddTexts) {
+  const std::string digits(300, '1');
+  // Mode 1 reads the whole number; a list item is cut at 255 characters,
+  // which leaves the rest unread: an invalid list.
+  Kovo<float> img(2, 1, 1, 1, 0.0f);
+  img.fill_from_expression(digits.c_str(), 1);
+  const double big = (double)(float)std::strtod(digits.c_str(), nullptr);
+  EXPECT_TRUE(same_values(img, { big, big }));
+  EXPECT_THROW(img.fill_from_expression(digits.c_str(), 0), KovoArgumentException);
+  img.fill_from_expression("1e999", 1);
+  EXPECT_TRUE(same_values(img, { INFINITY, INFINITY }));
+
+  // Whatever the text, the fill stores values or reports an argument error,
+  // and never changes the sizes.
+  for (const char *text : { ",", ";", ",,", "-", "+", ".", "e", "nan", "1;", ";1", "((((", "[1,2", "'", "\"",
+                            "1,2,3 x", "x=", "i(", "1e", "--1", "\x01\x02", "1,\n2" }) {
+    for (unsigned int mode : { 0u, 1u, 2u }) {
+      SCOPED_TRACE(std::string(text) + " mode " + std::to_string(mode));
+      Kovo<float> target(3, 2, 1, 1, 5.0f);
+      try {
+        target.fill_from_expression(text, mode);
+      } catch (KovoArgumentException &) {
+      }
+      EXPECT_EQ(target.width, 3u);
+      EXPECT_EQ(target.height, 2u);
+    }
+  }
 }
 
 } // namespace

@@ -4,77 +4,20 @@
 // another family (input of value lists, srand, rand, noise) are skipped
 // while that command is not available.
 #include <cmath>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char **environ;
+#include "tests/common/vamo_run_tool.h"
 
 namespace {
 
-struct run_result {
-  int exit_code = -1;  // -1: killed or abnormal end
-  std::string out, err;
-  std::string status() const {
-    std::string s = out;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-  }
-};
+using vamo_test::run_result;
 
-std::string read_file(const char *path) {
-  std::string res;
-  if (std::FILE *f = std::fopen(path, "rb")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) res.append(buffer, n);
-    std::fclose(f);
-  }
-  return res;
-}
-
-// Runs vamo-run on a command line, killed after `seconds`.
 run_result run_vamo(const std::string &line, int seconds = 60) {
-  run_result res;
-  char out_path[] = "/tmp/vamo_pointwise_outXXXXXX";
-  char err_path[] = "/tmp/vamo_pointwise_errXXXXXX";
-  const int out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
-  if (out_fd < 0 || err_fd < 0) return res;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
-  std::string program = VAMO_RUN_PATH, argument = line;
-  char *argv[] = { &program[0], &argument[0], nullptr };
-  pid_t pid = 0;
-  if (!posix_spawn(&pid, VAMO_RUN_PATH, &actions, nullptr, argv, environ)) {
-    int status = 0;
-    bool done = false;
-    for (int k = 0; k < seconds * 100 && !done; ++k) {
-      if (waitpid(pid, &status, WNOHANG) == pid) done = true;
-      else usleep(10000);
-    }
-    if (!done) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    } else if (WIFEXITED(status))
-      res.exit_code = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  close(out_fd);
-  close(err_fd);
-  res.out = read_file(out_path);
-  res.err = read_file(err_path);
-  unlink(out_path);
-  unlink(err_path);
-  return res;
+  return vamo_test::run_vamo_tool(line, std::string(), std::string(), seconds);
 }
 
 std::vector<double> numbers(const std::string &text) {

@@ -5,7 +5,7 @@
 
 #include "library/core/image.h"
 #include "library/io/io.h"
-#include "tests/fuzz_io/fuzz_common.h"
+#include "tests/fuzz/fuzz_common.h"
 
 using namespace kovo_library;
 

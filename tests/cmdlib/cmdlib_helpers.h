@@ -5,6 +5,7 @@
 #define VAMO_TESTS_CMDLIB_HELPERS_H
 
 #include "interpreter/vamo.h"
+#include "tests/common/output_capture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,30 +42,8 @@ inline unsigned int count_commands(const vamo &v) {
   return n;
 }
 
-// Redirects the library's message stream into a temporary file.
-class output_capture {
-public:
-  output_capture() : file(std::tmpfile()), previous(kovo_library::kovo::output()) {
-    kovo_library::kovo::output(file);
-  }
-  ~output_capture() {
-    kovo_library::kovo::output(previous);
-    std::fclose(file);
-  }
-  std::string text() const {
-    std::fflush(file);
-    std::string s;
-    std::rewind(file);
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), file)) > 0) s.append(buf, n);
-    return s;
-  }
+using output_capture = vamo_test::output_capture;
 
-private:
-  std::FILE *file;
-  std::FILE *previous;
-};
 
 // Saves the variables that the path computations read and restores them.
 class environment_guard {

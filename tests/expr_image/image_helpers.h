@@ -10,6 +10,7 @@
 
 #include "expr/math_parser.h"
 #include "expr/mp_primitives.h"
+#include "tests/common/output_capture.h"
 
 namespace expr_image_test {
 
@@ -72,28 +73,8 @@ inline std::vector<std::string> opcodes(const parser &mp) {
   return names;
 }
 
-// Collects what the library writes to its output stream while alive.
-class output_capture {
-public:
-  output_capture() : file(std::tmpfile()), previous(kovo_library::kovo::output()) {
-    kovo_library::kovo::output(file);
-  }
-  ~output_capture() {
-    kovo_library::kovo::output(previous);
-    std::fclose(file);
-  }
-  std::string text() {
-    std::fflush(file);
-    std::string s;
-    std::rewind(file);
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), file)) > 0) s.append(buf, n);
-    return s;
-  }
-private:
-  std::FILE *file, *previous;
-};
+using output_capture = vamo_test::output_capture;
+
 
 } // namespace expr_image_test
 

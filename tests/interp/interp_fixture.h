@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interpreter/vamo.h"
+#include "tests/common/output_capture.h"
 
 namespace vamo_test {
 
@@ -34,34 +35,8 @@ private:
   vamo *interp;
 };
 
-// Redirects the library's message stream into a temporary file.
-class captured_output {
-public:
-  captured_output() : file(std::tmpfile()), previous(kovo_library::kovo::output()) {
-    kovo_library::kovo::output(file);
-  }
-  ~captured_output() {
-    kovo_library::kovo::output(previous);
-    std::fclose(file);
-  }
-  captured_output(const captured_output &) = delete;
-  captured_output &operator=(const captured_output &) = delete;
-  // Everything written so far.
-  std::string text() {
-    std::fflush(file);
-    const long end = std::ftell(file);
-    std::string res((std::size_t)end, '\0');
-    std::rewind(file);
-    const std::size_t n = std::fread(&res[0], 1, (std::size_t)end, file);
-    res.resize(n);
-    std::fseek(file, 0, SEEK_END);
-    return res;
-  }
+using captured_output = vamo_test::output_capture;
 
-private:
-  std::FILE *file;
-  std::FILE *previous;
-};
 
 // All bytes of a character image.
 inline std::string bytes_of(const Kovo<char> &img) {

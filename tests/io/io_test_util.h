@@ -18,6 +18,7 @@
 #include "library/core/image.h"
 #include "library/core/list.h"
 #include "library/io/io.h"
+#include "tests/common/output_capture.h"
 
 namespace io_test {
 
@@ -79,28 +80,8 @@ protected:
   }
 };
 
-// Captures the library's message stream for its lifetime.
-class capture_output {
-public:
-  capture_output() : previous(kovo_library::kovo::output()), file(std::tmpfile()) {
-    kovo_library::kovo::output(file);
-  }
-  ~capture_output() {
-    kovo_library::kovo::output(previous);
-    std::fclose(file);
-  }
-  std::string text() const {
-    std::fflush(file);
-    std::string res;
-    std::rewind(file);
-    int c;
-    while ((c = std::fgetc(file)) != EOF) res.push_back((char)c);
-    return res;
-  }
-private:
-  FILE *previous;
-  FILE *file;
-};
+using capture_output = vamo_test::output_capture;
+
 
 // Runs f, expects exception E, and returns its message.
 template<typename E, typename F> std::string message_of(F f) {

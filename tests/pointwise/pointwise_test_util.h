@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "library/kovo.h"
+#include "tests/common/output_capture.h"
 
 namespace pointwise_test {
 
@@ -63,39 +64,9 @@ std::string instance_part(const Kovo<T> &img) {
   return buf;
 }
 
-// Redirects the library's message stream and sets the exception mode for
-// the scope.
-class CapturedOutput {
-public:
-  explicit CapturedOutput(unsigned int mode) {
-    file_ = std::tmpfile();
-    previous_stream_ = kovo_library::kovo::output();
-    previous_mode_ = kovo_library::kovo::exception_mode();
-    kovo_library::kovo::output(file_);
-    kovo_library::kovo::exception_mode(mode, true);
-  }
-  ~CapturedOutput() {
-    kovo_library::kovo::output(previous_stream_);
-    kovo_library::kovo::exception_mode(previous_mode_, true);
-    std::fclose(file_);
-  }
-  CapturedOutput(const CapturedOutput &) = delete;
-  CapturedOutput &operator=(const CapturedOutput &) = delete;
-  std::string text() {
-    std::fflush(file_);
-    const long end = std::ftell(file_);
-    std::string res((std::size_t)(end > 0 ? end : 0), '\0');
-    std::rewind(file_);
-    if (!res.empty()) res.resize(std::fread(&res[0], 1, res.size(), file_));
-    std::fseek(file_, 0, SEEK_END);
-    return res;
-  }
+// The library's message stream under a chosen exception mode.
+using CapturedOutput = vamo_test::output_capture;
 
-private:
-  std::FILE *file_;
-  std::FILE *previous_stream_;
-  unsigned int previous_mode_;
-};
 
 inline std::size_t count_of(const std::string &text, const std::string &part) {
   std::size_t n = 0;

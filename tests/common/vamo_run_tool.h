@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -110,6 +111,18 @@ inline run_result run_vamo_tool(const std::string &line, const std::string &defi
   unlink(out_path);
   unlink(err_path);
   return res;
+}
+
+// Checks a table row: a run that succeeds with the status text `expected`,
+// or one that fails with `expected` as the last line of its standard error.
+inline void expect_status_or_error(const run_result &r, bool succeeds, const std::string &expected) {
+  if (succeeds) {
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.status(), expected);
+  } else {
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_EQ(r.last_error_line(), expected);
+  }
 }
 
 } // namespace vamo_test

@@ -31,13 +31,7 @@ class ParallelTable : public ::testing::TestWithParam<line_case> {};
 TEST_P(ParallelTable, StatusOrError) {
   const line_case &c = GetParam();
   const run_result r = run_vamo(c.line, c.definitions, 30);
-  if (c.succeeds) {
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.status(), c.expected);
-  } else {
-    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-    EXPECT_EQ(r.last_error_line(), c.expected);
-  }
+  vamo_test::expect_status_or_error(r, c.succeeds, c.expected);
 }
 
 const line_case parallel_cases[] = {

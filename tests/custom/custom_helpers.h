@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "interpreter/cmd_custom.h"
+#include "interpreter/commands/custom.h"
 #include "interpreter/vamo.h"
 #include "tests/common/vamo_run_tool.h"
 

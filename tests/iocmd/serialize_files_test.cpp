@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "interpreter/cmd_input.h"
+#include "interpreter/commands/input.h"
 #include "iocmd_helpers.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "interpreter/cmd_arith.h"
+#include "interpreter/commands/arith.h"
 #include "pointwise_test_util.h"
 
 using namespace kovo_library;

@@ -5,7 +5,7 @@
 // custom "input_" readers, the library's reader, and the names given to the
 // images read. A name that no reader can open is reported as an unknown
 // command or file name.
-#include "interpreter/cmd_input_files.h"
+#include "interpreter/commands/input_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "interpreter/cmd_input.h"
+#include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
 #include "library/io/io.h"
 #include "library/io/other_formats.h"

@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "interpreter/cmd_arith.h"
+#include "interpreter/commands/arith.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {

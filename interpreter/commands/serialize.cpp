@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "interpreter/cmd_input.h"
+#include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {

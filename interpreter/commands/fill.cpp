@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "interpreter/cmd_arith.h"
+#include "interpreter/commands/arith.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {

@@ -7,7 +7,7 @@
 // objects, command files and custom "input_" readers). The new images are
 // inserted before each position of the selection once the whole form has
 // succeeded.
-#include "interpreter/cmd_input.h"
+#include "interpreter/commands/input.h"
 
 #include <cerrno>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "interpreter/cmd_input_files.h"
+#include "interpreter/commands/input_files.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {

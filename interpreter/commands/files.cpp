@@ -8,7 +8,7 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
-#include "interpreter/cmd_input.h"
+#include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {

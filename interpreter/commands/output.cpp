@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <unistd.h>
 
-#include "interpreter/cmd_input.h"
+#include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
 #include "library/io/io.h"
 #include "library/io/other_formats.h"

@@ -4,7 +4,7 @@
 // line) and `progress` (the progress value the front end polls). The
 // message and verbosity commands (verbose, debug, echo, warn, error) are
 // the loop's own.
-#include "interpreter/cmd_custom.h"
+#include "interpreter/commands/custom.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 // or none) or when the current run ends (prefix "0,").
 #include "interpreter/parallel.h"
 
-#include "interpreter/cmd_custom.h"
+#include "interpreter/commands/custom.h"
 
 #include <cstring>
 #include <string>

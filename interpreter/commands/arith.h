@@ -13,9 +13,9 @@ namespace vamo_lang {
 
 // Each family registers itself when its file is linked; these calls do the
 // same for a program that does not keep every object of the library.
-void register_arith_commands();  // cmd_arith.cpp
-void register_math_commands();   // cmd_math.cpp
-void register_fill_commands();   // cmd_fill.cpp
+void register_arith_commands();  // commands/arith.cpp
+void register_math_commands();   // commands/math.cpp
+void register_fill_commands();   // commands/fill.cpp
 
 namespace pointwise_commands {
 

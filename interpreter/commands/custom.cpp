@@ -2,7 +2,7 @@
 // definitions from a file, a web address or a text), `uncommand` (remove
 // them), `pass` (bring images of the calling scope into the current one) and
 // `store` (move images into a variable). `status` and `noarg` are the loop's.
-#include "interpreter/cmd_custom.h"
+#include "interpreter/commands/custom.h"
 
 #include <cerrno>
 #include <cstdarg>

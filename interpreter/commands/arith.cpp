@@ -4,7 +4,7 @@
 // images with a constant (plain or percent of each image's range), with
 // one image of the list, with a quoted math expression, or, without a
 // usable argument, folds the selected images into the first.
-#include "interpreter/cmd_arith.h"
+#include "interpreter/commands/arith.h"
 
 #include <cmath>
 #include <cstdint>

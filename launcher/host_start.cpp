@@ -22,7 +22,8 @@ void start_host(const std::string &host, int argc, char **argv) {
   for (int i = 1; i < argc; ++i) host_argv.push_back(argv[i]);
   host_argv.push_back(nullptr);
   execv(host.c_str(), host_argv.data());
-  const std::string message = "Unable to start " + host + ": " + std::strerror(errno) + "\n";
+  const int error = errno;
+  const std::string message = "Unable to start " + host + ": " + std::strerror(error) + "\n";
   const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
   (void)ignored;
 }

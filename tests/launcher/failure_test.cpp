@@ -56,10 +56,10 @@ TEST_F(Failure, OutsideABundleTheWholePathIsTheBundleFolder) {
   ASSERT_EQ(mkdir(plain.c_str(), 0755), 0);
   const std::string copy = plain + "/havrel-copy";
   std::filesystem::copy_file(bundle.launcher(), copy);
-  RunSpec spec;
-  spec.program = copy;
-  spec.env = kPlantedEnv;
-  const RunResult r = run(spec);
+  Invocation call;
+  call.program = copy;
+  call.env = kPlantedEnv;
+  const RunResult r = run(call);
   // The host is looked for below the executable file itself.
   EXPECT_EQ(r.status, 127);
   const std::vector<std::string> lines = only_log_lines();

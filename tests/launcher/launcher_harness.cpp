@@ -103,29 +103,29 @@ std::vector<char *> c_vector(std::vector<std::string> &strings) {
   return v;
 }
 
-[[noreturn]] void exec_child(const RunSpec &spec, int out, int err, std::vector<std::string> &argv,
+[[noreturn]] void exec_child(const Invocation &call, int out, int err, std::vector<std::string> &argv,
                              std::vector<std::string> &env) {
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
-  if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(120);
-  if (spec.user != static_cast<uid_t>(-1)) {
-    if (setgroups(0, nullptr) != 0 || setgid(spec.user) != 0 || setuid(spec.user) != 0) _exit(121);
+  if (!call.cwd.empty() && chdir(call.cwd.c_str()) != 0) _exit(120);
+  if (call.user != static_cast<uid_t>(-1)) {
+    if (setgroups(0, nullptr) != 0 || setgid(call.user) != 0 || setuid(call.user) != 0) _exit(121);
   }
   std::vector<char *> cargv = c_vector(argv), cenv = c_vector(env);
-  execve(spec.program.c_str(), cargv.data(), cenv.data());
+  execve(call.program.c_str(), cargv.data(), cenv.data());
   _exit(122);
 }
 
 }  // namespace
 
-RunResult run(const RunSpec &spec) {
+RunResult run(const Invocation &call) {
   RunResult result;
   const int out = capture_file(), err = capture_file();
-  std::vector<std::string> argv = {spec.argv0.empty() ? spec.program : spec.argv0};
-  argv.insert(argv.end(), spec.args.begin(), spec.args.end());
-  std::vector<std::string> env = run_environment(spec.env);
+  std::vector<std::string> argv = {call.argv0.empty() ? call.program : call.argv0};
+  argv.insert(argv.end(), call.args.begin(), call.args.end());
+  std::vector<std::string> env = run_environment(call.env);
   const pid_t pid = fork();
-  if (pid == 0) exec_child(spec, out, err, argv, env);
+  if (pid == 0) exec_child(call, out, err, argv, env);
   if (pid > 0) {
     int status = 0;
     bool done = false;
@@ -268,13 +268,13 @@ void LauncherTest::SetUp() {
 }
 
 RunResult LauncherTest::start(const std::vector<std::string> &args, uid_t user) {
-  RunSpec spec;
-  spec.program = bundle.launcher();
-  spec.args = args;
-  spec.cwd = bundle.base;
-  spec.env = kPlantedEnv;
-  spec.user = user;
-  return run(spec);
+  Invocation call;
+  call.program = bundle.launcher();
+  call.args = args;
+  call.cwd = bundle.base;
+  call.env = kPlantedEnv;
+  call.user = user;
+  return run(call);
 }
 
 std::string LauncherTest::only_log_path() {

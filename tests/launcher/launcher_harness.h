@@ -27,7 +27,7 @@ std::string make_temp_folder(const std::string &parent);
 void write_file(const std::string &path, const std::string &text);
 std::string link_target(const std::string &path);  // "" when not a link
 
-struct RunSpec {
+struct Invocation {
   std::string program;              // the file to run
   std::string argv0;                // its argument vector's first entry ("": program)
   std::vector<std::string> args;    // the arguments after it
@@ -41,7 +41,7 @@ struct RunResult {
 };
 // Runs a program to its end (killed after 30 s) with its standard output and
 // error captured. Uses no test assertions, so a forked child may call it.
-RunResult run(const RunSpec &spec);
+RunResult run(const Invocation &call);
 
 // A bundle the tests build: <base>/Havrel.app with a copy of a launcher, the
 // stub host, a junk "pygimp.interp" and the Frameworks folders.

@@ -25,11 +25,11 @@ int start_in_private_tmp(const std::string &launcher, const std::string &cwd, co
     if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
       _exit(kNoNamespace);
-    RunSpec spec;
-    spec.program = launcher;
-    spec.args = {"a"};
-    spec.cwd = cwd;
-    const RunResult r = run(spec);
+    Invocation call;
+    call.program = launcher;
+    call.args = {"a"};
+    call.cwd = cwd;
+    const RunResult r = run(call);
     std::error_code error;
     fs::copy("/tmp", copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     _exit(error ? 201 : r.status);

@@ -124,20 +124,20 @@ class StartedAs : public LauncherTest, public ::testing::WithParamInterface<Name
 TEST_P(StartedAs, FindsItsBundleFromItsOwnExecutable) {
   const NameCase &c = GetParam();
   ASSERT_EQ(mkdir((bundle.base + "/elsewhere").c_str(), 0755), 0);
-  RunSpec spec;
-  spec.cwd = bundle.base + (*c.cwd ? std::string("/") + c.cwd : "");
-  spec.program = *c.program ? c.program : bundle.launcher();
-  spec.argv0 = c.argv0;
-  spec.env = kPlantedEnv;
-  const RunResult r = run(spec);
+  Invocation call;
+  call.cwd = bundle.base + (*c.cwd ? std::string("/") + c.cwd : "");
+  call.program = *c.program ? c.program : bundle.launcher();
+  call.argv0 = c.argv0;
+  call.env = kPlantedEnv;
+  const RunResult r = run(call);
   EXPECT_EQ(r.status, kStubStatus) << r.err;
   const std::vector<std::string> lines = only_log_lines();
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[2], "Current Appdir is " + bundle.app);
-  EXPECT_EQ(lines[4], "The current working directory is " + spec.cwd);
+  EXPECT_EQ(lines[4], "The current working directory is " + call.cwd);
   const HostRecord host = read_host_record(bundle.host_record());
   EXPECT_EQ(host.argv, (std::vector<std::string>{bundle.host(), "--verbose"}));
-  EXPECT_EQ(host.cwd, spec.cwd);
+  EXPECT_EQ(host.cwd, call.cwd);
   EXPECT_EQ(link_target(kRoot + "/Havrel-2.10.24"), bundle.app);
   EXPECT_EQ(link_target(kRoot + "/gimplib-std"), bundle.app + "/Contents/Resources/lib");
   EXPECT_EQ(read_file(bundle.pygimp()).rfind("python=" + bundle.app + "/", 0), 0u);

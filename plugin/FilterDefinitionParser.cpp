@@ -31,25 +31,6 @@ QString readPhysicalLine(QIODevice &input) {
   return QString::fromUtf8(bytes.constData(), bytes.size());
 }
 
-// The patterns of one parse. The markers in force are the plain "#@gui"
-// and "#@gui_" followed by the language code. The parts of a filter line
-// (name, commands, input-mode suffix) are cut by the scans below, which
-// take linear time on lines with long runs of blanks.
-struct LinePatterns {
-  explicit LinePatterns(const QString &language) {
-    const QString code = QRegExp::escape(language);
-    const QString markers = QString("(?:#@gui|#@gui_%1)").arg(code);
-    candidate = QRegExp(QStringLiteral("^\\s*#@gui"));
-    hide = QRegExp(QString("^\\s*#@gui_%1[ ]+hide\\((.*)\\)").arg(code));
-    folder = QRegExp(QString("^\\s*%1[ ][^:]+$").arg(markers));
-    filter = QRegExp(QString("^\\s*%1[ ][^:]+[ ]*:.*").arg(markers));
-    marker = QRegExp(QString("^\\s*%1[ ]").arg(markers));
-    factorEnd = QRegExp(QStringLiteral("\\).*"));
-    parameterHead = QRegExp(QString("^\\s*%1[ ]*:[ ]*").arg(markers));
-  }
-  QRegExp candidate, hide, folder, filter, marker, factorEnd, parameterHead;
-};
-
 // A filter line up to its first colon, without the blanks before it.
 QString beforeFirstColon(const QString &line) {
   int end = line.indexOf(QLatin1Char(':'));
@@ -108,13 +89,6 @@ int inputModeSuffix(const QString &commands, VamoQt::InputMode &mode) {
   return k;
 }
 
-QStringList plainTexts(const QStringList &texts, bool translate) {
-  QStringList result;
-  for (const QString &text : texts)
-    result << MarkupStripper::plainText(translate ? FilterTextTranslator::translate(text) : text, true);
-  return result;
-}
-
 QString filterHash(const FilterRecord &record) {
   QCryptographicHash digest(QCryptographicHash::Md5);
   digest.addData(record.name.toUtf8());
@@ -123,114 +97,6 @@ QString filterHash(const FilterRecord &record) {
   return QString::fromLatin1(digest.result().toHex());
 }
 
-class DefinitionReader {
-public:
-  DefinitionReader(QIODevice &input, const QString &language) : input(input), patterns(language) {}
-
-  void run(FilterCatalog &catalog) {
-    QString buffer = FilterDefinitionParser::readLogicalLine(input);
-    while (!buffer.isEmpty()) {
-      const QString line = buffer.trimmed();
-      if (patterns.candidate.indexIn(line) != 0) {
-        buffer = FilterDefinitionParser::readLogicalLine(input);
-      } else if (patterns.hide.exactMatch(line)) {
-        hiddenPaths << patterns.hide.cap(1);
-        buffer = FilterDefinitionParser::readLogicalLine(input);
-      } else if (patterns.folder.exactMatch(line)) {
-        openFolder(withoutHead(line, patterns.marker));
-        buffer = FilterDefinitionParser::readLogicalLine(input);
-      } else if (patterns.filter.exactMatch(line)) {
-        FilterRecord record = readFilter(line, buffer);
-        catalog.insert(record.hash, record);
-      } else {
-        buffer = FilterDefinitionParser::readLogicalLine(input);
-      }
-    }
-    for (const QString &path : hiddenPaths) hide(catalog, path);
-  }
-
-private:
-  // A plain name opens a sub-folder; each leading underscore first closes
-  // one folder (while there is one to close).
-  void openFolder(const QString &name) {
-    int underscores = 0;
-    while (underscores < name.size() && name.at(underscores) == QLatin1Char('_')) ++underscores;
-    for (int k = 0; k < underscores && !folders.isEmpty(); ++k) folders.removeLast();
-    if (underscores < name.size()) folders << name.mid(underscores);
-  }
-
-  // The filter of the definition line `line`; leaves in `buffer` the line
-  // that ended its parameter lines.
-  FilterRecord readFilter(const QString &line, QString &buffer) {
-    FilterRecord record;
-    record.name = withoutHead(beforeFirstColon(line), patterns.marker);
-    if (record.name.startsWith(QLatin1Char('!'))) {
-      record.name.remove(0, 1);
-      record.warningFlag = true;
-    }
-    readCommands(afterFirstColon(line), record);
-    record.parameterText = readParameterLines(line, buffer);
-    record.path = folders;
-    record.plainPath = plainTexts(folders, false);
-    record.translatedPath = plainTexts(folders, true);
-    record.plainName = MarkupStripper::plainText(record.name, true);
-    record.translatedName = MarkupStripper::plainText(FilterTextTranslator::translate(record.name), false);
-    record.hash = filterHash(record);
-    return record;
-  }
-
-  // "command[, preview[(factor)[+]]][ : mode letter]".
-  void readCommands(QString commands, FilterRecord &record) {
-    const int suffix = inputModeSuffix(commands, record.defaultInputMode);
-    if (suffix >= 0) commands.truncate(suffix);
-    const QStringList parts = commands.split(QLatin1Char(','));
-    record.command = parts.at(0).trimmed();
-    const QStringList preview = parts.value(parts.size() > 1 ? 1 : 0).trimmed().split(QLatin1Char('('));
-    if (preview.size() > 1) {
-      QString factor = preview.at(1);
-      record.accurateIfZoomed = factor.endsWith(QLatin1Char('+'));
-      if (record.accurateIfZoomed) factor.chop(1);
-      record.previewFactor = beforeMatch(factor, patterns.factorEnd).toFloat();
-    }
-    record.previewCommand = preview.at(0).trimmed();
-  }
-
-  // The parameter lines with the marker of the filter line, up to the next
-  // folder or filter line; other lines between them are skipped.
-  QString readParameterLines(const QString &line, QString &buffer) {
-    const QString marker = line.left(line.indexOf(QLatin1Char(' ')));
-    QRegExp parameterLine(QString("^\\s*%1").arg(QRegExp::escape(marker + QStringLiteral(" :"))));
-    QString text;
-    for (;;) {
-      buffer = FilterDefinitionParser::readLogicalLine(input);
-      if (parameterLine.indexIn(buffer) == 0) text += withoutHead(buffer, patterns.parameterHead);
-      if (input.atEnd() || patterns.folder.exactMatch(buffer) || patterns.filter.exactMatch(buffer)) break;
-    }
-    return text;
-  }
-
-  // Removes the filters under the folder path, or the filter, that `path`
-  // names (plain names, "/" between them); logs when nothing matched.
-  static void hide(FilterCatalog &catalog, const QString &path) {
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const int before = catalog.size();
-    for (auto it = catalog.begin(); it != catalog.end();) {
-      const QStringList &folders = it->plainPath;
-      int k = 0;
-      while (k < folders.size() && k < parts.size() && folders.at(k) == parts.at(k)) ++k;
-      const bool named = k == parts.size() || (k == folders.size() && parts.at(k) == it->plainName);
-      it = named ? catalog.erase(it) : it + 1;
-    }
-    if (catalog.size() == before)
-      PluginLog::warning(QString("While hiding filter, name or path not found: \"%1\"").arg(path));
-  }
-
-  QIODevice &input;
-  LinePatterns patterns;
-  QStringList folders;
-  QStringList hiddenPaths;
-};
-
 } // namespace
 
 void FilterDefinitionParser::parse(FilterCatalog &catalog) {
@@ -238,7 +104,123 @@ void FilterDefinitionParser::parse(FilterCatalog &catalog) {
   const QString language = chooseLanguage(library);
   QBuffer input(&library);
   input.open(QIODevice::ReadOnly | QIODevice::Text);
-  DefinitionReader(input, language).run(catalog);
+  FilterDefinitionParser(input, language, catalog).run();
+}
+
+FilterDefinitionParser::FilterDefinitionParser(QIODevice &input, const QString &language, FilterCatalog &catalog)
+    : input(input), catalog(catalog), folderIds({FilterFolderIndex::top()}) {
+  const QString code = QRegExp::escape(language);
+  const QString markers = QString("(?:#@gui|#@gui_%1)").arg(code);
+  candidate = QRegExp(QStringLiteral("^\\s*#@gui"));
+  hideLine = QRegExp(QString("^\\s*#@gui_%1[ ]+hide\\((.*)\\)").arg(code));
+  folderLine = QRegExp(QString("^\\s*%1[ ][^:]+$").arg(markers));
+  filterLine = QRegExp(QString("^\\s*%1[ ][^:]+[ ]*:.*").arg(markers));
+  marker = QRegExp(QString("^\\s*%1[ ]").arg(markers));
+  factorEnd = QRegExp(QStringLiteral("\\).*"));
+  parameterHead = QRegExp(QString("^\\s*%1[ ]*:[ ]*").arg(markers));
+  // Filters already in the catalogue can be hidden too.
+  for (const FilterRecord &record : catalog)
+    index.addFilter(index.folderOfPath(record.plainPath), record.plainName, record.hash);
+}
+
+void FilterDefinitionParser::run() {
+  buffer = readLogicalLine(input);
+  while (!buffer.isEmpty()) {
+    const QString line = buffer.trimmed();
+    if (candidate.indexIn(line) != 0) {
+      buffer = readLogicalLine(input);
+    } else if (hideLine.exactMatch(line)) {
+      hiddenPaths << hideLine.cap(1);
+      buffer = readLogicalLine(input);
+    } else if (folderLine.exactMatch(line)) {
+      openFolder(withoutHead(line, marker));
+      buffer = readLogicalLine(input);
+    } else if (filterLine.exactMatch(line)) {
+      const FilterRecord record = readFilter(line);
+      catalog.insert(record.hash, record);
+      index.addFilter(folderIds.back(), record.plainName, record.hash);
+    } else {
+      buffer = readLogicalLine(input);
+    }
+  }
+  applyHiddenPaths();
+}
+
+// A plain name opens a sub-folder; each leading underscore first closes one
+// folder (while there is one to close).
+void FilterDefinitionParser::openFolder(const QString &name) {
+  int underscores = 0;
+  while (underscores < name.size() && name.at(underscores) == QLatin1Char('_')) ++underscores;
+  for (int k = 0; k < underscores && !folders.isEmpty(); ++k) {
+    folders.removeLast();
+    plainFolders.removeLast();
+    translatedFolders.removeLast();
+    folderIds.pop_back();
+  }
+  if (underscores == name.size()) return;
+  folders << name.mid(underscores);
+  plainFolders << MarkupStripper::plainText(folders.last(), true);
+  translatedFolders << MarkupStripper::plainText(FilterTextTranslator::translate(folders.last()), true);
+  folderIds.push_back(index.subFolder(folderIds.back(), plainFolders.last()));
+}
+
+// The filter of the definition line `line`; leaves in `buffer` the line
+// that ended its parameter lines.
+FilterRecord FilterDefinitionParser::readFilter(const QString &line) {
+  FilterRecord record;
+  record.name = withoutHead(beforeFirstColon(line), marker);
+  if (record.name.startsWith(QLatin1Char('!'))) {
+    record.name.remove(0, 1);
+    record.warningFlag = true;
+  }
+  readCommands(afterFirstColon(line), record);
+  record.parameterText = readParameterLines(line);
+  record.path = folders;
+  record.plainPath = plainFolders;
+  record.translatedPath = translatedFolders;
+  record.plainName = MarkupStripper::plainText(record.name, true);
+  record.translatedName = MarkupStripper::plainText(FilterTextTranslator::translate(record.name), false);
+  record.hash = filterHash(record);
+  return record;
+}
+
+// "command[, preview[(factor)[+]]][ : mode letter]".
+void FilterDefinitionParser::readCommands(QString commands, FilterRecord &record) {
+  const int suffix = inputModeSuffix(commands, record.defaultInputMode);
+  if (suffix >= 0) commands.truncate(suffix);
+  const QStringList parts = commands.split(QLatin1Char(','));
+  record.command = parts.at(0).trimmed();
+  const QStringList preview = parts.value(parts.size() > 1 ? 1 : 0).trimmed().split(QLatin1Char('('));
+  if (preview.size() > 1) {
+    QString factor = preview.at(1);
+    record.accurateIfZoomed = factor.endsWith(QLatin1Char('+'));
+    if (record.accurateIfZoomed) factor.chop(1);
+    record.previewFactor = beforeMatch(factor, factorEnd).toFloat();
+  }
+  record.previewCommand = preview.at(0).trimmed();
+}
+
+// The parameter lines with the marker of the filter line, up to the next
+// folder or filter line; other lines between them are skipped.
+QString FilterDefinitionParser::readParameterLines(const QString &line) {
+  const QString lineMarker = line.left(line.indexOf(QLatin1Char(' ')));
+  QRegExp parameterLine(QString("^\\s*%1").arg(QRegExp::escape(lineMarker + QStringLiteral(" :"))));
+  QString text;
+  for (;;) {
+    buffer = readLogicalLine(input);
+    if (parameterLine.indexIn(buffer) == 0) text += withoutHead(buffer, parameterHead);
+    if (input.atEnd() || folderLine.exactMatch(buffer) || filterLine.exactMatch(buffer)) break;
+  }
+  return text;
+}
+
+// Each hidden path, in the order of the hide lines, removes the filters
+// under the folder path it names (plain names, "/" between them) or the
+// filter it names; a path that removes nothing is logged.
+void FilterDefinitionParser::applyHiddenPaths() {
+  for (const QString &path : hiddenPaths)
+    if (!index.hide(path.split(QLatin1Char('/'), Qt::SkipEmptyParts), catalog))
+      PluginLog::warning(QString("While hiding filter, name or path not found: \"%1\"").arg(path));
 }
 
 QString FilterDefinitionParser::readLogicalLine(QIODevice &input) {

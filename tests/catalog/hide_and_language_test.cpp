@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "CatalogTestUtil.h"
+#include "plugin/CommandLibrary.h"
 #include "plugin/FilterDefinitionParser.h"
 #include "tests/common/output_capture.h"
 
@@ -62,6 +63,25 @@ TEST(HideLines, RemoveFoldersAndFiltersByPlainPath) {
     EXPECT_EQ(remaining(catalog), c.remaining);
     EXPECT_EQ(QString::fromStdString(log.text()), c.log);
   }
+}
+
+TEST(HideLines, ApplyToFiltersAlreadyInTheCatalogue) {
+  CatalogTest::setConfiguredLanguage("en");
+  CommandLibrary::setText("#@gui Colors\n#@gui Boost : fx_boost\n");
+  FilterCatalog catalog;
+  FilterDefinitionParser::parse(catalog);
+  CommandLibrary::setText("#@gui Other\n#@gui Gain : fx_gain\n#@gui_en hide(Colors)\n");
+  FilterDefinitionParser::parse(catalog);
+  CommandLibrary::setText(QByteArray());
+  EXPECT_EQ(remaining(catalog), QStringList({"Other/Gain"}));
+}
+
+TEST(HideLines, RedefinedFilterIsHiddenWhereItsLastDefinitionIs) {
+  vamo_test::output_capture log;
+  const QByteArray library = "#@gui A\n#@gui Boost : fx_boost\n#@gui _B\n#@gui Boost : fx_boost\n";
+  EXPECT_EQ(remaining(CatalogTest::parseLibrary(library + "#@gui_en hide(A)\n")), QStringList({"B/Boost"}));
+  EXPECT_EQ(QString::fromStdString(log.text()), notFound + "\"A\"\n");
+  EXPECT_EQ(remaining(CatalogTest::parseLibrary(library + "#@gui_en hide(B)\n")), QStringList());
 }
 
 TEST(HideLines, PlainMarkerHideOpensAFolder) {

@@ -17,6 +17,9 @@ TEST(HostileLibrary, ParsesToTheEnd) {
     int filters;
     const char *language = "en";
   };
+  QByteArray manyFilters;
+  for (int k = 0; k < n / 32; ++k) manyFilters += "#@gui F" + QByteArray::number(k) + " : f\n";
+  const QByteArray deepPath = QByteArray("D/").repeated(n / 32);
   const Case cases[] = {
       {"a folder name of a million bytes", "#@gui " + QByteArray(n, 'a') + "\n#@gui F : f\n", 1},
       {"blanks before a colon", "#@gui x" + blanks + "y : c\n", 1},
@@ -27,6 +30,12 @@ TEST(HostileLibrary, ParsesToTheEnd) {
       {"a million parentheses", "#@gui X : cmd, prev" + QByteArray(n, '(') + "\n", 1},
       {"a million underscores", "#@gui A\n#@gui " + QByteArray(n, '_') + "B\n#@gui F : f\n", 1},
       {"a million hide lines", QByteArray("#@gui_en hide(x)\n").repeated(n / 16) + "#@gui F : f\n", 1},
+      {"many filters and many hide lines", manyFilters + QByteArray("#@gui_en hide(x/y)\n").repeated(n / 32),
+       n / 32},
+      {"a deep folder hidden again and again",
+       manyFilters + QByteArray("#@gui D\n").repeated(n / 32) + "#@gui Deep : f\n" +
+           QByteArray("#@gui_en hide(" + deepPath + "Deep)\n#@gui_en hide(" + deepPath + ")\n").repeated(64),
+       n / 32},
       {"a million parameter lines", "#@gui F : f\n" + QByteArray("#@gui : A = int(1)\n").repeated(n / 16), 1},
       {"markers all over one line", "x#@gui_fr" + QByteArray(" #@gui_fr").repeated(n / 8) + "\n", 0, "fr"},
       {"deeply nested tags", "#@gui " + QByteArray("<b>").repeated(depth) + "x : c\n", 1},

@@ -1,6 +1,7 @@
 #include "CatalogTestUtil.h"
 
 #include <QSettings>
+#include <gtest/gtest.h>
 
 #include "plugin/CommandLibrary.h"
 #include "plugin/FilterDefinitionParser.h"
@@ -28,6 +29,15 @@ const FilterRecord *findByPlainName(const FilterCatalog &catalog, const QString 
   for (const FilterRecord &record : catalog)
     if (record.plainName == name) return &record;
   return nullptr;
+}
+
+void expectFilterLineFields(const FilterRecord &record, const FilterLineFields &expected) {
+  EXPECT_EQ(record.command, QString::fromUtf8(expected.command));
+  EXPECT_EQ(record.previewCommand, QString::fromUtf8(expected.previewCommand));
+  EXPECT_FLOAT_EQ(record.previewFactor, expected.previewFactor);
+  EXPECT_EQ(record.accurateIfZoomed, expected.accurateIfZoomed);
+  EXPECT_EQ(record.defaultInputMode, expected.mode);
+  EXPECT_EQ(record.warningFlag, expected.warning);
 }
 
 } // namespace CatalogTest

@@ -19,6 +19,17 @@ FilterCatalog parseLibrary(const QByteArray &library, const QString &language = 
 // The record named `name` (plain text) in `catalog`, or null.
 const FilterRecord *findByPlainName(const FilterCatalog &catalog, const QString &name);
 
+// What a filter line gives besides its names, path and parameters.
+struct FilterLineFields {
+  const char *command;
+  const char *previewCommand;
+  float previewFactor;
+  bool accurateIfZoomed;
+  VamoQt::InputMode mode;
+  bool warning;
+};
+void expectFilterLineFields(const FilterRecord &record, const FilterLineFields &expected);
+
 } // namespace CatalogTest
 
 #endif

@@ -14,12 +14,7 @@ using VamoQt::InputMode;
 struct FilterLineCase {
   const char *line;
   const char *name;
-  const char *command;
-  const char *previewCommand;
-  float previewFactor;
-  bool accurateIfZoomed;
-  InputMode mode;
-  bool warning;
+  CatalogTest::FilterLineFields fields;
   const char *hash;
 };
 
@@ -27,46 +22,46 @@ const char *const nameCmdCmd = "3f20662423d105be116dc5fcf5dee819";  // Name cmd 
 const char *const nameCmdPrev = "4f3853a8ef55cec59608ea05ca062f2c"; // Name cmd prev
 
 const FilterLineCase filterLineCases[] = {
-    {"#@gui Name : cmd", "Name", "cmd", "cmd", -1, true, InputMode::Unset, false, nameCmdCmd},
-    {"#@gui Name : cmd, prev", "Name", "cmd", "prev", -1, true, InputMode::Unset, false, nameCmdPrev},
-    {"#@gui Boost : fx_boost, fx_boost_preview(0)", "Boost", "fx_boost", "fx_boost_preview", 0, false,
-     InputMode::Unset, false, "35cdf60c6f4398ce3404f33d9b9ea8a3"},
-    {"#@gui Name : cmd, prev(1)+ : *", "Name", "cmd", "prev", 1, true, InputMode::All, false, nameCmdPrev},
-    {"#@gui Name : cmd, prev(x)", "Name", "cmd", "prev", 0, false, InputMode::Unset, false, nameCmdPrev},
-    {"#@gui Name : cmd, prev(2", "Name", "cmd", "prev", 2, false, InputMode::Unset, false, nameCmdPrev},
-    {"#@gui Name : cmd, prev(0.5)+", "Name", "cmd", "prev", 0.5f, true, InputMode::Unset, false, nameCmdPrev},
-    {"#@gui Name : cmd, prev(1.5)zoom", "Name", "cmd", "prev", 1.5f, false, InputMode::Unset, false, nameCmdPrev},
-    {"#@gui Name : cmd, prev(", "Name", "cmd", "prev", 0, false, InputMode::Unset, false, nameCmdPrev},
-    {"#@gui Name : cmd, prev(1e3)", "Name", "cmd", "prev", 1000, false, InputMode::Unset, false, nameCmdPrev},
-    {"#@gui Name : cmd, prev(2) : +", "Name", "cmd", "prev", 2, false, InputMode::ActiveAndBelow, false,
+    {"#@gui Name : cmd", "Name", {"cmd", "cmd", -1, true, InputMode::Unset, false}, nameCmdCmd},
+    {"#@gui Name : cmd, prev", "Name", {"cmd", "prev", -1, true, InputMode::Unset, false}, nameCmdPrev},
+    {"#@gui Boost : fx_boost, fx_boost_preview(0)", "Boost",
+     {"fx_boost", "fx_boost_preview", 0, false, InputMode::Unset, false}, "35cdf60c6f4398ce3404f33d9b9ea8a3"},
+    {"#@gui Name : cmd, prev(1)+ : *", "Name", {"cmd", "prev", 1, true, InputMode::All, false}, nameCmdPrev},
+    {"#@gui Name : cmd, prev(x)", "Name", {"cmd", "prev", 0, false, InputMode::Unset, false}, nameCmdPrev},
+    {"#@gui Name : cmd, prev(2", "Name", {"cmd", "prev", 2, false, InputMode::Unset, false}, nameCmdPrev},
+    {"#@gui Name : cmd, prev(0.5)+", "Name", {"cmd", "prev", 0.5f, true, InputMode::Unset, false}, nameCmdPrev},
+    {"#@gui Name : cmd, prev(1.5)zoom", "Name", {"cmd", "prev", 1.5f, false, InputMode::Unset, false}, nameCmdPrev},
+    {"#@gui Name : cmd, prev(", "Name", {"cmd", "prev", 0, false, InputMode::Unset, false}, nameCmdPrev},
+    {"#@gui Name : cmd, prev(1e3)", "Name", {"cmd", "prev", 1000, false, InputMode::Unset, false}, nameCmdPrev},
+    {"#@gui Name : cmd, prev(2) : +", "Name", {"cmd", "prev", 2, false, InputMode::ActiveAndBelow, false},
      nameCmdPrev},
-    {"#@gui Name : cmd, prev, third", "Name", "cmd", "prev", -1, true, InputMode::Unset, false, nameCmdPrev},
-    {"#@gui Name : cmd,,", "Name", "cmd", "", -1, true, InputMode::Unset, false,
+    {"#@gui Name : cmd, prev, third", "Name", {"cmd", "prev", -1, true, InputMode::Unset, false}, nameCmdPrev},
+    {"#@gui Name : cmd,,", "Name", {"cmd", "", -1, true, InputMode::Unset, false},
      "c183224f5bafa3c6bf048e152c82862a"},
-    {"#@gui Name : _none_, cmd2", "Name", "_none_", "cmd2", -1, true, InputMode::Unset, false,
+    {"#@gui Name : _none_, cmd2", "Name", {"_none_", "cmd2", -1, true, InputMode::Unset, false},
      "386c189f05e914d4fbd3ca9b9b3f9cdb"},
-    {"#@gui !Name : cmd", "Name", "cmd", "cmd", -1, true, InputMode::Unset, true, nameCmdCmd},
-    {"#@gui Name:cmd", "Name", "cmd", "cmd", -1, true, InputMode::Unset, false, nameCmdCmd},
-    {"   #@gui Name   :   cmd ,  prev ( 3 ) +   :  v  ", "Name", "cmd", "prev", 3, true, InputMode::AllVisible,
-     false, nameCmdPrev},
-    {"#@gui Name : cmd : x", "Name", "cmd", "cmd", -1, true, InputMode::NoLayers, false, nameCmdCmd},
-    {"#@gui Name : cmd : X", "Name", "cmd", "cmd", -1, true, InputMode::NoLayers, false, nameCmdCmd},
-    {"#@gui Name : cmd : .", "Name", "cmd", "cmd", -1, true, InputMode::Active, false, nameCmdCmd},
-    {"#@gui Name : cmd:*", "Name", "cmd", "cmd", -1, true, InputMode::All, false, nameCmdCmd},
-    {"#@gui Name : cmd : +", "Name", "cmd", "cmd", -1, true, InputMode::ActiveAndBelow, false, nameCmdCmd},
-    {"#@gui Name : cmd : -", "Name", "cmd", "cmd", -1, true, InputMode::ActiveAndAbove, false, nameCmdCmd},
-    {"#@gui Name : cmd : v", "Name", "cmd", "cmd", -1, true, InputMode::AllVisible, false, nameCmdCmd},
-    {"#@gui Name : cmd : V", "Name", "cmd", "cmd", -1, true, InputMode::AllVisible, false, nameCmdCmd},
-    {"#@gui Name : cmd : i", "Name", "cmd", "cmd", -1, true, InputMode::AllInvisible, false, nameCmdCmd},
-    {"#@gui Name : cmd : I", "Name", "cmd", "cmd", -1, true, InputMode::AllInvisible, false, nameCmdCmd},
+    {"#@gui !Name : cmd", "Name", {"cmd", "cmd", -1, true, InputMode::Unset, true}, nameCmdCmd},
+    {"#@gui Name:cmd", "Name", {"cmd", "cmd", -1, true, InputMode::Unset, false}, nameCmdCmd},
+    {"   #@gui Name   :   cmd ,  prev ( 3 ) +   :  v  ", "Name",
+     {"cmd", "prev", 3, true, InputMode::AllVisible, false}, nameCmdPrev},
+    {"#@gui Name : cmd : x", "Name", {"cmd", "cmd", -1, true, InputMode::NoLayers, false}, nameCmdCmd},
+    {"#@gui Name : cmd : X", "Name", {"cmd", "cmd", -1, true, InputMode::NoLayers, false}, nameCmdCmd},
+    {"#@gui Name : cmd : .", "Name", {"cmd", "cmd", -1, true, InputMode::Active, false}, nameCmdCmd},
+    {"#@gui Name : cmd:*", "Name", {"cmd", "cmd", -1, true, InputMode::All, false}, nameCmdCmd},
+    {"#@gui Name : cmd : +", "Name", {"cmd", "cmd", -1, true, InputMode::ActiveAndBelow, false}, nameCmdCmd},
+    {"#@gui Name : cmd : -", "Name", {"cmd", "cmd", -1, true, InputMode::ActiveAndAbove, false}, nameCmdCmd},
+    {"#@gui Name : cmd : v", "Name", {"cmd", "cmd", -1, true, InputMode::AllVisible, false}, nameCmdCmd},
+    {"#@gui Name : cmd : V", "Name", {"cmd", "cmd", -1, true, InputMode::AllVisible, false}, nameCmdCmd},
+    {"#@gui Name : cmd : i", "Name", {"cmd", "cmd", -1, true, InputMode::AllInvisible, false}, nameCmdCmd},
+    {"#@gui Name : cmd : I", "Name", {"cmd", "cmd", -1, true, InputMode::AllInvisible, false}, nameCmdCmd},
     // Only the letters of the table make a suffix: this one stays in the command.
-    {"#@gui Name : cmd : q", "Name", "cmd : q", "cmd : q", -1, true, InputMode::Unset, false,
+    {"#@gui Name : cmd : q", "Name", {"cmd : q", "cmd : q", -1, true, InputMode::Unset, false},
      "5bd8e2c9d547ac425307069a411cc7a4"},
     // The name keeps its markup and is hashed with it.
-    {"#@gui <b>Bold</b> &amp; Co : cmd", "<b>Bold</b> &amp; Co", "cmd", "cmd", -1, true, InputMode::Unset, false,
+    {"#@gui <b>Bold</b> &amp; Co : cmd", "<b>Bold</b> &amp; Co", {"cmd", "cmd", -1, true, InputMode::Unset, false},
      "fa06f848228dd46970400ba44f67e982"},
     // Names and commands are hashed in UTF-8.
-    {"#@gui Négatif : fx_négatif", "Négatif", "fx_négatif", "fx_négatif", -1, true, InputMode::Unset, false,
+    {"#@gui Négatif : fx_négatif", "Négatif", {"fx_négatif", "fx_négatif", -1, true, InputMode::Unset, false},
      "cb65d6903b712a8ad22d609b1e649247"},
 };
 
@@ -77,12 +72,7 @@ TEST(FilterLine, EveryFormGivesItsRecord) {
     ASSERT_EQ(catalog.size(), 1);
     const FilterRecord &record = catalog.first();
     EXPECT_EQ(record.name, QString::fromUtf8(c.name));
-    EXPECT_EQ(record.command, QString::fromUtf8(c.command));
-    EXPECT_EQ(record.previewCommand, QString::fromUtf8(c.previewCommand));
-    EXPECT_FLOAT_EQ(record.previewFactor, c.previewFactor);
-    EXPECT_EQ(record.accurateIfZoomed, c.accurateIfZoomed);
-    EXPECT_EQ(record.defaultInputMode, c.mode);
-    EXPECT_EQ(record.warningFlag, c.warning);
+    CatalogTest::expectFilterLineFields(record, c.fields);
     EXPECT_EQ(record.hash, QString(c.hash));
     EXPECT_EQ(catalog.firstKey(), record.hash);
     EXPECT_TRUE(record.path.isEmpty());

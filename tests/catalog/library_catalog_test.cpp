@@ -30,31 +30,26 @@ TEST(OurLibrary, ParsesIntoItsFoldersAndFilters) {
   struct Row {
     const char *name;
     QStringList path;
-    const char *command;
-    const char *previewCommand;
-    float previewFactor;
-    bool accurateIfZoomed;
-    InputMode mode;
-    bool warning;
+    CatalogTest::FilterLineFields fields;
   };
   const QStringList colors = {"<b>Colors</b>"};
   const QStringList tone = {"<b>Colors</b>", "Tone &amp; Light"};
   const Row rows[] = {
-      {"Invert", colors, "fx_invert", "fx_invert", -1, true, InputMode::Active, false},
-      {"Tint", colors, "fx_tint", "fx_tint", -1, true, InputMode::Unset, false},
-      {"Channel Swap", colors, "fx_channel_swap", "fx_channel_swap", -1, true, InputMode::Unset, false},
-      {"Brightness / Contrast", tone, "fx_brightness_contrast", "fx_brightness_contrast", -1, true,
-       InputMode::Unset, false},
-      {"Gamma", tone, "fx_gamma", "fx_gamma", -1, true, InputMode::Unset, false},
-      {"Threshold", tone, "fx_threshold", "fx_threshold", 0, false, InputMode::Unset, false},
-      {"Posterize", tone, "fx_posterize", "fx_posterize", 1, true, InputMode::Unset, false},
-      {"Add Noise", {"<i>Effects</i>"}, "fx_add_noise", "fx_add_noise", 0, true, InputMode::Unset, false},
-      {"Vignette", {"<i>Effects</i>"}, "fx_vignette", "fx_vignette", 1, false, InputMode::Unset, false},
-      {"Save Copy As", {"Output"}, "fx_save_copy", "fx_save_copy_preview", -1, true, InputMode::AllVisible, false},
-      {"Save Copy In Folder", {"Output"}, "fx_save_copy_in_folder", "fx_save_copy_preview", -1, true,
-       InputMode::All, false},
-      {"Custom Expression", {"<b>Testing</b>"}, "fx_custom_expression", "fx_custom_expression", -1, true,
-       InputMode::Unset, true},
+      {"Invert", colors, {"fx_invert", "fx_invert", -1, true, InputMode::Active, false}},
+      {"Tint", colors, {"fx_tint", "fx_tint", -1, true, InputMode::Unset, false}},
+      {"Channel Swap", colors, {"fx_channel_swap", "fx_channel_swap", -1, true, InputMode::Unset, false}},
+      {"Brightness / Contrast", tone, {"fx_brightness_contrast", "fx_brightness_contrast", -1, true,
+       InputMode::Unset, false}},
+      {"Gamma", tone, {"fx_gamma", "fx_gamma", -1, true, InputMode::Unset, false}},
+      {"Threshold", tone, {"fx_threshold", "fx_threshold", 0, false, InputMode::Unset, false}},
+      {"Posterize", tone, {"fx_posterize", "fx_posterize", 1, true, InputMode::Unset, false}},
+      {"Add Noise", {"<i>Effects</i>"}, {"fx_add_noise", "fx_add_noise", 0, true, InputMode::Unset, false}},
+      {"Vignette", {"<i>Effects</i>"}, {"fx_vignette", "fx_vignette", 1, false, InputMode::Unset, false}},
+      {"Save Copy As", {"Output"}, {"fx_save_copy", "fx_save_copy_preview", -1, true, InputMode::AllVisible, false}},
+      {"Save Copy In Folder", {"Output"}, {"fx_save_copy_in_folder", "fx_save_copy_preview", -1, true,
+       InputMode::All, false}},
+      {"Custom Expression", {"<b>Testing</b>"}, {"fx_custom_expression", "fx_custom_expression", -1, true,
+       InputMode::Unset, true}},
   };
   const FilterCatalog catalog = libraryCatalog();
   EXPECT_EQ(catalog.size(), int(sizeof rows / sizeof rows[0]));
@@ -63,12 +58,7 @@ TEST(OurLibrary, ParsesIntoItsFoldersAndFilters) {
     const FilterRecord *record = CatalogTest::findByPlainName(catalog, row.name);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->path, row.path);
-    EXPECT_EQ(record->command, QString(row.command));
-    EXPECT_EQ(record->previewCommand, QString(row.previewCommand));
-    EXPECT_FLOAT_EQ(record->previewFactor, row.previewFactor);
-    EXPECT_EQ(record->accurateIfZoomed, row.accurateIfZoomed);
-    EXPECT_EQ(record->defaultInputMode, row.mode);
-    EXPECT_EQ(record->warningFlag, row.warning);
+    CatalogTest::expectFilterLineFields(*record, row.fields);
     EXPECT_FALSE(record->parameterText.isEmpty());
   }
   const FilterRecord *tint = CatalogTest::findByPlainName(catalog, "Tint");

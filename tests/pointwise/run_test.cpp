@@ -1,8 +1,7 @@
 // The pointwise commands end to end through the vamo-run tool: each command
 // line starts from an empty image list, makes its images, and reports the
-// values through the status text of `eval`. Lines that need a command of
-// another family (input of value lists, srand, rand, noise) are skipped
-// while that command is not available.
+// values through the status text of `eval`. Lines that need the input of
+// value lists are skipped while it is not available.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -135,7 +134,6 @@ TEST_F(PointwiseRunImages, MathFunctions) {
 }
 
 TEST_F(PointwiseRunImages, RandAndNoiseAfterSrand) {
-  if (!available("srand 0 (0,0) rand 0,10 eval l", "1")) GTEST_SKIP() << "srand or rand is not available";
   // The seed 0: the first draw after the discarded step goes to the last value.
   const run_result r = run_vamo("srand 0 (0,0) rand 0,10 eval [i(0),i(1)]");
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -143,7 +141,6 @@ TEST_F(PointwiseRunImages, RandAndNoiseAfterSrand) {
   ASSERT_EQ(v.size(), 2u) << r.status();
   EXPECT_FLOAT_EQ((float)v[0], 6.5240717f);
   EXPECT_FLOAT_EQ((float)v[1], 8.2757702f);
-  if (!available("(0) noise 0 eval i(0)", "0")) GTEST_SKIP() << "noise is not available";
   const std::string line = "srand 7 (0,0,0,0,0) noise 2,1 eval [i(0),i(1),i(2),i(3),i(4)]";
   const run_result a = run_vamo(line), b = run_vamo(line);
   EXPECT_EQ(a.exit_code, 0) << a.err;

@@ -1,10 +1,23 @@
 // Running sums of the values along the lines of an axis, or over the whole
 // buffer, accumulated in double precision.
 #include <algorithm>
+#include <vector>
 
 #include "library/stats/stats_impl.h"
 
 namespace kovo_library {
+namespace {
+
+// Adds a line of n values to n running sums and stores the sums back into
+// the line; groups of a fixed size let the compiler vectorize it.
+template<typename T> inline void add_to_sums(T *__restrict p, double *__restrict sums, std::size_t n) {
+  std::size_t j = 0;
+  for (; j + 8 <= n; j += 8)
+    for (std::size_t i = 0; i < 8; ++i) p[j + i] = kovo_detail::store_value<T>(sums[j + i] += (double)p[j + i]);
+  for (; j < n; ++j) p[j] = kovo_detail::store_value<T>(sums[j] += (double)p[j]);
+}
+
+} // namespace
 
 template<typename T>
 Kovo<T> &Kovo<T>::cumulate(char axis) {
@@ -25,18 +38,17 @@ Kovo<T> &Kovo<T>::cumulate(char axis) {
     return *this;
   }
   // Other axes: the sums of a block of neighbouring lines advance together,
-  // one slice after the other, so that memory is read in order.
-  constexpr std::size_t block = 1024;
-  double sums[block];
+  // one slice after the other, so that memory is read in order (whole
+  // slices at once unless they are very large).
+  const std::size_t block = std::min<std::size_t>(l.step, 16384);
+  std::vector<double> buffer(block);
+  double *const sums = buffer.data();
   for (std::size_t o = 0; o < l.outer; ++o) {
     T *const base = data + o * l.stride;
     for (std::size_t j0 = 0; j0 < l.step; j0 += block) {
       const std::size_t n = std::min(block, l.step - j0);
       std::fill(sums, sums + n, 0.0);
-      for (std::size_t k = 0; k < l.count; ++k) {
-        T *const p = base + k * l.step + j0;
-        for (std::size_t j = 0; j < n; ++j) p[j] = store_value<T>(sums[j] += (double)p[j]);
-      }
+      for (std::size_t k = 0; k < l.count; ++k) add_to_sums(base + k * l.step + j0, sums, n);
     }
   }
   return *this;

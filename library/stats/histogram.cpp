@@ -1,5 +1,5 @@
 // Counting the values of an image into equal-width bins over a range.
-#include <cmath>
+#include <cstdint>
 
 #include "library/stats/stats_impl.h"
 
@@ -14,24 +14,25 @@ Kovo<kovo_uint64> Kovo<T>::get_histogram(unsigned int nb_levels, const T &value_
   const std::size_t last = nb_levels - 1;
   const double dlo = (double)lo, range = (double)hi - dlo, levels = (double)nb_levels;
   // The bin is the integer part of (v - lo) * levels / range. It is found
-  // with the reciprocal of the range, and by the division itself when the
+  // with a product by levels / range, and by the division itself when the
   // product lies too near a bin edge for the two to be known equal.
-  const double reciprocal = 1 / range, tolerance = (levels + 1) * 1e-15;
-  const bool is_divided = !std::isfinite(reciprocal);
+  const double scale = levels / range, tolerance = (levels + 1) * 1e-15;
+  const bool is_divided = !(scale > 0 && scale < 1e300);
+  auto exact_bin = [&](const T v) { return (((double)v - dlo) * levels) / range; };
   for (const T *p = data + size(); p-- > data;) {
     const T v = *p;
-    if (lo > v || v > hi) continue;
-    std::size_t bin = last;  // v equal to hi, or NaN
-    if (v < hi) {
-      const double q = ((double)v - dlo) * levels;
-      double e = is_divided ? q / range : q * reciprocal;
-      if (!is_divided) {
-        const double f = e - std::floor(e);
-        if (f < tolerance || f > 1 - tolerance) e = q / range;
-      }
-      bin = e < (double)last ? (std::size_t)e : last;  // a range far wider than the values may round up
+    if (!(v >= lo && v < hi)) {  // outside, equal to hi, or NaN
+      if (!(lo > v || v > hi)) ++counts[last];
+      continue;
     }
-    ++counts[bin];
+    // Signed conversions (the quotient is below 2^33): one instruction each.
+    const double e = is_divided ? exact_bin(v) : ((double)v - dlo) * scale;
+    std::int64_t bin = (std::int64_t)e;
+    if (!is_divided) {
+      const double f = e - (double)bin;
+      if (f < tolerance || f > 1 - tolerance) bin = (std::int64_t)exact_bin(v);
+    }
+    ++counts[(std::size_t)bin < last ? (std::size_t)bin : last];  // a range far wider than the values may round up
   }
   return res;
 }

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,38 @@ TEST(StatsSort, AllValuesAndSlabs) {
   for (const float v : with_nan) std::isnan(v) ? (void)++nans : (void)(sum += v);
   EXPECT_EQ(nans, 3u);
   EXPECT_EQ(sum, 6.0);
+}
+
+TEST(StatsSort, RangesWithNaNStayInPlace) {
+  // Ranges full of NaN inside a buffer whose outside values would draw any
+  // scan that ran past the range ends (-inf after, +inf before).
+  std::mt19937 gen(5);
+  for (int round = 0; round < 400; ++round) {
+    const long n = 1 + (long)(gen() % 40);
+    Kovo<float> buffer((unsigned int)n + 8, 1, 1, 1);
+    for (long k = 0; k < 4; ++k) buffer[k] = INFINITY, buffer[n + 4 + k] = -INFINITY;
+    std::vector<float> inside;
+    for (long k = 0; k < n; ++k) {
+      const unsigned int r = gen() % 4;
+      inside.push_back(r == 0 ? (float)nan_value : (float)(gen() % 5));
+      buffer[4 + k] = inside.back();
+    }
+    Kovo<int> unused;
+    const bool increasing = round % 2 == 0;
+    buffer.quicksort(4, 4 + n - 1, unused, increasing, false);
+    for (long k = 0; k < 4; ++k) {
+      ASSERT_EQ(buffer[k], INFINITY);
+      ASSERT_EQ(buffer[n + 4 + k], -INFINITY);
+    }
+    std::size_t nans = 0, got_nans = 0;
+    double sum = 0, got_sum = 0;
+    for (std::size_t k = 0; k < inside.size(); ++k) {
+      std::isnan(inside[k]) ? (void)++nans : (void)(sum += inside[k]);
+      std::isnan(buffer[4 + k]) ? (void)++got_nans : (void)(got_sum += buffer[4 + k]);
+    }
+    ASSERT_EQ(got_nans, nans);
+    ASSERT_EQ(got_sum, sum);
+  }
 }
 
 TEST(StatsSort, InvalidAxis) {

@@ -50,19 +50,21 @@ bool read_number(const char *text, N &value, bool &is_percent) {
 struct value_bound {
   double value = 0;
   bool is_percent = false;
-  double resolve(const Kovo<float> &img) const {
-    if (!is_percent) return value;
-    double m = 0, M = 0;
-    if (!img.is_empty()) M = img.max_min(m);
-    return m + value * 0.01 * (M - m);
-  }
+  double resolve(const Kovo<float> &img) const;
   const char *suffix() const { return is_percent ? "%" : ""; }
 };
 
-// The range of a reference image: its minimum and maximum, [0,0] when empty.
+// The range of an image: its minimum and maximum, [0,0] when it is empty.
 void reference_range(const Kovo<float> &img, double &lo, double &hi) {
   lo = hi = 0;
   if (!img.is_empty()) hi = img.max_min(lo);
+}
+
+double value_bound::resolve(const Kovo<float> &img) const {
+  if (!is_percent) return value;
+  double m, M;
+  reference_range(img, m, M);
+  return m + value * 0.01 * (M - m);
 }
 
 // Rounds a count or node number, false when it does not fit 32 bits.
@@ -113,35 +115,6 @@ range_argument read_range(command_context &ctx, const std::string &argument, boo
   return res;
 }
 
-command_result run_cut(command_context &ctx) {
-  const range_argument r = read_range(ctx, ctx.fetch_argument(true), false);
-  if (r.is_reference)
-    ctx.interp.print_message(ctx.images, "Cut image%s in range [%g,%g].", ctx.selection_display.c_str(),
-                             r.low.value, r.high.value);
-  else
-    ctx.interp.print_message(ctx.images, "Cut image%s in range [%g%s,%g%s].", ctx.selection_display.c_str(),
-                             r.low.value, r.low.suffix(), r.high.value, r.high.suffix());
-  ctx.interp.images_changed = true;
-  for_each_selected(ctx, [&](Kovo<float> &img) { img.cut((float)r.low.resolve(img), (float)r.high.resolve(img)); });
-  return command_result::next_item;
-}
-
-command_result run_normalize(command_context &ctx) {
-  const range_argument r = read_range(ctx, ctx.fetch_argument(true), true);
-  if (r.is_reference)
-    ctx.interp.print_message(ctx.images, "Normalize image%s in range [%g,%g].", ctx.selection_display.c_str(),
-                             r.low.value, r.high.value);
-  else
-    ctx.interp.print_message(ctx.images, "Normalize image%s in range [%g%s,%g%s], with constant-case ratio %g.",
-                             ctx.selection_display.c_str(), r.low.value, r.low.suffix(), r.high.value,
-                             r.high.suffix(), r.ratio);
-  ctx.interp.images_changed = true;
-  for_each_selected(ctx, [&](Kovo<float> &img) {
-    img.normalize((float)r.low.resolve(img), (float)r.high.resolve(img), (float)r.ratio);
-  });
-  return command_result::next_item;
-}
-
 // Uniform random values between low and high, drawn from the library
 // generator from the last value back to the first (the state is taken
 // after one discarded step and given back at the end).
@@ -159,26 +132,62 @@ void fill_random(Kovo<float> &img, float low, float high) {
   kovo::srand(state);
 }
 
-command_result run_rand(command_context &ctx) {
-  const range_argument r = read_range(ctx, ctx.fetch_argument(true), false);
-  if (r.is_reference)
-    ctx.interp.print_message(ctx.images, "Fill image%s with random values, in range [%g,%g] from image [%d].",
-                             ctx.selection_display.c_str(), r.low.value, r.high.value, (int)r.reference);
-  else
-    ctx.interp.print_message(ctx.images, "Fill image%s with random values, in range [%g%s,%g%s].",
-                             ctx.selection_display.c_str(), r.low.value, r.low.suffix(), r.high.value,
-                             r.high.suffix());
-  ctx.interp.images_changed = true;
-  if (ctx.is_plus)
-    replace_each_selected(ctx, [&](const Kovo<float> &img) {
-      return img.get_rand((float)r.low.resolve(img), (float)r.high.resolve(img));
-    });
-  else
+// The three commands of a range: whether a ratio may follow the bounds,
+// the log line of two bounds (selection, bounds with their '%', ratio) and
+// of one reference (selection, its range, its index), and the work.
+struct range_command {
+  bool with_ratio;
+  const char *log_bounds, *log_reference;
+  void (*apply)(command_context &ctx, const range_argument &r);
+};
+
+const range_command cut_command = {
+  false, "Cut image%s in range [%g%s,%g%s].", "Cut image%s in range [%g,%g].",
+  [](command_context &ctx, const range_argument &r) {
+    for_each_selected(ctx, [&](Kovo<float> &img) { img.cut((float)r.low.resolve(img), (float)r.high.resolve(img)); });
+  }
+};
+
+const range_command normalize_command = {
+  true, "Normalize image%s in range [%g%s,%g%s], with constant-case ratio %g.", "Normalize image%s in range [%g,%g].",
+  [](command_context &ctx, const range_argument &r) {
     for_each_selected(ctx, [&](Kovo<float> &img) {
-      fill_random(img, (float)r.low.resolve(img), (float)r.high.resolve(img));
+      img.normalize((float)r.low.resolve(img), (float)r.high.resolve(img), (float)r.ratio);
     });
+  }
+};
+
+const range_command rand_command = {
+  false, "Fill image%s with random values, in range [%g%s,%g%s].",
+  "Fill image%s with random values, in range [%g,%g] from image [%d].",
+  [](command_context &ctx, const range_argument &r) {
+    if (ctx.is_plus)
+      replace_each_selected(ctx, [&](const Kovo<float> &img) {
+        return img.get_rand((float)r.low.resolve(img), (float)r.high.resolve(img));
+      });
+    else
+      for_each_selected(ctx, [&](Kovo<float> &img) {
+        fill_random(img, (float)r.low.resolve(img), (float)r.high.resolve(img));
+      });
+  }
+};
+
+command_result run_range_command(command_context &ctx, const range_command &c) {
+  const range_argument r = read_range(ctx, ctx.fetch_argument(true), c.with_ratio);
+  if (r.is_reference)
+    ctx.interp.print_message(ctx.images, c.log_reference, ctx.selection_display.c_str(), r.low.value, r.high.value,
+                             (int)r.reference);
+  else
+    ctx.interp.print_message(ctx.images, c.log_bounds, ctx.selection_display.c_str(), r.low.value, r.low.suffix(),
+                             r.high.value, r.high.suffix(), r.ratio);
+  ctx.interp.images_changed = true;
+  c.apply(ctx, r);
   return command_result::next_item;
 }
+
+command_result run_cut(command_context &ctx) { return run_range_command(ctx, cut_command); }
+command_result run_normalize(command_context &ctx) { return run_range_command(ctx, normalize_command); }
+command_result run_rand(command_context &ctx) { return run_range_command(ctx, rand_command); }
 
 // ---- noise ----
 
@@ -251,11 +260,14 @@ struct image_levels {
   unsigned int count;
 };
 struct resolved_levels {
+  levels_argument argument;
   unsigned int levels = 256;
   std::vector<image_levels> images;
 };
-resolved_levels resolve_levels(command_context &ctx, const levels_argument &a) {
+// Reads and resolves the argument, and consumes it when it fits a form.
+resolved_levels fetch_levels(command_context &ctx) {
   resolved_levels res;
+  const levels_argument &a = res.argument = read_levels(ctx.peek_argument(false));
   if (a.is_matched && !rounded_uint(a.levels, res.levels)) ctx.argument_error(ctx.argument.c_str());
   const unsigned int n = selected_count(ctx);
   for (unsigned int k = 0; k < n; ++k) {
@@ -267,14 +279,14 @@ resolved_levels resolve_levels(command_context &ctx, const levels_argument &a) {
     }
     res.images.push_back(l);
   }
+  if (a.is_matched) ctx.consume_argument();
   return res;
 }
 
 command_result run_histogram(command_context &ctx) {
-  const levels_argument a = read_levels(ctx.peek_argument(false));
-  const resolved_levels levels = resolve_levels(ctx, a);
+  const resolved_levels levels = fetch_levels(ctx);
+  const levels_argument &a = levels.argument;
   const unsigned int shown = levels.levels;
-  if (a.is_matched) ctx.consume_argument();
   ctx.interp.print_message(ctx.images, "Compute histogram of image%s, using %g%s level%s in range [%g%s,%g%s].",
                            ctx.selection_display.c_str(), (double)shown, a.is_percent ? "%" : "",
                            shown > 1 ? "s" : "", a.low.value, a.low.suffix(), a.high.value, a.high.suffix());
@@ -288,10 +300,9 @@ command_result run_histogram(command_context &ctx) {
 }
 
 command_result run_equalize(command_context &ctx) {
-  const levels_argument a = read_levels(ctx.peek_argument(false));
-  const resolved_levels levels = resolve_levels(ctx, a);
+  const resolved_levels levels = fetch_levels(ctx);
+  const levels_argument &a = levels.argument;
   const unsigned int shown = levels.levels;
-  if (a.is_matched) ctx.consume_argument();
   ctx.interp.print_message(ctx.images, "Equalize histogram of image%s, with %g%s levels in range [%g%s,%g%s].",
                            ctx.selection_display.c_str(), (double)shown, a.is_percent ? "%" : "", a.low.value,
                            a.low.suffix(), a.high.value, a.high.suffix());
@@ -306,15 +317,15 @@ command_result run_equalize(command_context &ctx) {
 
 // ---- index, map: a colour table of the list ----
 
-// "[table]" alone, or followed by ",<tail>" read by `tail_format` into
-// the two optional fields; false when no form fits or the table is not
-// exactly one image.
+// "[table]" alone, or with one or two more fields read by the forms
+// `tail_format1` and `tail_format2` into `first` and `second`; false when
+// no form fits or the table is not exactly one image.
 template<typename A, typename B>
 bool read_table_argument(command_context &ctx, const std::string &argument, const char *tail_format1,
-                         const char *tail_format2, unsigned int &table, A &first, B &second, int &fields) {
+                         const char *tail_format2, unsigned int &table, A &first, B &second) {
   char selection[256] = { 0 }, c1 = 0, c2 = 0;
   const char *const text = argument.c_str();
-  fields = -1;
+  int fields = -1;
   if (kovo::sscanf_locked(text, "[%255[a-zA-Z0-9_.%+-]%c%c", selection, &c1, &c2) == 2 && c1 == ']') fields = 0;
   else if (tail_format1 && kovo::sscanf_locked(text, tail_format1, selection, &first, &c1) == 2) fields = 1;
   else if (tail_format2 && kovo::sscanf_locked(text, tail_format2, selection, &first, &second, &c1) == 3)
@@ -331,9 +342,8 @@ command_result run_index(command_context &ctx) {
   const std::string argument = ctx.peek_argument(true);
   unsigned int table = 0, mapping = 0;
   float dithering = 0;
-  int fields = 0;
   if (!read_table_argument(ctx, argument, "[%255[a-zA-Z0-9_.%+-]],%f%c", "[%255[a-zA-Z0-9_.%+-]],%f,%u%c", table,
-                           dithering, mapping, fields))
+                           dithering, mapping))
     return command_result::not_taken;
   ctx.consume_argument();
   dithering = dithering < 0 ? 0 : dithering > 1 ? 1 : dithering;
@@ -348,9 +358,7 @@ command_result run_index(command_context &ctx) {
 command_result run_map(command_context &ctx) {
   const std::string argument = ctx.peek_argument(true);
   unsigned int table = 0, boundary = 0, unused = 0;
-  int fields = 0;
-  if (!read_table_argument(ctx, argument, "[%255[a-zA-Z0-9_.%+-]],%u%c", nullptr, table, boundary, unused,
-                           fields) ||
+  if (!read_table_argument(ctx, argument, "[%255[a-zA-Z0-9_.%+-]],%u%c", nullptr, table, boundary, unused) ||
       boundary >= 4)
     return command_result::not_taken;
   ctx.consume_argument();

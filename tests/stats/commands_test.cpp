@@ -53,18 +53,6 @@ std::string shown(double v) {
   return buf;
 }
 
-std::vector<double> numbers(const std::string &text) {
-  std::vector<double> res;
-  const char *p = text.c_str();
-  while (*p) {
-    char *end = nullptr;
-    res.push_back(std::strtod(p, &end));
-    if (end == p) break;
-    p = *end == ',' ? end + 1 : end;
-  }
-  return res;
-}
-
 // Runs `line` with messages on; the log must hold every line of `logs`.
 void expect_logs(const std::string &line, const std::vector<std::string> &logs,
                  const std::string &definitions = std::string()) {
@@ -135,7 +123,7 @@ TEST(StatsCommands, RandReproducibleAfterSrand) {
     const run_result a = run_vamo(c.line), b = run_vamo(c.line);
     ASSERT_EQ(a.exit_code, 0) << a.err;
     EXPECT_EQ(a.status(), b.status());
-    const std::vector<double> got = numbers(a.status());
+    const std::vector<double> got = vamo_test::status_numbers(a.status());
     ASSERT_EQ(got.size(), c.expected.size());
     for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ((float)got[k], c.expected[k]) << k;
   }

@@ -7,18 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/pointwise/pointwise_test_util.h"
+#include "tests/stats/stats_test_util.h"
 
 using namespace kovo_library;
 using namespace pointwise_test;
+using namespace stats_test;
 
 namespace {
-
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
-
-std::vector<unsigned int> sizes_of(const Kovo<float> &img) {
-  return { img.width, img.height, img.depth, img.spectrum };
-}
 
 TEST(StatsCumulate, AlongEachAxis) {
   Kovo<float> row = image({ 1, 2, 3 });

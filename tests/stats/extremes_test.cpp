@@ -7,14 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/pointwise/pointwise_test_util.h"
+#include "tests/stats/stats_test_util.h"
 
 using namespace kovo_library;
 using namespace pointwise_test;
+using namespace stats_test;
 
 namespace {
-
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
 struct ExtremeCase {
   const char *what;
@@ -63,6 +62,7 @@ TEST(StatsExtremes, MaxMinWithDoubleMinimum) {
 }
 
 TEST(StatsExtremes, EmptyInstance) {
+  CapturedOutput quiet(0);  // the exceptions built here print nothing
   Kovo<float> empty;
   const std::string prefix = instance_part(empty);
   double m = 0;

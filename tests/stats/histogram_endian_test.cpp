@@ -11,14 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/pointwise/pointwise_test_util.h"
+#include "tests/stats/stats_test_util.h"
 
 using namespace kovo_library;
 using namespace pointwise_test;
+using namespace stats_test;
 
 namespace {
-
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<double> counts_of(const Kovo<kovo_uint64> &h) { return std::vector<double>(h.begin(), h.end()); }
 

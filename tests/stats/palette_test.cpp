@@ -9,20 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/pointwise/pointwise_test_util.h"
+#include "tests/stats/stats_test_util.h"
 
 using namespace kovo_library;
 using namespace pointwise_test;
+using namespace stats_test;
 
 namespace {
 
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
-
-std::vector<unsigned int> sizes_of(const Kovo<float> &img) {
-  return { img.width, img.height, img.depth, img.spectrum };
-}
-
 TEST(StatsIndex, SpectrumCheck) {
+  CapturedOutput quiet(0);  // the exceptions built here print nothing
   const Kovo<float> palette = image({ 0, 255 }, 2, 1, 1, 1);
   const Kovo<float> rgb(2, 2, 1, 3, 0.0f), empty;
   for (const Kovo<float> *img : { &rgb, &empty }) {

@@ -10,14 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/pointwise/pointwise_test_util.h"
+#include "tests/stats/stats_test_util.h"
 
 using namespace kovo_library;
 using namespace pointwise_test;
+using namespace stats_test;
 
 namespace {
-
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
 TEST(StatsSort, AllValuesAndSlabs) {
   Kovo<float> a = image({ 3, 1, 2 }), b = image({ 3, 1, 2 });
@@ -77,6 +76,7 @@ TEST(StatsSort, RangesWithNaNStayInPlace) {
 }
 
 TEST(StatsSort, InvalidAxis) {
+  CapturedOutput quiet(0);  // the exceptions built here print nothing
   Kovo<float> img = image({ 2, 1 });
   try {
     img.sort(true, 'q');
@@ -149,6 +149,7 @@ TEST(StatsDijkstra, Paths) {
 }
 
 TEST(StatsDijkstra, Errors) {
+  CapturedOutput quiet(0);  // the exceptions built here print nothing
   const Kovo<float> not_square(3, 2, 1, 1, 1.0f), volume(2, 2, 2, 1, 1.0f), empty;
   for (const Kovo<float> *m : { &not_square, &volume, &empty }) {
     Kovo<float> previous(1, 1, 1, 1, 7.0f);

@@ -19,6 +19,7 @@
 namespace kovo_library {
 
 template<typename T> struct KovoList;
+struct KovoDisplay;
 
 template<typename T>
 struct Kovo {
@@ -167,6 +168,7 @@ struct Kovo {
 #include "library/pointwise/image_pointwise.inc"
 #include "expr/image_expr.inc"
 #include "library/io/image_io.inc"
+#include "library/display/image_display.inc"
 };
 
 } // namespace kovo_library

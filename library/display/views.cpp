@@ -69,7 +69,8 @@ Kovo<unsigned char> Kovo<T>::get_display_view(const Kovo<T> &img, const KovoDisp
   Kovo<float> work;
   if (img.depth == 1) work = float_copy(channels);
   else {
-    const unsigned int m = (unsigned int)std::min(KovoDisplay::screen_width(), KovoDisplay::screen_height());
+    const int screen_w = KovoDisplay::screen_width(), screen_h = KovoDisplay::screen_height();
+    const unsigned int m = (unsigned int)std::min(screen_w, screen_h);
     if (img.depth <= m) work = float_copy(channels.get_orthogonal_views(x0, y0, z0));
     else {
       // Deeper than the screen's smaller side: the first m slices.

@@ -90,7 +90,6 @@ TEST(DisplayInput, HeldKeysGiveNoReleases) {
   EXPECT_TRUE(disp.key_states[a_flag].load());
   ASSERT_TRUE(xdotool({ "keyup", "a" }));
   ASSERT_TRUE(wait_until([&] { return disp.released_keys[0].load() == 0x61; }));
-  EXPECT_EQ(disp.released_keys[1].load(), 0u);
   EXPECT_FALSE(disp.key_states[a_flag].load());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/kovo.h"
+#include "tests/common/output_capture.h"
 
 using namespace kovo_library;
 namespace detail = kovo_library::kovo_display_detail;
@@ -208,6 +209,7 @@ TEST(Index, NotANumberTakesTheLastEntry) {
 TEST(Index, IncompatibleColourMapIsAnError) {
   Kovo<unsigned char> two_channels(4, 1, 1, 2, 0);
   Kovo<float> img(3, 2, 1, 3, 1.f);
+  vamo_test::output_capture quiet(0);
   try {
     img.index(two_channels, 1);
     FAIL() << "no exception";

@@ -9,18 +9,10 @@
 #include <string>
 
 using namespace kovo_library;
+using display_test::message_of;
 using display_test::x_driver;
 
 namespace {
-
-std::string message_of(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (KovoException &e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
 
 Kovo<float> row_of(const std::vector<float> &values, unsigned int channels = 1) {
   Kovo<float> img((unsigned int)values.size(), 1, 1, channels);

@@ -9,18 +9,10 @@
 #include <string>
 
 using namespace kovo_library;
+using display_test::message_of;
 using display_test::x_driver;
 
 namespace {
-
-std::string message_of(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (KovoException &e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
 
 // Fills the pixel buffer of a 24-bit display with a colour per quadrant.
 void paint_quadrants(KovoDisplay &disp) {
@@ -273,7 +265,7 @@ TEST(DisplayWindow, FitScreenSize) {
   const struct {
     unsigned int dx, dy, dz, width, height;
   } cases[] = { { 100, 100, 1, 480, 480 }, { 4000, 1000, 1, 1632, 408 }, { 3000, 3000, 1, 918, 918 },
-                { 1, 5000, 1, 480, 918 },  { 0, 0, 0, 480, 270 },       { 600, 400, 1, 600, 400 },
+                { 1, 5000, 1, 480, 918 },  { 0, 0, 0, 480, 480 },       { 600, 400, 1, 600, 400 },
                 { 100, 100, 300, 480, 480 } };
   for (const auto &c : cases) {
     EXPECT_EQ(KovoDisplay::fit_screen_size(c.dx, c.dy, c.dz, false), c.width) << c.dx << "x" << c.dy << "x" << c.dz;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "library/kovo.h"
+#include "tests/common/output_capture.h"
 
 extern char **environ;
 
@@ -37,6 +38,17 @@ using clock_type = std::chrono::steady_clock;
 
 inline long long elapsed_ms(clock_type::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - since).count();
+}
+
+// The message of the library exception that f throws (printed nowhere).
+inline std::string message_of(const std::function<void()> &f) {
+  vamo_test::output_capture quiet(0);
+  try {
+    f();
+  } catch (kovo_library::KovoException &e) {
+    return e.what();
+  }
+  return "(no exception)";
 }
 
 // Polls 'condition' every 2 ms for at most timeout_ms; returns its last value.

@@ -231,6 +231,9 @@ namespace kovo_display_detail {
   void pack_image(const Kovo<T> &img, const value_map &map, unsigned int depth, bool blue_first,
                   bool byte_order_msb, void *dst);
 
+  // Smallest and largest value of an image, as Kovo<T>::min_max finds them.
+  template<typename T> void image_range(const Kovo<T> &img, float &min_value, float &max_value);
+
   // Bytes of one pixel at a screen depth.
   inline unsigned int pixel_bytes(unsigned int depth) { return depth == 8 ? 1 : depth == 16 ? 2 : 4; }
 

@@ -5,6 +5,7 @@
 #include "library/display/display.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -106,6 +107,36 @@ void pack_pixels(const unsigned char *r, const unsigned char *g, const unsigned 
     // As a 32-bit word the pixel is 0RGB; stored least significant byte
     // first it reads B, G, R, 0, most significant first 0, R, G, B.
     unsigned char *const out = (unsigned char *)dst;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Whole words on a little-endian host: 0RGB reads B, G, R, 0; BGR0 reads 0, R, G, B.
+    if (!((std::uintptr_t)dst % alignof(std::uint32_t))) {
+      std::uint32_t *const words = (std::uint32_t *)dst;
+      std::size_t i = 0;
+#if defined(__SSE2__)
+      // 16 pixels at a time: the bytes interleaved as B, G, R, 0 or 0, R, G, B.
+      const __m128i zero = _mm_setzero_si128();
+      for (; i + 16 <= n; i += 16) {
+        const __m128i R = _mm_loadu_si128((const __m128i *)(r + i)), G = _mm_loadu_si128((const __m128i *)(g + i)),
+                      B = _mm_loadu_si128((const __m128i *)(b + i));
+        const __m128i lo_a = byte_order_msb ? _mm_unpacklo_epi8(zero, R) : _mm_unpacklo_epi8(B, G),
+                      hi_a = byte_order_msb ? _mm_unpackhi_epi8(zero, R) : _mm_unpackhi_epi8(B, G),
+                      lo_b = byte_order_msb ? _mm_unpacklo_epi8(G, B) : _mm_unpacklo_epi8(R, zero),
+                      hi_b = byte_order_msb ? _mm_unpackhi_epi8(G, B) : _mm_unpackhi_epi8(R, zero);
+        _mm_storeu_si128((__m128i *)(words + i), _mm_unpacklo_epi16(lo_a, lo_b));
+        _mm_storeu_si128((__m128i *)(words + i + 4), _mm_unpackhi_epi16(lo_a, lo_b));
+        _mm_storeu_si128((__m128i *)(words + i + 8), _mm_unpacklo_epi16(hi_a, hi_b));
+        _mm_storeu_si128((__m128i *)(words + i + 12), _mm_unpackhi_epi16(hi_a, hi_b));
+      }
+#endif
+      if (byte_order_msb)
+        for (; i < n; ++i)
+          words[i] = (std::uint32_t)b[i] << 24 | (std::uint32_t)g[i] << 16 | (std::uint32_t)r[i] << 8;
+      else
+        for (; i < n; ++i)
+          words[i] = (std::uint32_t)r[i] << 16 | (std::uint32_t)g[i] << 8 | b[i];
+      return;
+    }
+#endif
     if (byte_order_msb)
       for (std::size_t i = 0; i < n; ++i) {
         out[4 * i] = 0;
@@ -121,6 +152,80 @@ void pack_pixels(const unsigned char *r, const unsigned char *g, const unsigned 
         out[4 * i + 3] = 0;
       }
   }
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Colour float rows straight into 32-bit pixels, four at a time; returns
+// how many pixels were done.
+std::size_t pack_float_rgb32(const float *r, const float *g, const float *b, std::size_t n, const value_map &map,
+                             bool byte_order_msb, unsigned int *dst) {
+  const __m128 vmin = _mm_set1_ps(map.is_normalized ? map.min : 0.f),
+               vscale = _mm_set1_ps(map.is_normalized ? map.scale : 1.f);
+  const __m128i low8 = _mm_set1_epi32(0xFF);
+  auto field = [&](const float *src) {
+    return _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(src), vmin), vscale)), low8);
+  };
+  auto field0 = [&](const float *src) { return _mm_and_si128(_mm_cvttps_epi32(_mm_loadu_ps(src)), low8); };
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i R = map.is_normalized ? field(r + i) : field0(r + i),
+                  G = map.is_normalized ? field(g + i) : field0(g + i),
+                  B = map.is_normalized ? field(b + i) : field0(b + i);
+    // Little-endian words: 0RGB reads B, G, R, 0; BGR0 reads 0, R, G, B.
+    const __m128i v = byte_order_msb
+                        ? _mm_or_si128(_mm_or_si128(_mm_slli_epi32(B, 24), _mm_slli_epi32(G, 16)), _mm_slli_epi32(R, 8))
+                        : _mm_or_si128(_mm_or_si128(_mm_slli_epi32(R, 16), _mm_slli_epi32(G, 8)), B);
+    _mm_storeu_si128((__m128i *)(dst + i), v);
+  }
+  return i;
+}
+#endif
+
+// Smallest and largest value as Kovo<T>::min_max finds them (a value
+// replaces the minimum only when smaller, the maximum only when larger).
+template<typename T> void value_range(const Kovo<T> &img, float &min_value, float &max_value) {
+  if constexpr (std::is_same<T, float>::value) {
+    if (img.is_empty()) img.min_max(max_value); // throws its error
+    const float *const p = img.data;
+    const std::size_t n = img.size();
+    float mn = p[0], mx = p[0];
+    std::size_t i = 1;
+#if defined(__SSE2__)
+    // Each lane keeps the running extremes of its values; the lanes start
+    // from the first value, so a first not-a-number stays in every lane.
+    __m128 vmn = _mm_set1_ps(p[0]), vmx = vmn;
+    for (; i + 4 <= n; i += 4) {
+      const __m128 v = _mm_loadu_ps(p + i);
+      vmn = _mm_min_ps(v, vmn); // v < min ? v : min
+      vmx = _mm_max_ps(v, vmx); // v > max ? v : max
+    }
+    float lanes_min[4], lanes_max[4];
+    _mm_storeu_ps(lanes_min, vmn);
+    _mm_storeu_ps(lanes_max, vmx);
+    for (int k = 0; k < 4; ++k) {
+      if (lanes_min[k] < mn) mn = lanes_min[k];
+      if (lanes_max[k] > mx) mx = lanes_max[k];
+    }
+#endif
+    for (; i < n; ++i) {
+      if (p[i] < mn) mn = p[i];
+      if (p[i] > mx) mx = p[i];
+    }
+    min_value = mn;
+    max_value = mx;
+  } else {
+    T mx;
+    min_value = (float)img.min_max(mx);
+    max_value = (float)mx;
+  }
+}
+
+} // namespace
+
+template<typename T> void image_range(const Kovo<T> &img, float &min_value, float &max_value) {
+  value_range(img, min_value, max_value);
 }
 
 template<typename T>
@@ -140,6 +245,23 @@ void pack_image(const Kovo<T> &img, const value_map &map, unsigned int depth, bo
   unsigned char *const q[3] = { fields.data(), fields.data() + w, fields.data() + 2 * w };
   const unsigned char *const row[3] = { q[0], channels == 1 ? q[0] : q[1], channels == 1 ? q[0] : q[2] };
   for (unsigned int y = 0; y < img.height; ++y) {
+    std::size_t done = 0;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if constexpr (std::is_same<T, float>::value)
+      if (channels == 3 && bytes == 4) {
+        const float *const base = img.data + y * w;
+        done = pack_float_rgb32(base + source[0] * plane, base + source[1] * plane, base + source[2] * plane, w, map,
+                                byte_order_msb, (unsigned int *)dst + y * w);
+        if (done == w) continue;
+      }
+#endif
+    // The rest of the row (all of it outside the fast case).
+    if (done) {
+      for (unsigned int k = 0; k < 3; ++k) quantize(img.data + source[k] * plane + y * w + done, w - done, map, q[k]);
+      pack_pixels(q[0], q[1], q[2], w - done, channels, depth, byte_order_msb,
+                  (unsigned char *)dst + (y * w + done) * bytes);
+      continue;
+    }
     for (unsigned int k = 0; k < (channels == 1 ? 1U : 3U); ++k)
       if (source[k] >= 0) quantize(img.data + (std::size_t)source[k] * plane + y * w, w, map, q[k]);
     pack_pixels(row[0], row[1], row[2], w, channels, depth, byte_order_msb, (unsigned char *)dst + y * w * bytes);
@@ -147,7 +269,8 @@ void pack_image(const Kovo<T> &img, const value_map &map, unsigned int depth, bo
 }
 
 #define KOVO_INSTANTIATE_PACK(T) \
-  template void pack_image(const Kovo<T> &, const value_map &, unsigned int, bool, bool, void *);
+  template void pack_image(const Kovo<T> &, const value_map &, unsigned int, bool, bool, void *); \
+  template void image_range(const Kovo<T> &, float &, float &);
 KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_PACK)
 #undef KOVO_INSTANTIATE_PACK
 

@@ -29,12 +29,7 @@ template<typename T> value_map choose_value_map(KovoDisplay &disp, const Kovo<T>
     disp.range_min = disp.range_max = 0;
     return value_map{ false, 0, 1 };
   }
-  if (mode == 1 || mode == 3 || disp.range_min > disp.range_max) {
-    T max_value;
-    const T min_value = img.min_max(max_value);
-    disp.range_min = (float)min_value;
-    disp.range_max = (float)max_value;
-  }
+  if (mode == 1 || mode == 3 || disp.range_min > disp.range_max) image_range(img, disp.range_min, disp.range_max);
   const float range = disp.range_max - disp.range_min;
   return value_map{ true, disp.range_min, range != 0 && !std::isnan(range) ? 255 / range : 255.f };
 }

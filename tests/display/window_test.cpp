@@ -14,8 +14,10 @@ using display_test::x_driver;
 
 namespace {
 
-// Fills the pixel buffer of a 24-bit display with a colour per quadrant.
+// Fills the pixel buffer of a 24-bit display with a colour per quadrant,
+// under the X11 lock as the event thread may be painting from it.
 void paint_quadrants(KovoDisplay &disp) {
+  kovo::mutex_guard x11_lock(15);
   unsigned int *const p = (unsigned int *)disp.pixels;
   for (unsigned int y = 0; y < disp.height; ++y)
     for (unsigned int x = 0; x < disp.width; ++x)

@@ -31,12 +31,17 @@ struct input_window {
     if (!display_test::has_program("xdotool")) GTEST_SKIP() << "xdotool is not installed"; \
   } while (0)
 
+// In a test body: the test goes on in its own process, with 'disp' the
+// shown input window under the pointer.
+#define OPEN_INPUT_WINDOW(disp) \
+  NEED_XDOTOOL(); \
+  IN_DISPLAY_PROCESS(24); \
+  input_window disp##_window; \
+  ASSERT_TRUE(disp##_window.ready); \
+  KovoDisplay &disp = disp##_window.disp
+
 TEST(DisplayInput, KeyPressAndReleaseHistories) {
-  NEED_XDOTOOL();
-  IN_DISPLAY_PROCESS(24);
-  input_window w;
-  ASSERT_TRUE(w.ready);
-  KovoDisplay &disp = w.disp;
+  OPEN_INPUT_WINDOW(disp);
   ASSERT_TRUE(xdotool({ "keydown", "a" }));
   ASSERT_TRUE(wait_until([&] { return disp.keys[0].load() == 0x61; }));
   EXPECT_TRUE(disp.key_states[a_flag].load());
@@ -52,11 +57,7 @@ TEST(DisplayInput, KeyPressAndReleaseHistories) {
 }
 
 TEST(DisplayInput, ShiftAGivesUpperCaseWithoutTheAFlag) {
-  NEED_XDOTOOL();
-  IN_DISPLAY_PROCESS(24);
-  input_window w;
-  ASSERT_TRUE(w.ready);
-  KovoDisplay &disp = w.disp;
+  OPEN_INPUT_WINDOW(disp);
   ASSERT_TRUE(xdotool({ "keydown", "shift+a" }));
   ASSERT_TRUE(wait_until([&] { return disp.keys[0].load() == 0x41; }));
   EXPECT_TRUE(disp.key_states[shift_left_flag].load());
@@ -67,11 +68,7 @@ TEST(DisplayInput, ShiftAGivesUpperCaseWithoutTheAFlag) {
 }
 
 TEST(DisplayInput, HeldKeysGiveNoReleases) {
-  NEED_XDOTOOL();
-  IN_DISPLAY_PROCESS(24);
-  input_window w;
-  ASSERT_TRUE(w.ready);
-  KovoDisplay &disp = w.disp;
+  OPEN_INPUT_WINDOW(disp);
   ASSERT_TRUE(xdotool({ "keydown", "a" }));
   ASSERT_TRUE(wait_until([&] { return disp.keys[0].load() == 0x61; }));
   // Longer than the server's auto-repeat delay.
@@ -94,11 +91,7 @@ TEST(DisplayInput, HeldKeysGiveNoReleases) {
 }
 
 TEST(DisplayInput, ButtonsAndWheel) {
-  NEED_XDOTOOL();
-  IN_DISPLAY_PROCESS(24);
-  input_window w;
-  ASSERT_TRUE(w.ready);
-  KovoDisplay &disp = w.disp;
+  OPEN_INPUT_WINDOW(disp);
   const struct {
     const char *x_button;
     unsigned int bit;
@@ -123,11 +116,7 @@ TEST(DisplayInput, ButtonsAndWheel) {
 }
 
 TEST(DisplayInput, PointerLeavesAndEnters) {
-  NEED_XDOTOOL();
-  IN_DISPLAY_PROCESS(24);
-  input_window w;
-  ASSERT_TRUE(w.ready);
-  KovoDisplay &disp = w.disp;
+  OPEN_INPUT_WINDOW(disp);
   ASSERT_TRUE(xdotool({ "mousemove", "120", "90" }));
   ASSERT_TRUE(wait_until([&] { return disp.mouse_x.load() == 120 && disp.mouse_y.load() == 90; }));
   disp.is_event = false;
@@ -137,12 +126,8 @@ TEST(DisplayInput, PointerLeavesAndEnters) {
 }
 
 TEST(DisplayInput, ResizedByAnotherClient) {
-  NEED_XDOTOOL();
-  IN_DISPLAY_PROCESS(24);
+  OPEN_INPUT_WINDOW(disp);
   x_driver x;
-  input_window w;
-  ASSERT_TRUE(w.ready);
-  KovoDisplay &disp = w.disp;
   XResizeWindow(x.get(), disp.window, 300, 150);
   XSync(x.get(), False);
   ASSERT_TRUE(wait_until([&] { return disp.is_resized.load(); }));
@@ -196,11 +181,7 @@ bool keys_until_ready(KovoDisplay &disp, std::future<void> &done) {
 }
 
 TEST(DisplayInput, WaitEventWakesOnInput) {
-  NEED_XDOTOOL();
-  IN_DISPLAY_PROCESS(24);
-  input_window w;
-  ASSERT_TRUE(w.ready);
-  KovoDisplay &disp = w.disp;
+  OPEN_INPUT_WINDOW(disp);
   for (int round = 0; round < 3; ++round) {
     std::future<void> waiter = std::async(std::launch::async, [&] { disp.wait_event(); });
     EXPECT_TRUE(keys_until_ready(disp, waiter)) << round;

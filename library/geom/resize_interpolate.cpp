@@ -26,44 +26,6 @@ float lanczos2(double argument) {
   return std::sin(px) * std::sin(px2) / (px * px2);
 }
 
-// Per result index: the four neighbours' indices (i - 1, i, i + 1, i + 2,
-// clamped to the line), the fraction t, and for lanczos the four weights
-// and their sum.
-struct pass_tables {
-  Kovo<unsigned int> neighbours;
-  Kovo<double> fraction, weights;
-};
-
-pass_tables make_tables(std::size_t n, unsigned int m, int mode, unsigned int boundary_conditions) {
-  pass_tables tb;
-  tb.neighbours.assign(4, m);
-  tb.fraction.assign(m);
-  if (mode == 6) tb.weights.assign(5, m);
-  const double step = boundary_conditions ? (double)n / m : (double)(n - 1) / (m - 1), last = (double)(n - 1);
-  const std::int64_t high = (std::int64_t)n - 1;
-  double p = 0;
-  for (unsigned int k = 0; k < m; ++k) {
-    const std::int64_t i = (std::int64_t)std::floor(p);
-    const double t = p - (double)i;
-    unsigned int *const nb = tb.neighbours.data + 4 * (std::size_t)k;
-    for (int d = 0; d < 4; ++d) {
-      const std::int64_t j = i - 1 + d;
-      nb[d] = (unsigned int)(j < 0 ? 0 : j > high ? high : j);
-    }
-    tb.fraction[k] = t;
-    if (mode == 6) {
-      double *const w = tb.weights.data + 5 * (std::size_t)k;
-      w[0] = lanczos2(t + 1);
-      w[1] = lanczos2(t);
-      w[2] = lanczos2(t - 1);
-      w[3] = lanczos2(t - 2);
-      w[4] = w[0] + w[1] + w[2] + w[3];
-    }
-    p = std::min(p + step, last);
-  }
-  return tb;
-}
-
 template<int Mode> struct kernel;
 template<> struct kernel<3> {
   static constexpr bool clamps = false;
@@ -82,8 +44,8 @@ template<> struct kernel<6> {
   }
 };
 
-template<int Mode> inline const double *weights_of(const pass_tables &tb, unsigned int k) {
-  return Mode == 6 ? tb.weights.data + 5 * (std::size_t)k : nullptr;
+template<int Mode> inline const double *weights_of(const axis_plan &p, unsigned int k) {
+  return Mode == 6 ? p.lanczos.data + 5 * (std::size_t)k : nullptr;
 }
 
 template<typename T, int Mode> inline T store(double v) {
@@ -94,57 +56,85 @@ template<typename T, int Mode> inline T store(double v) {
   return format_detail::convert_value<T>(v);
 }
 
-template<typename T, int Mode>
-void interpolate_lines(const T *src, T *dst, const axis_layout &l, unsigned int m, const pass_tables &tb) {
-  for (std::size_t o = 0; o < l.outer; ++o, src += l.n, dst += m) {
-    const unsigned int *nb = tb.neighbours.data;
-    for (unsigned int k = 0; k < m; ++k, nb += 4)
+template<typename T, int Mode> void lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m) {
+    const unsigned int *nb = p.neighbours.data;
+    for (unsigned int k = 0; k < p.m; ++k, nb += 4)
       dst[k] = store<T, Mode>(kernel<Mode>::value((double)src[nb[0]], (double)src[nb[1]], (double)src[nb[2]],
-                                                  (double)src[nb[3]], tb.fraction[k], weights_of<Mode>(tb, k)));
+                                                  (double)src[nb[3]], p.fraction[k], weights_of<Mode>(p, k)));
   }
 }
 
-// Whole rows (slices, channels) at once: each result row combines up to
-// four source rows with the same fraction.
+// Each result row combines up to four source rows with one fraction.
 template<typename T, int Mode>
-void interpolate_blocks(const T *src, T *dst, const axis_layout &l, unsigned int m, const pass_tables &tb) {
-  for (std::size_t o = 0; o < l.outer; ++o, src += l.n * l.inner) {
-    const unsigned int *nb = tb.neighbours.data;
-    for (unsigned int k = 0; k < m; ++k, nb += 4, dst += l.inner) {
-      const T *__restrict a = src + (std::size_t)nb[0] * l.inner, *__restrict b = src + (std::size_t)nb[1] * l.inner,
-                          *__restrict c = src + (std::size_t)nb[2] * l.inner,
-                          *__restrict d = src + (std::size_t)nb[3] * l.inner;
-      const double t = tb.fraction[k], *const w = weights_of<Mode>(tb, k);
-      T *__restrict out = dst;
-      for (std::size_t r = 0; r < l.inner; ++r)
-        out[r] = store<T, Mode>(kernel<Mode>::value((double)a[r], (double)b[r], (double)c[r], (double)d[r], t, w));
-    }
+void rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsigned int k0, unsigned int k1,
+          std::size_t inner) {
+  for (unsigned int k = k0; k < k1; ++k, dst += inner) {
+    const unsigned int *const nb = p.neighbours.data + 4 * (std::size_t)k;
+    const T *__restrict a = rows + (nb[0] - first_row) * inner, *__restrict b = rows + (nb[1] - first_row) * inner,
+                        *__restrict c = rows + (nb[2] - first_row) * inner,
+                        *__restrict d = rows + (nb[3] - first_row) * inner;
+    const double t = p.fraction[k], *const w = weights_of<Mode>(p, k);
+    T *__restrict out = dst;
+    for (std::size_t r = 0; r < inner; ++r)
+      out[r] = store<T, Mode>(kernel<Mode>::value((double)a[r], (double)b[r], (double)c[r], (double)d[r], t, w));
   }
-}
-
-template<typename T, int Mode>
-void run(const Kovo<T> &img, Kovo<T> &res, const axis_layout &l, unsigned int m, const pass_tables &tb) {
-  if (l.inner == 1) interpolate_lines<T, Mode>(img.data, res.data, l, m, tb);
-  else interpolate_blocks<T, Mode>(img.data, res.data, l, m, tb);
 }
 
 } // namespace
 
-template<typename T>
-Kovo<T> interpolate(const Kovo<T> &img, int axis, unsigned int m, int mode, unsigned int boundary_conditions) {
-  const axis_layout l = layout_of(img, axis);
-  Kovo<T> res = with_extent(img, axis, m);
-  const pass_tables tb = make_tables(l.n, m, mode, boundary_conditions);
-  switch (mode) {
-  case 3: run<T, 3>(img, res, l, m, tb); break;
-  case 5: run<T, 5>(img, res, l, m, tb); break;
-  default: run<T, 6>(img, res, l, m, tb); break;
+void make_interpolate(axis_plan &p, unsigned int boundary_conditions) {
+  const std::size_t n = p.n;
+  const unsigned int m = p.m;
+  p.neighbours.assign(4, m);
+  p.fraction.assign(m);
+  if (p.mode == 6) p.lanczos.assign(5, m);
+  const double step = boundary_conditions ? (double)n / m : (double)(n - 1) / (m - 1), last = (double)(n - 1);
+  const std::int64_t high = (std::int64_t)n - 1;
+  double pos = 0;
+  for (unsigned int k = 0; k < m; ++k) {
+    const std::int64_t i = (std::int64_t)std::floor(pos);
+    const double t = pos - (double)i;
+    unsigned int *const nb = p.neighbours.data + 4 * (std::size_t)k;
+    for (int d = 0; d < 4; ++d) {
+      const std::int64_t j = i - 1 + d;
+      nb[d] = (unsigned int)(j < 0 ? 0 : j > high ? high : j);
+    }
+    p.fraction[k] = t;
+    if (p.mode == 6) {
+      double *const w = p.lanczos.data + 5 * (std::size_t)k;
+      w[0] = lanczos2(t + 1);
+      w[1] = lanczos2(t);
+      w[2] = lanczos2(t - 1);
+      w[3] = lanczos2(t - 2);
+      w[4] = w[0] + w[1] + w[2] + w[3];
+    }
+    pos = std::min(pos + step, last);
   }
-  return res;
+}
+
+template<typename T> void interpolate_lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  switch (p.mode) {
+  case 3: lines<T, 3>(p, src, dst, count); break;
+  case 5: lines<T, 5>(p, src, dst, count); break;
+  default: lines<T, 6>(p, src, dst, count); break;
+  }
+}
+
+template<typename T>
+void interpolate_rows(const axis_plan &p, const T *src, std::size_t first_row, T *dst, unsigned int k0,
+                      unsigned int k1, std::size_t inner) {
+  switch (p.mode) {
+  case 3: rows<T, 3>(p, src, first_row, dst, k0, k1, inner); break;
+  case 5: rows<T, 5>(p, src, first_row, dst, k0, k1, inner); break;
+  default: rows<T, 6>(p, src, first_row, dst, k0, k1, inner); break;
+  }
 }
 
 #define KOVO_INSTANTIATE_RESIZE_INTERPOLATE(T) \
-  template Kovo<T> interpolate(const Kovo<T> &, int, unsigned int, int, unsigned int);
+  template void interpolate_lines(const axis_plan &, const T *, T *, std::size_t); \
+  template void interpolate_rows(const axis_plan &, const T *, std::size_t, T *, unsigned int, unsigned int, \
+                                 std::size_t);
 KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_RESIZE_INTERPOLATE)
 #undef KOVO_INSTANTIATE_RESIZE_INTERPOLATE
 

@@ -1,72 +1,150 @@
-// Resizing by axis passes: the driver that runs the passes of a mode in the
-// order x, y, z, c (skipping unchanged axes), and the two passes that only
-// place source values: the nearest rule and the grid.
+// Resizing by axis passes: the plan of each pass, the two passes that only
+// place source values (the nearest rule and the grid), and the driver that
+// runs the passes in the order x, y, z, c, skipping unchanged axes. When x
+// and y both change, the y pass reads the x pass's rows band by band from
+// a small buffer instead of a whole intermediate image.
 #include "library/geom/resize_pass.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace kovo_library {
 namespace resize_pass {
 
-template<typename T> Kovo<T> nearest(const Kovo<T> &img, int axis, unsigned int m) {
-  const axis_layout l = layout_of(img, axis);
-  Kovo<T> res = with_extent(img, axis, m);
-  Kovo<unsigned int> index(m);
-  for (std::uint64_t k = 0; k < m; ++k) index[k] = (unsigned int)(k * l.n / m);
-  const T *src = img.data;
-  T *dst = res.data;
-  if (l.inner == 1) {
-    for (std::size_t o = 0; o < l.outer; ++o, src += l.n)
-      for (unsigned int k = 0; k < m; ++k) *(dst++) = src[index[k]];
-  } else {
-    const std::size_t bytes = l.inner * sizeof(T);
-    for (std::size_t o = 0; o < l.outer; ++o, src += l.n * l.inner)
-      for (unsigned int k = 0; k < m; ++k, dst += l.inner)
-        std::memcpy((void *)dst, (const void *)(src + (std::size_t)index[k] * l.inner), bytes);
+axis_plan axis_plan::make(int mode, std::size_t n, unsigned int m, unsigned int boundary_conditions,
+                          float centering) {
+  axis_plan p;
+  p.mode = mode;
+  p.n = n;
+  p.m = m;
+  if (mode == 2) p.how = m > n ? kind::nearest : kind::average;
+  else if (mode == 4) p.how = m < n ? kind::nearest : kind::grid;
+  else p.how = n == 1 ? kind::nearest : n > m ? kind::average : kind::interpolate;
+  switch (p.how) {
+  case kind::nearest:
+    p.index.assign(m);
+    for (std::uint64_t k = 0; k < m; ++k) p.index[k] = (unsigned int)(k * n / m);
+    break;
+  case kind::average: make_average(p); break;
+  case kind::interpolate: make_interpolate(p, boundary_conditions); break;
+  case kind::grid: {
+    // err starts at 2n + centering * (2m - 2n) (single precision, truncated).
+    const std::int64_t n2 = 2 * (std::int64_t)n, m2 = 2 * (std::int64_t)m;
+    std::int64_t err = (std::int64_t)((float)n2 + centering * (float)(m2 - n2));
+    p.index.assign((unsigned int)n);
+    for (unsigned int k = 0; k < m && p.placed < n; ++k) {
+      err -= n2;
+      if (err <= 0) {
+        p.index[p.placed++] = k;
+        err += m2;
+      }
+    }
+    break;
   }
-  return res;
+  }
+  return p;
 }
 
-template<typename T> Kovo<T> grid(const Kovo<T> &img, int axis, unsigned int m, float centering) {
-  const axis_layout l = layout_of(img, axis);
-  Kovo<T> res = with_extent(img, axis, m);
-  res.fill((T)0);
-  // The placements are the same for every line: result index of source j.
-  const std::int64_t n2 = 2 * (std::int64_t)l.n, m2 = 2 * (std::int64_t)m;
-  std::int64_t err = (std::int64_t)((float)n2 + centering * (float)(m2 - n2));
-  Kovo<unsigned int> target(l.n);
-  std::size_t placed = 0;
-  for (unsigned int k = 0; k < m && placed < l.n; ++k) {
-    err -= n2;
-    if (err <= 0) {
-      target[placed++] = k;
-      err += m2;
-    }
+bool axis_plan::source_range(unsigned int k0, unsigned int k1, std::size_t &lo, std::size_t &hi) const {
+  switch (how) {
+  case kind::nearest: lo = index[k0], hi = index[k1 - 1]; return true;
+  case kind::average: lo = first[k0], hi = (std::size_t)first[k1 - 1] + count[k1 - 1] - 1; return true;
+  case kind::interpolate: lo = neighbours[4 * (std::size_t)k0], hi = neighbours[4 * (std::size_t)k1 - 1]; return true;
+  default: {
+    const unsigned int *const begin = index.data, *const end = index.data + placed;
+    lo = (std::size_t)(std::lower_bound(begin, end, k0) - begin);
+    hi = (std::size_t)(std::lower_bound(begin, end, k1) - begin);
+    if (lo == hi) return false;
+    --hi;
+    return true;
   }
-  const T *src = img.data;
-  T *dst = res.data;
-  const std::size_t bytes = l.inner * sizeof(T);
-  for (std::size_t o = 0; o < l.outer; ++o, src += l.n * l.inner, dst += (std::size_t)m * l.inner)
-    for (std::size_t j = 0; j < placed; ++j)
-      std::memcpy((void *)(dst + (std::size_t)target[j] * l.inner), (const void *)(src + j * l.inner), bytes);
-  return res;
+  }
+}
+
+template<typename T> void run_lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  switch (p.how) {
+  case axis_plan::kind::nearest:
+    for (std::size_t o = 0; o < count; ++o, src += p.n)
+      for (unsigned int k = 0; k < p.m; ++k) *(dst++) = src[p.index[k]];
+    break;
+  case axis_plan::kind::average: average_lines(p, src, dst, count); break;
+  case axis_plan::kind::interpolate: interpolate_lines(p, src, dst, count); break;
+  case axis_plan::kind::grid:
+    for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m) {
+      std::fill(dst, dst + p.m, (T)0);
+      for (std::size_t j = 0; j < p.placed; ++j) dst[p.index[j]] = src[j];
+    }
+    break;
+  }
+}
+
+template<typename T>
+void run_rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsigned int k0, unsigned int k1,
+              std::size_t inner) {
+  const std::size_t bytes = inner * sizeof(T);
+  switch (p.how) {
+  case axis_plan::kind::nearest:
+    for (unsigned int k = k0; k < k1; ++k, dst += inner)
+      std::memcpy((void *)dst, (const void *)(rows + (p.index[k] - first_row) * inner), bytes);
+    break;
+  case axis_plan::kind::average: average_rows(p, rows, first_row, dst, k0, k1, inner); break;
+  case axis_plan::kind::interpolate: interpolate_rows(p, rows, first_row, dst, k0, k1, inner); break;
+  case axis_plan::kind::grid:
+    std::fill(dst, dst + (std::size_t)(k1 - k0) * inner, (T)0);
+    for (std::size_t j = 0; j < p.placed; ++j)
+      if (p.index[j] >= k0 && p.index[j] < k1)
+        std::memcpy((void *)(dst + (p.index[j] - k0) * inner), (const void *)(rows + (j - first_row) * inner), bytes);
+    break;
+  }
 }
 
 namespace {
 
-template<typename T>
-Kovo<T> run_pass(const Kovo<T> &img, int axis, unsigned int m, int mode, unsigned int boundary_conditions,
-                 float centering) {
-  const std::size_t n = layout_of(img, axis).n;
-  switch (mode) {
-  case 2: return m > n ? nearest(img, axis, m) : average(img, axis, m);
-  case 4: return m < n ? nearest(img, axis, m) : grid(img, axis, m, centering);
-  default: // 3 linear, 5 cubic, 6 lanczos
-    if (n == 1) return nearest(img, axis, m);
-    if (n > m) return average(img, axis, m);
-    return interpolate(img, axis, m, mode, boundary_conditions);
+// One pass along one axis over the whole image.
+template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, const axis_plan &p) {
+  const std::size_t s[4] = { img.width, img.height, img.depth, img.spectrum };
+  std::size_t inner = 1, outer = 1;
+  for (int a = 0; a < axis; ++a) inner *= s[a];
+  for (int a = axis + 1; a < 4; ++a) outer *= s[a];
+  unsigned int r[4] = { img.width, img.height, img.depth, img.spectrum };
+  r[axis] = p.m;
+  Kovo<T> res(r[0], r[1], r[2], r[3]);
+  if (inner == 1) run_lines(p, img.data, res.data, outer);
+  else
+    for (std::size_t o = 0; o < outer; ++o)
+      run_rows(p, img.data + o * p.n * inner, 0, res.data + o * p.m * inner, 0, p.m, inner);
+  return res;
+}
+
+// The x and y passes together, plane by plane: the rows of the x pass that
+// a band of result rows needs are computed into a buffer of a few rows,
+// then combined by the y pass.
+template<typename T> Kovo<T> xy_passes(const Kovo<T> &img, const axis_plan &px, const axis_plan &py) {
+  const std::size_t w = img.width, h = img.height, mx = px.m, my = py.m;
+  Kovo<T> res(px.m, py.m, img.depth, img.spectrum);
+  const std::size_t wanted_rows = std::max<std::size_t>(16, (std::size_t)(256 * 1024) / (mx * sizeof(T)));
+  Kovo<T> band;
+  for (std::size_t plane = 0; plane < (std::size_t)img.depth * img.spectrum; ++plane) {
+    const T *const src = img.data + plane * w * h;
+    T *const dst = res.data + plane * mx * my;
+    for (unsigned int k0 = 0; k0 < my;) {
+      // The longest band from k0 whose source rows fit the wanted count
+      // (always at least one result row).
+      unsigned int k1 = k0 + 1;
+      std::size_t lo = 0, hi = 0;
+      while (k1 < my && !(py.source_range(k0, k1 + 1, lo, hi) && hi - lo + 1 > wanted_rows)) ++k1;
+      const bool reads = py.source_range(k0, k1, lo, hi);
+      if (reads) {
+        const std::size_t rows = hi - lo + 1;
+        if ((std::size_t)band.height < rows) band.assign(px.m, (unsigned int)std::max(rows, wanted_rows));
+        run_lines(px, src + lo * w, band.data, rows);
+      }
+      run_rows(py, band.data, lo, dst + k0 * mx, k0, k1, mx);
+      k0 = k1;
+    }
   }
+  return res;
 }
 
 } // namespace
@@ -76,10 +154,20 @@ Kovo<T> resize_by_passes(const Kovo<T> &img, const unsigned int s[4], int mode, 
                          const float centering[4]) {
   Kovo<T> current;
   const Kovo<T> *source = &img;
-  for (int axis = 0; axis < 4; ++axis) {
+  for (int axis = 0; axis < 4;) {
     const unsigned int n[4] = { source->width, source->height, source->depth, source->spectrum };
-    if (n[axis] == s[axis]) continue;
-    Kovo<T> next = run_pass(*source, axis, s[axis], mode, boundary_conditions, centering[axis]);
+    if (n[axis] == s[axis]) {
+      ++axis;
+      continue;
+    }
+    const axis_plan p = axis_plan::make(mode, n[axis], s[axis], boundary_conditions, centering[axis]);
+    Kovo<T> next;
+    if (axis == 0 && n[1] != s[1]) {
+      const axis_plan py = axis_plan::make(mode, n[1], s[1], boundary_conditions, centering[1]);
+      next = xy_passes(*source, p, py);
+      axis = 2;
+    } else
+      next = single_pass(*source, axis++, p);
     current.swap(next);  // the previous intermediate goes with 'next'
     source = &current;
   }
@@ -88,8 +176,8 @@ Kovo<T> resize_by_passes(const Kovo<T> &img, const unsigned int s[4], int mode, 
 }
 
 #define KOVO_INSTANTIATE_RESIZE_PASS(T) \
-  template Kovo<T> nearest(const Kovo<T> &, int, unsigned int); \
-  template Kovo<T> grid(const Kovo<T> &, int, unsigned int, float); \
+  template void run_lines(const axis_plan &, const T *, T *, std::size_t); \
+  template void run_rows(const axis_plan &, const T *, std::size_t, T *, unsigned int, unsigned int, std::size_t); \
   template Kovo<T> resize_by_passes(const Kovo<T> &, const unsigned int[4], int, unsigned int, const float[4]);
 KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_RESIZE_PASS)
 #undef KOVO_INSTANTIATE_RESIZE_PASS

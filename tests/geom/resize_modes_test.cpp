@@ -157,6 +157,25 @@ TYPED_TEST(ResizeModes, MatchTheLineByLineDefinition) {
         }
 }
 
+// Wide images: the x pass reaches the y pass in bands of a few rows, whose
+// source rows overlap from one band to the next.
+TEST(ResizeBands, WideImagesMatchTheDefinition) {
+  std::mt19937 rng(3);
+  Kovo<float> img(9000, 50, 1, 2);
+  for (float &v : img) v = (float)(rng() % 1000) / 8;
+  const unsigned int targets[][4] = { { 9001, 123, 1, 2 }, { 8999, 17, 1, 2 }, { 4000, 49, 1, 1 } };
+  const float cent[4] = { 0.5f, 0.25f, 0, 0 };
+  for (int mode = 2; mode <= 6; ++mode)
+    for (const auto &s : targets) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + " to " + std::to_string(s[0]) + "x" + std::to_string(s[1]));
+      const Kovo<float> res = img.get_resize((int)s[0], (int)s[1], (int)s[2], (int)s[3], mode, 1, cent[0], cent[1],
+                                             cent[2], cent[3]);
+      const Kovo<float> expected = reference_resize(img, s, mode, 1, cent);
+      ASSERT_EQ(sizes(res), sizes(expected));
+      EXPECT_TRUE(values(res) == values(expected));
+    }
+}
+
 // ---- Values given by the definitions ----
 
 TEST(ResizeValues, CubicAndLanczosClampIntegerImages) {

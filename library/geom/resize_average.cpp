@@ -10,6 +10,12 @@
 #include "library/format/format_detail.h"
 #include "library/geom/resize_pass.h"
 
+// The loops over whole rows are independent value by value: let the
+// compiler vectorize them whatever their length (no reordering of sums).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("vect-cost-model=dynamic")
+#endif
+
 namespace kovo_library {
 namespace resize_pass {
 
@@ -38,9 +44,15 @@ void make_average(axis_plan &p) {
       b = n;
     }
   }
+  p.weight_float.assign(p.weight);
 }
 
 namespace {
+
+// The weights in the precision of the sums.
+template<typename F> const F *weights(const axis_plan &p);
+template<> const float *weights<float>(const axis_plan &p) { return p.weight_float.data; }
+template<> const double *weights<double>(const axis_plan &p) { return p.weight.data; }
 
 // Sums per block of rows: they stay in the first-level cache while the
 // contributing rows are added in.
@@ -48,15 +60,41 @@ constexpr std::size_t block_values = 2048;
 
 } // namespace
 
+// An integer ratio R = n / m: result k sums the R sources from k * R on,
+// each weighted m; the fixed pattern lets the loop be vectorized.
+template<typename T, typename F, unsigned int R>
+void average_lines_by(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  const F divisor = (F)p.n, q = (F)p.m;
+  for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m)
+    for (unsigned int k = 0; k < p.m; ++k) {
+      F sum = 0;
+      for (unsigned int e = 0; e < R; ++e) sum += (F)src[k * R + e] * q;
+      dst[k] = format_detail::convert_value<T>(sum / divisor);
+    }
+}
+
 template<typename T> void average_lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
   typedef typename std::conditional<std::is_same<T, double>::value, double, float>::type F;
+  if (p.n % p.m == 0 && (F)p.m == weights<F>(p)[0])
+    switch (p.n / p.m) {
+    case 2: return average_lines_by<T, F, 2>(p, src, dst, count);
+    case 3: return average_lines_by<T, F, 3>(p, src, dst, count);
+    case 4: return average_lines_by<T, F, 4>(p, src, dst, count);
+    default: break;
+    }
   const F divisor = (F)p.n;
   for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m) {
-    for (unsigned int k = 0; k < p.m; ++k) {
+    const F *w = weights<F>(p);
+    for (unsigned int k = 0; k < p.m; ++k, w += p.stride) {
       const T *const v = src + p.first[k];
-      const double *const w = p.weight.data + k * p.stride;
       F sum = 0;
-      for (unsigned int e = 0; e < p.count[k]; ++e) sum += (F)v[e] * (F)w[e];
+      switch (p.count[k]) {  // the usual short sums unrolled, in the same order
+      case 1: sum += (F)v[0] * w[0]; break;
+      case 2: sum += (F)v[0] * w[0]; sum += (F)v[1] * w[1]; break;
+      case 3: sum += (F)v[0] * w[0]; sum += (F)v[1] * w[1]; sum += (F)v[2] * w[2]; break;
+      default:
+        for (unsigned int e = 0; e < p.count[k]; ++e) sum += (F)v[e] * w[e];
+      }
       dst[k] = format_detail::convert_value<T>(sum / divisor);
     }
   }
@@ -74,7 +112,7 @@ void average_rows(const axis_plan &p, const T *rows, std::size_t first_row, T *d
       for (std::size_t r = 0; r < len; ++r) sums[r] = 0;
       for (unsigned int e = 0; e < p.count[k]; ++e) {
         const T *__restrict v = rows + ((std::size_t)p.first[k] + e - first_row) * inner + r0;
-        const F q = (F)p.weight[k * p.stride + e];
+        const F q = weights<F>(p)[k * p.stride + e];
         for (std::size_t r = 0; r < len; ++r) sums[r] += (F)v[r] * q;
       }
       T *__restrict out = dst + (std::size_t)(k - k0) * inner + r0;

@@ -13,6 +13,12 @@
 #include "library/format/format_detail.h"
 #include "library/geom/resize_pass.h"
 
+// The loops over whole rows are independent value by value: let the
+// compiler vectorize them whatever their length (no reordering of sums).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("vect-cost-model=dynamic")
+#endif
+
 namespace kovo_library {
 namespace resize_pass {
 namespace {

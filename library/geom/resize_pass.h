@@ -30,6 +30,7 @@ struct axis_plan {
   // units of the common grid (the weights of result k from weight[k * stride] on).
   Kovo<unsigned int> first, count;
   Kovo<double> weight;
+  Kovo<float> weight_float;  // the same, for the single-precision sums
   std::size_t stride = 0;
   // interpolate: the clamped indices i-1, i, i+1, i+2 of result k, its
   // fraction, and for lanczos the four weights and their sum.

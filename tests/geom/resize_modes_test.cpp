@@ -136,11 +136,12 @@ TYPED_TEST(ResizeModes, MatchTheLineByLineDefinition) {
   typedef TypeParam T;
   std::mt19937 rng(7);
   const double lo = std::is_signed<T>::value ? -100 : 0, hi = std::is_same<T, bool>::value ? 1 : 120;
-  Kovo<T> img(5, 4, 3, 2);
+  Kovo<T> img(12, 4, 3, 2);
   for (T &v : img) v = (T)(lo + (double)(rng() % (unsigned int)(hi - lo + 1)));
-  const unsigned int targets[][4] = { { 9, 4, 3, 2 }, { 2, 4, 3, 2 }, { 5, 7, 3, 2 }, { 5, 3, 3, 2 },
-                                      { 5, 4, 5, 2 }, { 5, 4, 1, 2 }, { 5, 4, 3, 5 }, { 5, 4, 3, 1 },
-                                      { 3, 9, 2, 4 }, { 12, 2, 6, 1 }, { 1, 1, 1, 1 } };
+  const unsigned int targets[][4] = { { 17, 4, 3, 2 }, { 5, 4, 3, 2 }, { 6, 4, 3, 2 }, { 4, 4, 3, 2 },
+                                      { 3, 4, 3, 2 },  { 12, 7, 3, 2 }, { 12, 3, 3, 2 }, { 12, 4, 5, 2 },
+                                      { 12, 4, 1, 2 }, { 12, 4, 3, 5 }, { 12, 4, 3, 1 }, { 6, 2, 2, 4 },
+                                      { 3, 9, 2, 4 },  { 25, 2, 6, 1 }, { 1, 1, 1, 1 } };
   const float centerings[][4] = { { 0, 0, 0, 0 }, { 0.5f, 0.25f, 1, 0.75f } };
   for (int mode = 2; mode <= 6; ++mode)
     for (unsigned int bc : { 0U, 1U })

@@ -5,6 +5,8 @@
 // a small buffer instead of a whole intermediate image.
 #include "library/geom/resize_pass.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -101,6 +103,20 @@ void run_rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, 
 
 namespace {
 
+// A new image of the given sizes. A large one is written once, front to
+// back: the kernel is asked to back it with huge pages, so that filling it
+// costs one page fault per 2 MiB rather than per 4 KiB (a hint only).
+template<typename T> Kovo<T> new_result(unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
+  Kovo<T> res(w, h, d, s);
+#ifdef MADV_HUGEPAGE
+  const std::uintptr_t huge = (std::uintptr_t)2 << 20, start = (std::uintptr_t)res.data,
+                       end = start + res.size() * sizeof(T), first = (start + huge - 1) & ~(huge - 1),
+                       last = end & ~(huge - 1);
+  if (last > first && last - first >= 4 * huge) madvise((void *)first, last - first, MADV_HUGEPAGE);
+#endif
+  return res;
+}
+
 // One pass along one axis over the whole image.
 template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, const axis_plan &p) {
   const std::size_t s[4] = { img.width, img.height, img.depth, img.spectrum };
@@ -109,7 +125,7 @@ template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, const axi
   for (int a = axis + 1; a < 4; ++a) outer *= s[a];
   unsigned int r[4] = { img.width, img.height, img.depth, img.spectrum };
   r[axis] = p.m;
-  Kovo<T> res(r[0], r[1], r[2], r[3]);
+  Kovo<T> res = new_result<T>(r[0], r[1], r[2], r[3]);
   if (inner == 1) run_lines(p, img.data, res.data, outer);
   else
     for (std::size_t o = 0; o < outer; ++o)
@@ -122,7 +138,7 @@ template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, const axi
 // then combined by the y pass.
 template<typename T> Kovo<T> xy_passes(const Kovo<T> &img, const axis_plan &px, const axis_plan &py) {
   const std::size_t w = img.width, h = img.height, mx = px.m, my = py.m;
-  Kovo<T> res(px.m, py.m, img.depth, img.spectrum);
+  Kovo<T> res = new_result<T>(px.m, py.m, img.depth, img.spectrum);
   const std::size_t wanted_rows = std::max<std::size_t>(16, (std::size_t)(256 * 1024) / (mx * sizeof(T)));
   Kovo<T> band;
   for (std::size_t plane = 0; plane < (std::size_t)img.depth * img.spectrum; ++plane) {

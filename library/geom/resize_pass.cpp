@@ -117,15 +117,27 @@ template<typename T> Kovo<T> new_result(unsigned int w, unsigned int h, unsigned
   return res;
 }
 
-// One pass along one axis over the whole image.
-template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, const axis_plan &p) {
+// The arguments of the mode, common to every pass.
+struct pass_settings {
+  int mode;
+  unsigned int boundary_conditions;
+  const float *centering;
+  axis_plan plan(int axis, std::size_t n, unsigned int m) const {
+    return axis_plan::make(mode, n, m, boundary_conditions, centering[axis]);
+  }
+};
+
+// One pass along one axis over the whole image (the result is allocated
+// before the tables, so that a size too large fails before any work).
+template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, unsigned int m, const pass_settings &ps) {
   const std::size_t s[4] = { img.width, img.height, img.depth, img.spectrum };
   std::size_t inner = 1, outer = 1;
   for (int a = 0; a < axis; ++a) inner *= s[a];
   for (int a = axis + 1; a < 4; ++a) outer *= s[a];
   unsigned int r[4] = { img.width, img.height, img.depth, img.spectrum };
-  r[axis] = p.m;
+  r[axis] = m;
   Kovo<T> res = new_result<T>(r[0], r[1], r[2], r[3]);
+  const axis_plan p = ps.plan(axis, s[axis], m);
   if (inner == 1) run_lines(p, img.data, res.data, outer);
   else
     for (std::size_t o = 0; o < outer; ++o)
@@ -136,14 +148,16 @@ template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, const axi
 // The x and y passes together, plane by plane: the rows of the x pass that
 // a band of result rows needs are computed into a buffer of a few rows,
 // then combined by the y pass.
-template<typename T> Kovo<T> xy_passes(const Kovo<T> &img, const axis_plan &px, const axis_plan &py) {
-  const std::size_t w = img.width, h = img.height, mx = px.m, my = py.m;
-  Kovo<T> res = new_result<T>(px.m, py.m, img.depth, img.spectrum);
-  const std::size_t wanted_rows = std::max<std::size_t>(16, (std::size_t)(256 * 1024) / (mx * sizeof(T)));
+template<typename T>
+Kovo<T> xy_passes(const Kovo<T> &img, unsigned int mx, unsigned int my, const pass_settings &ps) {
+  const std::size_t w = img.width, h = img.height;
+  Kovo<T> res = new_result<T>(mx, my, img.depth, img.spectrum);
+  const axis_plan px = ps.plan(0, w, mx), py = ps.plan(1, h, my);
+  const std::size_t wanted_rows = std::max<std::size_t>(16, (std::size_t)(256 * 1024) / ((std::size_t)mx * sizeof(T)));
   Kovo<T> band;
   for (std::size_t plane = 0; plane < (std::size_t)img.depth * img.spectrum; ++plane) {
     const T *const src = img.data + plane * w * h;
-    T *const dst = res.data + plane * mx * my;
+    T *const dst = res.data + plane * (std::size_t)mx * my;
     for (unsigned int k0 = 0; k0 < my;) {
       // The longest band from k0 whose source rows fit the wanted count
       // (always at least one result row).
@@ -156,7 +170,7 @@ template<typename T> Kovo<T> xy_passes(const Kovo<T> &img, const axis_plan &px, 
         if ((std::size_t)band.height < rows) band.assign(px.m, (unsigned int)std::max(rows, wanted_rows));
         run_lines(px, src + lo * w, band.data, rows);
       }
-      run_rows(py, band.data, lo, dst + k0 * mx, k0, k1, mx);
+      run_rows(py, band.data, lo, dst + (std::size_t)k0 * mx, k0, k1, (std::size_t)mx);
       k0 = k1;
     }
   }
@@ -168,6 +182,7 @@ template<typename T> Kovo<T> xy_passes(const Kovo<T> &img, const axis_plan &px, 
 template<typename T>
 Kovo<T> resize_by_passes(const Kovo<T> &img, const unsigned int s[4], int mode, unsigned int boundary_conditions,
                          const float centering[4]) {
+  const pass_settings ps = { mode, boundary_conditions, centering };
   Kovo<T> current;
   const Kovo<T> *source = &img;
   for (int axis = 0; axis < 4;) {
@@ -176,14 +191,14 @@ Kovo<T> resize_by_passes(const Kovo<T> &img, const unsigned int s[4], int mode, 
       ++axis;
       continue;
     }
-    const axis_plan p = axis_plan::make(mode, n[axis], s[axis], boundary_conditions, centering[axis]);
     Kovo<T> next;
     if (axis == 0 && n[1] != s[1]) {
-      const axis_plan py = axis_plan::make(mode, n[1], s[1], boundary_conditions, centering[1]);
-      next = xy_passes(*source, p, py);
+      next = xy_passes(*source, s[0], s[1], ps);
       axis = 2;
-    } else
-      next = single_pass(*source, axis++, p);
+    } else {
+      next = single_pass(*source, axis, s[axis], ps);
+      ++axis;
+    }
     current.swap(next);  // the previous intermediate goes with 'next'
     source = &current;
   }

@@ -161,12 +161,18 @@ TEST(ResizeCommand, InvalidArguments) {
   });
 }
 
-// A size refused for one image leaves every selected image as it was.
+// A size refused for one image leaves every selected image as it was, and
+// so does a result that cannot be allocated.
 TEST(ResizeCommand, RefusalBeforeAnyImageChanges) {
   expect_lines({
     { "(1,2) 100,1 local r 3e9% onfail endlocal u {0,w},{1,w}", true, "2,100" },
     { "(1,2) 100,1 local z 0,3e9% onfail endlocal u {0,w},{1,w}", true, "2,100" },
     { "(1,2) 100,1 local columns 0,3e9% onfail endlocal u {0,w},{1,w}", true, "2,100" },
+    // A result too large to allocate: the container's error, the image kept.
+    { "(1,2) r 100000,100000", false,
+      "*** Error in ./ *** Command 'resize': Failed to allocate memory (37.3 Gio) for image (100000,100000,1,1)." },
+    { "(1,2) local r 100000,100000,1,1,3 onfail endlocal u {w}:{^}", true, "2:1,2" },
+    { "(1,2) local z 0,0,200000,200000 onfail endlocal u {w}:{^}", true, "2:1,2" },
   });
 }
 

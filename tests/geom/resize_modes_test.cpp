@@ -313,6 +313,17 @@ TEST(ResizeValues, ArgumentMessages) {
   EXPECT_EQ(values(target), values(ramp<float>(3, 2, 1, 1)));
 }
 
+TEST(ResizeValues, TooLargeResultsFailAndKeepTheImage) {
+  for (int mode = -1; mode <= 6; ++mode) {
+    Kovo<float> img = ramp<float>(3, 2, 1, 1);
+    const float *const buffer = img.data;
+    EXPECT_THROW(img.resize(200000, 200000, 1, 1, mode, 0, 0, 0, 0, 0), kovo_library::KovoInstanceException)
+      << "mode " << mode;
+    EXPECT_EQ(img.data, buffer);
+    EXPECT_EQ(values(img), values(ramp<float>(3, 2, 1, 1)));
+  }
+}
+
 // Unit grids of 2^32 and of 5e9 units: beyond 32-bit counters (a grid of
 // exactly 2^32 units would end the averaging before it starts). Values
 // k % 8 keep every float sum exact: means of the groups of 2 or 4.

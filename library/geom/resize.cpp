@@ -5,7 +5,6 @@
 // go through the axis passes of resize_pass.cpp.
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "library/core/list.h"
 #include "library/geom/resize_pass.h"
@@ -40,18 +39,16 @@ Kovo<T> resize_nearest(const Kovo<T> &src, unsigned int sx, unsigned int sy, uns
   const unsigned int n[4] = { src.width, src.height, src.depth, src.spectrum }, m[4] = { sx, sy, sz, sc };
   const std::size_t strides[4] = { 1, (std::size_t)src.width, (std::size_t)src.width * src.height,
                                    (std::size_t)src.width * src.height * src.depth };
-  std::vector<std::size_t> off[4];
-  for (int a = 0; a < 4; ++a) {
-    off[a].resize(m[a]);
-    for (std::uint64_t k = 0; k < m[a]; ++k) off[a][k] = (std::size_t)(k * n[a] / m[a]) * strides[a];
-  }
+  resize_pass::axis_plan axis[4];
+  for (int a = 0; a < 4; ++a) axis[a] = resize_pass::axis_plan::make(1, n[a], m[a], 0, 0);
+  const unsigned int *const ix = axis[0].index.data;
   T *ptrd = res.data;
   for (unsigned int c = 0; c < sc; ++c)
     for (unsigned int z = 0; z < sz; ++z)
       for (unsigned int y = 0; y < sy; ++y) {
-        const T *const row = src.data + off[3][c] + off[2][z] + off[1][y];
-        const std::size_t *const ox = off[0].data();
-        for (unsigned int x = 0; x < sx; ++x) *(ptrd++) = row[ox[x]];
+        const T *const row = src.data + axis[3].index[c] * strides[3] + axis[2].index[z] * strides[2] +
+                             axis[1].index[y] * strides[1];
+        for (unsigned int x = 0; x < sx; ++x) *(ptrd++) = row[ix[x]];
       }
   return res;
 }

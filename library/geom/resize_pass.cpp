@@ -20,7 +20,8 @@ axis_plan axis_plan::make(int mode, std::size_t n, unsigned int m, unsigned int 
   p.mode = mode;
   p.n = n;
   p.m = m;
-  if (mode == 2) p.how = m > n ? kind::nearest : kind::average;
+  if (mode == 1) p.how = kind::nearest;
+  else if (mode == 2) p.how = m > n ? kind::nearest : kind::average;
   else if (mode == 4) p.how = m < n ? kind::nearest : kind::grid;
   else p.how = n == 1 ? kind::nearest : n > m ? kind::average : kind::interpolate;
   switch (p.how) {

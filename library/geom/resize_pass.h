@@ -37,7 +37,8 @@ struct axis_plan {
   Kovo<unsigned int> neighbours;
   Kovo<double> fraction, lanczos;
 
-  // The pass of a mode along an axis of extent n resized to m.
+  // The pass of a mode (1 nearest to 6 lanczos) along an axis of extent n
+  // resized to m.
   static axis_plan make(int mode, std::size_t n, unsigned int m, unsigned int boundary_conditions, float centering);
   // The range [lo, hi] of source indices that results k0..k1-1 read; false
   // when they read none (grid results between placed sources).

@@ -168,11 +168,14 @@ TEST(ResizeCommand, RefusalBeforeAnyImageChanges) {
     { "(1,2) 100,1 local r 3e9% onfail endlocal u {0,w},{1,w}", true, "2,100" },
     { "(1,2) 100,1 local z 0,3e9% onfail endlocal u {0,w},{1,w}", true, "2,100" },
     { "(1,2) 100,1 local columns 0,3e9% onfail endlocal u {0,w},{1,w}", true, "2,100" },
-    // A result too large to allocate: the container's error, the image kept.
-    { "(1,2) r 100000,100000", false,
-      "*** Error in ./ *** Command 'resize': Failed to allocate memory (37.3 Gio) for image (100000,100000,1,1)." },
-    { "(1,2) local r 100000,100000,1,1,3 onfail endlocal u {w}:{^}", true, "2:1,2" },
-    { "(1,2) local z 0,0,200000,200000 onfail endlocal u {w}:{^}", true, "2:1,2" },
+    // A result too large to allocate (beyond the address space, so that no
+    // allocation is even tried): the container's error, the image kept.
+    { "(1,2) r 2000000000,2000000000,1,1,3", false,
+      "*** Error in ./ *** Command 'resize': Failed to allocate memory (14901160960.0 Gio) for image "
+      "(2000000000,2000000000,1,1)." },
+    { "(1,2) local r 2000000000,2000000000 onfail endlocal u {w}:{^}", true, "2:1,2" },
+    { "(1,2) local r 2000000000,2000000000,1,1,5 onfail endlocal u {w}:{^}", true, "2:1,2" },
+    { "(1,2) local z 0,0,2000000000,2000000000 onfail endlocal u {w}:{^}", true, "2:1,2" },
   });
 }
 

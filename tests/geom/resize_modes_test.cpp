@@ -317,7 +317,8 @@ TEST(ResizeValues, TooLargeResultsFailAndKeepTheImage) {
   for (int mode = -1; mode <= 6; ++mode) {
     Kovo<float> img = ramp<float>(3, 2, 1, 1);
     const float *const buffer = img.data;
-    EXPECT_THROW(img.resize(200000, 200000, 1, 1, mode, 0, 0, 0, 0, 0), kovo_library::KovoInstanceException)
+    // Beyond the address space: refused without an allocation being tried.
+    EXPECT_THROW(img.resize(2000000000, 2000000000, 1, 1, mode, 0, 0, 0, 0, 0), kovo_library::KovoInstanceException)
       << "mode " << mode;
     EXPECT_EQ(img.data, buffer);
     EXPECT_EQ(values(img), values(ramp<float>(3, 2, 1, 1)));

@@ -7,6 +7,7 @@
 #include "library/core/utils.h"
 #include "library/core/abort.h"
 #include "library/core/image.h"
+#include "library/core/text.h"
 #include "library/core/display.h"
 
 #if __has_include("library/core/list.h")

@@ -32,7 +32,7 @@ void end_display(vamo &interp, KovoList<float> &images, KovoList<char> &names,
   Kovo<unsigned int> all(1, images.size, 1, 1);
   for (unsigned int i = 0; i < images.size; ++i) all[i] = i;
   if (!vamo::has_screen()) {
-    describe_images(interp, images, names, all);
+    interp.describe_images(images, names, all, true);
     return;
   }
   // 3D objects and other images, in their order.
@@ -62,7 +62,7 @@ void end_display(vamo &interp, KovoList<float> &images, KovoList<char> &names,
     if (others.empty()) return;
     Kovo<unsigned int> selection(1, (unsigned int)others.size(), 1, 1);
     for (std::size_t k = 0; k < others.size(); ++k) selection[k] = others[k];
-    show_images(interp, images, names, selection);
+    interp.show_images(images, names, selection, ~0U, ~0U, ~0U, false);
   };
   if (!objects.empty() && objects.front() == 0) {
     show_objects();

@@ -29,12 +29,6 @@ bool test_condition(vamo &interp, const char *text, KovoList<float> &images,
 // Removal of the images at selection rows first..last, with their names.
 void erase_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
                   const Kovo<unsigned int> &selection, unsigned int first, unsigned int last);
-// End display of a root run without a screen (the description of the
-// images), and the display of the images on a screen.
-void describe_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
-                     const Kovo<unsigned int> &selection);
-void show_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
-                 const Kovo<unsigned int> &selection);
 // Quick check that an image holds a 3D object.
 bool is_3d_object(const Kovo<float> &image);
 

@@ -208,6 +208,9 @@ public:
 
   // ---- Item substitution, condition test, image removal ----
 #include "interpreter/vamo_subst.inc"
+
+  // ---- Image reports and viewers ----
+#include "interpreter/vamo_reports.inc"
 };
 
 // ---- Control bytes (control_bytes.cpp) ----

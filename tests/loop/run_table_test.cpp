@@ -368,4 +368,19 @@ const line_case nested_onfail_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(NestedOnfail, RunTable, ::testing::ValuesIn(nested_onfail_cases));
 
+// ---- The end display ----
+// The reports of images are not built yet: the end display of the command
+// line tool says so instead of showing nothing.
+const line_case end_display_cases[] = {
+  { "_host=cli input (1)", "", true, "" },
+  { "_host=gimp v 1 input (1)", "", true, "" },
+};
+INSTANTIATE_TEST_SUITE_P(EndDisplay, RunTable, ::testing::ValuesIn(end_display_cases));
+
+TEST(EndDisplay, ReportsNotBuiltFailClearly) {
+  const run_result r = run_vamo("_host=cli v 1 input (1)");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.error(), "*** Error in ./ *** Command 'print': Image reports are not available yet.");
+}
+
 } // namespace

@@ -34,7 +34,7 @@ sanitize: sanitize-address sanitize-thread
 sanitize-address: setup
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVAMO_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	VAMO_TEST_TIME_SCALE=4 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1800
 
 sanitize-thread: setup
@@ -42,7 +42,8 @@ sanitize-thread: setup
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vamo-run $(TSAN_TESTS)
 	set -e; for t in $(TSAN_TESTS); do \
 	  echo "== $$t (thread sanitizer)"; \
-	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/tests/$$t --gtest_brief=1; \
+	  VAMO_TEST_TIME_SCALE=4 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	    $(TSAN_BUILD)/tests/$$t --gtest_brief=1; \
 	done
 
 clean:

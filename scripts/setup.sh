@@ -11,6 +11,7 @@ clang
 gimp libgimp2.0-dev libgegl-dev libbabl-dev qtbase5-dev
 libfftw3-dev libcurl4-openssl-dev xvfb xauth
 qttools5-dev-tools
+fonts-dejavu-core
 "
 
 missing=""

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include <QAbstractSpinBox>
 #include <QGridLayout>
 #include <QHash>
 #include <QRegularExpression>
@@ -174,6 +175,14 @@ void AbstractParameter::resetTransientState() {}
 void AbstractParameter::appendKeypointTo(KeypointList &) const {}
 
 void AbstractParameter::takeKeypointFrom(KeypointList &) {}
+
+void AbstractParameter::announceChange() {
+  if (updatesPreview) emit valueChanged();
+}
+
+void AbstractParameter::announceAtEndOfEditing(QAbstractSpinBox *spinBox) {
+  connect(spinBox, &QAbstractSpinBox::editingFinished, spinBox, [this]() { announceChange(); });
+}
 
 int AbstractParameter::defaultVisibility() const { return defaultVisibilityState; }
 

@@ -18,6 +18,7 @@
 
 #include "plugin/Keypoint.h"
 
+class QAbstractSpinBox;
 class QGridLayout;
 class QWidget;
 
@@ -80,6 +81,13 @@ signals:
 
 protected:
   AbstractParameter(QObject *parent, bool givesValue);
+
+  // Emits valueChanged() unless updatesPreview is false.
+  void announceChange();
+  // Announces a change whenever editing of the spin box ends. The spin box
+  // is the connection's context, so disconnecting the spin box from the
+  // parameter keeps it.
+  void announceAtEndOfEditing(QAbstractSpinBox *spinBox);
 
   int defaultVisibilityState = 2;
   // The grid holding the widgets (not owned) and their row, once placed.

@@ -54,5 +54,5 @@ void BoolParameter::restoreDefault() {
 
 void BoolParameter::onCheckBoxChanged(bool on) {
   value = on;
-  if (updatesPreview) emit valueChanged();
+  announceChange();
 }

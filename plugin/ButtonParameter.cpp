@@ -44,5 +44,5 @@ void ButtonParameter::restoreDefault() {}
 
 void ButtonParameter::onPushButtonClicked(bool) {
   value = true;
-  if (updatesPreview) emit valueChanged();
+  announceChange();
 }

@@ -74,7 +74,7 @@ void ChoiceParameter::restoreDefault() {
 
 void ChoiceParameter::onComboBoxIndexChanged(int index) {
   value = index;
-  if (updatesPreview) emit valueChanged();
+  announceChange();
 }
 
 void ChoiceParameter::connectComboBox() {

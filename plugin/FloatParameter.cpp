@@ -53,11 +53,9 @@ bool FloatParameter::addToGrid(QWidget *widget, int row) {
   this->row = row;
   deleteWidgets();
 
-  slider = new QSlider(Qt::Horizontal, widget);
-  slider->setMinimumWidth(60);
+  slider = ParameterSupport::makeSlider(widget);
   slider->setRange(0, 1000);
   slider->setValue(sliderPosition(value));
-  ParameterSupport::applySliderTheme(slider);
   spinBox = new CustomDoubleSpinBox(widget, minimum, maximum);
   spinBox->setSingleStep(double(maximum - minimum) * 0.01);
   spinBox->setValue(double(value));
@@ -67,11 +65,8 @@ bool FloatParameter::addToGrid(QWidget *widget, int row) {
   layout->addWidget(spinBox, row, 2);
 
   connectWidgets();
-  // With the spin box as context, so that disconnecting the widgets keeps
-  // it; it runs after the spin box has left its typing state.
-  connect(spinBox.data(), &QAbstractSpinBox::editingFinished, spinBox.data(), [this]() {
-    if (updatesPreview) emit valueChanged();
-  });
+  // Connected after the spin box's own handler, which ends its typing state.
+  announceAtEndOfEditing(spinBox);
   return true;
 }
 
@@ -121,7 +116,7 @@ void FloatParameter::onSpinBoxChanged(double number) {
 void FloatParameter::timerEvent(QTimerEvent *event) {
   killTimer(event->timerId());
   timerId = 0;
-  if (spinBox && !spinBox->typingInProgress() && updatesPreview) emit valueChanged();
+  if (spinBox && !spinBox->typingInProgress()) announceChange();
 }
 
 void FloatParameter::connectWidgets() {

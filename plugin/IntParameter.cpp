@@ -42,12 +42,10 @@ bool IntParameter::addToGrid(QWidget *widget, int row) {
   this->row = row;
   deleteWidgets();
 
-  slider = new QSlider(Qt::Horizontal, widget);
-  slider->setMinimumWidth(60);
+  slider = ParameterSupport::makeSlider(widget);
   slider->setRange(minimum, maximum);
   slider->setValue(value);
   slider->setPageStep(pageStep(minimum, maximum));
-  ParameterSupport::applySliderTheme(slider);
   spinBox = new CustomSpinBox(widget, minimum, maximum);
   spinBox->setValue(value);
   labelWidget = new QLabel(labelText, widget);
@@ -56,11 +54,8 @@ bool IntParameter::addToGrid(QWidget *widget, int row) {
   layout->addWidget(spinBox, row, 2);
 
   connectWidgets();
-  // With the spin box as context, so that disconnecting the widgets keeps
-  // it; it runs after the spin box has left its typing state.
-  connect(spinBox.data(), &QAbstractSpinBox::editingFinished, spinBox.data(), [this]() {
-    if (updatesPreview) emit valueChanged();
-  });
+  // Connected after the spin box's own handler, which ends its typing state.
+  announceAtEndOfEditing(spinBox);
   return true;
 }
 
@@ -106,7 +101,7 @@ void IntParameter::onSpinBoxChanged(int number) {
 void IntParameter::timerEvent(QTimerEvent *event) {
   killTimer(event->timerId());
   timerId = 0;
-  if (spinBox && !spinBox->typingInProgress() && updatesPreview) emit valueChanged();
+  if (spinBox && !spinBox->typingInProgress()) announceChange();
 }
 
 void IntParameter::connectWidgets() {

@@ -26,12 +26,16 @@ QString withoutQuotes(const QString &text) {
 
 QGridLayout *gridOf(QWidget *holder) { return holder ? qobject_cast<QGridLayout *>(holder->layout()) : nullptr; }
 
-void applySliderTheme(QSlider *slider) {
-  if (!DialogSettings::darkTheme()) return;
-  QPalette palette = slider->palette();
-  palette.setColor(QPalette::Button, QColor(100, 100, 100));
-  palette.setColor(QPalette::Highlight, QColor(130, 130, 130));
-  slider->setPalette(palette);
+QSlider *makeSlider(QWidget *holder) {
+  QSlider *slider = new QSlider(Qt::Horizontal, holder);
+  slider->setMinimumWidth(60);
+  if (DialogSettings::darkTheme()) {
+    QPalette palette = slider->palette();
+    palette.setColor(QPalette::Button, QColor(100, 100, 100));
+    palette.setColor(QPalette::Highlight, QColor(130, 130, 130));
+    slider->setPalette(palette);
+  }
+  return slider;
 }
 
 void restartSettlingTimer(QObject *owner, int &timerId, bool typing) {

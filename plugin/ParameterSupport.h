@@ -21,8 +21,9 @@ QString withoutQuotes(const QString &text);
 // The grid layout of the widget that holds the parameter rows, or null.
 QGridLayout *gridOf(QWidget *holder);
 
-// The slider colours of the dark theme, when it is on.
-void applySliderTheme(QSlider *slider);
+// A horizontal slider of a parameter row, child of `holder`, at least 60
+// pixels wide, in the dark theme's colours when that is on.
+QSlider *makeSlider(QWidget *holder);
 
 // Kills the pending notification timer of `owner`, then, unless the user
 // is typing, starts a new 300 ms coarse one. `timerId` is 0 when none runs.

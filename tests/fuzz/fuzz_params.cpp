@@ -2,35 +2,17 @@
 // definition by definition by the parameter factory as the panel does,
 // with each parameter's value text taken (no grid, no widgets).
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QObject>
 
 #include "plugin/AbstractParameter.h"
-
-// The log reaches the interpreter only for the message stream and the
-// configuration folder: the harness gives it a quiet stream and no folder
-// instead of linking the interpreter.
-namespace EngineBridge {
-std::FILE *messageStream(std::FILE *) {
-  static std::FILE *quiet = std::fopen("/dev/null", "w");
-  return quiet;
-}
-std::string configFolderPath() { return std::string(); }
-} // namespace EngineBridge
+#include "fuzz_front_end.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "fuzz_params";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication *application = new QGuiApplication(argc, argv);
-  (void)application;
+  fuzz_front_end::startGuiApplication("fuzz_params");
   return 0;
 }
 

@@ -13,9 +13,13 @@ libfftw3-dev libcurl4-openssl-dev xvfb xauth
 qttools5-dev-tools
 fonts-dejavu-core
 "
+# Peers of the benchmarks only: the build and the tests do not need them.
+BENCH_PACKAGES="
+libopencv-dev imagemagick
+"
 
 missing=""
-for p in $PACKAGES; do
+for p in $PACKAGES $BENCH_PACKAGES; do
     if ! dpkg -s "$p" >/dev/null 2>&1; then
         missing="$missing $p"
     fi

@@ -211,7 +211,7 @@ void PointParameter::showRemoved(bool on) {
   if (removeButton) removeButton->setIcon(on ? DialogSettings::listAddIcon() : DialogSettings::listRemoveIcon());
 }
 
-void PointParameter::setSpinBoxes(const QPointF &point) {
+void PointParameter::setSpinBoxes(QPointF point) {
   spinBoxX->setValue(point.x());
   spinBoxY->setValue(point.y());
 }

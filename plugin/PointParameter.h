@@ -86,7 +86,7 @@ private:
   void updateView();
   // Disables the coordinates of a removed point; the button's icon follows.
   void showRemoved(bool on);
-  void setSpinBoxes(const QPointF &point);
+  void setSpinBoxes(QPointF point);
 
   static int defaultColorIndex;
   static std::uint64_t colorGeneratorState;

@@ -3,10 +3,12 @@
 // process-wide folders they start from.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -309,6 +311,47 @@ TEST(DialogSettings, DefaultFoldersAreReadAndWrittenBack) {
   QSettings().remove("FolderParameterDefaultValue");
   QSettings().remove("Config/NativeColorDialogs");
   DialogSettings::readSettings(false);
+}
+
+} // namespace
+
+namespace {
+
+// The image of an icon at 16 x 16.
+QImage iconImage(const QIcon &icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
+TEST(ParameterIcons, RowsUseTheIconsOfTheTheme) {
+  struct Case {
+    const char *definition;
+    const char *icon;
+  };
+  const Case cases[] = {{"F = file()", "document-open"}, {"F = folder()", "folder"}, {"T = text(a)", "view-refresh"}};
+  for (const Case &test : cases) {
+    SCOPED_TRACE(test.definition);
+    QImage shown[2];
+    for (bool dark : {false, true}) {
+      ParamsTest::DarkTheme theme(dark);
+      ParameterRow made(test.definition);
+      const QIcon icon = made.find<QPushButton>() ? made.find<QPushButton>()->icon()
+                                                  : made.find<QLineEdit>()->actions().first()->icon();
+      const QString light = QString(":/icons/%1.png").arg(test.icon);
+      const QString darkFile = QString(":/icons/dark/%1.png").arg(test.icon);
+      ASSERT_FALSE(QImage(light).isNull());
+      ASSERT_FALSE(QImage(darkFile).isNull());
+      shown[dark] = iconImage(icon);
+      EXPECT_EQ(shown[dark], QImage(dark ? darkFile : light).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    EXPECT_NE(shown[0], shown[1]);
+  }
+  // The point's add and remove icons follow the theme too.
+  for (bool dark : {false, true}) {
+    ParamsTest::DarkTheme theme(dark);
+    const char *folder = dark ? ":/icons/dark/" : ":/icons/";
+    EXPECT_EQ(iconImage(DialogSettings::listAddIcon()),
+              QImage(QString("%1list-add.png").arg(folder)).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(iconImage(DialogSettings::listRemoveIcon()),
+              QImage(QString("%1list-remove.png").arg(folder)).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
 }
 
 } // namespace

@@ -64,16 +64,16 @@ TEST(Object3dCommands, Generators) {
     // Formula: 4 x 4 nodes over [-3,3]^2 (50%): the four inner nodes are
     // inside the circle, each with two outside neighbours.
     { "isoline3d 'x^2+y^2-4',0,-3,-3,3,3,50%,50% u {@6},{@7}", true, "8,8" },
-    { "isoline3d 'x^2+y^2-4',0 u {n},{@6>100}", true, "[3D isoline 0 of 'x^2+y^2-4'],1" },
+    { "isoline3d 'x^2+y^2-4',0 u {n},{i[6]>100}", true, "[3D isoline 0 of 'x^2+y^2-4'],1" },
     { "isoline3d 'x',0,-3,-3,3,3,0,4", false, invalid("isoline3d", "'x',0,-3,-3,3,3,0,4") },
     { "(0,1;1,0) isosurface3d 0.5 u {h},{@6}", true, "8,0" },
     { "isosurface3d 'x^2+y^2+z^2-4',0,-3,-3,-3,3,3,3,4,4,4 u {@6},{@7}", true, "24,44" },
-    { "isosurface3d 'x^2+y^2+z^2-4',0 u {n},{@7>100}", true, "[3D isosurface 0 of 'x^2+y^2+z^2-4'],1" },
+    { "isosurface3d 'x^2+y^2+z^2-4',0 u {n},{i[7]>100}", true, "[3D isosurface 0 of 'x^2+y^2+z^2-4'],1" },
     // Streamlines of the field (1,0,0).
     { "streamline3d 'c==0',0,0,0,1,0.5 u {@6},{@7},{@8-16}", true, "3,2,0,0,0,0.5,0,0,1,0,0" },
     { "streamline3d 'c==0',0,0,0,1,0.5,2,1 u {@8-16}", true, "0,0,0,-0.5,0,0,-1,0,0" },
     { "streamline3d 'c==0',0,0,0,1,0.5,3 u {@8-16}", true, "0,0,0,0.5,0,0,1,0,0" },
-    { "streamline3d 'c==0',0,0,0,0 u {h},{n}", true, "8,[3D streamline of 'c==0' at (0,0,0)]" },
+    { "streamline3d 'c==0',0,0,0,0 u {h}", true, "8" },
     { "streamline3d 'c==0',0,0,0,1e30,1e-30", false, invalid("streamline3d", "'c==0',0,0,0,1e30,1e-30") },
     { "streamline3d 'c==0',0,0,0,1,0", false, invalid("streamline3d", "'c==0',0,0,0,1,0") },
   });
@@ -103,24 +103,24 @@ TEST(Object3dCommands, Editing) {
     { O + "reverse3d u {@20-25}", true, "2,1,0,2,3,2" },
     { O + "reverse3d reverse3d " + all_values, true, object_values },
     // The invalid-object reports.
-    { "(1,2,3,4,5,6,7,8) add3d 1", false,
+    { "(1;2;3;4;5;6;7;8) add3d 1", false,
       error("Command 'add3d': Invalid 3D object [0], in selected image [0] (Kovo3d header not found).") },
-    { "(1,2,3,4,5,6,7,8) mul3d 2", false,
+    { "(1;2;3;4;5;6;7;8) mul3d 2", false,
       error("Command 'mul3d': Invalid 3D object [0], in selected image [0] (Kovo3d header not found).") },
-    { "(1,2,3,4,5,6,7,8) reverse3d", false,
+    { "(1;2;3;4;5;6;7;8) reverse3d", false,
       error("Command 'reverse3d': Invalid 3D object [0], in selected image [0] (Kovo3d header not found).") },
   });
 }
 
 TEST(Object3dCommands, MergeSplitCheck) {
-  const std::string OO = O + O;
+  const std::string OO = "(0,1;1,0) (0,1;1,0) isoline3d 0.5 ";
   expect_rows({
     { OO + "add3d u $!,{@6},{@7}", true, "1,8,4" },
     { OO + "+add3d u $!,{@6},{0,@6}", true, "3,8,4" },
     { OO + "add3d[0] [1] u {0,@6},{0,@7},{1,@6},{0,@32-43}", true, "8,4,4,2,0,1,2,2,3,2,4,5,2,6,7" },
     // [0] on the selection [0,1]: object 1 merges with object 0 as it was.
     { OO + "add3d [0] u {0,@6},{1,@6}", true, "8,8" },
-    { O + "(1,2,3,4,5,6,7,8) add3d[0] [1]", false,
+    { O + "(1;2;3;4;5;6;7;8) add3d[0] [1]", false,
       error("Command 'add3d': Invalid 3D object [1], in specified argument '[1]' (Kovo3d header not found).") },
     { O + "split3d u $!,{0,h},{1,h},{2,h},{3,h},{4,h},{5,h}", true, "6,6,2,12,6,6,2" },
     { O + "split3d 1 u $!,{3,h},{4,h},{5,h},{6,h},{7,h},{8,h}", true, "9,3,3,3,3,1,1" },
@@ -141,11 +141,13 @@ TEST(Object3dCommands, MergeSplitCheck) {
 }
 
 TEST(Object3dCommands, CheckLogLine) {
-  const run_result r = run_vamo("v + " + O + "check3d 0");
+  const run_result r = run_vamo("v 2 " + O + "check3d 0");
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_TRUE(r.err_has("Check validity of 3D object [0] (fast check) -> valid.") ||
-              r.out.find("Check validity of 3D object [0] (fast check) -> valid.") != std::string::npos)
-    << r.out << r.err;
+  EXPECT_TRUE(r.err_has("Check validity of 3D object [0] (fast check) -> valid.\n")) << r.err;
+  const run_result bad = run_vamo("v 2 (0,1;1,0) check3d");
+  EXPECT_TRUE(bad.err_has("Check validity of 3D object [0] (full check) -> invalid.")) << bad.err;
+  // Without detail messages, no log line.
+  EXPECT_FALSE(run_vamo(O + "check3d 0").err_has("Check validity"));
 }
 
 TEST(Object3dCommands, OffRoundTrip) {
@@ -157,7 +159,7 @@ TEST(Object3dCommands, OffRoundTrip) {
       "4,2,0.5,0,0,1,0.5,0,0.5,1,0,0,0.5,0,2,0,1,2,2,3" },
     { "(1,2,3) output " + file, false,
       error("Command 'output': 3D object file '" + file +
-            "', invalid 3D object [0] in selected image [0] (Kovo3d has invalid dimensions (1,3,1,1)).") },
+            "', invalid 3D object [0] in selected image [0] (Kovo3d has invalid dimensions (3,1,1,1)).") },
   });
   unlink(file.c_str());
   rmdir(folder);

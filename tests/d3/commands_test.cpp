@@ -61,6 +61,12 @@ TEST(Object3dCommands, Generators) {
     { "(3,3;3,3) isoline3d 50% u {h},{@6},{@7}", true, "8,0,0" },
     { "(0,1,0) isoline3d 0.5 u {h}", true, "8" },
     { "(0,1;1,0) isoline3d foo", false, invalid("isoline3d", "foo") },
+    // One colour per channel: red, green, blue, then 220 with noise.
+    { "(0,1;1,0^1,0;0,1^0,1;1,0) isoline3d 0.5 u {@6},{@7},{@62-79}", true,
+      "12,6,255,30,30,255,30,30,30,255,30,30,255,30,30,30,255,30,30,255" },
+    { "(0,1;1,0^1,0;0,1^0,1;1,0^1,1;0,0) isoline3d 0.5 u {@6},{@7},{@86-88},{i[89]>=185&&i[91]<=255}", true,
+      "14,7,30,30,255,1" },
+    { "(1,0;0,1) streamline3d 0,0,0", false, error("Command 'streamline3d': Function not available in this build.") },
     // Formula: 4 x 4 nodes over [-3,3]^2 (50%): the four inner nodes are
     // inside the circle, each with two outside neighbours.
     { "isoline3d 'x^2+y^2-4',0,-3,-3,3,3,50%,50% u {@6},{@7}", true, "8,8" },

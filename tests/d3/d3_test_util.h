@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "library/kovo.h"
+#include "tests/common/vamo_run_tool.h"
 
 namespace d3_test {
 
@@ -72,16 +73,7 @@ struct temp_file {
   ~temp_file() {
     if (!path.empty()) unlink(path.c_str());
   }
-  std::string read() const {
-    std::string res;
-    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
-      char b[4096];
-      std::size_t n;
-      while ((n = std::fread(b, 1, sizeof(b), f)) > 0) res.append(b, n);
-      std::fclose(f);
-    }
-    return res;
-  }
+  std::string read() const { return vamo_test::read_file(path); }
 };
 
 } // namespace d3_test

@@ -170,6 +170,7 @@ struct Kovo {
 #include "expr/image_expr.inc"
 #include "library/io/image_io.inc"
 #include "library/display/image_display.inc"
+#include "library/d3/image_d3.inc"
 };
 
 } // namespace kovo_library

@@ -12,6 +12,13 @@ gimp libgimp2.0-dev libgegl-dev libbabl-dev qtbase5-dev
 libfftw3-dev libcurl4-openssl-dev xvfb xauth
 "
 
+# Peers of the benchmarks only: the build and the tests never need them,
+# and a benchmark that needs one is built only when it is found.
+BENCH_PACKAGES="
+libopencv-dev
+"
+PACKAGES="$PACKAGES $BENCH_PACKAGES"
+
 missing=""
 for p in $PACKAGES; do
     if ! dpkg -s "$p" >/dev/null 2>&1; then

@@ -298,19 +298,22 @@ template<typename T, int NF, int NI, typename Pixel>
 void raster_triangle(Kovo<T> &img, Kovo<float> *zbuffer, const tri_vertex<NF, NI> &v0, const tri_vertex<NF, NI> &v1,
                      const tri_vertex<NF, NI> &v2, Pixel &&pixel) {
   const std::size_t w = img.width;
+  T *const data = img.data;
+  float *const depths = zbuffer ? zbuffer->data : nullptr;
   scan_triangle<NF, NI>(v0, v1, v2, img.width, img.height, [&](const tri_span<NF, NI> &s) {
     float slopes[NF + 1];
     for (int k = 0; k < NF; ++k) slopes[k] = s.slope(k);
     const std::size_t row = (std::size_t)s.y * w;
+    T *const image_row = data + row;
+    float *const depth_row = depths ? depths + row : nullptr;
     for (i64 x = s.x_from; x <= s.x_to; ++x) {
-      const std::size_t off = row + (std::size_t)x;
-      if (zbuffer) {
+      if (depth_row) {
         const float iz = s.fm[0] + slopes[0] * (float)(x - s.xm);
-        float &stored = zbuffer->data[off];
+        float &stored = depth_row[x];
         if (!(iz >= stored)) continue;
         stored = iz;
       }
-      pixel(s, slopes, x, img.data + off);
+      pixel(s, slopes, x, image_row + x);
     }
   });
 }

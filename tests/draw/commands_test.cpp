@@ -87,6 +87,16 @@ const line_case line_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Line, DrawCommands, ::testing::ValuesIn(line_cases));
 
+// Two threads of `parallel` drawing dashed lines at the same time: each
+// line's dashes start afresh whatever the other thread draws.
+const line_case parallel_cases[] = {
+  { "64,64 64,64 parallel \"repeat 300 line[0] 0,0,63,63,1,0xF0F0F0F0,1 done\","
+    "\"repeat 300 line[1] 63,0,0,63,1,0xF0F0F0F0,1 done\" "
+    "eval [i(#0,0,0),i(#0,4,4),i(#0,8,8),i(#1,63,0),i(#1,59,4),i(#1,55,8)]",
+    true, "1,0,1,1,0,1" },
+};
+INSTANTIATE_TEST_SUITE_P(Parallel, DrawCommands, ::testing::ValuesIn(parallel_cases));
+
 const line_case polygon_cases[] = {
   { "10,10 polygon 3,0,0,9,0,0,9,1,4 eval [i(0,0),i(4,5),i(5,5),i(0,9)]", true, "4,4,0,4" },
   { "10,10 polygon 3,0,0,9,0,0,9,1,0xFFFFFFFF,4 eval [i(0,0),i(1,1),i(0,5),i(4,5)]", true, "4,0,4,4" },

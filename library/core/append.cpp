@@ -128,9 +128,21 @@ Kovo<T> KovoList<T>::get_append(char axis, float align) const {
     if (img.is_empty()) continue;
     const unsigned int s[4] = { img.width, img.height, img.depth, img.spectrum };
     int o[4];
-    for (int k = 0; k < 4; ++k)
-      o[k] = k == ax ? (int)p : (int)((float)(dims[k] - s[k]) * align);
-    res.draw_image(o[0], o[1], o[2], o[3], img, 1);
+    bool is_inside = true;
+    for (int k = 0; k < 4 && is_inside; ++k) {
+      if (k == ax) {
+        o[k] = (int)p;
+        continue;
+      }
+      // A part as large as the result needs no offset; an offset beyond the
+      // int range (or not a number) puts the part wholly outside: nothing of
+      // it is drawn.
+      const unsigned int room = dims[k] - s[k];
+      const float offset = room ? (float)room * align : 0.0f;
+      is_inside = offset >= -2147483648.0f && offset < 2147483648.0f;
+      if (is_inside) o[k] = (int)offset;
+    }
+    if (is_inside) res.draw_image(o[0], o[1], o[2], o[3], img, 1);
     p += s[ax];
   }
   return res;

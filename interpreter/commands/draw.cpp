@@ -311,7 +311,8 @@ command_result run_polygon(command_context &ctx) {
   if (!read_polygon(argument, f)) ctx.argument_error(argument.c_str());
   if (f.has_pattern)
     ctx.interp.print_message(ctx.images,
-                             "Draw %g-vertices outlined polygon on image%s, with opacity %g, pattern 0x%x and color (%s).",
+                             "Draw %g-vertices outlined polygon on image%s, with opacity %g, pattern 0x%x and "
+                             "color (%s).",
                              (double)f.n, ctx.selection_display.c_str(), f.opacity, f.pattern,
                              color_log(f.color.c_str()));
   else

@@ -76,7 +76,8 @@ Kovo<T> &Kovo<T>::draw_image(int x0, int y0, int z0, int c0, const Kovo<ts> &spr
     const tm *pm = mask.data + s % msize;
     for (std::size_t x = 0; x < n; ++x) {
       const float m = (float)((M)pm[x] * (M)opacity);
-      pd[x] = draw_detail::store<T>(((F)std::fabs(m) * (F)ps[x] + (maximum - (F)std::max(m, 0.0f)) * (F)pd[x]) / maximum);
+      const F weighted = (F)std::fabs(m) * (F)ps[x] + (maximum - (F)std::max(m, 0.0f)) * (F)pd[x];
+      pd[x] = draw_detail::store<T>(weighted / maximum);
     }
   });
   return *this;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "library/core/convert_value.h"
 #include "library/core/image.h"
 
 namespace kovo_library {
@@ -24,18 +25,8 @@ typedef std::uint64_t u64;
 // otherwise.
 template<typename T> using real_t = typename std::conditional<std::is_same<T, double>::value, double, float>::type;
 
-// A computed value stored in T: integer types truncate toward zero and
-// saturate at their range (NaN gives 0).
-template<typename T, typename F> inline T store(F v) {
-  if constexpr (std::is_integral<T>::value) {
-    if (!(v == v)) return (T)0;
-    if (v <= (F)std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
-    if (v >= (F)std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
-    return (T)v;
-  } else {
-    return (T)v;
-  }
-}
+// A computed value stored in T (integer types truncated and saturated).
+template<typename T, typename F> inline T store(F v) { return kovo_detail::saturate_value<T>(v); }
 
 // The opacity rule: v replaces the old value at opacity >= 1, otherwise
 // old * (1 - max(o, 0)) + v * |o|.

@@ -31,9 +31,9 @@ template<typename tc>
 Kovo<T> &Kovo<T>::draw_gaussian(float xc, float yc, const Kovo<float> &tensor, const tc *color) {
   if (is_empty()) return *this;
   if (tensor.width != 2 || tensor.height != 2 || tensor.depth != 1 || tensor.spectrum != 1 || !tensor.data)
-    kovo::throw_image<KovoArgumentException>(*this, "draw_gaussian(): Specified tensor (%u,%u,%u,%u,%p) is not a 2x2 matrix.",
-                                             tensor.width, tensor.height, tensor.depth, tensor.spectrum,
-                                             (const void *)tensor.data);
+    kovo::throw_image<KovoArgumentException>(
+      *this, "draw_gaussian(): Specified tensor (%u,%u,%u,%u,%p) is not a 2x2 matrix.", tensor.width, tensor.height,
+      tensor.depth, tensor.spectrum, (const void *)tensor.data);
   draw_detail::check_color(*this, color, "draw_gaussian");
   float m[4];
   inverse_squared_2x2(tensor.data, m);

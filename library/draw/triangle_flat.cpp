@@ -20,7 +20,8 @@ Kovo<T> &Kovo<T>::fill_triangle_flat(int x0, int y0, int x1, int y1, int x2, int
                                    width, height, [&](const draw_detail::tri_span<0, 0> &s) {
     T *p = data + (std::size_t)s.x_from + (std::size_t)s.y * width;
     const std::size_t n = (std::size_t)(s.x_to - s.x_from + 1);
-    for (unsigned int c = 0; c < spectrum; ++c, p += plane) rule.put_run(p, n, 1, draw_detail::shade((F)color[c], b, M));
+    for (unsigned int c = 0; c < spectrum; ++c, p += plane)
+      rule.put_run(p, n, 1, draw_detail::shade((F)color[c], b, M));
   });
   return *this;
 }

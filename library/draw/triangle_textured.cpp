@@ -23,6 +23,29 @@ struct textured_args {
   float opacity;
 };
 
+// The vertices, depths, texture coordinates and opacity of a call, with
+// one brightness of 1 until a form sets its own.
+textured_args textured(int x0, int y0, float z0, int x1, int y1, float z1, int x2, int y2, float z2, int tx0, int ty0,
+                       int tx1, int ty1, int tx2, int ty2, float opacity) {
+  return { { x0, x1, x2 }, { y0, y1, y2 }, { z0, z1, z2 }, { tx0, tx1, tx2 }, { ty0, ty1, ty2 }, lighting::constant,
+           1, {}, {}, {}, opacity };
+}
+textured_args with_brightness(textured_args a, float brightness) {
+  a.brightness = brightness;
+  return a;
+}
+textured_args with_gouraud(textured_args a, float bs0, float bs1, float bs2) {
+  a.mode = lighting::gouraud;
+  a.bs[0] = bs0, a.bs[1] = bs1, a.bs[2] = bs2;
+  return a;
+}
+textured_args with_light(textured_args a, int lx0, int ly0, int lx1, int ly1, int lx2, int ly2) {
+  a.mode = lighting::light_texture;
+  a.lx[0] = lx0, a.lx[1] = lx1, a.lx[2] = lx2;
+  a.ly[0] = ly0, a.ly[1] = ly1, a.ly[2] = ly2;
+  return a;
+}
+
 // Float attributes: 1/z, tx/z, ty/z, brightness, lx/z, ly/z.
 typedef draw_detail::tri_vertex<6, 0> vertex;
 
@@ -89,9 +112,8 @@ template<typename tc>
 Kovo<T> &Kovo<T>::draw_triangle(int x0, int y0, float z0, int x1, int y1, float z1, int x2, int y2, float z2,
                                 const Kovo<tc> &texture, int tx0, int ty0, int tx1, int ty1, int tx2, int ty2,
                                 float opacity, float brightness) {
-  const textured_args a = { { x0, x1, x2 }, { y0, y1, y2 }, { z0, z1, z2 }, { tx0, tx1, tx2 }, { ty0, ty1, ty2 },
-                            lighting::constant, brightness, {}, {}, {}, opacity };
-  textured_triangle<T, tc>(*this, nullptr, a, texture, nullptr);
+  const textured_args a = textured(x0, y0, z0, x1, y1, z1, x2, y2, z2, tx0, ty0, tx1, ty1, tx2, ty2, opacity);
+  textured_triangle<T, tc>(*this, nullptr, with_brightness(a, brightness), texture, nullptr);
   return *this;
 }
 
@@ -100,20 +122,18 @@ template<typename tc>
 Kovo<T> &Kovo<T>::draw_triangle(Kovo<float> &zbuffer, int x0, int y0, float z0, int x1, int y1, float z1, int x2,
                                 int y2, float z2, const Kovo<tc> &texture, int tx0, int ty0, int tx1, int ty1, int tx2,
                                 int ty2, float opacity, float brightness) {
-  const textured_args a = { { x0, x1, x2 }, { y0, y1, y2 }, { z0, z1, z2 }, { tx0, tx1, tx2 }, { ty0, ty1, ty2 },
-                            lighting::constant, brightness, {}, {}, {}, opacity };
-  textured_triangle<T, tc>(*this, &zbuffer, a, texture, nullptr);
+  const textured_args a = textured(x0, y0, z0, x1, y1, z1, x2, y2, z2, tx0, ty0, tx1, ty1, tx2, ty2, opacity);
+  textured_triangle<T, tc>(*this, &zbuffer, with_brightness(a, brightness), texture, nullptr);
   return *this;
 }
 
 template<typename T>
 template<typename tc>
 Kovo<T> &Kovo<T>::draw_triangle(int x0, int y0, float z0, int x1, int y1, float z1, int x2, int y2, float z2,
-                                const Kovo<tc> &texture, int tx0, int ty0, int tx1, int ty1, int tx2, int ty2, float bs0,
-                                float bs1, float bs2, float opacity) {
-  const textured_args a = { { x0, x1, x2 }, { y0, y1, y2 }, { z0, z1, z2 }, { tx0, tx1, tx2 }, { ty0, ty1, ty2 },
-                            lighting::gouraud, 1, { bs0, bs1, bs2 }, {}, {}, opacity };
-  textured_triangle<T, tc>(*this, nullptr, a, texture, nullptr);
+                                const Kovo<tc> &texture, int tx0, int ty0, int tx1, int ty1, int tx2, int ty2,
+                                float bs0, float bs1, float bs2, float opacity) {
+  const textured_args a = textured(x0, y0, z0, x1, y1, z1, x2, y2, z2, tx0, ty0, tx1, ty1, tx2, ty2, opacity);
+  textured_triangle<T, tc>(*this, nullptr, with_gouraud(a, bs0, bs1, bs2), texture, nullptr);
   return *this;
 }
 
@@ -122,9 +142,8 @@ template<typename tc>
 Kovo<T> &Kovo<T>::draw_triangle(Kovo<float> &zbuffer, int x0, int y0, float z0, int x1, int y1, float z1, int x2,
                                 int y2, float z2, const Kovo<tc> &texture, int tx0, int ty0, int tx1, int ty1, int tx2,
                                 int ty2, float bs0, float bs1, float bs2, float opacity) {
-  const textured_args a = { { x0, x1, x2 }, { y0, y1, y2 }, { z0, z1, z2 }, { tx0, tx1, tx2 }, { ty0, ty1, ty2 },
-                            lighting::gouraud, 1, { bs0, bs1, bs2 }, {}, {}, opacity };
-  textured_triangle<T, tc>(*this, &zbuffer, a, texture, nullptr);
+  const textured_args a = textured(x0, y0, z0, x1, y1, z1, x2, y2, z2, tx0, ty0, tx1, ty1, tx2, ty2, opacity);
+  textured_triangle<T, tc>(*this, &zbuffer, with_gouraud(a, bs0, bs1, bs2), texture, nullptr);
   return *this;
 }
 
@@ -134,9 +153,8 @@ Kovo<T> &Kovo<T>::draw_triangle(int x0, int y0, float z0, int x1, int y1, float 
                                 const Kovo<tc> &texture, int tx0, int ty0, int tx1, int ty1, int tx2, int ty2,
                                 const Kovo<float> &light, int lx0, int ly0, int lx1, int ly1, int lx2, int ly2,
                                 float opacity) {
-  const textured_args a = { { x0, x1, x2 }, { y0, y1, y2 }, { z0, z1, z2 }, { tx0, tx1, tx2 }, { ty0, ty1, ty2 },
-                            lighting::light_texture, 1, {}, { lx0, lx1, lx2 }, { ly0, ly1, ly2 }, opacity };
-  textured_triangle<T, tc>(*this, nullptr, a, texture, &light);
+  const textured_args a = textured(x0, y0, z0, x1, y1, z1, x2, y2, z2, tx0, ty0, tx1, ty1, tx2, ty2, opacity);
+  textured_triangle<T, tc>(*this, nullptr, with_light(a, lx0, ly0, lx1, ly1, lx2, ly2), texture, &light);
   return *this;
 }
 
@@ -146,9 +164,8 @@ Kovo<T> &Kovo<T>::draw_triangle(Kovo<float> &zbuffer, int x0, int y0, float z0, 
                                 int y2, float z2, const Kovo<tc> &texture, int tx0, int ty0, int tx1, int ty1, int tx2,
                                 int ty2, const Kovo<float> &light, int lx0, int ly0, int lx1, int ly1, int lx2,
                                 int ly2, float opacity) {
-  const textured_args a = { { x0, x1, x2 }, { y0, y1, y2 }, { z0, z1, z2 }, { tx0, tx1, tx2 }, { ty0, ty1, ty2 },
-                            lighting::light_texture, 1, {}, { lx0, lx1, lx2 }, { ly0, ly1, ly2 }, opacity };
-  textured_triangle<T, tc>(*this, &zbuffer, a, texture, &light);
+  const textured_args a = textured(x0, y0, z0, x1, y1, z1, x2, y2, z2, tx0, ty0, tx1, ty1, tx2, ty2, opacity);
+  textured_triangle<T, tc>(*this, &zbuffer, with_light(a, lx0, ly0, lx1, ly1, lx2, ly2), texture, &light);
   return *this;
 }
 

@@ -154,7 +154,8 @@ TEST(DrawCommandLogs, DescribeTheDrawing) {
                               "(default)." },
     { "v + 3,3 polygon 3,0,0,2,0,0,2,1,0xFF,5",
       "Draw 3-vertices outlined polygon on image [0], with opacity 1, pattern 0xff and color (5)." },
-    { "v + 3,3 polygon 3,0,0,2,0,0,2", "Draw 3-vertices filled polygon on image [0], with opacity 1 and color (default)." },
+    { "v + 3,3 polygon 3,0,0,2,0,0,2",
+      "Draw 3-vertices filled polygon on image [0], with opacity 1 and color (default)." },
     { "v + 3,3 ellipse 50%,1,10%", "Draw filled ellipse at (50%,1) with radii (10%,10%) on image [0], with orientation "
                                    "0 deg., opacity 1 and color (default)." },
     { "v + 3,3 ellipse 1,1,2,3,45,0.5,0xFF,7", "Draw outlined ellipse at (1,1) with radii (2,3) on image [0], with "

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "library/kovo.h"
+#include "tests/common/quiet_exceptions.h"
 
 namespace draw_test {
 

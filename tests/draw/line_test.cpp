@@ -187,8 +187,9 @@ TYPED_TEST(Lines, DepthAndTextureLinesChecksInOrder) {
             message(img, format("draw_line(): Instance and specified Z-buffer (3,4,1,1,%p) have different "
                                 "dimensions.", (const void *)bad_zb.data)));
   for (const Kovo<float> *t : { &thin, &thick, &empty }) {
-    const std::string expected = message(img, format("draw_line(): Invalid specified texture (%u,%u,%u,%u,%p).",
-                                                     t->width, t->height, t->depth, t->spectrum, (const void *)t->data));
+    const std::string expected =
+      message(img, format("draw_line(): Invalid specified texture (%u,%u,%u,%u,%p).", t->width, t->height, t->depth,
+                          t->spectrum, (const void *)t->data));
     EXPECT_EQ(argument_error([&] { img.draw_line(zb, 0, 0, 1.0f, 3, 3, 1.0f, *t, 0, 0, 1, 1); }), expected);
     EXPECT_EQ(argument_error([&] { img.draw_line(0, 0, 1.0f, 3, 3, 1.0f, *t, 0, 0, 1, 1); }), expected);
   }

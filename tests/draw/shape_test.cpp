@@ -31,7 +31,8 @@ TYPED_TEST(Shapes, PointsInTwoAndThreeDimensions) {
   }
   EXPECT_TRUE(changed(img).empty());
   const float *none = nullptr;
-  EXPECT_EQ(argument_error([&] { img.draw_point(0, 0, none); }), message(img, "draw_point(): Specified color is (null)."));
+  EXPECT_EQ(argument_error([&] { img.draw_point(0, 0, none); }),
+            message(img, "draw_point(): Specified color is (null)."));
   EXPECT_EQ(argument_error([&] { img.draw_point(9, 9, 0, none); }),
             message(img, "draw_point(): Specified color is (null)."));
   Kovo<TypeParam> empty;

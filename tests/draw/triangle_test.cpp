@@ -43,7 +43,8 @@ TYPED_TEST(Triangles, EveryVertexOrderCoversTheReferencePixels) {
                              { { 0, 10, 0 }, { 0, 0, 10 } },   { { 0, 5, 10 }, { 2, 7, 2 } },
                              { { -2000000000, 2000000000, 7 }, { -2000000000, 5, 2000000000 } } };
   std::uniform_int_distribution<int> near(-6, 22);
-  for (int k = 0; k < 60; ++k) cases.push_back({ { near(rng), near(rng), near(rng) }, { near(rng), near(rng), near(rng) } });
+  for (int k = 0; k < 60; ++k)
+    cases.push_back({ { near(rng), near(rng), near(rng) }, { near(rng), near(rng), near(rng) } });
   for (const tri &t : cases) {
     SCOPED_TRACE(::testing::Message() << t.x[0] << "," << t.y[0] << " " << t.x[1] << "," << t.y[1] << " " << t.x[2]
                                       << "," << t.y[2]);
@@ -206,17 +207,20 @@ TYPED_TEST(Triangles, DepthFormsReturnForNonPositiveDepths) {
   Kovo<float> zb(4, 4, 1, 1, 0.0f), bad(5, 4, 1, 1, 0.0f), light(1, 1, 1, 1, 1.0f);
   Kovo<TypeParam> texture = canvas<TypeParam>(1, 1, 1, 5);
   const float *none = nullptr;
+  const Kovo<float> no_texture;
   for (const float z : { 0.0f, -1.0f, NAN }) {
     SCOPED_TRACE(z);
-    EXPECT_EQ(argument_error([&] { img.draw_triangle(bad, 0, 0, z, 3, 0, 1.0f, 0, 3, 1.0f, none); }), "");
-    EXPECT_EQ(argument_error([&] { img.draw_triangle(bad, 0, 0, 1.0f, 3, 0, z, 0, 3, 1.0f, none, 1.0f, 1.0f, 1.0f); }), "");
-    EXPECT_EQ(argument_error([&] { img.draw_triangle(bad, 0, 0, 1.0f, 3, 0, 1.0f, 0, 3, z, none, light, 0, 0, 0, 0, 0, 0); }),
-              "");
-    EXPECT_EQ(argument_error([&] { img.draw_triangle(0, 0, z, 3, 0, 1.0f, 0, 3, 1.0f, Kovo<float>(), 0, 0, 0, 0, 0, 0); }),
-              "");
-    EXPECT_EQ(argument_error([&] {
-      img.draw_triangle(bad, 0, 0, 1.0f, 3, 0, 1.0f, 0, 3, z, texture, 0, 0, 0, 0, 0, 0, Kovo<float>(), 0, 0, 0, 0, 0, 0);
-    }), "");
+    const std::function<void()> calls[] = {
+      [&] { img.draw_triangle(bad, 0, 0, z, 3, 0, 1.0f, 0, 3, 1.0f, none); },
+      [&] { img.draw_triangle(bad, 0, 0, 1.0f, 3, 0, z, 0, 3, 1.0f, none, 1.0f, 1.0f, 1.0f); },
+      [&] { img.draw_triangle(bad, 0, 0, 1.0f, 3, 0, 1.0f, 0, 3, z, none, light, 0, 0, 0, 0, 0, 0); },
+      [&] { img.draw_triangle(0, 0, z, 3, 0, 1.0f, 0, 3, 1.0f, no_texture, 0, 0, 0, 0, 0, 0); },
+      [&] {
+        img.draw_triangle(bad, 0, 0, 1.0f, 3, 0, 1.0f, 0, 3, z, texture, 0, 0, 0, 0, 0, 0, no_texture, 0, 0, 0, 0, 0,
+                          0);
+      },
+    };
+    for (const auto &call : calls) EXPECT_EQ(argument_error(call), "");
   }
   EXPECT_TRUE(changed(img).empty());
 }
@@ -390,14 +394,17 @@ TYPED_TEST(Triangles, ChecksInOrderLeaveImageAndBufferUnchanged) {
     { "textured: depth 2", [&] { img.draw_triangle(0, 0, 1.0f, 3, 0, 1.0f, 0, 3, 1.0f, texture, 0, 0, 0, 0, 0, 0); },
       invalid("texture", texture) },
     { "textured gouraud",
-      [&] { img.draw_triangle(zb, 0, 0, 1.0f, 3, 0, 1.0f, 0, 3, 1.0f, texture, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 1.0f, 1.0f); },
+      [&] {
+        img.draw_triangle(zb, 0, 0, 1.0f, 3, 0, 1.0f, 0, 3, 1.0f, texture, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 1.0f, 1.0f);
+      },
       invalid("texture", texture) },
     { "textured light: texture before light",
       [&] { img.draw_triangle(0, 0, 1.0f, 3, 0, 1.0f, 0, 3, 1.0f, texture, 0, 0, 0, 0, 0, 0, thin, 0, 0, 0, 0, 0, 0); },
       invalid("texture", texture) },
     { "textured light: light",
       [&] {
-        img.draw_triangle(zb, 0, 0, 1.0f, 3, 0, 1.0f, 0, 3, 1.0f, flat_texture, 0, 0, 0, 0, 0, 0, thin, 0, 0, 0, 0, 0, 0);
+        img.draw_triangle(zb, 0, 0, 1.0f, 3, 0, 1.0f, 0, 3, 1.0f, flat_texture, 0, 0, 0, 0, 0, 0, thin, 0, 0, 0, 0, 0,
+                          0);
       },
       invalid("light texture", thin) },
   };

@@ -18,6 +18,13 @@ BENCH_PACKAGES="
 libopencv-dev imagemagick
 "
 
+# Peers of the benchmarks only: the build and the tests never need them,
+# and a benchmark that needs one is built only when it is found.
+BENCH_PACKAGES="
+libopencv-dev libvips-dev
+"
+PACKAGES="$PACKAGES $BENCH_PACKAGES"
+
 missing=""
 for p in $PACKAGES $BENCH_PACKAGES; do
     if ! dpkg -s "$p" >/dev/null 2>&1; then

@@ -17,6 +17,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench/ratio_reporter.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
@@ -195,17 +196,6 @@ void textured_triangles(benchmark::State &state) {
   }
   pixel_rate(state, drawn_pixels(1));
 }
-
-// Keeps the real time of every run, by name, beside the console output.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs)
-      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 } // namespace
 

@@ -81,6 +81,22 @@ draw_fields read_argument(command_context &ctx, const std::string &argument, con
 // A scanned "0x..." pattern: the character after the 0 must be 'x'.
 bool is_pattern(char x) { return x == 'x'; }
 
+#define VAMO_FOUR VAMO_COORD "," VAMO_COORD "," VAMO_COORD "," VAMO_COORD
+#define VAMO_FOUR_ARGS f.text[0], f.text[1], f.text[2], f.text[3]
+
+// Three or four coordinate texts and nothing else (forms of several commands).
+bool three_texts(const char *t, draw_fields &f) {
+  char end;
+  f.texts = 3;
+  return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "," VAMO_COORD "%c", f.text[0], f.text[1], f.text[2],
+                             &end) == 3;
+}
+bool four_texts(const char *t, draw_fields &f) {
+  char end;
+  f.texts = 4;
+  return kovo::sscanf_locked(t, VAMO_FOUR "%c", VAMO_FOUR_ARGS, &end) == 4;
+}
+
 const form_scanner point_forms[] = {
   [](const char *t, draw_fields &f) {
     char end;
@@ -92,12 +108,7 @@ const form_scanner point_forms[] = {
     f.texts = 2;
     return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "%c", f.text[0], f.text[1], &end) == 2;
   },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 3;
-    return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "," VAMO_COORD "%c", f.text[0], f.text[1], f.text[2],
-                               &end) == 3;
-  },
+  three_texts,
   [](const char *t, draw_fields &f) {
     char end;
     f.texts = 3;
@@ -112,15 +123,8 @@ const form_scanner point_forms[] = {
   },
 };
 
-#define VAMO_FOUR VAMO_COORD "," VAMO_COORD "," VAMO_COORD "," VAMO_COORD
-#define VAMO_FOUR_ARGS f.text[0], f.text[1], f.text[2], f.text[3]
-
 const form_scanner line_forms[] = {
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 4;
-    return kovo::sscanf_locked(t, VAMO_FOUR "%c", VAMO_FOUR_ARGS, &end) == 4;
-  },
+  four_texts,
   [](const char *t, draw_fields &f) {
     char end;
     f.texts = 4;
@@ -146,17 +150,8 @@ const form_scanner line_forms[] = {
 };
 
 const form_scanner ellipse_forms[] = {
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 3;
-    return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "," VAMO_COORD "%c", f.text[0], f.text[1], f.text[2],
-                               &end) == 3;
-  },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 4;
-    return kovo::sscanf_locked(t, VAMO_FOUR "%c", VAMO_FOUR_ARGS, &end) == 4;
-  },
+  three_texts,
+  four_texts,
   [](const char *t, draw_fields &f) {
     char end;
     f.texts = 4;

@@ -33,6 +33,9 @@ typedef std::pair<long long, long long> pixel;  // (x, y)
 typedef std::set<pixel> pixel_set;
 typedef __int128 i128;
 
+// The image types every drawing operation is tested on.
+typedef ::testing::Types<float, double, unsigned char> image_types;
+
 template<typename T>
 Kovo<T> canvas(unsigned int w, unsigned int h, unsigned int s = 1, double value = 0, unsigned int d = 1) {
   return Kovo<T>(w, h, d, s, (T)value);

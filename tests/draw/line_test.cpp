@@ -11,7 +11,6 @@ namespace {
 using namespace draw_test;
 
 template<typename T> class Lines : public ::testing::Test {};
-typedef ::testing::Types<float, double, unsigned char> image_types;
 TYPED_TEST_SUITE(Lines, image_types);
 
 struct line_case {

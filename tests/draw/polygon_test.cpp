@@ -11,7 +11,6 @@ namespace {
 using namespace draw_test;
 
 template<typename T> class Polygons : public ::testing::Test {};
-typedef ::testing::Types<float, double, unsigned char> image_types;
 TYPED_TEST_SUITE(Polygons, image_types);
 
 typedef std::vector<std::pair<int, int>> point_list;

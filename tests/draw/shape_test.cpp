@@ -9,7 +9,6 @@ namespace {
 using namespace draw_test;
 
 template<typename T> class Shapes : public ::testing::Test {};
-typedef ::testing::Types<float, double, unsigned char> image_types;
 TYPED_TEST_SUITE(Shapes, image_types);
 
 TYPED_TEST(Shapes, PointsInTwoAndThreeDimensions) {

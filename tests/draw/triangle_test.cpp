@@ -12,7 +12,6 @@ namespace {
 using namespace draw_test;
 
 template<typename T> class Triangles : public ::testing::Test {};
-typedef ::testing::Types<float, double, unsigned char> image_types;
 TYPED_TEST_SUITE(Triangles, image_types);
 
 struct tri {

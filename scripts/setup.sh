@@ -13,17 +13,11 @@ libfftw3-dev libcurl4-openssl-dev xvfb xauth
 qttools5-dev-tools
 xdotool x11-utils
 "
-# Peers of the benchmarks only: the build and the tests do not need them.
-BENCH_PACKAGES="
-libopencv-dev imagemagick
-"
-
 # Peers of the benchmarks only: the build and the tests never need them,
 # and a benchmark that needs one is built only when it is found.
 BENCH_PACKAGES="
-libopencv-dev libvips-dev
+libopencv-dev imagemagick libvips-dev
 "
-PACKAGES="$PACKAGES $BENCH_PACKAGES"
 
 missing=""
 for p in $PACKAGES $BENCH_PACKAGES; do

@@ -337,6 +337,8 @@ TEST(Correlate, ConvolutionReversesTheKernel) {
     corr_args corr;
     corr.boundary = boundary;
     EXPECT_TRUE(near_images(run(img, image({ 1, 2, 3 }), conv), run(img, image({ 3, 2, 1 }), corr), 1e-6));
+    // An even size: the default centre 1 of the kernel becomes 4 - 1 - 1 = 2.
+    corr.center[1] = 2;
     EXPECT_TRUE(near_images(run(img, image({ 1, 2, 3, 4 }, 1, 4), conv),
                             run(img, image({ 4, 3, 2, 1 }, 1, 4), corr), 1e-6));
   }
@@ -449,7 +451,7 @@ TEST(Correlate, ArgumentErrors) {
   add("correlate(): Invalid stride arguments (inf,1,1).", [&](corr_args &a) { a.stride[0] = inf; });
   add("correlate(): Invalid stride arguments (4.29497e+09,1,1).", [](corr_args &a) { a.stride[0] = 4294967296.0f; });
   add("correlate(): Invalid stride arguments (1e-30,1,1).", [](corr_args &a) { a.stride[0] = 1e-30f; });
-  add("correlate(): Invalid stride arguments (1,1,1e-09).", [](corr_args &a) { a.stride[2] = 1e-9f; a.end[2] = 5; });
+  add("correlate(): Invalid stride arguments (1,1e-10,1).", [](corr_args &a) { a.stride[1] = 1e-10f; });
   add("correlate(): Invalid dilation arguments (1,inf,1).", [&](corr_args &a) { a.dilation[1] = inf; });
   add("convolve(): Invalid dilation arguments (nan,1,1).", [&](corr_args &a) { a.dilation[0] = nan; a.is_convolve = true; });
   add("correlate(): Invalid dilation arguments (1,1,-4.29497e+09).",

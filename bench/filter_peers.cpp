@@ -22,6 +22,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vips/vips.h>
 
+#include "bench/ratio_reporter.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
@@ -138,17 +139,6 @@ void copy_limit(benchmark::State &state) {
   }
 }
 
-// Keeps the real time of every run, by name, beside the console output.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs)
-      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -166,12 +156,8 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("opencv/convolve5x5", opencv_convolve)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("vips/convolve5x5", vips_convolve)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("copy/limit", copy_limit)->Unit(benchmark::kMillisecond);
-  ratio_reporter reporter;
+  vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto get = [&](const std::string &n) {
-    const auto it = reporter.ms.find(n);
-    return it == reporter.ms.end() ? 0.0 : it->second;
-  };
   const struct {
     const char *row, *ours, *opencv, *vips;
   } rows[] = {
@@ -182,7 +168,8 @@ int main(int argc, char **argv) {
   std::printf("\n%-24s %10s %10s %10s %10s %12s %12s\n", "4096x4096 float", "ours ms", "opencv ms", "vips ms",
               "copy ms", "opencv/ours", "vips/ours");
   for (const auto &r : rows) {
-    const double ours = get(r.ours), cv_ms = get(r.opencv), vips_ms = get(r.vips), copy_ms = get("copy/limit");
+    const double ours = reporter.get(r.ours), cv_ms = reporter.get(r.opencv), vips_ms = reporter.get(r.vips),
+                 copy_ms = reporter.get("copy/limit");
     if (ours <= 0) continue;
     std::printf("%-24s %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f\n", r.row, ours, cv_ms, vips_ms, copy_ms,
                 cv_ms / ours, vips_ms / ours);

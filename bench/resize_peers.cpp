@@ -22,6 +22,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vips/vips.h>
 
+#include "bench/ratio_reporter.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
@@ -105,17 +106,6 @@ void copy_limit(benchmark::State &state, int target) {
   }
 }
 
-// Keeps the real time of every run, by name, beside the console output.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs)
-      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 std::string name(const char *who, const char *mode, int target) {
   return std::string(who) + "/" + mode + "/" + std::to_string(target);
 }
@@ -141,19 +131,17 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark(name("copy", "limit", target).c_str(), copy_limit, target)
       ->Unit(benchmark::kMillisecond);
   }
-  ratio_reporter reporter;
+  vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nSizes matched, semantics not (see the head of bench/resize_peers.cpp).\n");
   std::printf("%-22s %10s %10s %10s %10s %12s %12s\n", "4096x4096 ->", "ours ms", "opencv ms", "vips ms",
               "copy ms", "opencv/ours", "vips/ours");
   for (const int target : { 2048, 6000 })
     for (const mode_row &m : modes) {
-      const auto get = [&](const std::string &n) {
-        const auto it = reporter.ms.find(n);
-        return it == reporter.ms.end() ? 0.0 : it->second;
-      };
-      const double ours = get(name("kovo", m.name, target)), cv_ms = get(name("opencv", m.name, target)),
-                   vips_ms = get(name("vips", m.name, target)), copy_ms = get(name("copy", "limit", target));
+      const double ours = reporter.get(name("kovo", m.name, target)),
+                   cv_ms = reporter.get(name("opencv", m.name, target)),
+                   vips_ms = reporter.get(name("vips", m.name, target)),
+                   copy_ms = reporter.get(name("copy", "limit", target));
       if (ours <= 0) continue;
       const std::string row = std::to_string(target) + " " + m.name;
       std::printf("%-22s %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f\n", row.c_str(), ours, cv_ms, vips_ms, copy_ms,

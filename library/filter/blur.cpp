@@ -9,31 +9,35 @@
 
 namespace kovo_library {
 
+namespace {
+
+// Filters the first n axes of x, y, z, c whose size is 2 or more, in this
+// order, with their sigmas: vanvliet when is_gaussian, else deriche.
+template<typename T>
+Kovo<T> &blur_axes(Kovo<T> &img, const float *sigmas, int n, bool boundary_conditions, bool is_gaussian) {
+  static const char axes[4] = { 'x', 'y', 'z', 'c' };
+  if (img.is_empty()) return img;
+  for (int k = 0; k < n; ++k) {
+    if (kovo::filter::axis_size(img, axes[k]) < 2) continue;
+    if (is_gaussian) img.vanvliet(sigmas[k], 0, axes[k], boundary_conditions);
+    else img.deriche(sigmas[k], 0, axes[k], boundary_conditions);
+  }
+  return img;
+}
+
+} // namespace
+
 template<typename T>
 Kovo<T> &Kovo<T>::blur(float sigma_x, float sigma_y, float sigma_z, float sigma_c, bool boundary_conditions,
                        bool is_gaussian) {
-  if (is_empty()) return *this;
   const float sigmas[4] = { sigma_x, sigma_y, sigma_z, sigma_c };
-  static const char axes[4] = { 'x', 'y', 'z', 'c' };
-  for (int k = 0; k < 4; ++k) {
-    if (kovo::filter::axis_size(*this, axes[k]) < 2) continue;
-    if (is_gaussian) vanvliet(sigmas[k], 0, axes[k], boundary_conditions);
-    else deriche(sigmas[k], 0, axes[k], boundary_conditions);
-  }
-  return *this;
+  return blur_axes(*this, sigmas, 4, boundary_conditions, is_gaussian);
 }
 
 template<typename T>
 Kovo<T> &Kovo<T>::blur(float sigma_x, float sigma_y, float sigma_z, bool boundary_conditions, bool is_gaussian) {
-  if (is_empty()) return *this;
-  static const char axes[3] = { 'x', 'y', 'z' };
   const float sigmas[3] = { sigma_x, sigma_y, sigma_z };
-  for (int k = 0; k < 3; ++k) {
-    if (kovo::filter::axis_size(*this, axes[k]) < 2) continue;
-    if (is_gaussian) vanvliet(sigmas[k], 0, axes[k], boundary_conditions);
-    else deriche(sigmas[k], 0, axes[k], boundary_conditions);
-  }
-  return *this;
+  return blur_axes(*this, sigmas, 3, boundary_conditions, is_gaussian);
 }
 
 template<typename T>

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "library/core/list.h"
+#include "library/geom/boundary_index.h"
 
 namespace kovo_library {
 namespace kovo {
@@ -30,29 +31,16 @@ struct correlation_geometry {
 // (0 dirichlet: -1 outside; 1 neumann; 2 periodic; 3 and above mirror).
 inline std::int64_t boundary_position(std::int64_t v, std::int64_t n, unsigned int boundary_conditions) {
   if (v >= 0 && v < n) return v;
-  switch (boundary_conditions) {
-  case 0: return -1;
-  case 1: return v < 0 ? 0 : n - 1;
-  case 2: {
-    const std::int64_t r = v % n;
-    return r < 0 ? r + n : r;
-  }
-  default: {
-    std::int64_t m = v % (2 * n);
-    if (m < 0) m += 2 * n;
-    return m < n ? m : 2 * n - 1 - m;
-  }
-  }
+  return boundary_conditions ? boundary_index(v, n, boundary_conditions) : -1;
 }
 
 // A non-integral coordinate truncated toward zero, then mirrored.
 inline std::int64_t mirrored_position(float f, std::int64_t n) {
   const double t = std::trunc((double)f);
   if (!std::isfinite(t)) return 0;
-  double m = std::fmod(t, (double)(2 * n));
-  if (m < 0) m += (double)(2 * n);
-  const std::int64_t k = (std::int64_t)m;
-  return k < n ? k : 2 * n - 1 - k;
+  // |t| < 2^63 here (a finite position of single precision within the
+  // checked dilations), so the integer mirror is exact.
+  return boundary_index((std::int64_t)std::fmod(t, (double)(2 * n)), n, 3);
 }
 
 // The default centre of a kernel axis of n taps: the middle, or the tap

@@ -1,0 +1,31 @@
+// A console reporter that also keeps the real time of every run, by name,
+// for the ratio tables that the peer benchmarks print at the end.
+#ifndef VAMO_BENCH_RATIO_REPORTER_H
+#define VAMO_BENCH_RATIO_REPORTER_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace vamo_bench {
+
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> ms;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs)
+      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // The time of a run by name, 0 when it did not run.
+  double get(const std::string &name) const {
+    const auto it = ms.find(name);
+    return it == ms.end() ? 0.0 : it->second;
+  }
+};
+
+} // namespace vamo_bench
+
+#endif

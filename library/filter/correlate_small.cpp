@@ -5,9 +5,17 @@
 // runs the neumann case on a copy of the image with a border of zeros.
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 #include "library/core/list.h"
 #include "library/filter/correlate_impl.h"
+
+// The row passes of the inner samples are plain loops over contiguous
+// values: let the compiler vectorize them whatever their length.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("vect-cost-model=dynamic")
+#endif
 
 namespace kovo_library {
 namespace {
@@ -30,11 +38,49 @@ inline T tap_sum(F f) {
                (T)((T)(row(6) + row(7)) + row(8)));
 }
 
+// The samples of a run of n contiguous outputs (stride 1) whose taps all
+// lie inside their rows, row of taps by row of taps: `o` gets S and, when
+// normalized, `q` gets N; `first[j]` points to the first tap of output 0
+// in row j. Each pass is a short fixed sum over contiguous values.
+template<typename T, int KW, int R, bool is_normalized>
+void inner_run(T *__restrict o, T *__restrict q, const T *const first[R], const T *k, std::int64_t d,
+               std::int64_t n) {
+  // One row of taps; the first row starts the sums, the others add to them.
+  auto pass = [&](auto is_first_row, int j) {
+    constexpr bool is_first = decltype(is_first_row)::value;
+    const T *__restrict const r = first[j];
+    const T *const kk = k + j * KW;
+    const T k0 = kk[0], k1 = kk[1], k2 = kk[2], k3 = KW == 5 ? kk[3] : (T)0, k4 = KW == 5 ? kk[4] : (T)0;
+    for (std::int64_t i = 0; i < n; ++i) {
+      const T v0 = r[i], v1 = r[i + d], v2 = r[i + 2 * d];
+      T s = (T)((T)(k0 * v0 + k1 * v1) + k2 * v2), sq = 0;
+      if constexpr (is_normalized) sq = (T)((T)(v0 * v0 + v1 * v1) + v2 * v2);
+      if constexpr (KW == 5) {
+        const T v3 = r[i + 3 * d], v4 = r[i + 4 * d];
+        s = (T)(s + (T)(k3 * v3 + k4 * v4));
+        if constexpr (is_normalized) sq = (T)(sq + (T)(v3 * v3 + v4 * v4));
+      }
+      o[i] = is_first ? s : (T)(o[i] + s);
+      if constexpr (is_normalized) q[i] = is_first ? sq : (T)(q[i] + sq);
+    }
+  };
+  pass(std::true_type(), 0);
+  for (int j = 1; j < R; ++j) pass(std::false_type(), j);
+}
+
+// The normalized value from S, N and the kernel norm M (M2 = M * M).
+template<typename T>
+inline T normalized_small(T S, T N, T M, T M2) {
+  const T d = (T)(M2 * N);
+  return d != 0 && d == d ? (T)((T)(S * (T)(1 / (T)std::sqrt(N))) / M) : (T)0;
+}
+
 // One output row of the neumann case: `rows` are the R image rows of the
-// taps (clamped), `k` the R x KW taps of the kernel channel.
+// taps (clamped), `k` the R x KW taps of the kernel channel; `scratch`
+// holds W values for the patch norms of a normalized row.
 template<typename T, int KW, int R, bool is_normalized>
 void small_row(T *__restrict out, const T *const rows[R], const T *k, std::int64_t x0, std::int64_t sx,
-               std::int64_t d, std::int64_t w, std::int64_t W, T M) {
+               std::int64_t d, std::int64_t w, std::int64_t W, T M, T *scratch) {
   constexpr int c = KW / 2;
   const T M2 = (T)(M * M);
   // Sample from the R x KW values that v(j, t) gives.
@@ -43,7 +89,7 @@ void small_row(T *__restrict out, const T *const rows[R], const T *k, std::int64
     if constexpr (!is_normalized) return S;
     else {
       const T N = tap_sum<KW, R, T>([&](int j, int t) { const T x = v(j, t); return (T)(x * x); });
-      return (T)(M2 * N) != 0 && (T)(M2 * N) == (T)(M2 * N) ? (T)((T)(S * (T)(1 / (T)std::sqrt(N))) / M) : (T)0;
+      return normalized_small(S, N, M, M2);
     }
   };
   // Samples whose taps all lie inside the row: c d <= x0 + X sx <= w - 1 - c d.
@@ -61,13 +107,12 @@ void small_row(T *__restrict out, const T *const rows[R], const T *k, std::int64
   std::int64_t X = 0;
   for (; X < W && X < first; ++X) clamped(X);
   if (sx == 1 && X <= last) {
-    // Contiguous taps: one pointer per tap at the first inner sample.
-    const T *p[R][KW];
-    for (int j = 0; j < R; ++j)
-      for (int t = 0; t < KW; ++t) p[j][t] = rows[j] + (x0 + X + (t - c) * d);
-    T *const o = out + X;
+    const T *starts[R];
+    for (int j = 0; j < R; ++j) starts[j] = rows[j] + (x0 + X - c * d);
     const std::int64_t n = last - X + 1;
-    for (std::int64_t i = 0; i < n; ++i) o[i] = sample([&](int j, int t) { return p[j][t][i]; });
+    inner_run<T, KW, R, is_normalized>(out + X, scratch + X, starts, k, d, n);
+    if constexpr (is_normalized)
+      for (std::int64_t i = X; i <= last; ++i) out[i] = normalized_small(out[i], scratch[i], M, M2);
     X = last + 1;
   } else
     for (; X <= last; ++X) {
@@ -82,6 +127,7 @@ template<typename T, int KW, int R>
 void small_neumann(const Kovo<T> &img, const Kovo<T> &kernel, bool is_normalized, const channel_pairing &pairing,
                    const correlation_geometry &g, const std::atomic<bool> *abort_flag, Kovo<T> &res) {
   constexpr int c = KW / 2, KD = R / KW;
+  std::vector<T> scratch(is_normalized ? res.width : 0);  // patch norms of a row
   for (unsigned int k = 0; k < res.spectrum; ++k) {
     kovo::filter::poll_abort(abort_flag);
     const unsigned int ic = pairing.image_channel(k), m = pairing.kernel_channel(k);
@@ -103,8 +149,8 @@ void small_neumann(const Kovo<T> &img, const Kovo<T> &kernel, bool is_normalized
         }
         T *const out = res.data + res.offset(0, Y, Z, k);
         const std::int64_t x0 = g.start[0], sx = g.istride[0], d = g.idilation[0], w = img.width, W = res.width;
-        if (is_normalized) small_row<T, KW, R, true>(out, rows, taps, x0, sx, d, w, W, M);
-        else small_row<T, KW, R, false>(out, rows, taps, x0, sx, d, w, W, M);
+        if (is_normalized) small_row<T, KW, R, true>(out, rows, taps, x0, sx, d, w, W, M, scratch.data());
+        else small_row<T, KW, R, false>(out, rows, taps, x0, sx, d, w, W, M, scratch.data());
       }
     }
   }

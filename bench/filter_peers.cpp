@@ -23,25 +23,17 @@
 #include <vips/vips.h>
 
 #include "bench/ratio_reporter.h"
+#include "bench/source_image.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
 
 namespace {
 
-constexpr int side = 4096;
+constexpr int side = vamo_bench::source_side;
 constexpr float sigma = 10;
 
-const Kovo<float> &source() {
-  static const Kovo<float> img = [] {
-    Kovo<float> res(side, side, 1, 1);
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<float> value(0, 255);
-    for (float &v : res) v = value(rng);
-    return res;
-  }();
-  return img;
-}
+using vamo_bench::source;
 
 const Kovo<float> &kernel5() {
   static const Kovo<float> k = [] {

@@ -206,7 +206,7 @@ BENCHMARK(textured_triangles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  ratio_reporter reporter;
+  vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nOur time / OpenCV's time (at most 1: as fast or faster):\n");
   for (int kind = 0; kind < 4; ++kind)

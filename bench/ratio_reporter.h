@@ -1,5 +1,5 @@
-// Console output of the benchmarks, plus the real time of every run by
-// name, so that a benchmark can print its ratios to a peer at the end.
+// A console reporter that also keeps the real time of every run, by name,
+// for the ratio tables that the peer benchmarks print at the end.
 #ifndef VAMO_BENCH_RATIO_REPORTER_H
 #define VAMO_BENCH_RATIO_REPORTER_H
 
@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace vamo_bench {
+
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> ms;
@@ -17,6 +19,13 @@ public:
       if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
+  // The time of a run by name, 0 when it did not run.
+  double get(const std::string &name) const {
+    const auto it = ms.find(name);
+    return it == ms.end() ? 0.0 : it->second;
+  }
 };
+
+} // namespace vamo_bench
 
 #endif

@@ -23,24 +23,16 @@
 #include <vips/vips.h>
 
 #include "bench/ratio_reporter.h"
+#include "bench/source_image.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
 
 namespace {
 
-constexpr int side = 4096;
+constexpr int side = vamo_bench::source_side;
 
-const Kovo<float> &source() {
-  static const Kovo<float> img = [] {
-    Kovo<float> res(side, side, 1, 1);
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<float> value(0, 255);
-    for (float &v : res) v = value(rng);
-    return res;
-  }();
-  return img;
-}
+using vamo_bench::source;
 
 struct mode_row {
   const char *name;
@@ -131,19 +123,17 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark(name("copy", "limit", target).c_str(), copy_limit, target)
       ->Unit(benchmark::kMillisecond);
   }
-  ratio_reporter reporter;
+  vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nSizes matched, semantics not (see the head of bench/resize_peers.cpp).\n");
   std::printf("%-22s %10s %10s %10s %10s %12s %12s\n", "4096x4096 ->", "ours ms", "opencv ms", "vips ms",
               "copy ms", "opencv/ours", "vips/ours");
   for (const int target : { 2048, 6000 })
     for (const mode_row &m : modes) {
-      const auto get = [&](const std::string &n) {
-        const auto it = reporter.ms.find(n);
-        return it == reporter.ms.end() ? 0.0 : it->second;
-      };
-      const double ours = get(name("kovo", m.name, target)), cv_ms = get(name("opencv", m.name, target)),
-                   vips_ms = get(name("vips", m.name, target)), copy_ms = get(name("copy", "limit", target));
+      const double ours = reporter.get(name("kovo", m.name, target)),
+                   cv_ms = reporter.get(name("opencv", m.name, target)),
+                   vips_ms = reporter.get(name("vips", m.name, target)),
+                   copy_ms = reporter.get(name("copy", "limit", target));
       if (ours <= 0) continue;
       const std::string row = std::to_string(target) + " " + m.name;
       std::printf("%-22s %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f\n", row.c_str(), ours, cv_ms, vips_ms, copy_ms,

@@ -48,6 +48,19 @@ void for_each_selected(command_context &ctx, Op op) {
   }
 }
 
+// Replaces each selected image by f(image), or, in '+' mode, appends
+// f(image) with its copy name.
+template<typename F>
+void replace_each_selected(command_context &ctx, F f) {
+  const unsigned int n = selected_count(ctx);
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int index = ctx.selection[k];
+    Kovo<float> result = f(ctx.images[index]);
+    if (ctx.is_plus) append_result(ctx, result, index);
+    else result.move_to(ctx.images[index]);
+  }
+}
+
 // An image of the list that a command reads while it changes the selected
 // images: a copy when it is one of them (it would change while it is
 // used), else a view.

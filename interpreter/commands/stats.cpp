@@ -19,19 +19,6 @@ using namespace pointwise_commands;
 
 // ---- Shared pieces ----
 
-// Replaces each selected image by f(image), or, in '+' mode, appends
-// f(image) with its copy name.
-template<typename F>
-void replace_each_selected(command_context &ctx, F f) {
-  const unsigned int n = selected_count(ctx);
-  for (unsigned int k = 0; k < n; ++k) {
-    const unsigned int index = ctx.selection[k];
-    Kovo<float> result = f(ctx.images[index]);
-    if (ctx.is_plus) append_result(ctx, result, index);
-    else result.move_to(ctx.images[index]);
-  }
-}
-
 // A number of an argument, plain ("%lf%c") or followed by '%'
 // ("%lf%c%c"). N is float or double, as the command reads it.
 template<typename N>

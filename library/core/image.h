@@ -168,6 +168,7 @@ struct Kovo {
 #include "library/pointwise/image_pointwise.inc"
 #include "library/stats/image_stats.inc"
 #include "library/draw/image_draw.inc"
+#include "library/filter/image_filter.inc"
 #include "expr/image_expr.inc"
 #include "library/io/image_io.inc"
 #include "library/display/image_display.inc"

@@ -6,27 +6,11 @@
 #include <vector>
 
 #include "library/core/list.h"
+#include "library/geom/boundary_index.h"
 
 namespace kovo_library {
-namespace {
 
-// Source index along one axis of size n for the coordinate v, by the rule.
-inline std::int64_t boundary_index(std::int64_t v, std::int64_t n, unsigned int rule) {
-  switch (rule) {
-  case 1: return v < 0 ? 0 : v >= n ? n - 1 : v;
-  case 2: {
-    const std::int64_t r = v % n;
-    return r < 0 ? r + n : r;
-  }
-  default: { // 3
-    std::int64_t m = v % (2 * n);
-    if (m < 0) m += 2 * n;
-    return m < n ? m : 2 * n - 1 - m;
-  }
-  }
-}
-
-} // namespace
+using kovo::boundary_index;
 
 template<typename T>
 Kovo<T> Kovo<T>::get_crop(int x0, int y0, int z0, int c0, int x1, int y1, int z1, int c1,

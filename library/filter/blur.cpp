@@ -1,0 +1,95 @@
+// Blur entry points: recursive Gaussian (van Vliet) or quasi-Gaussian
+// (Deriche) blurs with one sigma per axis or one for x, y and z, and box
+// blurs with one size per axis or one for x, y and z. Axes of size 1 are
+// never filtered.
+#include <algorithm>
+
+#include "library/core/list.h"
+#include "library/filter/filter_lines.h"
+
+namespace kovo_library {
+
+namespace {
+
+// Filters the first n axes of x, y, z, c whose size is 2 or more, in this
+// order, with their sigmas: vanvliet when is_gaussian, else deriche.
+template<typename T>
+Kovo<T> &blur_axes(Kovo<T> &img, const float *sigmas, int n, bool boundary_conditions, bool is_gaussian) {
+  static const char axes[4] = { 'x', 'y', 'z', 'c' };
+  if (img.is_empty()) return img;
+  for (int k = 0; k < n; ++k) {
+    if (kovo::filter::axis_size(img, axes[k]) < 2) continue;
+    if (is_gaussian) img.vanvliet(sigmas[k], 0, axes[k], boundary_conditions);
+    else img.deriche(sigmas[k], 0, axes[k], boundary_conditions);
+  }
+  return img;
+}
+
+} // namespace
+
+template<typename T>
+Kovo<T> &Kovo<T>::blur(float sigma_x, float sigma_y, float sigma_z, float sigma_c, bool boundary_conditions,
+                       bool is_gaussian) {
+  const float sigmas[4] = { sigma_x, sigma_y, sigma_z, sigma_c };
+  return blur_axes(*this, sigmas, 4, boundary_conditions, is_gaussian);
+}
+
+template<typename T>
+Kovo<T> &Kovo<T>::blur(float sigma_x, float sigma_y, float sigma_z, bool boundary_conditions, bool is_gaussian) {
+  const float sigmas[3] = { sigma_x, sigma_y, sigma_z };
+  return blur_axes(*this, sigmas, 3, boundary_conditions, is_gaussian);
+}
+
+template<typename T>
+Kovo<T> &Kovo<T>::blur(float sigma, bool boundary_conditions, bool is_gaussian) {
+  if (is_empty()) return *this;
+  const float s = kovo::filter::percent_of(sigma, std::max(std::max(width, height), depth));
+  return blur(s, s, s, boundary_conditions, is_gaussian);
+}
+
+template<typename T>
+Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussian) const {
+  Kovo<T> res(*this, false);
+  res.blur(sigma, boundary_conditions, is_gaussian);
+  return res;
+}
+
+template<typename T>
+Kovo<T> &Kovo<T>::blur_box(float size_x, float size_y, float size_z, float size_c, unsigned int order,
+                           bool boundary_conditions, unsigned int nb_iter) {
+  if (is_empty()) return *this;
+  const float sizes[4] = { size_x, size_y, size_z, size_c };
+  static const char axes[4] = { 'x', 'y', 'z', 'c' };
+  // A size that boxfilter would refuse is refused before any axis changes.
+  for (int k = 0; k < 4; ++k) {
+    const unsigned int n = kovo::filter::axis_size(*this, axes[k]);
+    if (n >= 2) kovo::filter::check_box_size(*this, kovo::filter::percent_of(sizes[k], n));
+  }
+  for (int k = 0; k < 4; ++k)
+    if (kovo::filter::axis_size(*this, axes[k]) >= 2)
+      boxfilter(sizes[k], (int)order, axes[k], boundary_conditions, nb_iter);
+  return *this;
+}
+
+template<typename T>
+Kovo<T> &Kovo<T>::blur_box(float size) {
+  const float s = kovo::filter::percent_of(size, std::max(std::max(width, height), depth));
+  if (is_empty()) return *this;
+  if (width >= 2) boxfilter(s, 0, 'x', true, 1);
+  if (height >= 2) boxfilter(s, 0, 'y', true, 1);
+  if (depth >= 2) boxfilter(s, 0, 'z', true, 1);
+  return *this;
+}
+
+#define KOVO_INSTANTIATE_BLUR(T) \
+  template Kovo<T> &Kovo<T>::blur(float, float, float, float, bool, bool); \
+  template Kovo<T> &Kovo<T>::blur(float, float, float, bool, bool); \
+  template Kovo<T> &Kovo<T>::blur(float, bool, bool); \
+  template Kovo<T> Kovo<T>::get_blur(float, bool, bool) const; \
+  template Kovo<T> &Kovo<T>::blur_box(float, float, float, float, unsigned int, bool, unsigned int); \
+  template Kovo<T> &Kovo<T>::blur_box(float);
+KOVO_INSTANTIATE_BLUR(float)
+KOVO_INSTANTIATE_BLUR(double)
+#undef KOVO_INSTANTIATE_BLUR
+
+} // namespace kovo_library

@@ -185,8 +185,10 @@ void Updater::runUpdate(int ageLimitHours, int timeoutSeconds, bool useNetwork) 
     const QDateTime limit = currentTime().addSecs(-qint64(ageLimitHours) * 3600);
     for (const QString &source : sourceList) {
       if (!isNetworkSource(source)) continue;
+      // Age 0 asks for everything: also a copy written within the same
+      // millisecond as this call.
       const QFileInfo copy(localPathForUrl(source));
-      if (copy.exists() && copy.lastModified() >= limit) continue;
+      if (ageLimitHours > 0 && copy.exists() && copy.lastModified() >= limit) continue;
       if (!source.startsWith(QLatin1String("https://"))) {
         // Downloaded text becomes code: it comes over a checked connection only.
         errors.append(tr("Insecure address refused: %1").arg(source));
@@ -236,7 +238,7 @@ void Updater::onNetworkReplyFinished(QNetworkReply *reply) {
     PluginLog::error("Update failed");
     PluginLog::note(QString("Error string: %1").arg(reply->errorString()));
     PluginLog::note("******* Full reply contents ******\n");
-    QByteArray body = reply->readAll();
+    QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const int nul = body.indexOf('\0');
     if (nul >= 0) body.truncate(nul);
     PluginLog::note(QString::fromUtf8(body));

@@ -159,10 +159,17 @@ void Updater::refreshSourceList(bool useNetwork) {
   for (unsigned int i = 0; i < images.size; ++i) {
     const Kovo<float> &item = images[i];
     QByteArray bytes;
-    bytes.reserve(int(qMin<std::size_t>(item.size(), std::size_t(maximumSize))));
-    for (std::size_t k = 0; k < item.size(); ++k) bytes.append(static_cast<char>(item.data[k]));
-    const bool marked = !bytes.isEmpty() && bytes.back() == 1;
-    if (marked) bytes.chop(1);
+    // No source text is longer than a download may be.
+    const std::size_t count = qMin<std::size_t>(item.size(), std::size_t(maximumSize));
+    bytes.reserve(int(count));
+    for (std::size_t k = 0; k < count; ++k) {
+      // Character codes as a character image holds them; anything else
+      // (out of range, not a number) ends the text.
+      const float value = item.data[k];
+      bytes.append(value >= -128.0f && value < 256.0f ? static_cast<char>(static_cast<int>(value) & 0xFF) : '\0');
+    }
+    const bool marked = item.size() && item.data[item.size() - 1] == 1.0f;
+    if (marked && count == item.size()) bytes.chop(1);
     const int nul = bytes.indexOf('\0');
     if (nul >= 0) bytes.truncate(nul);
     if (bytes.isEmpty()) continue; // an empty item names no source

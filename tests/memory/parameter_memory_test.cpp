@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "plugin/EngineBridge.h"
 #include "plugin/InOutPanel.h"
 #include "plugin/ParameterMemory.h"
 #include "plugin/PluginIdentity.h"
+#include "tests/common/output_capture.h"
 
 using testing::HasSubstr;
 using VamoQt::InOutState;
@@ -78,17 +78,11 @@ void expectState(const InOutState &s, int input, int output, int preview) {
   EXPECT_EQ(static_cast<int>(s.previewMode), preview);
 }
 
+// The plug-in log's lines written by an action.
 std::string captureLog(const std::function<void()> &action) {
-  std::FILE *file = std::tmpfile();
-  std::FILE *previous = EngineBridge::messageStream();
-  EngineBridge::messageStream(file);
+  vamo_test::output_capture capture;
   action();
-  EngineBridge::messageStream(previous);
-  std::string text;
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
-  std::fclose(file);
-  return text;
+  return capture.text();
 }
 
 class ParameterMemoryTest : public testing::Test {

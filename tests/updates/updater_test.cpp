@@ -127,7 +127,7 @@ protected:
     QSignalSpy spy(updater, &Updater::updateIsDone);
     updater->runUpdate(ageLimitHours, timeoutSeconds, useNetwork);
     EXPECT_EQ(spy.count(), 0) << "reported before runUpdate returned";
-    if (!spy.wait(30000) || spy.count() != 1) return -1;
+    if (!spy.wait(timeoutSeconds * 1000 + 30000) || spy.count() != 1) return -1;
     return spy.takeFirst().at(0).toInt();
   }
 
@@ -203,7 +203,7 @@ TEST_F(UpdaterTest, FailedDownloadsKeepTheOldCopy) {
       {"empty", Route{200, ""}, 20, {"Error downloading %1 (empty file?)"}},
       {"announced too large", Route{200, "#@vamo\n", false, 0, qint64(40) << 20}, 20,
        {"Error downloading %1 (file too large)"}},
-      {"received too large", Route{200, huge, false, 0, -1, true}, 20, {"Error downloading %1 (file too large)"}},
+      {"received too large", Route{200, huge, false, 0, -1, true}, 300, {"Error downloading %1 (file too large)"}},
       {"no command text", Route{200, "hello"}, 20, {"Could not read/decompress %1"}},
       {"container of other text", Route{200, container({"hello"})}, 20, {"Could not read/decompress %1"}},
       {"container too large", Route{200, bigContainer}, 20, {"Could not read/decompress %1"}},

@@ -64,6 +64,23 @@ void setRunHook(RunHook hook) {
   runHook() = std::move(hook);
 }
 
+bool runLibraryCommand(const std::string &commandLine, KovoList<float> &images) {
+  images.assign(0);
+  try {
+    KovoList<char> names;
+    vamo_lang::vamo interpreter(commandLine.c_str(), images, names, nullptr);
+    return true;
+  } catch (...) {
+    images.assign(0);
+    return false;
+  }
+}
+
+Kovo<char> embeddedLibraryText() {
+  vamo_lang::vamo::unpack_standard_library();
+  return vamo_lang::vamo::standard_library_text;
+}
+
 std::string configFolderPath() { return vamo_lang::vamo::config_folder_path(); }
 
 std::FILE *messageStream(std::FILE *stream) { return kovo_library::kovo::output(stream); }

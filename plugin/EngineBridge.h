@@ -40,6 +40,14 @@ RunResult runInterpreter(const RunRequest &request, KovoList<float> &images, Kov
 using RunHook = std::function<RunResult(const RunRequest &, KovoList<float> &, KovoList<char> &)>;
 void setRunHook(RunHook hook);
 
+// Runs a command line in an interpreter that has only the embedded library
+// (no custom commands, no run hook) on an empty list; `images` receives the
+// results. False, with `images` empty, when the run fails.
+bool runLibraryCommand(const std::string &commandLine, KovoList<float> &images);
+
+// The embedded command library's text with its final NUL.
+Kovo<char> embeddedLibraryText();
+
 // The interpreter's configuration folder, ending with "/".
 std::string configFolderPath();
 

@@ -34,6 +34,7 @@ HeadlessProcessor::HeadlessProcessor(QObject *parent, const QString &command, Va
       outputModeValue(outputMode),
       outputMessageModeValue(0),
       inputModeValue(inputMode) {
+  HeadlessServices::loadParameterMemory();
   progressTimer.setInterval(250);
   connect(&progressTimer, &QTimer::timeout, this, &HeadlessProcessor::onTimeout);
 }
@@ -50,6 +51,7 @@ HeadlessProcessor::HeadlessProcessor(QObject *parent) : QObject(parent) {
   environmentText = settings.value(lastExecutionKey("VamoEnvironment")).toString();
   outputMessageModeValue = settings.value(QStringLiteral("OutputMessageMode"), 0).toInt();
   if (!status.isEmpty()) argumentsText = quoteAndJoinArguments(status, quotedParameters);
+  HeadlessServices::loadParameterMemory();
   progressTimer.setInterval(250);
   connect(&progressTimer, &QTimer::timeout, this, &HeadlessProcessor::onTimeout);
   windowTimer.setSingleShot(true);

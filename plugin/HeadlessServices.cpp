@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include "plugin/ParameterMemory.h"
+#include "plugin/Updater.h"
+
 namespace HeadlessServices {
 
 void applySettingsIdentity() {
@@ -17,14 +20,17 @@ int outputMessageMode() { return QSettings().value(QStringLiteral("OutputMessage
 bool darkThemeEnabled() { return QSettings().value(QStringLiteral("Config/DarkTheme"), true).toBool(); }
 
 QByteArray assembleCommandLibrary() {
-  // No update sources are handled yet: the embedded library, which every
-  // interpreter loads itself, is the whole command library.
-  return QByteArray();
+  // Local copies only: a headless run never downloads.
+  Updater *updater = Updater::instance();
+  updater->refreshSourceList(false);
+  return updater->assembleCommandLibrary();
 }
 
-void rememberParameterValues(const QString &, const QStringList &) {
-  // The parameter memory belongs to the filter catalogue; until it exists
-  // the values are kept only in the last-execution settings.
+void loadParameterMemory() { ParameterMemory::load(true); }
+
+void rememberParameterValues(const QString &hash, const QStringList &values) {
+  ParameterMemory::storeValues(hash, values);
+  ParameterMemory::save();
 }
 
 } // namespace HeadlessServices

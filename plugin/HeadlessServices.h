@@ -21,9 +21,12 @@ int outputMessageMode();
 // The preference "Config/DarkTheme" (default true).
 bool darkThemeEnabled();
 
-// The command text assembled from the update sources, without network
-// access; empty when only the embedded library applies.
+// The command text assembled from the local copies of the update sources
+// (the embedded library when there is none), without network access.
 QByteArray assembleCommandLibrary();
+
+// Loads the parameter memory with its values.
+void loadParameterMemory();
 
 // Makes `values` the remembered parameter values of the filter `hash` and
 // saves the parameter memory.

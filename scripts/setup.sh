@@ -12,6 +12,7 @@ gimp libgimp2.0-dev libgegl-dev libbabl-dev qtbase5-dev
 libfftw3-dev libcurl4-openssl-dev xvfb xauth
 qttools5-dev-tools
 xdotool x11-utils
+openssl
 fonts-dejavu-core
 "
 # Peers of the benchmarks only: the build and the tests never need them,

@@ -223,6 +223,7 @@ SessionRecord GimpSession::run(const std::string &scenario, const std::string &s
   }
   record.gimpOutput = TestUtil::readFile(outputPath);
   record.logFile = TestUtil::readFile(home + "/.config/vamo/vamo_qt_log");
+  record.paramsFile = TestUtil::readFile(home + "/.config/vamo/vamo_qt_params.dat");
   TestUtil::removeTree(home);
   return record;
 }

@@ -40,6 +40,7 @@ struct SessionRecord {
   bool finished = false;          // the driver reached the end
   std::string gimpOutput;         // GIMP's standard output and error
   std::string logFile;            // the plug-in's log file, when written
+  std::string paramsFile;         // the plug-in's parameter memory, when written
 };
 
 class GimpSession {

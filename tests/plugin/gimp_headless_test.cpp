@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+#include <QByteArray>
+
 #include "GimpSession.h"
 #include "plugin/EngineBridge.h"
 
@@ -388,6 +390,22 @@ TEST(GimpHeadless, CommandLinesEndingInQuitStillWriteTheirOutput) {
           ASSERT_EQ(layer.at(x, y, k), expected) << c.name << " at " << x << "," << y << "," << k;
         }
   }
+}
+
+// A non-interactive run whose status gives values stores them as the
+// remembered values of the last applied filter, in the parameter memory.
+TEST(GimpHeadless, StatusValuesAreRememberedUnderTheLastFiltersHash) {
+  SKIP_WITHOUT_GIMP();
+  const std::string hash = "0123456789abcdef0123456789abcdef";
+  const std::string scenario = "case status\nimage 4 2 rgb\nlayer L 4 2 rgb 0 0 100 28 1 2\ncall 1 1 0 " +
+                               GimpSession::escape("u \"\\{3\\}\\{b c\\}\"") + "\n";
+  const SessionRecord record =
+      GimpSession::run(scenario, "[LastExecution]\nhost_gimp\\FilterHash=" + hash + "\n");
+  ASSERT_TRUE(record.finished) << diagnostics(record);
+  EXPECT_EQ(record.cases.at("status").statuses, std::vector<int>{3}) << diagnostics(record);
+  const QByteArray packed = QByteArray::fromStdString(record.paramsFile);
+  EXPECT_EQ(qUncompress(packed).toStdString(), "{\"" + hash + "\":{\"parameters\":[\"3\",\"b c\"]}}")
+      << diagnostics(record);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Headless runs through the in-memory host with a stub interpreter: the
 // non-interactive run end to end, failures, refused results, cancels, the
 // stored status and the repeat run's settings and progress window.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "plugin/HeadlessProcessor.h"
 #include "plugin/HostState.h"
 #include "plugin/LayerInput.h"
+#include "plugin/ParameterMemory.h"
 #include "plugin/ProgressInfoWindow.h"
 
 using kovo_library::Kovo;
@@ -203,6 +205,26 @@ TEST_F(HeadlessTest, StatusValuesBecomeTheLastExecutionsStatus) {
   EXPECT_EQ(reread.value("LastExecution/host_gimp/VamoStatus").toStringList(), (QStringList{"3", "b c"}));
   // No quoting flags for these values: the rebuilt arguments are empty.
   EXPECT_TRUE(reread.value("LastExecution/host_gimp/Arguments").toString().isEmpty());
+  // The values are remembered for the stored filter, in the saved memory.
+  ParameterMemory::load(true);
+  EXPECT_EQ(ParameterMemory::storedValues("abc123"), (QStringList{"3", "b c"}));
+}
+
+TEST_F(HeadlessTest, RunsGetTheAssembledCommandLibrary) {
+  std::string seen;
+  stub([&seen](const EngineBridge::RunRequest &request, KovoList<float> &, KovoList<char> &) {
+    seen = request.customCommands;
+    return EngineBridge::RunResult();
+  });
+  HeadlessProcessor processor(nullptr, "", InputMode::Active, OutputMode::InPlace);
+  run(processor);
+  // The library's own update file is listed: without a copy, the embedded
+  // library stands for it, followed by a separator line.
+  const std::string separator = "#@gui " + std::string(80, '_') + "\n";
+  EXPECT_EQ(seen.compare(0, 7, "#@vamo\n"), 0);
+  EXPECT_THAT(seen, testing::HasSubstr("\ngui_filter_sources :"));
+  EXPECT_GE(seen.size(), separator.size());
+  EXPECT_EQ(seen.substr(seen.size() - separator.size()), separator);
 }
 
 TEST_F(HeadlessTest, StatusWithoutFramedValuesKeepsTheStoredOnes) {

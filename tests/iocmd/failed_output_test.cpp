@@ -4,11 +4,6 @@
 // next to the target or in the temporary folder.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
-#include <sys/resource.h>
-#include <thread>
-
 #include "tests/iocmd/iocmd_helpers.h"
 
 namespace {
@@ -24,65 +19,12 @@ enum class obstacle {
   write_protect, // the existing target is read-only (run as nobody when root)
 };
 
-struct child_options {
-  obstacle kind = obstacle::none;
-  std::string temporary_folder;
-};
-
-// Runs vamo-run on a command line in a child with the obstacle set up and
-// TMP naming `temporary_folder`; its exit code (-1 when killed at the time
-// limit) and standard error.
-run_result run_held_back(const std::string &line, const child_options &options) {
-  run_result res;
-  char err_path[] = "/tmp/vamo_failed_output_errXXXXXX";
-  const int err_fd = mkstemp(err_path);
-  if (err_fd < 0) return res;
-  fchmod(err_fd, 0666);
-  const std::string tmp_env = "TMP=" + options.temporary_folder;
-  std::vector<std::string> env_text;
-  for (char **e = environ; *e; ++e)
-    if (std::strncmp(*e, "TMP=", 4) && std::strncmp(*e, "TEMP=", 5)) env_text.push_back(*e);
-  env_text.push_back(tmp_env);
-  std::vector<char *> envp;
-  for (std::string &s : env_text) envp.push_back(&s[0]);
-  envp.push_back(nullptr);
-  std::string tool = VAMO_RUN_PATH, text = line;
-  char *const argv[] = { &tool[0], &text[0], nullptr };
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(err_fd, 2);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) dup2(null_fd, 1);
-    if (options.kind == obstacle::file_size) {
-      signal(SIGXFSZ, SIG_IGN);
-      const struct rlimit limit = { 4096, 4096 };
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (options.kind == obstacle::write_protect && geteuid() == 0) {
-      if (setgid(65534) || setuid(65534)) _exit(5);
-    }
-    execve(argv[0], argv, envp.data());
-    _exit(4);
-  }
-  if (pid > 0) {
-    int status = 0;
-    bool done = false;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done && std::chrono::steady_clock::now() < limit) {
-      if (waitpid(pid, &status, WNOHANG) == pid) done = true;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!done) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    } else if (WIFEXITED(status))
-      res.exit_code = WEXITSTATUS(status);
-  }
-  close(err_fd);
-  res.err = read_file(err_path);
-  unlink(err_path);
-  return res;
+run_result run_held_back(const std::string &line, obstacle kind, const std::string &temporary_folder) {
+  vamo_test::child_limits limits;
+  if (kind == obstacle::file_size) limits.file_size = 4096;
+  limits.as_nobody = kind == obstacle::write_protect;
+  limits.temporary_folder = temporary_folder;
+  return vamo_test::run_vamo_limited(line, limits);
 }
 
 // One writer: the argument of `output` (the name in the target folder and
@@ -141,7 +83,7 @@ TEST_P(FailedOutput, ExistingFileIsKeptAndNothingIsLeftBehind) {
     const char *const what = kind == obstacle::file_size ? "file-size limit" : "read-only target";
     ASSERT_TRUE(write_file(target(), old_content));
     chmod(target().c_str(), kind == obstacle::write_protect ? 0444 : 0644);
-    const run_result r = run_held_back(command_line(), { kind, temporary_folder.path() });
+    const run_result r = run_held_back(command_line(), kind, temporary_folder.path());
     EXPECT_EQ(r.exit_code, 1) << what << "\n" << r.err;
     EXPECT_NE(r.error().find("*** Error in ./ *** Command 'output': "), std::string::npos) << what << "\n" << r.err;
     EXPECT_EQ(read_file(target()), old_content) << what;
@@ -152,7 +94,7 @@ TEST_P(FailedOutput, ExistingFileIsKeptAndNothingIsLeftBehind) {
 }
 
 TEST_P(FailedOutput, FailedWriteOfANewFileLeavesNoPartialFile) {
-  const run_result r = run_held_back(command_line(), { obstacle::file_size, temporary_folder.path() });
+  const run_result r = run_held_back(command_line(), obstacle::file_size, temporary_folder.path());
   EXPECT_EQ(r.exit_code, 1) << r.err;
   EXPECT_EQ(target_folder.entries(), std::vector<std::string>{});
   EXPECT_EQ(temporary_folder.entries(), std::vector<std::string>{});
@@ -163,7 +105,7 @@ TEST_P(FailedOutput, FailedWriteOfANewFileLeavesNoPartialFile) {
 TEST_P(FailedOutput, SuccessfulWriteReplacesTheFileAndKeepsItsPermissions) {
   ASSERT_TRUE(write_file(target(), old_content));
   chmod(target().c_str(), 0640);
-  const run_result r = run_held_back(command_line(), { obstacle::none, temporary_folder.path() });
+  const run_result r = run_held_back(command_line(), obstacle::none, temporary_folder.path());
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_GT(read_file(target()).size(), 4096u);
   struct stat st;
@@ -188,7 +130,7 @@ TEST(OutputPermissions, NewFileFollowsTheCreationMask) {
   temp_folder folder, temporary;
   const mode_t previous = umask(027);
   const run_result r = run_held_back("input 2,2 output \"" + folder.file("new.ppm") + "\"",
-                                     { obstacle::none, temporary.path() });
+                                     obstacle::none, temporary.path());
   umask(previous);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   struct stat st;

@@ -24,20 +24,17 @@ bool is_standard_name(const char *name) { return name[0] == '-' && (name[1] == 0
 // The process's file-creation mask, read without changing it (umask() would
 // change it for every thread for a moment).
 mode_t current_umask() {
-  static const mode_t mask = [] {
-    mode_t res = 022;
-    if (std::FILE *const f = std::fopen("/proc/self/status", "r")) {
-      char line[256];
-      while (std::fgets(line, sizeof(line), f))
-        if (!std::strncmp(line, "Umask:", 6)) {
-          res = (mode_t)std::strtoul(line + 6, nullptr, 8) & 0777;
-          break;
-        }
-      std::fclose(f);
-    }
-    return res;
-  }();
-  return mask;
+  mode_t res = 022;
+  if (std::FILE *const f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof(line), f))
+      if (!std::strncmp(line, "Umask:", 6)) {
+        res = (mode_t)std::strtoul(line + 6, nullptr, 8) & 0777;
+        break;
+      }
+    std::fclose(f);
+  }
+  return res;
 }
 
 std::string folder_of(const std::string &path) {
@@ -62,9 +59,9 @@ output_file::output_file(const char *filename, const char *mode) {
     return;
   }
   std::string final_path = filename;
-  mode_t permissions = 0666 & ~current_umask();
   struct stat st, link;
   const bool exists = ::stat(filename, &st) == 0;
+  mode_t permissions = exists ? 0 : 0666 & ~current_umask();
   if (exists) {
     if (!S_ISREG(st.st_mode)) {
       // Devices and pipes are written as they are; a folder fails to open.

@@ -60,6 +60,25 @@ inline std::string read_file(const std::string &path) {
   return res;
 }
 
+// Waits for a child for `seconds` (times VAMO_TEST_TIME_SCALE when set),
+// then kills it; its exit code, or -1 when it was killed or did not exit.
+inline int wait_or_kill(pid_t pid, int seconds) {
+  int status = 0;
+  bool done = false;
+  if (const char *scale = std::getenv("VAMO_TEST_TIME_SCALE"))
+    if (std::atoi(scale) > 1) seconds *= std::atoi(scale);
+  for (int k = 0; k < seconds * 100 && !done; ++k) {
+    if (waitpid(pid, &status, WNOHANG) == pid) done = true;
+    else usleep(10000);
+  }
+  if (!done) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs vamo-run on a command line, with custom-command definitions when
 // given and standard input read from `stdin_path` when given, killing it
 // after `seconds` (times VAMO_TEST_TIME_SCALE when set, for sanitizer
@@ -95,21 +114,7 @@ inline run_result run_vamo_tool(const std::string &line, const std::string &defi
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, VAMO_RUN_PATH, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (!spawned) {
-    int status = 0;
-    bool done = false;
-    if (const char *scale = std::getenv("VAMO_TEST_TIME_SCALE"))
-      if (std::atoi(scale) > 1) seconds *= std::atoi(scale);
-    for (int k = 0; k < seconds * 100 && !done; ++k) {
-      if (waitpid(pid, &status, WNOHANG) == pid) done = true;
-      else usleep(10000);
-    }
-    if (!done) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    } else if (WIFEXITED(status))
-      res.exit_code = WEXITSTATUS(status);
-  }
+  if (!spawned) res.exit_code = wait_or_kill(pid, seconds);
   close(out_fd);
   close(err_fd);
   res.out = read_file(out_path);
@@ -181,21 +186,7 @@ inline run_result run_vamo_limited(const std::string &line, const child_limits &
     execve(argv[0], argv, envp.data());
     _exit(4);
   }
-  if (pid > 0) {
-    int status = 0;
-    bool done = false;
-    if (const char *scale = std::getenv("VAMO_TEST_TIME_SCALE"))
-      if (std::atoi(scale) > 1) seconds *= std::atoi(scale);
-    for (int k = 0; k < seconds * 200 && !done; ++k) {
-      if (waitpid(pid, &status, WNOHANG) == pid) done = true;
-      else usleep(5000);
-    }
-    if (!done) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    } else if (WIFEXITED(status))
-      res.exit_code = WEXITSTATUS(status);
-  }
+  if (pid > 0) res.exit_code = wait_or_kill(pid, seconds);
   close(err_fd);
   res.err = read_file(err_path);
   unlink(err_path);

@@ -70,6 +70,15 @@ MP_DEF(mp_critical) {
 }
 
 namespace {
+  // The loops poll the abort flag every 1024 turns, so that a cancelled run
+  // stops even inside an endless loop of an expression.
+  struct abort_poll {
+    unsigned int turns = 0;
+    void operator()() {
+      if (!(++turns & 1023)) kovo::test_abort();
+    }
+  };
+
   // Reset flags of the loops: the result to NaN, the condition to 0.
   template<typename T>
   void reset_loop(parser_t<T> &mp, kovo_uint64 body, unsigned int size, kovo_uint64 cond,
@@ -89,7 +98,9 @@ MP_DEF(mp_do) {
   const opcode_t<T> *const self = mp.code_pos;
   const unsigned int saved = mp.break_kind;
   mp.break_kind = 0;
+  abort_poll poll;
   for (;;) {
+    poll();
     run_block_at<T>(mp, self, lb);
     if (mp.break_kind == 1) break;
     mp.break_kind = 0;
@@ -109,7 +120,9 @@ MP_DEF(mp_while) {
   const opcode_t<T> *const self = mp.code_pos;
   const unsigned int saved = mp.break_kind;
   mp.break_kind = 0;
+  abort_poll poll;
   for (;;) {
+    poll();
     run_block_at<T>(mp, self, lc);
     if (mp.break_kind == 1) break;
     const bool c = is_true(mp.mem.data[cond]);
@@ -131,7 +144,9 @@ MP_DEF(mp_for) {
   const unsigned int saved = mp.break_kind;
   mp.break_kind = 0;
   run_block_at<T>(mp, self, li);
+  abort_poll poll;
   if (!mp.break_kind) for (;;) {
+    poll();
     run_block_at<T>(mp, self + li, lc);
     if (mp.break_kind == 1) break;
     const bool c = is_true(mp.mem.data[cond]);

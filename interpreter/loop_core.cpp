@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace vamo_lang {
 
@@ -262,6 +263,11 @@ vamo &vamo::run_items(KovoList<char> &items, unsigned int &position, KovoList<fl
       join_background(frame, true);
       frame.background.clear();
       translate_library_error(*this, images, e.what(), frame.command_name);
+    } catch (std::bad_alloc &) {
+      // Memory ran out outside the library's own checks (texts, tables).
+      join_background(frame, true);
+      frame.background.clear();
+      translate_library_error(*this, images, "Failed to allocate memory.", frame.command_name);
     }
   } catch (vamo_exception &) {
     join_background(frame, true);

@@ -40,11 +40,13 @@ namespace {
 std::mutex folderMutex;
 QString folderCopy;
 
-// A real folder (not a link) owned by the user.
+// A real folder (not a link) owned by the user that nobody else may write
+// in: in a folder open to others, anyone could plant links or pipes under
+// the names of the plug-in's files.
 bool isOwnFolder(const std::string &path, bool &exists) {
   struct stat st;
   exists = lstat(path.c_str(), &st) == 0;
-  return exists && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+  return exists && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "plugin/PluginLog.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QStringList>
 
@@ -15,6 +18,22 @@ namespace {
 std::mutex logMutex;
 bool fileModeOn = false;
 std::FILE *logFile = nullptr;
+
+// Opens the log for appending, private to the user. A link under its name
+// is not followed and a pipe does not block: only a regular file is taken.
+std::FILE *openLogFile(const char *path) {
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE *const file = fdopen(fd, "a");
+  if (!file) close(fd);
+  return file;
+}
 
 } // namespace
 
@@ -40,7 +59,7 @@ void PluginLog::setFileMode(bool on) {
   if (on == fileModeOn) return;
   if (on) {
     const QString path = QString("%1vamo_qt_log").arg(folder);
-    logFile = folder.isEmpty() ? nullptr : std::fopen(path.toUtf8().constData(), "a");
+    logFile = folder.isEmpty() ? nullptr : openLogFile(path.toUtf8().constData());
     EngineBridge::messageStream(logFile ? logFile : stdout);
   } else {
     EngineBridge::messageStream(stdout);

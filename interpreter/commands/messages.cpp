@@ -14,7 +14,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -185,10 +187,19 @@ command_result run_srand(command_context &ctx) {
 // Runs a shell command line as the C library's system() does (same result
 // value: the wait status, -1 when no process could be made), with an
 // argument vector and, unless `verbose`, the output of the whole command
-// line discarded.
-int run_shell(const std::string &command_line, bool verbose) {
+// line discarded. The command runs in a process group of its own; while it
+// runs, `aborted` is polled, and when it turns true the group is ended
+// (SIGTERM, then SIGKILL after a grace period) and the run is aborted.
+int run_shell(const std::string &command_line, bool verbose, const std::function<bool()> &aborted) {
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions)) return -1;
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes)) {
+    posix_spawn_file_actions_destroy(&actions);
+    return -1;
+  }
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   if (!verbose) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -198,12 +209,40 @@ int run_shell(const std::string &command_line, bool verbose) {
   std::fflush(stdout);
   std::fflush(stderr);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "sh", &actions, nullptr, argv, environ);
+  const int spawned = posix_spawnp(&pid, "sh", &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (spawned) return spawned == ENOENT ? 127 << 8 : -1;
+
+  using clock = std::chrono::steady_clock;
+  const auto grace = std::chrono::milliseconds(500);
+  auto pause = std::chrono::microseconds(500);
+  bool stopping = false, killed = false;
+  clock::time_point stop_time;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) {
+      status = -1;
+      break;
+    }
+    if (!stopping && aborted()) {
+      kill(-pid, SIGTERM);
+      stopping = true;
+      stop_time = clock::now();
+    } else if (stopping && !killed && clock::now() - stop_time >= grace) {
+      kill(-pid, SIGKILL);
+      killed = true;
+    }
+    std::this_thread::sleep_for(pause);
+    if (pause < std::chrono::milliseconds(10)) pause *= 2;
+  }
+  if (stopping) {
+    // What the shell left of its group goes as well.
+    kill(-pid, SIGKILL);
+    throw KovoAbortException();
+  }
   return status;
 }
 
@@ -228,7 +267,8 @@ command_result run_exec(command_context &ctx) {
   int result = -1;
   if (!text.empty()) {
     kovo::mutex_guard lock(31);
-    result = run_shell(text, verbose);
+    result = run_shell(text, verbose,
+                       [&interp] { return interp.abort_flag->load() || interp.thread_abort.load(); });
   }
   char status[32];
   std::snprintf(status, sizeof(status), "%d", result);

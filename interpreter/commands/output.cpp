@@ -19,6 +19,7 @@
 
 #include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
+#include "library/core/output_file.h"
 #include "library/io/io.h"
 #include "library/io/other_formats.h"
 
@@ -136,20 +137,20 @@ bool run_program(const std::vector<std::string> &argv) {
   return WIFEXITED(status) && !WEXITSTATUS(status);
 }
 
-// Copies a file byte for byte; false when one of the two cannot be opened
-// or a read or write fails.
-bool copy_file(const std::string &from, const std::string &to) {
+// Copies a file byte for byte into a new file that replaces the target only
+// when the copy is complete. A target that cannot be written, a source that
+// cannot be read or a copy that fails throws the library's error.
+void copy_file(const std::string &from, const std::string &to) {
+  kovo::output_file out(to.c_str(), "wb");
   std::FILE *const in = std::fopen(from.c_str(), "rb");
-  if (!in) return false;
-  std::FILE *const out = kovo::fopen(to.c_str(), "wb");
+  if (!in) throw KovoIOException("kovo::fwrite(): Failed to write file '%s'.", to.c_str());
   char buffer[65536];
   std::size_t n;
   bool ok = true;
-  while (ok && (n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
+  while (ok && (n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) ok = std::fwrite(buffer, 1, n, out.stream()) == n;
   if (std::ferror(in)) ok = false;
   std::fclose(in);
-  if (kovo::fclose(out)) ok = false;
-  return ok;
+  if (!ok || !out.commit()) throw KovoIOException("kovo::fwrite(): Failed to write file '%s'.", to.c_str());
 }
 
 // ---- The command ----
@@ -725,15 +726,13 @@ bool output_run::write_with_custom_command() {
 void output_run::finish() {
   if (!temporary.empty()) {
     if (can_open(temporary)) {
-      if (!copy_file(temporary, filename))
-        throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", given(), "wb");
+      copy_file(temporary, filename);
     } else
       for (unsigned int l = 0; l < count; ++l) {
         char from[1024], to[1024];
         kovo::number_filename(temporary.c_str(), l, 6, from);
         kovo::number_filename(filename.c_str(), l, 6, to);
-        if (can_open(from) && !copy_file(from, to))
-          throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", to, "wb");
+        if (can_open(from)) copy_file(from, to);
       }
   }
   if (is_stdout) std::fflush(stdout);

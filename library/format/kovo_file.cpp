@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "library/core/list.h"
+#include "library/core/output_file.h"
 #include "library/format/format_detail.h"
 
 namespace kovo_library {
@@ -244,8 +245,8 @@ Kovo<T> append_along_z(const KovoList<T> &list) {
 template<typename T>
 const KovoList<T> &KovoList<T>::save_kovo(const char *filename, bool is_compressed) const {
   if (!filename) kovo::throw_list<KovoArgumentException>(*this, "save_kovo(): Specified filename is (null).");
-  std::FILE *const file = kovo::fopen(filename, "wb");
-  file_closer closer(file);
+  kovo::output_file out(filename, "wb");
+  std::FILE *const file = out.stream();
   bool failed = std::fprintf(file, "%u %s little_endian\n", size, pixel_info<T>::token_name()) < 0;
   const bool is_bool = pixel_info<T>::stored == Stored::Bool;
 
@@ -298,9 +299,8 @@ const KovoList<T> &KovoList<T>::save_kovo(const char *filename, bool is_compress
     }
   }
 
-  if (std::fflush(file) || std::ferror(file)) failed = true;
-  if (closer.close()) failed = true;
-  if (failed) kovo::throw_list<KovoIOException>(*this, "save_kovo(): Failed to write file '%s'.", filename);
+  if (failed || !out.commit())
+    kovo::throw_list<KovoIOException>(*this, "save_kovo(): Failed to write file '%s'.", filename);
   return *this;
 }
 

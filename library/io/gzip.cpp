@@ -25,12 +25,16 @@ namespace kovo {
       return file_extension(file_body(filename).c_str());
     }
 
-    // Compresses 'source' into 'filename' (standard output for "-" names).
+    // Compresses 'source' into 'filename' (standard output for "-" names);
+    // a failure leaves an existing 'filename' as it was.
     bool compress_into(const std::string &source, const char *filename) {
-      const bool to_stdout = is_stdio_name(filename);
-      const bool ok = run_program({gzip_path(), "-c", "--", source}, to_stdout ? nullptr : filename);
-      if (!ok && !to_stdout) std::remove(filename); // no partial or empty result
-      return ok;
+      quiet_mode quiet;
+      try {
+        output_file out(filename, "wb");
+        return run_program({gzip_path(), "-c", "--", source}, out.stream()) && out.commit();
+      } catch (KovoException &) {
+        return false; // reported by the caller
+      }
     }
 
     // Decompresses 'filename' (standard input for "-" names) into 'target'.

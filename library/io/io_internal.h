@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/core/exception.h"
+#include "library/core/output_file.h"
 #include "library/core/utils.h"
 #include "library/io/io.h"
 
@@ -152,6 +153,8 @@ namespace io_detail {
   // is null; its standard input is the caller's own when 'own_stdin' is set,
   // else /dev/null. True when it ran and exited with status 0.
   bool run_program(const std::vector<std::string> &argv, const char *stdout_path, bool own_stdin = false);
+  // The same with its standard output written into an open stream.
+  bool run_program(const std::vector<std::string> &argv, std::FILE *out);
 
   // A new empty temporary file "<temporary folder>/kovo_XXXXXX.<extension>"
   // made with mkstemps; its name. Throws KovoIOException when none can be made.
@@ -169,8 +172,12 @@ namespace io_detail {
     if (n) kovo::fwrite(p, n, file);
   }
 
-  // Opens a file for writing by the library's rule ("-" or "-.ext": stdout).
-  inline std::FILE *open_out(const char *filename, const char *mode) { return kovo::fopen(filename, mode); }
+  // Puts a writer's output in place; a file that could not be written whole
+  // fails with the writer's message ("save_pnm(): Failed to write file ...").
+  template<typename I>
+  void finish_output(output_file &out, const I &img, const char *method, const char *filename) {
+    if (!out.commit()) throw_image<KovoIOException>(img, "%s(): Failed to write file '%s'.", method, filename);
+  }
 
   // Smallest and largest values of an image, NaN values ignored; false when
   // the image has no (non-NaN) values.

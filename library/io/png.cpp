@@ -242,8 +242,8 @@ namespace kovo {
   template<typename T> const Kovo<T> &save_png(const Kovo<T> &img, const char *filename) {
     if (!filename) throw_image<KovoArgumentException>(img, "save_png(): Specified filename is (null).");
     if (img.is_empty()) { fempty(filename); return img; }
-    std::FILE *f = kovo::fopen(filename, "wb");
-    file_closer closer{f, true};
+    output_file out(filename, "wb");
+    std::FILE *const f = out.stream();
     double m = 0, M = 0;
     min_max(img.data, img.size(), m, M);
     if (img.depth > 1)
@@ -290,6 +290,7 @@ namespace kovo {
     if (!png_write_all(&job))
       throw_image<KovoIOException>(img, "save_png(): Encountered unknown fatal error in libpng when saving file '%s'.",
                                    filename);
+    finish_output(out, img, "save_png", filename);
     return img;
   }
 

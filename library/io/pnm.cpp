@@ -325,8 +325,8 @@ namespace kovo {
     if (m < 0 || M >= 65536)
       warn_image(img, "save_pnm(): Instance has pixel values in [%g,%g], probable type overflow in file '%s'.",
                  m, M, filename);
-    std::FILE *f = open_out(filename, "wb");
-    file_closer closer{f, true};
+    output_file out(filename, "wb");
+    std::FILE *const f = out.stream();
     const unsigned int maxval = M < 256 ? 255 : M < 4096 ? 4095 : 65535;
     const bool colour = img.spectrum > 1;
     std::fprintf(f, "P%c\n%u %u\n%u\n", colour ? '6' : '5', img.width, img.height, maxval);
@@ -354,6 +354,7 @@ namespace kovo {
       }
       write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
     }
+    finish_output(out, img, "save_pnm", filename);
     return img;
   }
 
@@ -371,14 +372,15 @@ namespace kovo {
       save_pnm(first, filename);
       return img;
     }
-    std::FILE *f = open_out(filename, "wb");
-    file_closer closer{f, true};
+    output_file out(filename, "wb");
+    std::FILE *const f = out.stream();
     const std::uint64_t n = (std::uint64_t)img.width * img.height * img.depth;
     if constexpr (is_byte) {
       std::fprintf(f, "P5\n%u %u %u\n255\n", img.width, img.height, img.depth);
       const unsigned char *p = reinterpret_cast<const unsigned char *>(img.data);
       for (std::uint64_t start = 0; start < n; start += 1048576)
         write_bytes(p + start, (std::size_t)std::min<std::uint64_t>(1048576, n - start), f);
+      finish_output(out, img, "save_pnk", filename);
       return img;
     }
     double m = 0, M = 0;
@@ -401,6 +403,7 @@ namespace kovo {
       }
       write_bytes(buffer.data(), (std::size_t)(count * 4), f);
     }
+    finish_output(out, img, "save_pnk", filename);
     return img;
   }
 
@@ -412,8 +415,8 @@ namespace kovo {
     if (img.spectrum > 3)
       warn_image(img, "save_pfm(): image instance is multispectral, only the three first channels will be saved in file '%s'.",
                  filename);
-    std::FILE *f = open_out(filename, "wb");
-    file_closer closer{f, true};
+    output_file out(filename, "wb");
+    std::FILE *const f = out.stream();
     const bool colour = img.spectrum > 1;
     std::fprintf(f, "P%c\n%u %u\n1.0\n", colour ? 'F' : 'f', img.width, img.height);
     const std::uint64_t wh = (std::uint64_t)img.width * img.height, slice = wh * img.depth;
@@ -441,6 +444,7 @@ namespace kovo {
       }
     }
     write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
+    finish_output(out, img, "save_pfm", filename);
     return img;
   }
 

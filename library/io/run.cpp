@@ -17,26 +17,43 @@ namespace kovo_library {
 namespace kovo {
 namespace io_detail {
 
-  bool run_program(const std::vector<std::string> &argv, const char *stdout_path, bool own_stdin) {
-    if (argv.empty() || argv[0].empty()) return false;
-    std::vector<char *> args;
-    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
+  namespace {
 
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions)) return false;
-    if (!own_stdin) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (stdout_path) posix_spawn_file_actions_addopen(&actions, 1, stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    else std::fflush(stdout);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (err) return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-      if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Starts the program with its standard output opened on 'stdout_path',
+    // or made a copy of 'stdout_fd', or the caller's own; waits for it.
+    bool spawn_and_wait(const std::vector<std::string> &argv, const char *stdout_path, int stdout_fd,
+                        bool own_stdin) {
+      if (argv.empty() || argv[0].empty()) return false;
+      std::vector<char *> args;
+      for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+      args.push_back(nullptr);
+
+      posix_spawn_file_actions_t actions;
+      if (posix_spawn_file_actions_init(&actions)) return false;
+      if (!own_stdin) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+      if (stdout_path) posix_spawn_file_actions_addopen(&actions, 1, stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      else if (stdout_fd >= 0 && stdout_fd != 1) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+      else std::fflush(stdout);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      pid_t pid = 0;
+      const int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+      posix_spawn_file_actions_destroy(&actions);
+      if (err) return false;
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  } // namespace
+
+  bool run_program(const std::vector<std::string> &argv, const char *stdout_path, bool own_stdin) {
+    return spawn_and_wait(argv, stdout_path, -1, own_stdin);
+  }
+
+  bool run_program(const std::vector<std::string> &argv, std::FILE *out) {
+    if (!out || std::fflush(out)) return false;
+    return spawn_and_wait(argv, nullptr, fileno(out), false);
   }
 
   std::string make_temporary_file(const std::string &extension) {

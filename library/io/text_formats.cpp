@@ -41,16 +41,18 @@ namespace kovo {
 
   template<typename T> const Kovo<T> &save_ascii(const Kovo<T> &img, const char *filename) {
     if (!filename) throw_image<KovoArgumentException>(img, "save_ascii(): Specified filename is (null).");
-    std::FILE *f = kovo::fopen(filename, "w");
-    file_closer closer{f, true};
+    output_file out(filename, "w");
+    std::FILE *const f = out.stream();
     std::fprintf(f, "%u %u %u %u\n", img.width, img.height, img.depth, img.spectrum);
-    if (img.is_empty()) return img;
-    const T *p = img.data;
-    const std::uint64_t rows = (std::uint64_t)img.height * img.depth * img.spectrum;
-    for (std::uint64_t r = 0; r < rows; ++r) {
-      for (unsigned int x = 0; x < img.width; ++x) std::fprintf(f, "%.17g ", (double)*(p++));
-      std::fputc('\n', f);
+    if (!img.is_empty()) {
+      const T *p = img.data;
+      const std::uint64_t rows = (std::uint64_t)img.height * img.depth * img.spectrum;
+      for (std::uint64_t r = 0; r < rows; ++r) {
+        for (unsigned int x = 0; x < img.width; ++x) std::fprintf(f, "%.17g ", (double)*(p++));
+        std::fputc('\n', f);
+      }
     }
+    finish_output(out, img, "save_ascii", filename);
     return img;
   }
 
@@ -61,8 +63,8 @@ namespace kovo {
       warn_image(img, "save_dlm(): Instance is volumetric, values along Z will be unrolled in file '%s'.", filename);
     if (img.spectrum > 1)
       warn_image(img, "save_dlm(): Instance is multispectral, values along C will be unrolled in file '%s'.", filename);
-    std::FILE *f = kovo::fopen(filename, "w");
-    file_closer closer{f, true};
+    output_file out(filename, "w");
+    std::FILE *const f = out.stream();
     const T *p = img.data;
     const std::uint64_t rows = (std::uint64_t)img.height * img.depth * img.spectrum;
     for (std::uint64_t r = 0; r < rows; ++r) {
@@ -72,6 +74,7 @@ namespace kovo {
       }
       std::fputc('\n', f);
     }
+    finish_output(out, img, "save_dlm", filename);
     return img;
   }
 
@@ -87,19 +90,19 @@ namespace kovo {
       var.push_back(*c);
     }
     if (var.empty()) var = "unnamed";
-    std::FILE *f = kovo::fopen(filename, "w");
-    file_closer closer{f, true};
+    output_file out(filename, "w");
+    std::FILE *const f = out.stream();
     const char *tname = pixel_type_name<T>::name();
     std::fprintf(f, "/* Define image '%s' of size %ux%ux%ux%u and type '%s' */\n%s data_%s[] = { %s\n  ",
                  var.c_str(), img.width, img.height, img.depth, img.spectrum, tname, tname, var.c_str(),
                  img.is_empty() ? "};" : "");
-    if (img.is_empty()) return img;
     const std::uint64_t n = img.size();
     for (std::uint64_t k = 1; k <= n; ++k) {
       print_value<T>(f, img.data[k - 1]);
       if (k == n) std::fputs(" };\n", f);
       else std::fputs(k % 16 ? ", " : ",\n  ", f);
     }
+    finish_output(out, img, "save_cpp", filename);
     return img;
   }
 

@@ -10,7 +10,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <cstring>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -57,6 +60,25 @@ inline std::string read_file(const std::string &path) {
   return res;
 }
 
+// Waits for a child for `seconds` (times VAMO_TEST_TIME_SCALE when set),
+// then kills it; its exit code, or -1 when it was killed or did not exit.
+inline int wait_or_kill(pid_t pid, int seconds) {
+  int status = 0;
+  bool done = false;
+  if (const char *scale = std::getenv("VAMO_TEST_TIME_SCALE"))
+    if (std::atoi(scale) > 1) seconds *= std::atoi(scale);
+  for (int k = 0; k < seconds * 100 && !done; ++k) {
+    if (waitpid(pid, &status, WNOHANG) == pid) done = true;
+    else usleep(10000);
+  }
+  if (!done) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs vamo-run on a command line, with custom-command definitions when
 // given and standard input read from `stdin_path` when given, killing it
 // after `seconds` (times VAMO_TEST_TIME_SCALE when set, for sanitizer
@@ -92,26 +114,81 @@ inline run_result run_vamo_tool(const std::string &line, const std::string &defi
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, VAMO_RUN_PATH, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (!spawned) {
-    int status = 0;
-    bool done = false;
-    if (const char *scale = std::getenv("VAMO_TEST_TIME_SCALE"))
-      if (std::atoi(scale) > 1) seconds *= std::atoi(scale);
-    for (int k = 0; k < seconds * 100 && !done; ++k) {
-      if (waitpid(pid, &status, WNOHANG) == pid) done = true;
-      else usleep(10000);
-    }
-    if (!done) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    } else if (WIFEXITED(status))
-      res.exit_code = WEXITSTATUS(status);
-  }
+  if (!spawned) res.exit_code = wait_or_kill(pid, seconds);
   close(out_fd);
   close(err_fd);
   res.out = read_file(out_path);
   res.err = read_file(err_path);
   unlink(out_path);
+  unlink(err_path);
+  return res;
+}
+
+// True in builds with the address sanitizer, which reserves more address
+// space than a limited child has and aborts on huge allocations.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer_build = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer_build = true;
+#else
+constexpr bool address_sanitizer_build = false;
+#endif
+#else
+constexpr bool address_sanitizer_build = false;
+#endif
+
+// What a child running vamo-run is held to: limits of the file size
+// (SIGXFSZ ignored, so that a write fails instead) and of the address
+// space, the unprivileged user "nobody" when started as root, and TMP.
+struct child_limits {
+  rlim_t file_size = RLIM_INFINITY;
+  rlim_t address_space = RLIM_INFINITY;
+  bool as_nobody = false;
+  std::string temporary_folder; // TMP of the child ("" keeps the environment)
+};
+
+// Runs vamo-run on a command line in a child held to `limits`, killing it
+// after `seconds`; its exit code and standard error (standard output is
+// discarded).
+inline run_result run_vamo_limited(const std::string &line, const child_limits &limits, int seconds = 120) {
+  run_result res;
+  char err_path[] = "/tmp/vamo_test_errXXXXXX";
+  const int err_fd = mkstemp(err_path);
+  if (err_fd < 0) return res;
+  fchmod(err_fd, 0666);
+  std::vector<std::string> env_text;
+  for (char **e = environ; *e; ++e)
+    if (limits.temporary_folder.empty() || (std::strncmp(*e, "TMP=", 4) && std::strncmp(*e, "TEMP=", 5)))
+      env_text.push_back(*e);
+  if (!limits.temporary_folder.empty()) env_text.push_back("TMP=" + limits.temporary_folder);
+  std::vector<char *> envp;
+  for (std::string &s : env_text) envp.push_back(&s[0]);
+  envp.push_back(nullptr);
+  std::string tool = VAMO_RUN_PATH, text = line;
+  char *const argv[] = { &tool[0], &text[0], nullptr };
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only system calls between fork and exec.
+    dup2(err_fd, 2);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) dup2(null_fd, 1);
+    if (limits.file_size != RLIM_INFINITY) {
+      signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit = { limits.file_size, limits.file_size };
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (limits.address_space != RLIM_INFINITY) {
+      const struct rlimit limit = { limits.address_space, limits.address_space };
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    if (limits.as_nobody && geteuid() == 0 && (setgid(65534) || setuid(65534))) _exit(5);
+    execve(argv[0], argv, envp.data());
+    _exit(4);
+  }
+  if (pid > 0) res.exit_code = wait_or_kill(pid, seconds);
+  close(err_fd);
+  res.err = read_file(err_path);
   unlink(err_path);
   return res;
 }

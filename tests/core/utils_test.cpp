@@ -231,6 +231,7 @@ TEST(TemporaryPath, ProbeOrderAndCaching) {
   EXPECT_STREQ(kovo::temporary_path(), "/no/such/folder");
   const std::string long_path(2000, 'p');
   EXPECT_EQ(std::string(kovo::temporary_path(long_path.c_str())), long_path.substr(0, 1023));
+  ScopedEnv tmp("TMP", nullptr), temp("TEMP", nullptr);
   EXPECT_STREQ(kovo::temporary_path(nullptr, true), "/tmp");
 }
 

@@ -122,6 +122,61 @@ TEST_F(ConfigFolderTest, FileModeWithoutAFolderWritesToStandardOutput) {
   std::remove(folder().c_str());
 }
 
+// A folder that others may write in is refused, as if it were missing: in
+// it, anyone could plant links or pipes under the names of the plug-in's
+// files.
+TEST_F(ConfigFolderTest, FolderOpenToOthersIsRefused) {
+  const struct {
+    mode_t mode;
+    bool accepted;
+  } cases[] = {
+      {0700, true}, {0750, true}, {0755, true}, {0500, true},
+      {0770, false}, {0720, false}, {0702, false}, {0777, false}, {01777, false}, {02770, false},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(mkdir(folder().c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder().c_str(), c.mode), 0);
+    EXPECT_EQ(!configFolder(true).isEmpty(), c.accepted) << std::oct << c.mode;
+    EXPECT_EQ(!configFolder(false).isEmpty(), c.accepted) << std::oct << c.mode;
+    chmod(folder().c_str(), 0700);
+    TestUtil::removeTree(folder());
+  }
+}
+
+// The log is opened only as a regular file: a link planted under its name
+// is not followed and a pipe is not waited on; the lines then go to the
+// standard output. A new log is private to the user.
+TEST_F(ConfigFolderTest, LogIsNeverALinkOrAPipe) {
+  ASSERT_FALSE(configFolder(true).isEmpty());
+  const std::string log = PluginLog::logFilePath().toStdString();
+  const std::string elsewhere = TestUtil::makeTempFolder("vamo_log_target");
+  const std::string victim = elsewhere + "/victim";
+  TestUtil::writeFile(victim, "untouched\n");
+  ASSERT_EQ(symlink(victim.c_str(), log.c_str()), 0);
+  PluginLog::setFileMode(true);
+  EXPECT_EQ(EngineBridge::messageStream(), stdout);
+  PluginLog::setFileMode(false);
+  EXPECT_EQ(TestUtil::readFile(victim), "untouched\n");
+  std::remove(log.c_str());
+
+  ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+  PluginLog::setFileMode(true); // would block for ever on a pipe without reader
+  EXPECT_EQ(EngineBridge::messageStream(), stdout);
+  PluginLog::setFileMode(false);
+  std::remove(log.c_str());
+
+  PluginLog::setFileMode(true);
+  EXPECT_NE(EngineBridge::messageStream(), stdout);
+  PluginLog::error("kept");
+  PluginLog::setFileMode(false);
+  struct stat st;
+  ASSERT_EQ(lstat(log.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(TestUtil::readFile(log), "[vamo_gimp_qt]./error/ kept\n");
+  TestUtil::removeTree(elsewhere);
+}
+
 TEST(PluginIdentity, Texts) {
   EXPECT_EQ(versionText(), QString("2.9.8"));
   EXPECT_EQ(hostApplicationName(), QString("GIMP 2.10"));

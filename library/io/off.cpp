@@ -241,8 +241,8 @@ const Kovo<T> &Kovo<T>::save_off(const KovoList<unsigned int> &primitives, const
   if (!validate_object3d(primitives, colors, KovoList<float>(), true, message))
     kovo::throw_image<KovoInstanceException>(*this, "save_off(): Invalid specified 3D object, for file '%s' (%s).",
                                              filename, message);
-  off_closer file{ kovo::fopen(filename, "w") };
-  std::FILE *const f = file.file;
+  kovo::output_file out(filename, "w");
+  std::FILE *const f = out.stream();
   std::fprintf(f, "OFF\n%u %u %u\n", width, primitives.size, 3 * primitives.size);
   for (unsigned int v = 0; v < width; ++v)
     std::fprintf(f, "%f %f %f\n", (double)(*this)(v, 0), (double)(*this)(v, 1), (double)(*this)(v, 2));
@@ -271,7 +271,7 @@ const Kovo<T> &Kovo<T>::save_off(const KovoList<unsigned int> &primitives, const
     default: std::fprintf(f, "4 %u %u %u %u %f %f %f\n", i[0], i[3], i[2], i[1], r, g, b); break;
     }
   }
-  file.close();
+  kovo::io_detail::finish_output(out, *this, "save_off", filename);
   return *this;
 }
 

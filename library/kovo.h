@@ -24,5 +24,8 @@
 #if __has_include("library/pointwise/pointwise.h")
 #include "library/pointwise/pointwise.h"
 #endif
+#if __has_include("library/linalg/linalg.h")
+#include "library/linalg/linalg.h"
+#endif
 
 #endif

@@ -165,6 +165,7 @@ struct Kovo {
 #include "library/geom/image_geom.inc"
 #include "library/format/image_format.inc"
 #include "library/pointwise/image_pointwise.inc"
+#include "library/linalg/image_linalg.inc"
 #include "expr/image_expr.inc"
 #include "library/io/image_io.inc"
 };

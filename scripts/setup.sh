@@ -11,6 +11,12 @@ clang
 gimp libgimp2.0-dev libgegl-dev libbabl-dev qtbase5-dev
 libfftw3-dev libcurl4-openssl-dev xvfb xauth
 "
+# Peers of the benchmarks only: the build and the tests do not need them,
+# and a benchmark that needs one is built only when it is found.
+BENCH_PACKAGES="
+libeigen3-dev liblapack-dev
+"
+PACKAGES="$PACKAGES $BENCH_PACKAGES"
 
 missing=""
 for p in $PACKAGES; do

@@ -45,18 +45,19 @@ Kovo<T> &Kovo<T>::solve(const Kovo<T> &A, bool use_LU) {
     for (T &v : *this) v /= a;
     return *this;
   }
+  // Square systems keep the shape: the solution is written over the
+  // right-hand sides (A is read from a copy when it shares their buffer).
   if (A.width == 2 && A.height == 2) {
-    Kovo<T> res(*this, false);
-    solve2x2(A[0], A[1], A[2], A[3], res.data, res.width);
-    return res.move_to(*this);
+    solve2x2(A[0], A[1], A[2], A[3], data, width);
+    return *this;
   }
   if (A.width == A.height) {
-    Kovo<T> lu(A, false), res(*this, false);
+    Kovo<T> lu(A, false);
     Kovo<unsigned int> indx;
     bool d = false;
     lu.lu_decompose(indx, d);
-    linalg_detail::lu_substitute(lu, indx, res.data, res.width);
-    return res.move_to(*this);
+    linalg_detail::lu_substitute(lu, indx, data, width);
+    return *this;
   }
   Kovo<T> res = A.get_pseudoinvert(use_LU) * *this;
   return res.move_to(*this);

@@ -134,8 +134,8 @@ void Kovo<T>::kovo_math_parser::throw_at_range(const range &r, const char *forma
   const std::string words = kovo::vformat(format, ap);
   va_end(ap);
   const std::string ctx = statement_context(r.ss, r.se, r.saved);
-  const std::string label = *construct_label ? std::string(construct_label) + ":" : std::string();
-  throw KovoArgumentException("[vamo_math_parser] Kovo<%s>::%s: %s %s, in expression '%s'.",
+  const std::string label = *construct_label ? std::string(construct_label) + ": " : std::string();
+  throw KovoArgumentException("[vamo_math_parser] Kovo<%s>::%s: %s%s, in expression '%s'.",
                               pixel_type(), caller_label().c_str(), label.c_str(), words.c_str(),
                               ctx.c_str());
 }

@@ -152,9 +152,9 @@ unsigned int Kovo<T>::kovo_math_parser::compile(char *ss, char *se, unsigned int
   }
   if (ss >= se || !*ss) {
     const char *const label = construct_label ? construct_label : "";
-    throw KovoArgumentException("[vamo_math_parser] Kovo<%s>::%s: %s%s Missing %s, "
+    throw KovoArgumentException("[vamo_math_parser] Kovo<%s>::%s: %s%sMissing %s, "
                                 "in expression '%s'.",
-                                pixel_type(), caller_label().c_str(), label, *label ? ":" : "",
+                                pixel_type(), caller_label().c_str(), label, *label ? ": " : "",
                                 *label == 'F' ? "argument" : "item",
                                 near_text(construct_start, nullptr).c_str());
   }
@@ -333,10 +333,22 @@ template<typename T>
 bool Kovo<T>::kovo_math_parser::compile_function(range &r, unsigned int &slot) {
   if (r.se[-1] != ')') return false;
   const function_entry *const f = find_function(r.ss);
-  if (!f) return false;
+  if (!f) return compile_unavailable_function(r, slot);
   char *const args = r.ss + std::strlen(f->name) + 1;
   slot = (this->*(f->handler))(r, args);
   return slot != no_slot;
+}
+
+// A built-in function not in this build compiles, arguments unread, into a
+// call that fails when it runs.
+template<typename T>
+bool Kovo<T>::kovo_math_parser::compile_unavailable_function(range &r, unsigned int &slot) {
+  const int index = kovo::mp_unavailable_function(r.ss);
+  if (index < 0) return false;
+  slot = new_scalar_slot();
+  const kovo_uint64 w[] = { word(&mp_unavailable<T>), slot, (kovo_uint64)index };
+  append(w, 3);
+  return true;
 }
 
 template<typename T>

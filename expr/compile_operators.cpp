@@ -195,15 +195,10 @@ unsigned int Kovo<T>::kovo_math_parser::compile_common_binary(range &r, char *s,
   }
   if (na) check_argument_type(b, 2, 3, na, r);
 
-  // Shortcuts valid for any types.
+  // Shortcuts valid for any types. The bitwise operators have none that
+  // returns an operand: x|0, 0|x, x<<0 and x>>0 still convert x to an
+  // integer, so they run the operator (one opcode) like any other operand.
   switch (op) {
-    case '|':
-      if (na && b == 0) return a;
-      if (a == 0 && nb) return b;
-      break;
-    case 'L': case 'R':
-      if (na && b == 0) return a;
-      break;
     case '+':
       if (b == 0) return a;
       if (a == 0) return b;
@@ -229,10 +224,6 @@ unsigned int Kovo<T>::kovo_math_parser::compile_common_binary(range &r, char *s,
   // Shortcuts for two scalars.
   unsigned int slot = no_slot;
   switch (op) {
-    case '|':
-      if (b == 0) return a;
-      if (a == 0) return b;
-      break;
     case '&':
       if (a == 0 || b == 0) return 0;
       break;
@@ -244,7 +235,6 @@ unsigned int Kovo<T>::kovo_math_parser::compile_common_binary(range &r, char *s,
       break;
     case 'L': case 'R':
       if (a == 0) return 0;
-      if (b == 0) return a;
       break;
     case '+':
       if (try_fusion(slot, a, b, '+')) return slot;

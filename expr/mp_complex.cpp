@@ -137,11 +137,6 @@ MP_CFUNC(mp_ctanh, std::sinh(2 * a) * (1 / (std::cosh(2 * a) + std::cos(2 * b)))
          std::sin(2 * b) * (1 / (std::cosh(2 * a) + std::cos(2 * b))))
 #undef MP_CFUNC
 
-#define MP_COMPLEX_LIST(X) \
-  X(mp_complex_mul) X(mp_complex_div_vv) X(mp_complex_div_sv) \
-  X(mp_complex_pow_vv) X(mp_complex_pow_vs) X(mp_complex_pow_sv) X(mp_complex_pow_ss) \
-  X(mp_cconj) X(mp_cexp) X(mp_clog) X(mp_ccos) X(mp_csin) X(mp_ctan) \
-  X(mp_ccosh) X(mp_csinh) X(mp_ctanh)
-MP_COMPLEX_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_COMPLEX(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

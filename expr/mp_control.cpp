@@ -227,10 +227,6 @@ MP_DEF(mp_debug) {
   return mp.mem.data[res];
 }
 
-#define MP_CONTROL_LIST(X) \
-  X(mp_if) X(mp_logical_or) X(mp_logical_and) X(mp_critical) \
-  X(mp_do) X(mp_while) X(mp_for) X(mp_break) X(mp_continue) \
-  X(mp_breakpoint) X(mp_debug)
-MP_CONTROL_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_CONTROL(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

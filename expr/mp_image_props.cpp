@@ -134,14 +134,7 @@ MP_DEF(mp_list_stats) {
   return mp.list_stats(input_position<T>(mp))[k < 14 ? k : 13];
 }
 
-#define MP_IMAGE_PROPS_LIST(X) \
-  X(mp_image_w) X(mp_image_h) X(mp_image_d) X(mp_image_s) \
-  X(mp_image_wh) X(mp_image_whd) X(mp_image_whds) X(mp_image_ic) X(mp_image_in) \
-  X(mp_image_stats) X(mp_list_l) \
-  X(mp_list_w) X(mp_list_h) X(mp_list_d) X(mp_list_s) X(mp_list_r) \
-  X(mp_list_wh) X(mp_list_whd) X(mp_list_whds) \
-  X(mp_list_ic) X(mp_list_in) X(mp_list_stats)
-MP_IMAGE_PROPS_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_IMAGE_PROPS(KOVO_MP_INSTANTIATE)
 
 template struct Kovo<float>::kovo_math_parser;
 template struct Kovo<double>::kovo_math_parser;

@@ -269,11 +269,6 @@ MP_DEF(mp_list_J_xyz) {
   return nan_value;
 }
 
-#define MP_IMAGE_READ_LIST(X) \
-  X(mp_i) X(mp_i_offset) X(mp_j_offset) X(mp_list_i_offset) X(mp_list_j_offset) \
-  X(mp_I_offset) X(mp_J_offset) X(mp_list_I_offset) X(mp_list_J_offset) \
-  X(mp_i_xyzc) X(mp_j_xyzc) X(mp_list_i_xyzc) X(mp_list_j_xyzc) \
-  X(mp_I_xyz) X(mp_J_xyz) X(mp_list_I_xyz) X(mp_list_J_xyz)
-MP_IMAGE_READ_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_IMAGE_READ(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

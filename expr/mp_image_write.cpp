@@ -149,19 +149,6 @@ MP_DEF(mp_list_set_J_xyz_scalar) { return set_pixel_xyz<T>(mp, true, true, false
 MP_DEF(mp_list_set_I_xyz_vector) { return set_pixel_xyz<T>(mp, true, false, true); }
 MP_DEF(mp_list_set_J_xyz_vector) { return set_pixel_xyz<T>(mp, true, true, true); }
 
-#define MP_IMAGE_WRITE_LIST(X) \
-  X(mp_set_i_offset) X(mp_set_j_offset) \
-  X(mp_set_I_offset_scalar) X(mp_set_J_offset_scalar) \
-  X(mp_set_I_offset_vector) X(mp_set_J_offset_vector) \
-  X(mp_set_i_xyzc) X(mp_set_j_xyzc) \
-  X(mp_set_I_xyz_scalar) X(mp_set_J_xyz_scalar) \
-  X(mp_set_I_xyz_vector) X(mp_set_J_xyz_vector) \
-  X(mp_list_set_i_offset) X(mp_list_set_j_offset) \
-  X(mp_list_set_I_offset_scalar) X(mp_list_set_J_offset_scalar) \
-  X(mp_list_set_I_offset_vector) X(mp_list_set_J_offset_vector) \
-  X(mp_list_set_i_xyzc) X(mp_list_set_j_xyzc) \
-  X(mp_list_set_I_xyz_scalar) X(mp_list_set_J_xyz_scalar) \
-  X(mp_list_set_I_xyz_vector) X(mp_list_set_J_xyz_vector)
-MP_IMAGE_WRITE_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_IMAGE_WRITE(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

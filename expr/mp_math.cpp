@@ -246,13 +246,6 @@ MP_DEF(mp_inrange) {
   return nan_value;
 }
 
-#define MP_MATH_LIST(X) \
-  X(mp_abs) X(mp_acos) X(mp_acosh) X(mp_asin) X(mp_asinh) X(mp_atan) X(mp_atanh) \
-  X(mp_cbrt) X(mp_cos) X(mp_cosh) X(mp_exp) X(mp_log) X(mp_log2) X(mp_log10) \
-  X(mp_sin) X(mp_sinh) X(mp_tan) X(mp_tanh) X(mp_ceil) X(mp_floor) X(mp_int) \
-  X(mp_sign) X(mp_sinc) X(mp_f2ui) X(mp_ui2f) X(mp_fact) X(mp_fibo) X(mp_permut) \
-  X(mp_isnan) X(mp_isinf) X(mp_isint) X(mp_isbool) X(mp_isin) X(mp_atan2) X(mp_gcd) \
-  X(mp_round) X(mp_cut) X(mp_gauss) X(mp_lerp) X(mp_vector_lerp) X(mp_inrange)
-MP_MATH_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_MATH(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

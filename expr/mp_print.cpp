@@ -167,9 +167,6 @@ MP_DEF(mp_vector_display) {
   return nan_value;
 }
 
-#define MP_PRINT_LIST(X) \
-  X(mp_print) X(mp_vector_print) X(mp_image_print) X(mp_echo) \
-  X(mp_display_memory) X(mp_image_display) X(mp_vector_display)
-MP_PRINT_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_PRINT(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

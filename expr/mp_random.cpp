@@ -66,7 +66,6 @@ MP_DEF(mp_srand0) {
   return std::nan("");
 }
 
-#define MP_RANDOM_LIST(X) X(mp_u) X(mp_g) X(mp_srand) X(mp_srand0)
-MP_RANDOM_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_RANDOM(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

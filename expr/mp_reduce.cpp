@@ -307,15 +307,6 @@ MP_DEF(mp_normP) {
 // Modulus of a complex value: [mp_cabs, res, re, im].
 MP_DEF(mp_cabs) { return modulus(_mp_arg(2), _mp_arg(3)); }
 
-#define MP_REDUCE_LIST(X) \
-  X(mp_min) X(mp_max) X(mp_minabs) X(mp_maxabs) X(mp_argmin) X(mp_argmax) \
-  X(mp_argminabs) X(mp_argmaxabs) X(mp_sum) X(mp_prod) X(mp_avg) X(mp_var) X(mp_std) \
-  X(mp_med) X(mp_kth) X(mp_argkth) \
-  X(mp_vmin) X(mp_vmax) X(mp_vminabs) X(mp_vmaxabs) X(mp_vargmin) X(mp_vargmax) \
-  X(mp_vargminabs) X(mp_vargmaxabs) X(mp_vsum) X(mp_vprod) X(mp_vavg) X(mp_vvar) \
-  X(mp_vstd) X(mp_vmed) X(mp_vkth) X(mp_vargkth) \
-  X(mp_arg) X(mp_arg0) \
-  X(mp_norm0) X(mp_norm1) X(mp_norm2) X(mp_norminf) X(mp_normP) X(mp_cabs)
-MP_REDUCE_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_REDUCE(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

@@ -95,20 +95,6 @@ MP_DEF(mp_self_bitwise_right_shift) { double &t = _mp_slot(1); return t = kovo::
 MP_DEF(mp_self_increment) { return _mp_slot(1) += 1; }
 MP_DEF(mp_self_decrement) { return _mp_slot(1) -= 1; }
 
-#define MP_SCALAR_LIST(X) \
-  X(mp_copy_slot) X(mp_add) X(mp_sub) X(mp_mul) X(mp_div) X(mp_modulo) \
-  X(mp_pow) X(mp_minus) X(mp_increment) X(mp_decrement) \
-  X(mp_mul_add) X(mp_mul_sub) X(mp_sub_mul) X(mp_mul3) \
-  X(mp_sqr) X(mp_pow3) X(mp_pow4) X(mp_sqrt) X(mp_pow0_25) \
-  X(mp_eq) X(mp_neq) X(mp_lt) X(mp_gt) X(mp_lte) X(mp_gte) \
-  X(mp_logical_not) X(mp_bool) \
-  X(mp_bitwise_and) X(mp_bitwise_or) X(mp_xor) \
-  X(mp_bitwise_left_shift) X(mp_bitwise_right_shift) X(mp_bitwise_not) \
-  X(mp_rol) X(mp_ror) \
-  X(mp_self_add) X(mp_self_sub) X(mp_self_mul) X(mp_self_div) X(mp_self_modulo) \
-  X(mp_self_pow) X(mp_self_bitwise_or) X(mp_self_bitwise_and) \
-  X(mp_self_bitwise_left_shift) X(mp_self_bitwise_right_shift) \
-  X(mp_self_increment) X(mp_self_decrement)
-MP_SCALAR_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_SCALAR(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

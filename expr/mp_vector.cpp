@@ -228,11 +228,6 @@ MP_DEF(mp_matrix_mul) {
   return nan_value;
 }
 
-#define MP_VECTOR_LIST(X) \
-  X(mp_vector_off) X(mp_vector_set_off) X(mp_subvector) X(mp_vector_copy) \
-  X(mp_vector_init) X(mp_string_init) X(mp_vector_eq) X(mp_vector_neq) \
-  X(mp_map1_v) X(mp_map2_vv) X(mp_map2_vs) X(mp_map2_sv) X(mp_map3_vss) \
-  X(mp_vector_self_op_scalar) X(mp_vector_self_op_vector) X(mp_matrix_mul)
-MP_VECTOR_LIST(KOVO_MP_INSTANTIATE)
+KOVO_MP_VECTOR(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library

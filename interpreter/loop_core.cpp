@@ -225,8 +225,10 @@ void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoLi
     is_image_method = close != std::string::npos && !text.compare(close + 2, 5, "vamo<");
   }
   if (is_image_method) {
+    const std::size_t frame = text.find(">: ");  // run-time errors of expressions: "vamo<T>: "
     const std::size_t cut = text.find("(): ");
-    if (cut != std::string::npos) text.erase(0, cut + 4);
+    if (frame != std::string::npos && frame < cut && frame < text.find("::")) text.erase(0, frame + 3);
+    else if (cut != std::string::npos) text.erase(0, cut + 4);
   }
   interp.throw_error(true, images, nullptr, name.c_str(), "Command '%s': %s", name.c_str(),
                      text.c_str());

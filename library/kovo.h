@@ -7,7 +7,7 @@
 #include "library/core/utils.h"
 #include "library/core/abort.h"
 #include "library/core/image.h"
-#include "library/core/display.h"
+#include "library/display/display.h"
 
 #if __has_include("library/core/list.h")
 #include "library/core/list.h"
@@ -26,6 +26,9 @@
 #endif
 #if __has_include("library/linalg/linalg.h")
 #include "library/linalg/linalg.h"
+#endif
+#if __has_include("library/stats/stats.h")
+#include "library/stats/stats.h"
 #endif
 
 #endif

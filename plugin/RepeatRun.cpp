@@ -9,6 +9,7 @@
 #include "plugin/HeadlessProcessor.h"
 #include "plugin/HeadlessServices.h"
 #include "plugin/HostState.h"
+#include "plugin/LanguageTable.h"
 #include "plugin/Platform.h"
 #include "plugin/PluginLog.h"
 #include "plugin/ProgressInfoWindow.h"
@@ -48,6 +49,7 @@ void runWithLastValues() {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":resources/vamo_hat.png")));
   HeadlessServices::applySettingsIdentity();
   PluginLog::setFileMode(VamoQt::messageModeUsesLogFile(HeadlessServices::outputMessageMode()));
+  LanguageTable::loadTranslations();
 
   auto *processor = new HeadlessProcessor(nullptr);
   auto *window = new ProgressInfoWindow(processor);

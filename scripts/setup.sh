@@ -10,16 +10,18 @@ zlib1g-dev libpng-dev libx11-dev
 clang
 gimp libgimp2.0-dev libgegl-dev libbabl-dev qtbase5-dev
 libfftw3-dev libcurl4-openssl-dev xvfb xauth
+qttools5-dev-tools
+xdotool x11-utils
 "
-# Peers of the benchmarks only: the build and the tests do not need them,
+# Peers of the benchmarks only: the build and the tests never need them,
 # and a benchmark that needs one is built only when it is found.
 BENCH_PACKAGES="
+libopencv-dev imagemagick libvips-dev
 libeigen3-dev liblapack-dev
 "
-PACKAGES="$PACKAGES $BENCH_PACKAGES"
 
 missing=""
-for p in $PACKAGES; do
+for p in $PACKAGES $BENCH_PACKAGES; do
     if ! dpkg -s "$p" >/dev/null 2>&1; then
         missing="$missing $p"
     fi

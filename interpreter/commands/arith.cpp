@@ -271,7 +271,7 @@ command_result run_image_form(command_context &ctx, const operator_command &c, u
   vamo &interp = ctx.interp;
   if (c.value_first) interp.print_message(ctx.images, c.log_image, (int)index, ctx.selection_display.c_str());
   else interp.print_message(ctx.images, c.log_image, ctx.selection_display.c_str(), (int)index);
-  const Kovo<float> operand = prepare_operand(ctx, index);
+  const Kovo<float> operand = referenced_image(ctx, index);
   for_each_selected(ctx, [&](Kovo<float> &img) { c.by_image(img, operand); });
   ctx.consume_argument();
   return command_result::next_item;
@@ -339,7 +339,7 @@ command_result run_atan2(command_context &ctx) {
   if (!single_image_argument(ctx, argument, index)) ctx.argument_error(argument.c_str());
   ctx.interp.print_message(ctx.images, "Compute pointwise oriented arctangent of image%s, with x-argument [%u].",
                            ctx.selection_display.c_str(), index);
-  const Kovo<float> operand = prepare_operand(ctx, index);
+  const Kovo<float> operand = referenced_image(ctx, index);
   for_each_selected(ctx, [&](Kovo<float> &img) { img.atan2(operand); });
   ctx.consume_argument();
   ctx.interp.images_changed = true;

@@ -48,6 +48,16 @@ void for_each_selected(command_context &ctx, Op op) {
   }
 }
 
+// An image of the list that a command reads while it changes the selected
+// images: a copy when it is one of them (it would change while it is
+// used), else a view.
+inline Kovo<float> referenced_image(command_context &ctx, unsigned int index) {
+  const unsigned int n = selected_count(ctx);
+  for (unsigned int k = 0; k < n; ++k)
+    if (ctx.selection[k] == index) return Kovo<float>(ctx.images[index], false);
+  return Kovo<float>(ctx.images[index], true);
+}
+
 // Calls `op` on every value of an image.
 template<typename Op>
 void for_each_value(Kovo<float> &img, Op op) {

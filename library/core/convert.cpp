@@ -1,39 +1,9 @@
 // Pixel-type conversions of Kovo<T>: converting constructors, converting
 // assigns and the converting move, value by value in index order.
-#include <cmath>
-#include <limits>
-#include <type_traits>
-
+#include "library/core/convert_value.h"
 #include "library/core/image_impl.h"
 
 namespace kovo_library {
-namespace kovo_detail {
-
-// One value converted from type F to type T:
-// - to bool: non-zero gives true;
-// - integers and bool to floating point: nearest representable value;
-// - double to float: nearest float, infinity beyond the range, NaN stays;
-// - floating point to integers: truncation toward zero; a truncated value
-//   beyond the 64-bit range saturates, and NaN gives 0;
-// - integers to integers: the low bits are kept (char -1 becomes 255).
-template<typename T, typename F> inline T convert_value(const F value) {
-  if constexpr (std::is_same<T, F>::value) return value;
-  else if constexpr (std::is_same<T, bool>::value) return value != 0;
-  else if constexpr (std::is_floating_point<T>::value) return (T)value;
-  else if constexpr (std::is_floating_point<F>::value) {
-    if (value != value) return 0;
-    const double t = std::trunc((double)value);
-    if (t >= -0x1p63 && t < 0x1p63) return (T)(std::int64_t)t;
-    if (std::is_same<T, std::uint64_t>::value && t >= 0x1p63 && t < 0x1p64) return (T)(std::uint64_t)t;
-    return t < 0 ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
-  } else return (T)value;
-}
-
-template<typename T, typename F> inline void convert_values(T *dst, const F *src, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) dst[k] = convert_value<T, F>(src[k]);
-}
-
-} // namespace kovo_detail
 
 template<typename T>
 template<typename t>

@@ -19,6 +19,7 @@
 namespace kovo_library {
 
 template<typename T> struct KovoList;
+struct KovoDisplay;
 
 template<typename T>
 struct Kovo {
@@ -166,8 +167,10 @@ struct Kovo {
 #include "library/format/image_format.inc"
 #include "library/pointwise/image_pointwise.inc"
 #include "library/linalg/image_linalg.inc"
+#include "library/stats/image_stats.inc"
 #include "expr/image_expr.inc"
 #include "library/io/image_io.inc"
+#include "library/display/image_display.inc"
 };
 
 } // namespace kovo_library

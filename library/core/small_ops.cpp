@@ -122,9 +122,13 @@ Kovo<T> &Kovo<T>::quicksort(long first, long last, Kovo<int> &permutation, bool 
     if (last - first < 3) return *this;
     const T pivot = v[mid];
     long i = first, j = last;
+    // The scans need no bound: each stops at the first value that the
+    // order does not place before (after) the pivot, and one such value
+    // always lies ahead of it, NaN or not: the pivot itself at first, then
+    // the value that the last exchange put there.
     do {
-      while (i < last && before(v[i], pivot)) ++i;
-      while (j > first && before(pivot, v[j])) --j;
+      while (before(v[i], pivot)) ++i;
+      while (before(pivot, v[j])) --j;
       if (i <= j) {
         swap_at(i, j);
         ++i;

@@ -1,7 +1,7 @@
 // Interpolation samplers: an image read at real coordinates with the
 // linear or the cubic (Catmull-Rom) kernel along one, two or three axes
 // (and the 4-D linear sampler), each with one edge rule: clamped
-// (neumann), wrapped (periodic, period size - 0.5) or out value
+// (neumann), wrapped (periodic, period the size) or out value
 // (dirichlet). Float images compute in single precision; double images
 // combine their values in double precision with single-precision fractions.
 #include <cmath>

@@ -26,17 +26,16 @@ namespace kovo {
       return a;
     }
 
-    // Wrapped with the period n - 0.5 (single precision), so that f lies
-    // in [0, n - 0.5]; neighbours taken modulo n. NaN or infinity as 0.
+    // Wrapped with the period n, so that f lies in [0, n) and the cell
+    // [n-1, n) joins the last value to the first; neighbours taken modulo
+    // n. NaN or infinity as 0.
     static sample_axis periodic(float f, int n) {
-      const double period = (double)((float)n - 0.5f);
       double v = f;
       if (!std::isfinite(v)) v = 0;
-      const float g = (float)(v - std::floor(v / period) * period);
+      float g = (float)(v - std::floor(v / n) * n);
+      if (!(g >= 0 && g < (float)n)) g = 0;  // rounded onto n (or below 0): the first value
       sample_axis a;
       a.i = (int)g;
-      if (a.i >= n) a.i = n - 1;
-      if (a.i < 0) a.i = 0;
       a.d = g - (float)a.i;
       a.prev = wrap(a.i - 1, n);
       a.next = wrap(a.i + 1, n);

@@ -113,6 +113,20 @@ inline run_result run_vamo_tool(const std::string &line, const std::string &defi
   return res;
 }
 
+// The numbers of a status text such as "1,2.5,-3" (parsing stops at the
+// first text that is not a number).
+inline std::vector<double> status_numbers(const std::string &text) {
+  std::vector<double> res;
+  const char *p = text.c_str();
+  while (*p) {
+    char *end = nullptr;
+    res.push_back(std::strtod(p, &end));
+    if (end == p) break;
+    p = *end == ',' ? end + 1 : end;
+  }
+  return res;
+}
+
 // Checks a table row: a run that succeeds with the status text `expected`,
 // or one that fails with `expected` as the last line of its standard error.
 inline void expect_status_or_error(const run_result &r, bool succeeds, const std::string &expected) {

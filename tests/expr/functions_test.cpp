@@ -355,4 +355,40 @@ TEST(ExprFunctions, ArgumentErrors) {
   EXPECT_EQ(eval_vector("atan2(1,[3,4,5])").size(), 3u);
 }
 
+// Built-in names whose functions this build does not have yet: the call
+// compiles (arguments unread) and fails when, and only when, it runs.
+TEST(ExprFunctions, NamesNotYetAvailableFailWhenTheyRun) {
+  const char *const names[] = {
+    "cross", "det", "diag", "dot", "eig", "eye", "find", "invert", "mproj", "mul", "permut",
+    "pseudoinvert", "reverse", "rot", "shift", "size", "solve", "sort", "svd", "trace", "transpose",
+    "vector", "addr", "date", "expr", "fsize", "get", "isdir", "isexpr", "isfile", "isin",
+    "lowercase", "name", "run", "same", "store", "stov", "string", "swap", "uppercase", "vtos",
+    "convolve", "copy", "correlate", "crop", "draw", "ellipse", "polygon", "resize", "stats" };
+  const auto run_error = [](const std::string &text) -> std::string {
+    parser mp(text.c_str(), "test", input());
+    try {
+      mp(0, 0, 0, 0);
+    } catch (const kovo_library::KovoArgumentException &e) { return e.what(); }
+    return "";
+  };
+  for (const char *name : names) {
+    const std::string expected =
+      std::string("[vamo_math_parser] Kovo<float>: Function '") + name + "()': This function is not available yet.";
+    EXPECT_EQ(run_error(std::string(name) + "(1,[2,3])"), expected) << name;
+    EXPECT_EQ(run_error(std::string("y=1;") + name + "(undefined_name)+y"), expected) << name;
+  }
+  // The sized forms of vector().
+  const std::string vector_error =
+    "[vamo_math_parser] Kovo<float>: Function 'vector()': This function is not available yet.";
+  for (const char *text : { "vector4(1)", "vector(#3,1)", "vector0(x)" })
+    EXPECT_EQ(run_error(text), vector_error) << text;
+  // Not reached, no error; a user macro of the name does not hide it.
+  EXPECT_EQ(eval("x?dot(1,2):3", 0), 3);
+  EXPECT_EQ(run_error("dot(a,b) = a*b; dot(1,2)"),
+            "[vamo_math_parser] Kovo<float>: Function 'dot()': This function is not available yet.");
+  // Names that are not built-in stay unrecognised at compile time.
+  EXPECT_EQ(error("dott(1)"), head + "Unrecognized function call 'dott(1)' in expression 'dott(1)'.");
+  EXPECT_EQ(error("sizes(1)"), head + "Unrecognized function call 'sizes(1)' in expression 'sizes(1)'.");
+}
+
 } // namespace

@@ -44,7 +44,7 @@ TEST(ExprMessages, TextLevelErrors) {
     { "[1,(2]", head + "Unbalanced parentheses/brackets, in expression '[1,(2]'." },
     { "'abc", head + "Unterminated string literal, in expression ''abc'." },
     { "['a]", head + "Unterminated string literal, in expression '['a]'." },
-    { " ; ; ", head + " Missing item, in expression ''." },
+    { " ; ; ", head + "Missing item, in expression ''." },  // no label: one blank
     { "1+()", head + "Operator '+': Missing item, in expression '1+()'." },
     { "[1,,2]", head + "Vector initializer: Missing item, in expression '[1,,2]'." },
   };

@@ -125,6 +125,30 @@ TEST(ExprFolding, ZeroShortcutsHoldForAnyOperand) {
   EXPECT_EQ(mp(inf, 0, 0, 0), 1);
 }
 
+TEST(ExprFolding, BitwiseOperandsAreIntegersWhateverTheirSource) {
+  // x|0, 0|x, x<<0 and x>>0 convert x as 3.7|0 does, whether x is a
+  // constant, a variable, a scalar or the elements of a vector (short
+  // vectors are unrolled, long ones mapped).
+  std::string long_x = "[x";  // 30 values: above the unrolling limit
+  for (int k = 1; k < 30; ++k) long_x += ",x";
+  long_x += "]";
+  struct bitwise_case { std::string text; double x, expected; };
+  const bitwise_case cases[] = {
+    { "x|0", 3.7, 3 }, { "0|x", 3.7, 3 }, { "x<<0", 3.7, 3 }, { "x>>0", 3.7, 3 },
+    { "x|0", -3.7, -3 }, { "0|x", -3.7, -3 }, { "x<<0", -3.7, -3 }, { "x>>0", -3.7, -3 },
+    { "v=x;v|0", 3.7, 3 }, { "v=x;v<<0", -2.5, -2 }, { "v=x;v>>0", 2.5, 2 },
+    { "x|(x-x)", 3.7, 3 }, { "(x-x)|x", 3.7, 3 },
+    { "[x,x]|0", 3.7, 3 }, { "0|[x,x]", 3.7, 3 }, { "[x,x]<<0", 3.7, 3 }, { "[x,x]>>0", -3.7, -3 },
+    { long_x + "|0", 3.7, 3 }, { "0|" + long_x, 3.7, 3 }, { long_x + "<<0", -3.7, -3 },
+    { long_x + ">>0", 3.7, 3 },
+  };
+  for (const bitwise_case &c : cases) {
+    const std::vector<double> got = eval_vector(c.text.c_str(), c.x);
+    ASSERT_FALSE(got.empty()) << c.text;
+    for (double v : got) EXPECT_EQ(v, c.expected) << c.text << " with x = " << c.x;
+  }
+}
+
 TEST(ExprLogical, ShortCircuitAndOperandResults) {
   // 0||x and 1&&x are x itself, not a boolean.
   EXPECT_EQ(eval("0||x", 5), 5);
@@ -257,7 +281,7 @@ TEST(ExprCodeShape, ShortcutsAndSpecialisedPrimitives) {
     { "x^2", { "mp_sqr" } }, { "x^3", { "mp_pow3" } }, { "x^4", { "mp_pow4" } },
     { "x^0.5", { "mp_sqrt" } }, { "x^0.25", { "mp_pow0_25" } }, { "x^2.5", { "mp_pow" } },
     { "x^0", {} }, { "x^1", {} }, { "x+0", {} }, { "0+x", {} }, { "x*1", {} }, { "x/1", {} },
-    { "x|0", {} }, { "x<<0", {} }, { "+x", {} },
+    { "x|0", { "mp_bitwise_or" } }, { "x<<0", { "mp_bitwise_left_shift" } }, { "+x", {} },
     { "x+1", { "mp_increment" } }, { "1+x", { "mp_increment" } }, { "x-1", { "mp_decrement" } },
     { "0-x", { "mp_minus" } }, { "-x", { "mp_minus" } }, { "x<=x", {} }, { "x<x", {} },
     { "(x+y)*z", { "mp_add", "mp_mul" } },

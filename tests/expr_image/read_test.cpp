@@ -146,6 +146,24 @@ TEST(ExprImageRead, CoordinatesInterpolated) {
   });
 }
 
+TEST(ExprImageRead, PeriodicReadsWrapAtTheSize) {
+  // Row y = 1 holds 11, 12, 13, 14; column x = 0 holds 1, 11, 21. Every
+  // interpolation wraps with the period of the size, as nearest reads do.
+  const Kovo<float> img = grid();
+  check_cases(img, {
+    { "i(3.5,1,0,0,1,2)", 0, 0, 0, 12.5 },    // between the last and the first value
+    { "i(3.5,1,0,0,2,2)", 0, 0, 0, 12.5 },    // Catmull-Rom over 13, 14, 11, 12
+    { "i(-0.5,1,0,0,1,2)", 0, 0, 0, 12.5 },
+    { "i(3.25,1,0,0,1,2)", 0, 0, 0, 13.25 },
+    { "i(4,1,0,0,1,2)", 0, 0, 0, 11 }, { "i(4,1,0,0,2,2)", 0, 0, 0, 11 },
+    { "i(4,1,0,0,0,2)", 0, 0, 0, 11 },
+    { "i(7,1,0,0,1,2)", 0, 0, 0, 14 }, { "i(7,1,0,0,0,2)", 0, 0, 0, 14 },
+    { "i(0,2.5,0,0,1,2)", 0, 0, 0, 11 },      // along y: between 21 and 1
+    { "i(0,-1,0,0,1,2)", 0, 0, 0, 21 }, { "i(0,-1,0,0,0,2)", 0, 0, 0, 21 },
+  });
+  EXPECT_EQ(eval_all(img, "I(3.5,1,0,1,2)"), std::vector<double>({ 12.5, 112.5 }));
+}
+
 TEST(ExprImageRead, PixelsAtCoordinates) {
   const Kovo<float> img = grid();
   struct vcase { const char *text; double x, y; std::vector<double> expected; };
@@ -233,6 +251,9 @@ TEST(ExprImageRead, AccessorErrors) {
   EXPECT_EQ(error_of(img, "I[#0,5]", &empty),
             prefix + "Value accessor '[]': Invalid call with an empty image list, in expression 'I[#0,5]'.");
   EXPECT_EQ(error_of(img, "I#x", &list).find("Specified image index is not a constant") != std::string::npos, true);
+  // Without a construct label the text follows the caller after one blank.
+  EXPECT_EQ(error_of(img, "I#x", &list),
+            prefix + "Specified image index is not a constant, in expression 'I#x'.");
   EXPECT_EQ(error_of(img, "I[[1,2]]"),
             prefix + "Value accessor '[]': Left-hand operand has invalid type 'vector2' (should be 'scalar'), "
                      "in expression 'I[[1,2]]'.");

@@ -36,20 +36,43 @@ TEST(ExprImageSamplers, ClampedEdges) {
 }
 
 TEST(ExprImageSamplers, PeriodicEdges) {
-  // Width 4: the period is 3.5.
+  // Width 4: the period is the width, and [3, 4) joins the last value to
+  // the first.
   const Kovo<float> r = row({ 10, 20, 30, 40 });
   struct periodic_case { float x, expected; };
   for (const periodic_case &k : std::vector<periodic_case>{
-         { 3.25f, 0.75f * 40 + 0.25f * 10 }, { 3.5f, 10 }, { 4, 15 }, { -0.5f, 40 }, { 7, 10 },
+         { 3.25f, 0.75f * 40 + 0.25f * 10 }, { 3.5f, 25 }, { 4, 10 }, { 4.25f, 12.5f },
+         { -0.5f, 25 }, { -0.25f, 0.25f * 40 + 0.75f * 10 }, { -4, 10 }, { 7, 40 },
          { nan_f, 10 }, { inf_f, 10 }, { -inf_f, 10 }, { 1.5f, 25 } }) {
     EXPECT_FLOAT_EQ(r.linear_atXY_periodic(k.x, 0, 0, 0), k.expected) << k.x;
     EXPECT_FLOAT_EQ(r.linear_atXYZ_periodic(k.x, 0, 0, 0), k.expected) << k.x;
   }
+  // Catmull-Rom across the seam: samples 30, 40, 10, 20 at t = 0.5.
+  EXPECT_FLOAT_EQ(r.cubic_atX_periodic(3.5f, 0, 0, 0), 25);
+  EXPECT_FLOAT_EQ(r.cubic_atXY_periodic(-0.5f, 0, 0, 0), 25);
+  EXPECT_FLOAT_EQ(r.cubic_atXYZ_periodic(3.5f, 0, 0, 0), 25);
   const Kovo<float> one = row({ 6 });
   for (float x : { -3.f, 0.f, 0.4f, 2.f }) {
     EXPECT_EQ(one.linear_atXY_periodic(x, x, 0, 0), 6);
     EXPECT_EQ(one.cubic_atXYZ_periodic(x, x, x, 0), 6);
   }
+}
+
+TEST(ExprImageSamplers, PeriodicReadsRepeatWithTheSize) {
+  // A 3 x 2 x 2 image: every periodic sampler gives the same value one
+  // period (the size of the axis) further along any axis.
+  Kovo<float> img(3, 2, 2, 1);
+  for (std::size_t k = 0; k < img.size(); ++k) img.data[k] = (float)((k * 7) % 11);
+  for (float x = -3; x <= 3; x += 0.25f)
+    for (float y : { -0.75f, 0.5f, 1.25f }) {
+      const float z = 0.5f;
+      SCOPED_TRACE(::testing::Message() << "x = " << x << ", y = " << y);
+      EXPECT_FLOAT_EQ(img.cubic_atX_periodic(x + 3, 1, 1, 0), img.cubic_atX_periodic(x, 1, 1, 0));
+      EXPECT_FLOAT_EQ(img.linear_atXY_periodic(x + 3, y - 2, 1, 0), img.linear_atXY_periodic(x, y, 1, 0));
+      EXPECT_FLOAT_EQ(img.cubic_atXY_periodic(x - 3, y + 2, 0, 0), img.cubic_atXY_periodic(x, y, 0, 0));
+      EXPECT_FLOAT_EQ(img.linear_atXYZ_periodic(x + 3, y, z + 2, 0), img.linear_atXYZ_periodic(x, y, z, 0));
+      EXPECT_FLOAT_EQ(img.cubic_atXYZ_periodic(x, y + 2, z - 2, 0), img.cubic_atXYZ_periodic(x, y, z, 0));
+    }
 }
 
 TEST(ExprImageSamplers, OutValueEdges) {

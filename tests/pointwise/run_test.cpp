@@ -1,8 +1,7 @@
 // The pointwise commands end to end through the vamo-run tool: each command
 // line starts from an empty image list, makes its images, and reports the
-// values through the status text of `eval`. Lines that need a command of
-// another family (input of value lists, srand, rand, noise) are skipped
-// while that command is not available.
+// values through the status text of `eval`. Lines that need the input of
+// value lists are skipped while it is not available.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -20,17 +19,7 @@ run_result run_vamo(const std::string &line, int seconds = 60) {
   return vamo_test::run_vamo_tool(line, std::string(), std::string(), seconds);
 }
 
-std::vector<double> numbers(const std::string &text) {
-  std::vector<double> res;
-  const char *p = text.c_str();
-  while (*p) {
-    char *end = nullptr;
-    res.push_back(std::strtod(p, &end));
-    if (end == p) break;
-    p = *end == ',' ? end + 1 : end;
-  }
-  return res;
-}
+using vamo_test::status_numbers;
 
 // True when `line` runs and gives the status `expected` (the probe of a
 // command of another family).
@@ -135,20 +124,18 @@ TEST_F(PointwiseRunImages, MathFunctions) {
 }
 
 TEST_F(PointwiseRunImages, RandAndNoiseAfterSrand) {
-  if (!available("srand 0 (0,0) rand 0,10 eval l", "1")) GTEST_SKIP() << "srand or rand is not available";
   // The seed 0: the first draw after the discarded step goes to the last value.
   const run_result r = run_vamo("srand 0 (0,0) rand 0,10 eval [i(0),i(1)]");
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::vector<double> v = numbers(r.status());
+  const std::vector<double> v = status_numbers(r.status());
   ASSERT_EQ(v.size(), 2u) << r.status();
   EXPECT_FLOAT_EQ((float)v[0], 6.5240717f);
   EXPECT_FLOAT_EQ((float)v[1], 8.2757702f);
-  if (!available("(0) noise 0 eval i(0)", "0")) GTEST_SKIP() << "noise is not available";
   const std::string line = "srand 7 (0,0,0,0,0) noise 2,1 eval [i(0),i(1),i(2),i(3),i(4)]";
   const run_result a = run_vamo(line), b = run_vamo(line);
   EXPECT_EQ(a.exit_code, 0) << a.err;
   EXPECT_EQ(a.status(), b.status());  // the same seed gives the same noise
-  for (double x : numbers(a.status())) EXPECT_LE(std::abs(x), 2.0);
+  for (double x : status_numbers(a.status())) EXPECT_LE(std::abs(x), 2.0);
   EXPECT_NE(a.status(), run_vamo("srand 8 (0,0,0,0,0) noise 2,1 eval [i(0),i(1),i(2),i(3),i(4)]").status());
 }
 

@@ -1,0 +1,53 @@
+// Built-in functions of the expression language whose code is not in this
+// build yet: the one table of their names, and the primitive that a call
+// of one of them compiles into, which fails when it runs. Building such a
+// function removes its name here.
+#include <cstring>
+
+#include "expr/mp_primitives.h"
+
+namespace kovo_library {
+
+namespace {
+  // 'vector' stands for vector(...) and its sized forms (vector3(...)).
+  const char *const unavailable_names[] = {
+    // vectors and matrices
+    "cross", "det", "diag", "dot", "eig", "eye", "find", "invert", "mproj", "mul", "permut",
+    "pseudoinvert", "reverse", "rot", "shift", "size", "solve", "sort", "svd", "trace",
+    "transpose", "vector",
+    // strings, files and interpreter hooks
+    "addr", "date", "expr", "fsize", "get", "isdir", "isexpr", "isfile", "isin", "lowercase",
+    "name", "run", "same", "store", "stov", "string", "swap", "uppercase", "vtos",
+    // image and list functions
+    "convolve", "copy", "correlate", "crop", "draw", "ellipse", "polygon", "resize", "stats",
+  };
+  const unsigned int unavailable_count = sizeof(unavailable_names) / sizeof(*unavailable_names);
+} // namespace
+
+namespace kovo {
+
+  int mp_unavailable_function(const char *text) {
+    for (unsigned int k = 0; k < unavailable_count; ++k) {
+      const char *const name = unavailable_names[k];
+      const std::size_t len = std::strlen(name);
+      if (std::strncmp(text, name, len)) continue;
+      if (text[len] == '(') return (int)k;
+      if (!std::strcmp(name, "vector") && std::strchr(text + len, '(')) return (int)k;
+    }
+    return -1;
+  }
+
+} // namespace kovo
+
+// [mp_unavailable, result, index of the name in the table].
+template<typename T> double mp_unavailable(typename Kovo<T>::kovo_math_parser &mp) {
+  const kovo_uint64 k = _mp_op(2);
+  throw KovoArgumentException("[vamo_math_parser] Kovo<%s>: Function '%s()': "
+                              "This function is not available yet.",
+                              pixel_type_name<T>::name(),
+                              k < unavailable_count ? unavailable_names[k] : "");
+}
+
+KOVO_MP_UNAVAILABLE(KOVO_MP_INSTANTIATE)
+
+} // namespace kovo_library

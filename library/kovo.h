@@ -8,6 +8,7 @@
 #include "library/core/abort.h"
 #include "library/core/image.h"
 #include "library/display/display.h"
+#include "library/core/text.h"
 
 #if __has_include("library/core/list.h")
 #include "library/core/list.h"

@@ -147,7 +147,8 @@ void index_dithered(const Kovo<T> &img, const palette &pal, float dithering, boo
 template<typename T> const Kovo<unsigned char> &Kovo<T>::default_LUT256() { return lut256(); }
 
 template<typename T>
-Kovo<unsigned int> Kovo<T>::index(const Kovo<unsigned char> &colormap, float dithering, bool map_indexes) const {
+template<typename t, typename std::enable_if<!std::is_same<t, T>::value, int>::type>
+Kovo<unsigned int> Kovo<T>::index(const Kovo<t> &colormap, float dithering, bool map_indexes) const {
   if (colormap.spectrum != spectrum)
     kovo::throw_image<KovoArgumentException>(
       *this, "index(): Instance and specified colormap (%u,%u,%u,%u,%p) have incompatible dimensions.",
@@ -168,10 +169,22 @@ Kovo<unsigned int> Kovo<T>::index(const Kovo<unsigned char> &colormap, float dit
   return res;
 }
 
+#define KOVO_INSTANTIATE_LUT(T) template const Kovo<unsigned char> &Kovo<T>::default_LUT256();
+KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_LUT)
+#undef KOVO_INSTANTIATE_LUT
+// Unsigned char images index through their single-precision copy.
 #define KOVO_INSTANTIATE_INDEX(T) \
-  template const Kovo<unsigned char> &Kovo<T>::default_LUT256(); \
-  template Kovo<unsigned int> Kovo<T>::index(const Kovo<unsigned char> &, float, bool) const;
-KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_INDEX)
+  template Kovo<unsigned int> Kovo<T>::index<unsigned char, 0>(const Kovo<unsigned char> &, float, bool) const;
+KOVO_INSTANTIATE_INDEX(bool)
+KOVO_INSTANTIATE_INDEX(char)
+KOVO_INSTANTIATE_INDEX(unsigned short)
+KOVO_INSTANTIATE_INDEX(short)
+KOVO_INSTANTIATE_INDEX(unsigned int)
+KOVO_INSTANTIATE_INDEX(int)
+KOVO_INSTANTIATE_INDEX(kovo_library::kovo_uint64)
+KOVO_INSTANTIATE_INDEX(kovo_library::kovo_int64)
+KOVO_INSTANTIATE_INDEX(float)
+KOVO_INSTANTIATE_INDEX(double)
 #undef KOVO_INSTANTIATE_INDEX
 
 } // namespace kovo_library

@@ -53,6 +53,16 @@ void scale_into_window(KovoDisplay &disp, const void *src, unsigned int sw, unsi
 
 } // namespace
 
+// The dithered positions of a three-channel image in the 256-colour table;
+// an unsigned char image goes through its single-precision copy, since its
+// own-type index is the palette form of the statistics family.
+template<typename T> Kovo<unsigned int> dithered_positions(const Kovo<T> &img) {
+  if constexpr (std::is_same<T, unsigned char>::value)
+    return Kovo<float>(img).index(default_colormap<T>(), 1, false);
+  else
+    return img.index(default_colormap<T>(), 1, false);
+}
+
 template<typename T> KovoDisplay &KovoDisplay::render(const Kovo<T> &img, bool skip_index) {
   if (img.is_empty()) throw_display<KovoArgumentException>(*this, "render(): Empty specified image.");
   if (is_empty()) return *this;
@@ -65,7 +75,7 @@ template<typename T> KovoDisplay &KovoDisplay::render(const Kovo<T> &img, bool s
   if (depth == 8 && img.spectrum == 3 && !skip_index) {
     // Dithered positions in the table, which equals the colour cube that
     // the colour map of three channels holds: written as pixels unchanged.
-    const Kovo<unsigned int> positions = img.index(default_colormap<T>(), 1, false);
+    const Kovo<unsigned int> positions = dithered_positions(img);
     kovo::mutex_guard x11_lock(x11_mutex);
     install_colormap(colormap, 3);
     unsigned char *const out = (unsigned char *)pixels;

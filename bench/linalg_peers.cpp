@@ -5,8 +5,7 @@
 // product of two 512 x 512 float matrices against Eigen's double product;
 // the eigen-decomposition of a 2048 x 2048 field of 2x2 symmetric tensors
 // against Eigen's closed form per pixel. Prints, after the table, the
-// CPU-time ratio of each operation to each peer (below 1: faster than the
-// peer), from the best of the repetitions (--benchmark_repetitions=N).
+// time ratio of each operation to each peer (below 1: faster than the peer).
 #include <cstdio>
 #include <map>
 #include <string>
@@ -15,6 +14,7 @@
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
@@ -208,41 +208,17 @@ void eigen_field_eigen(benchmark::State &state) {
   }
 }
 
-// Console output, then the ratio of each operation to each peer.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-        const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-        const double t = r.GetAdjustedCPUTime();
-        if (!cpu.count(name) || t < cpu[name]) cpu[name] = t;
-      }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const char *const pairs[][3] = {
-      { "svd_kovo", "svd_eigen_bdc", "SVD 512x512 float / Eigen BDCSVD" },
-      { "svd_kovo", "svd_eigen_jacobi", "SVD 512x512 float / Eigen JacobiSVD" },
-      { "svd_kovo", "svd_lapack", "SVD 512x512 float / LAPACK sgesvd" },
-      { "solve_kovo/1", "solve_eigen/1", "solve 512x512, 1 column / Eigen PartialPivLU" },
-      { "solve_kovo/1", "solve_lapack/1", "solve 512x512, 1 column / LAPACK dgesv" },
-      { "solve_kovo/512", "solve_eigen/512", "solve 512x512, 512 columns / Eigen PartialPivLU" },
-      { "solve_kovo/512", "solve_lapack/512", "solve 512x512, 512 columns / LAPACK dgesv" },
-      { "product_kovo", "product_eigen_double", "product 512x512 float / Eigen double product" },
-      { "eigen_field_kovo", "eigen_field_eigen", "eigen 2048x2048 tensors / Eigen computeDirect" },
-    };
-    std::printf("\nCPU-time ratios (below 1: faster than the peer)\n");
-    for (const auto &p : pairs) {
-      const auto a = cpu.find(p[0]), b = cpu.find(p[1]);
-      if (a != cpu.end() && b != cpu.end() && b->second > 0)
-        std::printf("  %-50s %6.2f\n", p[2], a->second / b->second);
-    }
-  }
-
-private:
-  std::map<std::string, double> cpu;
+// Ratio of each operation to each peer.
+const char *const ratio_pairs[][3] = {
+  { "svd_kovo", "svd_eigen_bdc", "SVD 512x512 float / Eigen BDCSVD" },
+  { "svd_kovo", "svd_eigen_jacobi", "SVD 512x512 float / Eigen JacobiSVD" },
+  { "svd_kovo", "svd_lapack", "SVD 512x512 float / LAPACK sgesvd" },
+  { "solve_kovo/1", "solve_eigen/1", "solve 512x512, 1 column / Eigen PartialPivLU" },
+  { "solve_kovo/1", "solve_lapack/1", "solve 512x512, 1 column / LAPACK dgesv" },
+  { "solve_kovo/512", "solve_eigen/512", "solve 512x512, 512 columns / Eigen PartialPivLU" },
+  { "solve_kovo/512", "solve_lapack/512", "solve 512x512, 512 columns / LAPACK dgesv" },
+  { "product_kovo", "product_eigen_double", "product 512x512 float / Eigen double product" },
+  { "eigen_field_kovo", "eigen_field_eigen", "eigen 2048x2048 tensors / Eigen computeDirect" },
 };
 
 } // namespace
@@ -262,8 +238,14 @@ BENCHMARK(eigen_field_eigen)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  std::printf("\nTime ratios (below 1: faster than the peer)\n");
+  for (const auto &p : ratio_pairs) {
+    const auto a = reporter.ms.find(p[0]), b = reporter.ms.find(p[1]);
+    if (a != reporter.ms.end() && b != reporter.ms.end() && b->second > 0)
+      std::printf("  %-50s %6.2f\n", p[2], a->second / b->second);
+  }
   return 0;
 }

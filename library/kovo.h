@@ -28,6 +28,9 @@
 #if __has_include("library/linalg/linalg.h")
 #include "library/linalg/linalg.h"
 #endif
+#if __has_include("library/d3/d3.h")
+#include "library/d3/d3.h"
+#endif
 #if __has_include("library/stats/stats.h")
 #include "library/stats/stats.h"
 #endif

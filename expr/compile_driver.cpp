@@ -320,7 +320,7 @@ Kovo<T>::kovo_math_parser::find_function(const char *ss) const {
     { "continue", &kovo_math_parser::function_continue },
     { nullptr, nullptr } };
   static const function_entry *const tables[] = { control_functions, math_functions(),
-                                                  image_functions() };
+                                                  image_functions(), matrix_functions() };
   for (const function_entry *table : tables)
     for (const function_entry *f = table; f->name; ++f) {
       const std::size_t len = std::strlen(f->name);
@@ -333,7 +333,7 @@ template<typename T>
 bool Kovo<T>::kovo_math_parser::compile_function(range &r, unsigned int &slot) {
   if (r.se[-1] != ')') return false;
   const function_entry *const f = find_function(r.ss);
-  if (!f) return compile_unavailable_function(r, slot);
+  if (!f) return compile_vector_function(r, slot) || compile_unavailable_function(r, slot);
   char *const args = r.ss + std::strlen(f->name) + 1;
   slot = (this->*(f->handler))(r, args);
   return slot != no_slot;

@@ -9,7 +9,9 @@
 #define VAMO_EXPR_MATH_PARSER_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "library/kovo.h"
 
@@ -226,6 +228,7 @@ struct Kovo<T>::kovo_math_parser {
   // Member declarations of the function families.
 #include "expr/parser_math.inc"
 #include "expr/parser_image.inc"
+#include "expr/parser_matrix.inc"
 };
 
 // Calls from running expressions back into the interpreter whose image list

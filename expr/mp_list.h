@@ -36,12 +36,24 @@
   X(mp_cconj) X(mp_cexp) X(mp_clog) X(mp_ccos) X(mp_csin) X(mp_ctan) \
   X(mp_ccosh) X(mp_csinh) X(mp_ctanh)
 
-// mp_vector.cpp: vector basics, maps, equality, matrix product.
+// mp_vector.cpp: vector basics, maps, equality.
 #define KOVO_MP_VECTOR(X) \
   X(mp_vector_off) X(mp_vector_set_off) X(mp_subvector) X(mp_vector_copy) \
   X(mp_vector_init) X(mp_string_init) X(mp_vector_eq) X(mp_vector_neq) \
   X(mp_map1_v) X(mp_map2_vv) X(mp_map2_vs) X(mp_map2_sv) X(mp_map3_vss) \
-  X(mp_vector_self_op_scalar) X(mp_vector_self_op_vector) X(mp_matrix_mul)
+  X(mp_vector_self_op_scalar) X(mp_vector_self_op_vector)
+
+// mp_vector_functions.cpp: copy(), find(), sort(), reverse(), shift(),
+// resize() of a vector, dot(), cross(), swap().
+#define KOVO_MP_VECTOR_FUNCTIONS(X) \
+  X(mp_copy) X(mp_find) X(mp_find_seq) X(mp_list_find) X(mp_list_find_seq) X(mp_sort) \
+  X(mp_reverse) X(mp_shift) X(mp_vector_resize) X(mp_dot) X(mp_cross) X(mp_swap)
+
+// mp_matrix.cpp: the matrix product (mul() and matrix * vector) and the
+// matrix functions.
+#define KOVO_MP_MATRIX(X) \
+  X(mp_matrix_mul) X(mp_det) X(mp_diag) X(mp_eig) X(mp_eye) X(mp_invert) X(mp_mproj) \
+  X(mp_pseudoinvert) X(mp_rot2d) X(mp_rot3d) X(mp_solve) X(mp_svd) X(mp_trace) X(mp_transpose)
 
 // mp_math.cpp: scalar functions, tests, interpolation, combinatorics.
 #define KOVO_MP_MATH(X) \
@@ -108,6 +120,7 @@
 
 #define KOVO_MP_PRIMITIVES(X) \
   KOVO_MP_CONTROL(X) KOVO_MP_SCALAR(X) KOVO_MP_COMPLEX(X) KOVO_MP_VECTOR(X) \
+  KOVO_MP_VECTOR_FUNCTIONS(X) KOVO_MP_MATRIX(X) \
   KOVO_MP_MATH(X) KOVO_MP_RANDOM(X) KOVO_MP_REDUCE(X) \
   KOVO_MP_IMAGE_READ(X) KOVO_MP_IMAGE_WRITE(X) KOVO_MP_IMAGE_PROPS(X) KOVO_MP_PRINT(X) \
   KOVO_MP_UNAVAILABLE(X)

@@ -9,12 +9,7 @@
 namespace kovo_library {
 
 namespace {
-  // 'vector' stands for vector(...) and its sized forms (vector3(...)).
   const char *const unavailable_names[] = {
-    // vectors and matrices
-    "cross", "det", "diag", "dot", "eig", "eye", "find", "invert", "mproj", "mul", "permut",
-    "pseudoinvert", "reverse", "rot", "shift", "size", "solve", "sort", "svd", "trace",
-    "transpose", "vector",
     // strings, files and interpreter hooks
     "addr", "date", "expr", "fsize", "get", "isdir", "isexpr", "isfile", "isin", "lowercase",
     "name", "run", "same", "store", "stov", "string", "swap", "uppercase", "vtos",
@@ -32,7 +27,6 @@ namespace kovo {
       const std::size_t len = std::strlen(name);
       if (std::strncmp(text, name, len)) continue;
       if (text[len] == '(') return (int)k;
-      if (!std::strcmp(name, "vector") && std::strchr(text + len, '(')) return (int)k;
     }
     return -1;
   }

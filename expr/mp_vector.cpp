@@ -1,7 +1,7 @@
 // Evaluation primitives of vector basics: element and sub-vector access,
 // copies and initialisers, equality of vectors, the maps that apply a
-// scalar primitive to every element, in-place compound assignments of
-// vector variables, and the matrix-by-vector product of '*'.
+// scalar primitive to every element, and in-place compound assignments of
+// vector variables.
 #include <cmath>
 #include <cstring>
 
@@ -211,20 +211,6 @@ MP_DEF(mp_vector_self_op_vector) {
     w[1] = a + 1 + i; w[2] = b + 1 + i;
     g(mp);
   }
-  return nan_value;
-}
-
-MP_DEF(mp_matrix_mul) {
-  double *const m = mp.mem.data;
-  const double *const A = m + _mp_op(2) + 1, *const B = m + _mp_op(3) + 1;
-  double *const res = m + _mp_op(1) + 1;
-  const kovo_uint64 r = _mp_op(4), k = _mp_op(5), c = _mp_op(6);
-  for (kovo_uint64 i = 0; i < r; ++i)
-    for (kovo_uint64 j = 0; j < c; ++j) {
-      double sum = 0;
-      for (kovo_uint64 l = 0; l < k; ++l) sum += A[i * k + l] * B[l * c + j];
-      res[i * c + j] = sum;
-    }
   return nan_value;
 }
 

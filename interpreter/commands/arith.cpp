@@ -29,6 +29,13 @@ std::string expression_log_text(const std::string &argument) {
   return text;
 }
 
+Kovo<float> prepare_operand(command_context &ctx, unsigned int index) {
+  const unsigned int n = selected_count(ctx);
+  for (unsigned int k = 0; k < n; ++k)
+    if (ctx.selection[k] == index) return Kovo<float>(ctx.images[index], false);
+  return Kovo<float>(ctx.images[index], true);
+}
+
 bool single_image_argument(command_context &ctx, const std::string &argument, unsigned int &index) {
   char text[256] = { 0 }, close = 0, after = 0;
   if (kovo::sscanf_locked(argument.c_str(), "[%255[a-zA-Z0-9_.%+-]%c%c", text, &close, &after) != 2 ||
@@ -47,19 +54,6 @@ namespace {
 
 using namespace pointwise_commands;
 namespace pw = kovo_library::kovo::pointwise;
-
-typedef void (*constant_fn)(Kovo<float> &img, double v);
-typedef Kovo<float> &(*image_fn)(Kovo<float> &img, const Kovo<float> &operand);
-typedef Kovo<float> &(*expression_fn)(Kovo<float> &img, const char *expression, KovoList<float> *list);
-
-struct operator_command {
-  const char *name;
-  constant_fn constant;
-  image_fn by_image;
-  expression_fn by_expression;
-  bool value_first;  // "Add %g%s to image%s." rather than "Multiply image%s by %g%s."
-  const char *log_number, *log_image, *log_expression, *log_fold;
-};
 
 // ---- Constant operations (the value as parsed, in double) ----
 
@@ -312,8 +306,9 @@ command_result run_fold_form(command_context &ctx, const operator_command &c) {
   return command_result::next_item;
 }
 
-command_result run_operator(command_context &ctx) {
-  const operator_command &c = find_operator(ctx.name);
+} // namespace
+
+command_result pointwise_commands::run_operator_forms(command_context &ctx, const operator_command &c) {
   const std::string argument = ctx.peek_argument(true);
   ctx.interp.images_changed = true;
   const char *const text = argument.c_str();
@@ -333,6 +328,10 @@ command_result run_operator(command_context &ctx) {
   }
   return run_fold_form(ctx, c);
 }
+
+namespace {
+
+command_result run_operator(command_context &ctx) { return run_operator_forms(ctx, find_operator(ctx.name)); }
 
 command_result run_atan2(command_context &ctx) {
   const std::string argument = ctx.peek_argument(true);

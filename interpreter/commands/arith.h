@@ -91,6 +91,30 @@ std::string expression_log_text(const std::string &argument);
 // (errors of the selection parser end the command); false for any other text.
 bool single_image_argument(command_context &ctx, const std::string &argument, unsigned int &index);
 
+// The operand image at `index`: a copy when it is one of the selected images
+// (it would change while it is used), else a view.
+Kovo<float> prepare_operand(command_context &ctx, unsigned int index);
+
+// A command of the operator family: its constant, image and expression
+// operations and its four log lines (number, image, expression, fold).
+typedef void (*constant_fn)(Kovo<float> &img, double v);
+typedef Kovo<float> &(*image_fn)(Kovo<float> &img, const Kovo<float> &operand);
+typedef Kovo<float> &(*expression_fn)(Kovo<float> &img, const char *expression, KovoList<float> *list);
+
+struct operator_command {
+  const char *name;
+  constant_fn constant;
+  image_fn by_image;
+  expression_fn by_expression;
+  bool value_first;  // "Add %g%s to image%s." rather than "Multiply image%s by %g%s."
+  const char *log_number, *log_image, *log_expression, *log_fold;
+};
+
+// Runs `c` on the selected images in the form its argument takes: a number,
+// a percentage, an operand image, a quoted expression, or else the fold of
+// the selected images into the first (the argument is then left to the loop).
+command_result run_operator_forms(command_context &ctx, const operator_command &c);
+
 } // namespace pointwise_commands
 } // namespace vamo_lang
 

@@ -166,6 +166,7 @@ struct Kovo {
 #include "library/geom/image_geom.inc"
 #include "library/format/image_format.inc"
 #include "library/pointwise/image_pointwise.inc"
+#include "library/linalg/image_linalg.inc"
 #include "library/stats/image_stats.inc"
 #include "library/draw/image_draw.inc"
 #include "library/filter/image_filter.inc"

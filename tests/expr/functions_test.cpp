@@ -359,9 +359,7 @@ TEST(ExprFunctions, ArgumentErrors) {
 // compiles (arguments unread) and fails when, and only when, it runs.
 TEST(ExprFunctions, NamesNotYetAvailableFailWhenTheyRun) {
   const char *const names[] = {
-    "cross", "det", "diag", "dot", "eig", "eye", "find", "invert", "mproj", "mul", "permut",
-    "pseudoinvert", "reverse", "rot", "shift", "size", "solve", "sort", "svd", "trace", "transpose",
-    "vector", "addr", "date", "expr", "fsize", "get", "isdir", "isexpr", "isfile", "isin",
+    "addr", "date", "expr", "fsize", "get", "isdir", "isexpr", "isfile", "isin",
     "lowercase", "name", "run", "same", "store", "stov", "string", "swap", "uppercase", "vtos",
     "convolve", "copy", "correlate", "crop", "draw", "ellipse", "polygon", "resize", "stats" };
   const auto run_error = [](const std::string &text) -> std::string {
@@ -377,15 +375,10 @@ TEST(ExprFunctions, NamesNotYetAvailableFailWhenTheyRun) {
     EXPECT_EQ(run_error(std::string(name) + "(1,[2,3])"), expected) << name;
     EXPECT_EQ(run_error(std::string("y=1;") + name + "(undefined_name)+y"), expected) << name;
   }
-  // The sized forms of vector().
-  const std::string vector_error =
-    "[vamo_math_parser] Kovo<float>: Function 'vector()': This function is not available yet.";
-  for (const char *text : { "vector4(1)", "vector(#3,1)", "vector0(x)" })
-    EXPECT_EQ(run_error(text), vector_error) << text;
   // Not reached, no error; a user macro of the name does not hide it.
-  EXPECT_EQ(eval("x?dot(1,2):3", 0), 3);
-  EXPECT_EQ(run_error("dot(a,b) = a*b; dot(1,2)"),
-            "[vamo_math_parser] Kovo<float>: Function 'dot()': This function is not available yet.");
+  EXPECT_EQ(eval("x?isin(1,2):3", 0), 3);
+  EXPECT_EQ(run_error("isin(a,b) = a*b; isin(1,2)"),
+            "[vamo_math_parser] Kovo<float>: Function 'isin()': This function is not available yet.");
   // Names that are not built-in stay unrecognised at compile time.
   EXPECT_EQ(error("dott(1)"), head + "Unrecognized function call 'dott(1)' in expression 'dott(1)'.");
   EXPECT_EQ(error("sizes(1)"), head + "Unrecognized function call 'sizes(1)' in expression 'sizes(1)'.");

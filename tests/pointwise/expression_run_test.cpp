@@ -49,10 +49,11 @@ TEST(ExpressionRun, ErrorsNameTheCommandOnce) {
     { "eval V=[1,2,3];k=1;V[k,3,1]", false,
       "*** Error in ./ *** Command 'eval': Value accessor '[]': Out-of-bounds sub-vector request "
       "(length: 3, start: 1, sub-length: 3, step: 1)." },
-    { "eval dot([1],[2])", false,
-      "*** Error in ./ *** Command 'eval': Function 'dot()': This function is not available yet." },
-    { "1,1 fill transpose(i)", false,
-      "*** Error in ./ *** Command 'fill': Function 'transpose()': This function is not available yet." },
+    { "eval sort([1,2,3,4,5],1,3,2)", false,
+      "*** Error in ./ *** Command 'eval': Function 'sort()': Arguments 'nb_elts=3' and 'siz_elt=2' are invalid "
+      "for sorting a vector of size 5." },
+    { "1,1 fill uppercase(i)", false,
+      "*** Error in ./ *** Command 'fill': Function 'uppercase()': This function is not available yet." },
   });
 }
 

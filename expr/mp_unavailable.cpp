@@ -15,11 +15,10 @@ namespace {
     "cross", "det", "diag", "dot", "eig", "eye", "find", "invert", "mproj", "mul", "permut",
     "pseudoinvert", "reverse", "rot", "shift", "size", "solve", "sort", "svd", "trace",
     "transpose", "vector",
-    // strings, files and interpreter hooks
-    "addr", "date", "expr", "fsize", "get", "isdir", "isexpr", "isfile", "isin", "lowercase",
-    "name", "run", "same", "store", "stov", "string", "swap", "uppercase", "vtos",
-    // image and list functions
-    "convolve", "copy", "correlate", "crop", "draw", "ellipse", "polygon", "resize", "stats",
+    // vector primitives behind swap(), copy() and resize() of a vector
+    "swap", "copy", "resize",
+    // image functions whose library operations are not built yet
+    "convolve", "correlate", "draw", "ellipse", "polygon",
   };
   const unsigned int unavailable_count = sizeof(unavailable_names) / sizeof(*unavailable_names);
 } // namespace
@@ -37,15 +36,18 @@ namespace kovo {
     return -1;
   }
 
+  void mp_unavailable_error(const char *pixel_type, const char *name) {
+    throw KovoArgumentException("[vamo_math_parser] Kovo<%s>: Function '%s()': "
+                                "This function is not available yet.",
+                                pixel_type, name);
+  }
+
 } // namespace kovo
 
 // [mp_unavailable, result, index of the name in the table].
 template<typename T> double mp_unavailable(typename Kovo<T>::kovo_math_parser &mp) {
   const kovo_uint64 k = _mp_op(2);
-  throw KovoArgumentException("[vamo_math_parser] Kovo<%s>: Function '%s()': "
-                              "This function is not available yet.",
-                              pixel_type_name<T>::name(),
-                              k < unavailable_count ? unavailable_names[k] : "");
+  kovo::mp_unavailable_error(pixel_type_name<T>::name(), k < unavailable_count ? unavailable_names[k] : "");
 }
 
 KOVO_MP_UNAVAILABLE(KOVO_MP_INSTANTIATE)

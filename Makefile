@@ -1,9 +1,18 @@
-# make test: set up, configure, build and run every test.
-# make run:  set up, build, then run the main job.
+# make test:     set up, configure, build and run every test.
+# make run:      set up, build, then run the main job.
+# make sanitize: every test built with the address and undefined-behaviour
+#                sanitizers, and the threaded tests with the thread
+#                sanitizer, each in a build folder of its own.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+# Test programs that start threads (parallel, shared variables and command
+# tables, abort flags, concurrent readers), and the tool their end-to-end
+# cases run.
+TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io
 
-.PHONY: setup configure build test run clean
+.PHONY: setup configure build test run clean sanitize sanitize-address sanitize-thread
 
 setup:
 	sh scripts/setup.sh
@@ -20,5 +29,25 @@ test: build
 run: build
 	sh scripts/run.sh $(BUILD)
 
+sanitize: sanitize-address sanitize-thread
+
+SANITIZER_ENV = VAMO_TEST_TIME_SCALE=4 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+sanitize-address: setup
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVAMO_SANITIZE=ON
+	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1800
+
+sanitize-thread: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVAMO_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vamo-run $(TSAN_TESTS)
+	set -e; for t in $(TSAN_TESTS); do \
+	  echo "== $$t (thread sanitizer)"; \
+	  VAMO_TEST_TIME_SCALE=4 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	    $(TSAN_BUILD)/tests/$$t --gtest_brief=1; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -29,7 +29,7 @@ namespace {
 
   bool is_digit(char c) { return c >= '0' && c <= '9'; }
   bool is_name_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
+    return kovo::is_name_char(c);
   }
 } // namespace
 

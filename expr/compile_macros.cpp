@@ -20,7 +20,7 @@ namespace {
   bool is_blank(char c) { return (unsigned char)c <= ' '; }
   bool is_digit(char c) { return c >= '0' && c <= '9'; }
   bool is_name_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
+    return kovo::is_name_char(c);
   }
 
   // Rewrites the whole-word occurrences of 'name' in 'body': '#name#',
@@ -42,12 +42,6 @@ namespace {
       body.replace(from, to - from, text);
       pos = from + text.size();
     }
-  }
-
-  Kovo<char> text_image(const std::string &s) {
-    Kovo<char> img((unsigned int)(s.size() + 1), 1, 1, 1);
-    std::memcpy(img.data, s.c_str(), s.size() + 1);
-    return img;
   }
 } // namespace
 
@@ -93,7 +87,7 @@ bool Kovo<T>::kovo_math_parser::define_macro(range &r, char *ls, char *le, char 
   Kovo<char> def((unsigned int)(name.size() + 2), 1, 1, 1);
   std::memcpy(def.data, name.c_str(), name.size() + 1);
   def.data[name.size() + 1] = (char)count;
-  const Kovo<char> text = text_image(body);
+  const Kovo<char> text = kovo::make_text(body);
   macro_bodies.insert(text, 0);
   macro_defs.insert(def, 0);
   return true;

@@ -24,19 +24,9 @@ inline bool is_scan_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-inline bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using kovo::is_name_char;
 
 constexpr unsigned int max_name_length = 255;
-
-// A NUL-terminated character image of `n` bytes of `s`.
-Kovo<char> text_of(const char *s, std::size_t n) {
-  Kovo<char> res((unsigned int)n + 1, 1, 1, 1);
-  if (n) std::memcpy(res.data, s, n);
-  res.data[n] = 0;
-  return res;
-}
 
 // Splits a definition line into name and body: a run of name characters
 // (at most 255), optional white space, ':', optional white space, the rest.
@@ -87,8 +77,12 @@ Kovo<char> path_commands_value(const KovoList<char> &files) {
 
 unsigned int vamo::command_bucket(const char *name) { return name_hash(name ? name : "") & 1023; }
 
-int vamo::find_command(const char *name, unsigned int &bucket) const {
-  bucket = command_bucket(name);
+namespace {
+
+// Position of `name` in its bucket of the name table, or -1; the caller
+// holds the tables' lock.
+int search_command(const KovoList<char> *command_names, const char *name, unsigned int &bucket) {
+  bucket = vamo::command_bucket(name);
   const KovoList<char> &names = command_names[bucket];
   int lo = 0, hi = (int)names.size - 1;
   while (lo <= hi) {
@@ -99,6 +93,69 @@ int vamo::find_command(const char *name, unsigned int &bucket) const {
     else hi = middle - 1;
   }
   return -1;
+}
+
+} // namespace
+
+std::shared_mutex &vamo::command_tables_mutex() {
+  static std::shared_mutex *const m = new std::shared_mutex(); // never destroyed
+  return *m;
+}
+
+int vamo::find_command(const char *name, unsigned int &bucket) const {
+  std::shared_lock<std::shared_mutex> lock(command_tables_mutex());
+  return search_command(command_names, name ? name : "", bucket);
+}
+
+bool vamo::copy_command(const char *name, Kovo<char> &body, bool &takes_arguments) const {
+  std::shared_lock<std::shared_mutex> lock(command_tables_mutex());
+  unsigned int bucket = 0;
+  const int pos = search_command(command_names, name ? name : "", bucket);
+  if (pos < 0) return false;
+  const Kovo<char> &text = command_bodies[bucket][(unsigned int)pos];
+  if (text.data) body.assign(text.data, (unsigned int)strnlen(text.data, text.size()) + 1, 1, 1, 1, false);
+  else body.assign("", 1, 1, 1, 1, false);
+  const Kovo<char> &flag = command_argument_flags[bucket][(unsigned int)pos];
+  takes_arguments = flag.data && flag.data[0];
+  return true;
+}
+
+unsigned int vamo::count_commands() const {
+  std::shared_lock<std::shared_mutex> lock(command_tables_mutex());
+  unsigned int total = 0;
+  for (unsigned int b = 0; b < command_buckets; ++b) total += command_bodies[b].size;
+  return total;
+}
+
+KovoList<char> vamo::command_name_list() const {
+  std::shared_lock<std::shared_mutex> lock(command_tables_mutex());
+  KovoList<char> res;
+  for (unsigned int b = 0; b < command_buckets; ++b)
+    for (const Kovo<char> &name : command_names[b]) res.insert(name);
+  return res;
+}
+
+bool vamo::remove_command(const char *name) {
+  std::unique_lock<std::shared_mutex> lock(command_tables_mutex());
+  unsigned int bucket = 0;
+  const int pos = search_command(command_names, name ? name : "", bucket);
+  if (pos < 0) return false;
+  command_bodies[bucket].remove((unsigned int)pos);
+  command_names[bucket].remove((unsigned int)pos);
+  command_argument_flags[bucket].remove((unsigned int)pos);
+  return true;
+}
+
+unsigned int vamo::remove_all_commands() {
+  std::unique_lock<std::shared_mutex> lock(command_tables_mutex());
+  unsigned int count = 0;
+  for (unsigned int b = 0; b < command_buckets; ++b) {
+    count += command_bodies[b].size;
+    command_bodies[b].assign();
+    command_names[b].assign();
+    command_argument_flags[b].assign();
+  }
+  return count;
 }
 
 bool vamo::body_uses_arguments(const char *s) {
@@ -120,10 +177,10 @@ bool vamo::body_uses_arguments(const char *s) {
 vamo &vamo::define_commands(const char *text, const char *file_name, unsigned int *new_count,
                             unsigned int *replaced_count, bool *is_main) {
   if (!text || !*text) return *this;
-  kovo::mutex_guard lock(23);
+  std::unique_lock<std::shared_mutex> lock(command_tables_mutex());
 
   if (file_name) {
-    command_files.insert(text_of(file_name, std::strlen(file_name)));
+    command_files.insert(kovo::make_text(file_name, std::strlen(file_name)));
     put_variable("_path_commands", path_commands_value(command_files));
   }
   const unsigned int n_files = command_files.size;
@@ -186,7 +243,7 @@ vamo &vamo::define_commands(const char *text, const char *file_name, unsigned in
           if (is_main && name == "_main_") *is_main = true;
           unsigned int h;
           if (file_name) body.insert(0, debug_marker(line_number, n_files));
-          int pos = find_command(name.c_str(), h);
+          int pos = search_command(command_names, name.c_str(), h);
           if (pos >= 0) {
             if (replaced_count) ++*replaced_count;
           } else {
@@ -204,9 +261,9 @@ vamo &vamo::define_commands(const char *text, const char *file_name, unsigned in
             command_argument_flags[h].insert(1, (unsigned int)pos);
             if (new_count) ++*new_count;
           }
-          command_names[h][pos] = text_of(name.data(), name.size());
+          command_names[h][pos] = kovo::make_text(name.data(), name.size());
           command_argument_flags[h][pos] = Kovo<char>(1, 1, 1, 1, (char)body_uses_arguments(body.c_str()));
-          command_bodies[h][pos] = text_of(body.data(), body.size());
+          command_bodies[h][pos] = kovo::make_text(body.data(), body.size());
           has_current = true;
           current_bucket = h;
           current_pos = (unsigned int)pos;
@@ -218,7 +275,7 @@ vamo &vamo::define_commands(const char *text, const char *file_name, unsigned in
           if (file_name && !is_continued) joined += debug_marker(line_number, n_files);
           joined += line;
           if (body_uses_arguments(line.c_str())) command_argument_flags[current_bucket][current_pos][0] = 1;
-          old_body = text_of(joined.data(), joined.size());
+          old_body = kovo::make_text(joined.data(), joined.size());
         }
       }
     }
@@ -285,16 +342,6 @@ vamo &vamo::read_command_file(std::FILE *file, const char *file_name, unsigned i
   // Bytes after an embedded NUL cannot be reached by the parser.
   define_commands(text.c_str(), file_name, new_count, replaced_count, is_main);
   return *this;
-}
-
-void vamo::copy_command_tables(const vamo &source) {
-  if (&source == this) return;
-  kovo::mutex_guard lock(23);
-  for (unsigned int i = 0; i < command_buckets; ++i) {
-    command_names[i].assign(source.command_names[i]);
-    command_bodies[i].assign(source.command_bodies[i]);
-    command_argument_flags[i].assign(source.command_argument_flags[i]);
-  }
 }
 
 } // namespace vamo_lang

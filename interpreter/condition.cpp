@@ -62,14 +62,7 @@ bool condition(vamo &interp, const char *text, KovoList<T> &images, const char *
     return !std::isnan((double)v) && v != 0;
   }
   std::string expression(text);
-  for (char &c : expression) switch (c) {
-    case 23: c = '$'; break;
-    case 24: c = '{'; break;
-    case 25: c = '}'; break;
-    case 26: c = ','; break;
-    case 28: c = '"'; break;
-    default: break;
-    }
+  restore_controls(expression);
   double result = 0;
   try {
     result = reference.eval(&reference, expression.c_str(), &images, &images);

@@ -12,8 +12,7 @@ namespace {
 bool is_variable_name(const std::string &text) {
   if (text.empty() || text.size() > 255 || (text[0] >= '0' && text[0] <= '9')) return false;
   for (char c : text)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-      return false;
+    if (!kovo::is_name_char(c)) return false;
   return true;
 }
 
@@ -73,7 +72,9 @@ bool run_assignment(command_context &ctx) {
   const bool is_multiple = variables.size() > 1 || name_part.find(',') != std::string::npos;
   if (!is_multiple) {
     const std::string &name = variables[0];
-    const std::string new_value = interp.assign_variable(name.c_str(), value_part.c_str(), op, counts);
+    // The new value is read only for the log: a long value appended to
+    // item after item is not copied each time.
+    const char *const new_value = interp.assign_variable(name.c_str(), value_part.c_str(), op, counts);
     if (ctx.messages_on()) {
       const char *const scope = name[0] == '_' ? "global" : "local";
       const std::string shown = shown_name(name), value = clip_text(value_part.c_str());
@@ -82,18 +83,17 @@ bool run_assignment(command_context &ctx) {
                              value.c_str());
       else if (op == '<' || op == '>')
         interp.print_message(ctx.images, "Update %s variable '%s%c%c=%s'->'%s'.", scope,
-                             shown.c_str(), op, op, value.c_str(),
-                             clip_text(new_value.c_str()).c_str());
+                             shown.c_str(), op, op, value.c_str(), clip_text(new_value).c_str());
       else
         interp.print_message(ctx.images, "Update %s variable '%s%c=%s'->'%s'.", scope,
-                             shown.c_str(), op, value.c_str(), clip_text(new_value.c_str()).c_str());
+                             shown.c_str(), op, value.c_str(), clip_text(new_value).c_str());
     }
     return true;
   }
   std::string report;
   for (std::size_t k = 0; k < variables.size(); ++k) {
     const std::string &value = values.size() == 1 ? values[0] : values[k];
-    const std::string new_value =
+    const char *const new_value =
         interp.assign_variable(variables[k].c_str(), value.c_str(), op, counts);
     if (ctx.messages_on() && report.size() < 1024) {
       const std::string name = shown_name(variables[k]);

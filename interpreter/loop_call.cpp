@@ -4,6 +4,7 @@
 // call and the errors on the way.
 #include "interpreter/loop_internal.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -15,9 +16,23 @@ namespace loop {
 
 // ---- Lending images to a nested run ----
 
+bool is_in_use(const Kovo<float> &slot) { return (slot.width || slot.height) && !slot.spectrum; }
+
+void mark_in_use(Kovo<float> &slot, const float *lent) {
+  const std::uint64_t identity = (std::uint64_t)(std::uintptr_t)lent;
+  slot.data = nullptr;
+  slot.is_shared = false;
+  slot.width = (unsigned int)identity;
+  slot.height = (unsigned int)(identity >> 32);
+  slot.depth = slot.spectrum = 0;
+}
+
+const float *lent_buffer(const Kovo<float> &slot) {
+  return (const float *)(std::uintptr_t)(((std::uint64_t)slot.height << 32) | (std::uint64_t)slot.width);
+}
+
 namespace {
 
-bool is_in_use(const Kovo<float> &slot) { return (slot.width || slot.height) && !slot.spectrum; }
 
 // The selection display text without its plural 's'.
 std::string selection_without_plural(const command_context &ctx) {
@@ -85,12 +100,7 @@ void lend_images(command_context &ctx, const char *command, KovoList<float> &sub
         continue;
       }
       slot.move_to(sub_images[k]);
-      const std::uint64_t identity = (std::uint64_t)(std::uintptr_t)sub_images[k].data;
-      slot.data = nullptr;
-      slot.is_shared = false;
-      slot.width = (unsigned int)identity;
-      slot.height = (unsigned int)(identity >> 32);
-      slot.depth = slot.spectrum = 0;
+      mark_in_use(slot, sub_images[k].data);
     }
     if (failed != ~0U)
       // Give back what was lent before the failing index.
@@ -163,16 +173,17 @@ void return_images(command_context &ctx, KovoList<float> &sub_images, KovoList<c
 
 namespace {
 
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using kovo::is_name_char;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads an integer (optional '-', digits) at p; its length, or 0.
+// Reads an integer at p as the "%d" conversion does: white space, an
+// optional sign, decimal digits (saturated to int). Returns the number of
+// bytes read, 0 when there is no number.
 std::size_t read_integer(const char *p, int &value) {
   std::size_t l = 0;
-  const bool negative = p[0] == '-';
-  if (negative) ++l;
+  while (p[l] == ' ' || (p[l] >= '\t' && p[l] <= '\r')) ++l;
+  const bool negative = p[l] == '-';
+  if (p[l] == '-' || p[l] == '+') ++l;
   if (!is_digit(p[l])) return 0;
   long long v = 0;
   while (is_digit(p[l])) {
@@ -182,6 +193,22 @@ std::size_t read_integer(const char *p, int &value) {
   if (negative) v = -v;
   value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v;
   return l;
+}
+
+// Length of a reference as the body reads it: its text rebuilt from the
+// numbers read ("$%d" of k, "${%d=$%d}" of k and m, ...), so that a number
+// written with leading zeros or a '+' sign leaves its surplus in the body.
+std::size_t reference_length(const char *format, int k, int m = 0) {
+  char buffer[64];
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+  const int n = std::snprintf(buffer, sizeof(buffer), format, k, m);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+  return n > 0 ? (std::size_t)n : 0;
 }
 
 // A shown body or expansion: long texts shortened, debug markers removed.
@@ -305,12 +332,12 @@ private:
       return 3;
     }
     int k = 0;
-    if (const std::size_t l = read_integer(p + 1, k)) {
+    if (read_integer(p + 1, k)) {
       unsigned int index = 0;
       if (!resolve(k, index)) undefined(k, false);
       if (k) args.used = true;
       append_entry(out, index);
-      return 1 + l;
+      return reference_length("$%d", k);
     }
     if (p[1] == '{') return braces(p, out);
     return 0;
@@ -335,14 +362,16 @@ private:
       if (!resolve(k, index)) undefined(k, true);
       if (k) args.used = true;
       append_entry(out, index);
-      return used;
+      return reference_length("${%d}", k);
     }
     if (l && k >= 1 && c[l] == '=') {
       const char *const rest = c + l + 1;
       std::optional<std::string> &entry = args.at((unsigned int)k);
       int m = 0;
       const std::size_t lm = rest[0] == '$' ? read_integer(rest + 1, m) : 0;
+      std::size_t length = used;
       if (lm && !rest[1 + lm]) {
+        length = reference_length("${%d=$%d}", k, m);
         // ${k=$m}
         if (!entry.has_value()) {
           unsigned int index = 0;
@@ -357,6 +386,7 @@ private:
         }
       } else if (rest[0] == '$' && rest[1] == '#' && !rest[2]) {
         // ${k=$#}
+        length = reference_length("${%d=$#}", k);
         if (!entry.has_value()) {
           entry = std::to_string(args.count);
           if ((unsigned int)k > args.count) args.count = (unsigned int)k;
@@ -368,7 +398,7 @@ private:
       }
       args.used = true;
       append_entry(out, (unsigned int)k);
-      return used;
+      return length;
     }
     // ${selection}
     const char first = c[0];
@@ -383,20 +413,14 @@ private:
       Kovo<unsigned int> selection;
       bool parsed = true;
       KovoList<char> no_names;
+      // A range that reaches past the given arguments names undefined ones,
+      // whatever its bound: the first of them is reported below.
+      unsigned int first_past = ~0U;
       try {
-        selection = interp.parse_selection(c, args.count + 1, no_names, name.c_str(), false);
+        selection = interp.parse_selection(c, args.count + 1, no_names, name.c_str(), false,
+                                           &first_past);
       } catch (vamo_exception &) {
         parsed = false;
-      }
-      if (!parsed) {
-        // A selection that reaches past the given arguments names undefined
-        // ones: parsed over the whole argument list, it reports the first.
-        try {
-          selection = interp.parse_selection(c, (unsigned int)args.entries.size(), no_names,
-                                             name.c_str(), false);
-          parsed = true;
-        } catch (vamo_exception &) {
-        }
       }
       interp.verbosity = verbosity;
       interp.debug_mode = debug_mode;
@@ -404,12 +428,13 @@ private:
       status.move_to(interp.status_text);
       if (!parsed) return 0;
       const std::size_t n = selection.data ? selection.size() : 0;
-      for (std::size_t j = 0; j < n; ++j) {
-        const unsigned int index = selection[j];
-        if (index && !args.at(index).has_value())
+      for (std::size_t j = 0; j <= n; ++j) {
+        const unsigned int index = j < n ? selection[j] : first_past;
+        if (j == n && index == ~0U) break;
+        if (index && (j == n || !args.at(index).has_value()))
           interp.throw_error(true, ctx.images, nullptr, name.c_str(),
                              "Command '%s': Undefined argument '$%d', in expression '${%s}'.",
-                             name.c_str(), (int)index, content.c_str());
+                             name.c_str(), (int)std::min(index, (unsigned int)INT_MAX), content.c_str());
         if (j) out += ',';
         append_entry(out, index);
       }
@@ -420,60 +445,21 @@ private:
   }
 };
 
-// Control bytes outside double quotes become their characters again.
-void restore_unquoted_controls(std::string &text) {
-  bool quoted = false;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c == '\\') {
-      ++k;
-      continue;
-    }
-    if (c == '"') {
-      quoted = !quoted;
-      continue;
-    }
-    if (quoted) continue;
-    switch ((unsigned char)c) {
-    case 23: text[k] = '$'; break;
-    case 24: text[k] = '{'; break;
-    case 25: text[k] = '}'; break;
-    case 26: text[k] = ','; break;
-    case 28: text[k] = '"'; break;
-    default: break;
-    }
-  }
-}
-
 } // namespace
 
 } // namespace loop
 
-command_result call_custom_command(command_context &ctx, unsigned int bucket, unsigned int index) {
+command_result call_custom_command(command_context &ctx) {
   using namespace loop;
   vamo &interp = ctx.interp;
   const std::string name = ctx.name;
-  // The definition (copied: the body may redefine it).
-  std::string body;
+  // The definition, copied under the tables' lock: the body may redefine
+  // it, and threads of `parallel` may edit the tables meanwhile.
+  Kovo<char> definition;
   bool takes_arguments = false;
-  {
-    kovo::mutex_guard lock(23);
-    if (bucket < vamo::command_buckets && index < interp.command_names[bucket].size &&
-        interp.command_names[bucket][index].data && name == interp.command_names[bucket][index].data) {
-      body = interp.command_bodies[bucket][index].data ? interp.command_bodies[bucket][index].data : "";
-      const Kovo<char> &flag = interp.command_argument_flags[bucket][index];
-      takes_arguments = flag.data && flag.data[0];
-    } else {
-      lock.unlock();
-      unsigned int b = 0;
-      const int k = interp.find_command(name.c_str(), b);
-      if (k < 0) return run_implicit_input(ctx);
-      kovo::mutex_guard again(23);
-      body = interp.command_bodies[b][k].data ? interp.command_bodies[b][k].data : "";
-      const Kovo<char> &flag = interp.command_argument_flags[b][k];
-      takes_arguments = flag.data && flag.data[0];
-    }
-  }
+  if (!interp.copy_command(name.c_str(), definition, takes_arguments)) return run_implicit_input(ctx);
+  const std::string body(definition.data);
+  definition.assign();
   if (interp.debug_mode)
     interp.print_debug(ctx.images, "Found custom command '%s: %s' (%s).", name.c_str(),
                        shown_text(body).c_str(),
@@ -514,7 +500,7 @@ command_result call_custom_command(command_context &ctx, unsigned int bucket, un
   // Expansion.
   body_expander expander(ctx, name, args, argument_text);
   std::string expanded = expander.expand(body);
-  restore_unquoted_controls(expanded);
+  restore_controls(expanded, control_rule::outside_quotes_escapable);
   if (interp.debug_mode)
     interp.print_debug(ctx.images, "Expand command line for command '%s' to: '%s'.", name.c_str(),
                        shown_text(expanded).c_str());

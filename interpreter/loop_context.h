@@ -195,9 +195,10 @@ command_handler find_command_handler(const char *name);
                                          const char *tried_name, bool is_explicit_input,
                                          std::exception_ptr library_error = nullptr);
 
-// Runs a custom command found in the tables (bucket and position) as the
-// call of the current item (the custom-command call path).
-command_result call_custom_command(command_context &ctx, unsigned int bucket, unsigned int index);
+// Runs the custom command named ctx.name as the call of the current item
+// (the custom-command call path); an item whose command went away meanwhile
+// is the argument of an implicit input.
+command_result call_custom_command(command_context &ctx);
 
 } // namespace vamo_lang
 

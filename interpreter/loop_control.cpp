@@ -172,9 +172,7 @@ command_result run_while(command_context &ctx) {
 
 // ---- repeat, for, done ----
 
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using kovo::is_name_char;
 
 // The loop variable of the repeat loop `record`, when it still exists.
 Kovo<char> *loop_variable(vamo &interp, const unsigned int *record, const std::string &name,

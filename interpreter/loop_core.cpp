@@ -18,46 +18,6 @@ using namespace loop;
 const char *const vt_bold = "\x1b[1m";
 const char *const vt_reset = "\x1b[0;0;0m";
 
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool is_selection_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' ||
-         c == '+' || c == ',' || c == '-' || c == '.' || c == ':' || c == '^' || c == '_';
-}
-
-// Length of the shortcut name at the start of `t`, or 0 (a name recognised
-// without table lookup, followed by the end, '[', or '.' then end or '.').
-std::size_t shortcut_length(const char *t) {
-  static const char *const long_forms[] = { "+3d", "-3d", "*3d", "/3d", "m*", "m/", "um", "!=",
-                                            "fi",  "<<",  "<=",  "==",  ">=", ">>" };
-  auto follows = [t](std::size_t l) {
-    const char c = t[l];
-    return !c || c == '[' || (c == '.' && (!t[l + 1] || t[l + 1] == '.'));
-  };
-  for (const char *form : long_forms) {
-    const std::size_t l = std::strlen(form);
-    if (!std::strncmp(t, form, l) && follows(l)) return l;
-  }
-  const char c = t[0];
-  if (((c >= 'a' && c <= 'z') || std::strchr("%&^|*+-/<=>", c)) && c && follows(1)) return 1;
-  return 0;
-}
-
-// Length of the candidate name at the start of `t`, or 0.
-std::size_t candidate_length(const char *t) {
-  std::size_t l = 0;
-  while (l < 256 && is_name_char(t[l])) ++l;
-  if (!l || l > 255 || (t[0] >= '0' && t[0] <= '9')) return 0;
-  const char *const rest = t + l;
-  if (!*rest) return l;
-  if (rest[0] == '[' && rest[1]) return l;
-  if (rest[0] == '.' && !rest[1]) return l;
-  if (rest[0] == '.' && rest[1] == '.') return l;
-  return 0;
-}
-
 // Waits for the background work of a run.
 void join_background(run_frame &frame, bool abort) {
   for (std::unique_ptr<run_background> &work : frame.background)
@@ -72,7 +32,7 @@ void end_display(vamo &interp, KovoList<float> &images, KovoList<char> &names,
   Kovo<unsigned int> all(1, images.size, 1, 1);
   for (unsigned int i = 0; i < images.size; ++i) all[i] = i;
   if (!vamo::has_screen()) {
-    describe_images(interp, images, names, all);
+    interp.describe_images(images, names, all, true);
     return;
   }
   // 3D objects and other images, in their order.
@@ -102,7 +62,7 @@ void end_display(vamo &interp, KovoList<float> &images, KovoList<char> &names,
     if (others.empty()) return;
     Kovo<unsigned int> selection(1, (unsigned int)others.size(), 1, 1);
     for (std::size_t k = 0; k < others.size(); ++k) selection[k] = others[k];
-    show_images(interp, images, names, selection);
+    interp.show_images(images, names, selection, ~0U, ~0U, ~0U, false);
   };
   if (!objects.empty() && objects.front() == 0) {
     show_objects();
@@ -129,8 +89,9 @@ bool scope_line(const char *scope, unsigned int &line) {
 // Exit steps 1 to 6 of a run that ended without exception.
 void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoList<char> &names,
                  Kovo<unsigned int> &local_counts, unsigned int stack_size_at_entry) {
-  // 1. Background work, and its first error.
-  join_background(frame, false);
+  // 1. Background work, and its first error; after `quit` the work is asked
+  // to stop first.
+  join_background(frame, interp.quit_requested);
   for (std::unique_ptr<run_background> &work : frame.background) {
     Kovo<char> command, message;
     if (work && work->first_error(command, message) && message.data && *message.data)
@@ -235,251 +196,6 @@ void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoLi
 }
 
 } // namespace
-
-namespace loop {
-
-// One item: steps 1 to 18 of the item loop. Returns false when the run must
-// stop (the items ended or a command left the run).
-bool run_item(vamo &interp, run_frame &frame, KovoList<char> &items, unsigned int &position,
-              KovoList<float> &images, KovoList<char> &names, KovoList<float> &parent_images,
-              KovoList<char> &parent_names, Kovo<unsigned int> &local_counts, bool *is_noarg,
-              const char *parent_arguments, const Kovo<unsigned int> *selection) {
-  // 1.
-  frame.command_name.clear();
-  if (frame.has_pending_debug) {
-    interp.debug_line = frame.pending_debug_line;
-    interp.debug_file = frame.pending_debug_file;
-    frame.has_pending_debug = false;
-  }
-  frame.item_start = position;
-  // 2. Debug-information items.
-  while (is_debug_item(items[position])) {
-    unsigned int line, file;
-    if (read_debug_item(items[position].data, line, file)) {
-      interp.debug_line = line;
-      interp.debug_file = file;
-      interp.has_debug_info = true;
-    }
-    if (++position >= items.size) return false;
-  }
-  // 3. Consistency, in debug mode.
-  if (interp.debug_mode) {
-    if (images.size != names.size)
-      interp.throw_error("Internal error: Images (%u) and images names (%u) have different size.",
-                         images.size, names.size);
-    if (!interp.call_stack.size) interp.throw_error("Internal error: Empty call stack.");
-    if (interp.call_stack.size >= 64) interp.throw_error("Call stack overflow (infinite recursion?).");
-  }
-
-  command_context ctx(interp, frame, items, position, images, names, parent_images, parent_names,
-                      local_counts, is_noarg, parent_arguments, selection);
-  ctx.item_index = position;
-  // 4. Item source.
-  if (frame.run_main_next) {
-    frame.run_main_next = false;
-    ctx.is_main_call = true;
-    ctx.item_as_written = "_main_";
-  } else {
-    ctx.item_as_written = item_text(items[position]);
-    ctx.item_is_marked = item_is_marked(items[position]);
-  }
-  // 5. The argument item.
-  ctx.argument_index = next_real_item(interp, items, position, &frame);
-  if (ctx.argument_index < items.size) {
-    ctx.argument_raw = item_text(items[ctx.argument_index]);
-    ctx.argument_is_marked = item_is_marked(items[ctx.argument_index]);
-  }
-  // 6. Substitution.
-  if (ctx.item_is_marked) {
-    const Kovo<char> expanded = expand_item(interp, ctx.item_as_written.c_str(), images, names,
-                                            parent_images, parent_names, local_counts, selection,
-                                            false);
-    ctx.item_text = expanded.data ? expanded.data : "";
-  } else
-    ctx.item_text = ctx.item_as_written;
-  // 7. Prefix.
-  if (ctx.item_text == ",") {
-    ++position;
-    return true;
-  }
-  const char *t = ctx.item_text.c_str();
-  if ((t[0] == '+' || t[0] == '-') && t[1] && t[1] != '.' && t[1] != '[' &&
-      !(t[1] == '3' && t[2] == 'd')) {
-    ctx.is_plus = t[0] == '+';
-    ++t;
-  }
-  ctx.command_text = t;
-
-  // 8, 9. Built-in or custom name.
-  item_kind kind = item_kind::none;
-  unsigned int bucket = 0;
-  int index = -1;
-  std::size_t length = shortcut_length(t);
-  if (length) kind = item_kind::builtin;
-  else if ((length = candidate_length(t))) {
-    const std::string candidate(t, length);
-    if (vamo::find_builtin_command(candidate.c_str()) >= 0) kind = item_kind::builtin;
-    else if ((index = interp.find_command(candidate.c_str(), bucket)) >= 0) kind = item_kind::custom;
-  }
-
-  // 10. Selection and suffix.
-  bool is_command = kind != item_kind::none;
-  if (is_command) {
-    restore_controls(ctx.command_text);
-    const std::string &c = ctx.command_text;
-    const std::size_t bracket = c.find('[');
-    std::string name = c.substr(0, std::min(bracket, (std::size_t)255));
-    if (bracket == std::string::npos) {
-      if (name.size() >= 2 && name.back() == '.') {
-        std::size_t dots = 0;
-        while (dots < name.size() && name[name.size() - 1 - dots] == '.') ++dots;
-        if (dots >= 4 || dots == name.size()) is_command = false;
-        else {
-          ctx.selection_text = "-" + std::to_string(dots);
-          ctx.is_implicit_selection = false;
-          name.erase(name.size() - dots);
-        }
-      }
-    } else if (bracket < 256 && c.compare(bracket, std::string::npos, "[]") == 0) {
-      ctx.is_implicit_selection = false; // explicit empty selection
-    } else if (bracket < 256 && c.size() > bracket + 2 && c.back() == ']') {
-      const std::string inside = c.substr(bracket + 1, c.size() - bracket - 2);
-      bool valid = true;
-      for (char ch : inside)
-        if (!is_selection_char(ch)) valid = false;
-      if (valid) {
-        ctx.selection_text = inside;
-        ctx.is_implicit_selection = false;
-      } else
-        is_command = false;
-    } else
-      is_command = false;
-    if (is_command) {
-      ctx.written_name = name;
-      // A name that differs from the candidate (as "blur..x") is looked up again.
-      if (kind == item_kind::builtin && !shortcut_length(t) &&
-          vamo::find_builtin_command(name.c_str()) < 0) {
-        kind = (index = interp.find_command(name.c_str(), bucket)) >= 0 ? item_kind::custom
-                                                                        : item_kind::none;
-      } else if (kind == item_kind::custom && name != std::string(t, length)) {
-        if (vamo::find_builtin_command(name.c_str()) >= 0) kind = item_kind::builtin;
-        else if ((index = interp.find_command(name.c_str(), bucket)) < 0) kind = item_kind::none;
-      }
-      is_command = kind != item_kind::none;
-    }
-  }
-  if (!is_command) {
-    kind = item_kind::none;
-    ctx.written_name = ctx.command_text;
-    ctx.selection_text.clear();
-    ctx.is_implicit_selection = true;
-  }
-  const std::string &written = ctx.written_name;
-  if (is_command) {
-    // Selections of names that select other things than images.
-    unsigned int n = images.size;
-    const KovoList<char> *selection_names = &names;
-    KovoList<char> no_names;
-    if (!ctx.is_plus) {
-      if (written == "wait" || written == "cursor") {
-        n = 10;
-        selection_names = &no_names;
-      } else if (written == "e" || written == "echo" || written == "error" || written == "warn") {
-        n = interp.call_stack.size;
-        selection_names = &no_names;
-      } else if (written == "i" || written == "input") {
-        n = images.size + 1;
-      } else if (written == "pass") {
-        n = parent_images.size;
-        selection_names = &parent_names;
-      }
-    }
-    if (ctx.is_implicit_selection) {
-      const unsigned int all = !ctx.is_plus && written == "pass" ? parent_images.size : images.size;
-      if (all) {
-        ctx.selection.assign(1, all, 1, 1);
-        for (unsigned int i = 0; i < all; ++i) ctx.selection[i] = i;
-      }
-    } else if (!ctx.selection_text.empty())
-      ctx.selection = interp.parse_selection(ctx.selection_text.c_str(), n, *selection_names,
-                                             written.c_str(), true);
-  } else if (images.size) {
-    ctx.selection.assign(1, images.size, 1, 1);
-    for (unsigned int i = 0; i < images.size; ++i) ctx.selection[i] = i;
-  }
-
-  // 11.
-  position = ctx.argument_index;
-
-  // 12. Policy flags.
-  if (is_command) {
-    const std::string &c = ctx.command_text;
-    const bool plus = ctx.is_plus;
-    if (!plus && (c == "v" || c == "verbose")) ctx.is_verbose = true;
-    else if (written == "e" || written == "echo") ctx.is_echo = true;
-    else if (!plus && written == "error") ctx.is_error = true;
-    else if (written == "warn") ctx.is_warn = true;
-    else if (!plus && (written == "i" || written == "input")) ctx.is_input = true;
-    else if (!plus && c == "check") ctx.is_check = true;
-    else if (!plus && c == "skip") ctx.is_skip = true;
-  }
-
-  // 13. Verbosity, before any message of this item.
-  if (ctx.is_verbose) {
-    ctx.verbosity_before = interp.verbosity;
-    if (ctx.argument_raw == "-" || ctx.argument_raw == "+") {
-      ctx.verbose_change = ctx.argument_raw[0];
-      interp.verbosity += ctx.verbose_change == '+' ? 1 : -1;
-    } else {
-      const std::string &arg = ctx.fetch_argument();
-      float value = 0;
-      char end = 0;
-      if (arg == "-" || arg == "+") {
-        ctx.verbose_change = arg[0];
-        interp.verbosity += ctx.verbose_change == '+' ? 1 : -1;
-      } else if (kovo::sscanf_locked(arg.c_str(), "%f%c", &value, &end) == 1) {
-        ctx.verbose_change = '=';
-        const double level = std::floor((double)value + 0.5);
-        interp.verbosity = level >= 2147483647.0 ? 2147483647
-                         : level <= -2147483648.0 ? (int)-2147483647 - 1
-                         : (int)level;
-      } else
-        interp.throw_error(true, images, nullptr, "verbose", "Command '%s': Invalid argument '%s'.",
-                           "verbose", clip_text(arg.c_str()).c_str());
-    }
-  }
-
-  // 14. Selection display text and the debug line of the item.
-  if (interp.debug_mode ||
-      (interp.verbosity > 0 && !ctx.is_check && !ctx.is_skip && !ctx.is_verbose && !ctx.is_echo &&
-       !ctx.is_error && !ctx.is_warn)) {
-    Kovo<char> display;
-    vamo::format_selection(ctx.selection, names, 1, display);
-    ctx.selection_display = display.data ? display.data : "";
-  }
-  if (interp.debug_mode) {
-    if (ctx.command_text != ctx.item_as_written)
-      interp.print_debug(images, "Item '%s' -> '%s', selection%s.", ctx.item_as_written.c_str(),
-                         ctx.command_text.c_str(), ctx.selection_display.c_str());
-    else
-      interp.print_debug(images, "Item '%s', selection%s.", ctx.item_as_written.c_str(),
-                         ctx.selection_display.c_str());
-  }
-  // 15.
-  if (interp.run_starting) {
-    interp.print_message(images, "Start V'AMO interpreter.");
-    interp.run_starting = false;
-  }
-  // 16. Abort test.
-  if (interp.abort_flag->load() || interp.thread_abort.load()) throw KovoAbortException();
-  // 17. Dispatch.
-  const command_result result =
-      dispatch_item(ctx, kind, bucket, index < 0 ? 0U : (unsigned int)index);
-  // 18.
-  return result != command_result::leave_run;
-}
-
-} // namespace loop
 
 vamo &vamo::run_items(KovoList<char> &items, unsigned int &position, KovoList<float> &images,
                       KovoList<char> &names, KovoList<float> &parent_images,

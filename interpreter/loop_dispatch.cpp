@@ -148,17 +148,13 @@ void report_unknown_command(command_context &ctx, const char *argument, const ch
     }
   }
   std::string custom_suggestion;
-  {
-    kovo::mutex_guard lock(23);
-    for (unsigned int b = 0; b < vamo::command_buckets; ++b)
-      for (const Kovo<char> &candidate : interp.command_names[b]) {
-        const int d = vamo::edit_distance(name.c_str(), candidate.data);
-        if (d < best) {
-          best = d;
-          custom_suggestion = candidate.data ? candidate.data : "";
-          suggestion = custom_suggestion.c_str();
-        }
-      }
+  for (const Kovo<char> &candidate : interp.command_name_list()) {
+    const int d = vamo::edit_distance(name.c_str(), candidate.data);
+    if (d < best) {
+      best = d;
+      custom_suggestion = candidate.data ? candidate.data : "";
+      suggestion = custom_suggestion.c_str();
+    }
   }
   if (suggestion) {
     const std::string kept(suggestion);
@@ -380,25 +376,23 @@ command_result run_no_command(command_context &ctx) {
 
 } // namespace
 
-command_result dispatch_item(command_context &ctx, item_kind kind, unsigned int bucket,
-                             unsigned int index) {
+command_result dispatch_item(command_context &ctx, item_kind kind) {
   if (kind == item_kind::builtin) {
     const command_result result = dispatch_builtin(ctx);
     if (result != command_result::not_taken) return result;
     // End of the dispatch.
     if (ctx.is_input) return run_handler(ctx, "input");
     unsigned int b = 0;
-    const int k = ctx.interp.find_command(ctx.name.c_str(), b);
-    if (k >= 0) {
+    if (ctx.interp.find_command(ctx.name.c_str(), b) >= 0) {
       ctx.frame.command_name = ctx.name;
-      return call_custom_command(ctx, b, (unsigned int)k);
+      return call_custom_command(ctx);
     }
     return run_no_command(ctx);
   }
   if (kind == item_kind::custom) {
     ctx.name = ctx.written_name;
     ctx.frame.command_name = ctx.name;
-    return call_custom_command(ctx, bucket, index);
+    return call_custom_command(ctx);
   }
   return run_no_command(ctx);
 }

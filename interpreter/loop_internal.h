@@ -29,12 +29,6 @@ bool test_condition(vamo &interp, const char *text, KovoList<float> &images,
 // Removal of the images at selection rows first..last, with their names.
 void erase_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
                   const Kovo<unsigned int> &selection, unsigned int first, unsigned int last);
-// End display of a root run without a screen (the description of the
-// images), and the display of the images on a screen.
-void describe_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
-                     const Kovo<unsigned int> &selection);
-void show_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
-                 const Kovo<unsigned int> &selection);
 // Quick check that an image holds a 3D object.
 bool is_3d_object(const Kovo<float> &image);
 
@@ -45,12 +39,7 @@ bool is_3d_object(const Kovo<float> &image);
 inline const char *item_text(const Kovo<char> &item) { return item.data ? item.data : ""; }
 bool item_is_marked(const Kovo<char> &item);
 // A NUL-terminated character image of a text.
-Kovo<char> make_text(const char *text);
-Kovo<char> make_text(const std::string &text);
-// Control bytes 23, 24, 25, 26 and 28 turned back into '$', '{', '}', ','
-// and the double quote.
-void restore_controls(std::string &text);
-void restore_controls(char *text);
+using kovo::make_text;
 // A debug-information item: byte 1 first.
 inline bool is_debug_item(const Kovo<char> &item) { return item.data && item.data[0] == 1; }
 // Reads the debug position of a debug-information item; false when its
@@ -117,6 +106,14 @@ bool is_local_closer(const char *text);
 
 // ---- Lending images to nested runs (loop_call.cpp) ----
 
+// The in-use mark of a slot whose buffer is lent to a nested run: no
+// buffer, 0 depth and channels, and the address of the lent buffer in the
+// width and height. A slot with width and height 0 is never in use.
+void mark_in_use(Kovo<float> &slot, const float *lent);
+bool is_in_use(const Kovo<float> &slot);
+// The address of the buffer lent from an in-use slot.
+const float *lent_buffer(const Kovo<float> &slot);
+
 // Builds the sub-lists of the selected images: copies in '+' mode (names
 // marked as copies when asked), otherwise the images themselves, their
 // slots marked as in use (library mutex 27). Raises the "already used in
@@ -137,8 +134,15 @@ void register_basic_commands();    // loop_basic.cpp
 
 // The dispatch of one item (loop_dispatch.cpp).
 enum class item_kind { builtin, custom, none };
-command_result dispatch_item(command_context &ctx, item_kind kind, unsigned int bucket,
-                             unsigned int index);
+command_result dispatch_item(command_context &ctx, item_kind kind);
+
+// One item of the loop, from its debug items to its dispatch
+// (loop_item.cpp). Returns false when the run must stop (the items ended or
+// a command left the run).
+bool run_item(vamo &interp, run_frame &frame, KovoList<char> &items, unsigned int &position,
+              KovoList<float> &images, KovoList<char> &names, KovoList<float> &parent_images,
+              KovoList<char> &parent_names, Kovo<unsigned int> &local_counts, bool *is_noarg,
+              const char *parent_arguments, const Kovo<unsigned int> *selection);
 
 // Variable assignment item; false when the text has not the shape of one.
 bool run_assignment(command_context &ctx);

@@ -85,6 +85,10 @@ command_result run_local(command_context &ctx) {
                          ctx.parent_names, ctx.local_counts, ctx.is_noarg, nullptr, nullptr);
       } catch (vamo_exception &f) {
         pending.reset(new vamo_exception(f));
+        // As for a block without `onfail`: enclosing blocks look for their
+        // own `onfail` after this block's closer.
+        scan_block(ctx, ctx.position, false, &closer);
+        if (closer < ctx.items.size) ctx.position = closer + 1;
       }
     } else {
       pending.reset(new vamo_exception(e));
@@ -162,8 +166,10 @@ command_result run_quit(command_context &ctx) {
   clear_loop_stacks(interp);
   ctx.position = ctx.items.size;
   interp.images_changed = false;
+  // The script's own request: every enclosing run stops at its next item
+  // test and the run ends normally, its images kept. The caller's abort
+  // flag is the user's Cancel and stays untouched.
   interp.quit_requested = true;
-  *interp.abort_flag = true;
   return command_result::leave_run;
 }
 

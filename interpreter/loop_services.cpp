@@ -1,8 +1,8 @@
 // The services the command loop takes from the interpreter environment:
 // item substitution, the condition test, the removal of images, and the
-// image reports and 3D-object check of the end display. The reports and the
-// check are used when the image-report and 3D families declare them; until
-// then the end display shows nothing and no image counts as a 3D object.
+// 3D-object check of the end display and of `input`'s log line. The check
+// is the 3D family's validation of an object, used when that family
+// declares it; until then no image counts as a 3D object.
 #include "interpreter/loop_internal.h"
 
 #include <type_traits>
@@ -13,26 +13,7 @@ namespace loop {
 
 namespace {
 
-// ---- Detection of the members of the image reports ----
-
-template<typename V, typename = void>
-struct has_describe_images : std::false_type {};
-template<typename V>
-struct has_describe_images<
-    V, std::void_t<decltype(std::declval<V &>().describe_images(
-           std::declval<KovoList<float> &>(), std::declval<KovoList<char> &>(),
-           std::declval<const Kovo<unsigned int> &>(), std::declval<bool>()))>>
-    : std::true_type {};
-
-template<typename V, typename = void>
-struct has_show_images : std::false_type {};
-template<typename V>
-struct has_show_images<
-    V, std::void_t<decltype(std::declval<V &>().show_images(
-           std::declval<KovoList<float> &>(), std::declval<KovoList<char> &>(),
-           std::declval<const Kovo<unsigned int> &>(), std::declval<unsigned int>(),
-           std::declval<unsigned int>(), std::declval<unsigned int>(), std::declval<bool>()))>>
-    : std::true_type {};
+// ---- Detection of the 3D family's validation ----
 
 template<typename I, typename = void>
 struct has_validate_3d : std::false_type {};
@@ -42,19 +23,6 @@ struct has_validate_3d<I, std::void_t<decltype(std::declval<const I &>().validat
     : std::true_type {};
 
 // ---- Dispatchers (a template so that an absent member is never named) ----
-
-template<typename V>
-void describe_dispatch(V &interp, KovoList<float> &images, KovoList<char> &names,
-                       const Kovo<unsigned int> &selection) {
-  if constexpr (has_describe_images<V>::value) interp.describe_images(images, names, selection, true);
-}
-
-template<typename V>
-void show_dispatch(V &interp, KovoList<float> &images, KovoList<char> &names,
-                   const Kovo<unsigned int> &selection) {
-  if constexpr (has_show_images<V>::value)
-    interp.show_images(images, names, selection, ~0U, ~0U, ~0U, false);
-}
 
 template<typename I>
 bool validate_dispatch(const I &image) {
@@ -86,15 +54,6 @@ void erase_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
   interp.erase_images(images, names, selection, first, last);
 }
 
-void describe_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
-                     const Kovo<unsigned int> &selection) {
-  describe_dispatch(interp, images, names, selection);
-}
-
-void show_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
-                 const Kovo<unsigned int> &selection) {
-  show_dispatch(interp, images, names, selection);
-}
 
 } // namespace loop
 } // namespace vamo_lang

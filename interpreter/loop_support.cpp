@@ -27,39 +27,9 @@ bool item_is_marked(const Kovo<char> &item) {
   return length + 1 < size && item.data[length + 1] != 0;
 }
 
-Kovo<char> make_text(const char *text) {
-  if (!text) text = "";
-  return Kovo<char>(text, (unsigned int)std::strlen(text) + 1, 1, 1, 1, false);
-}
-
-Kovo<char> make_text(const std::string &text) {
-  Kovo<char> res((unsigned int)text.size() + 1, 1, 1, 1);
-  if (!text.empty()) std::memcpy(res.data, text.data(), text.size());
-  res.data[text.size()] = 0;
-  return res;
-}
-
 namespace {
-inline char control_character(char c) {
-  switch ((unsigned char)c) {
-  case 23: return '$';
-  case 24: return '{';
-  case 25: return '}';
-  case 26: return ',';
-  case 28: return '"';
-  default: return c;
-  }
-}
 inline bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 } // namespace
-
-void restore_controls(std::string &text) {
-  for (char &c : text) c = control_character(c);
-}
-
-void restore_controls(char *text) {
-  for (char *p = text; p && *p; ++p) *p = control_character(*p);
-}
 
 bool read_debug_item(const char *text, unsigned int &line, unsigned int &file) {
   const char *p = text + 1;

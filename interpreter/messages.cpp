@@ -23,19 +23,6 @@ const unsigned int short_buffer_size = 1024;
 const unsigned int status_buffer_size = short_buffer_size + 512;
 
 const unsigned int console_mutex = 29;
-const unsigned int running_mutex = 26;
-
-// Character that a control byte of quoted or escaped text stands for, or 0.
-char control_character(unsigned char c) {
-  switch (c) {
-  case 23: return '$';
-  case 24: return '{';
-  case 25: return '}';
-  case 26: return ',';
-  case 28: return '"';
-  default: return 0;
-  }
-}
 
 // Formats a message into a buffer of `size` bytes, turns control bytes back
 // into their characters (unless `keep_controls`) and marks a text that did
@@ -47,11 +34,7 @@ Kovo<char> format_text(unsigned int size, bool keep_controls, const char *format
   text[size - 2] = 0;
   if (format) kovo::vsnprintf_locked(text, size, format, ap);
   text[size - 1] = 0;
-  if (!keep_controls)
-    for (char *p = text; *p; ++p) {
-      const char c = control_character((unsigned char)*p);
-      if (c) *p = c;
-    }
+  if (!keep_controls) restore_controls(text);
   if (text[size - 2]) {
     const unsigned int keep = std::max(size - 2, 5U);
     if (std::strlen(text) > keep) {
@@ -85,7 +68,7 @@ const char *begin_line(std::FILE *out, unsigned int &counter, const char *text) 
 // Writes a debug text, showing control bytes as their escaped characters.
 void write_escaped(std::FILE *out, const char *text) {
   for (const char *p = text; *p; ++p) {
-    const char c = control_character((unsigned char)*p);
+    const char c = control_character(*p);
     if (c) {
       std::fputc('\\', out);
       std::fputc(c, out);
@@ -364,10 +347,8 @@ void vamo::vthrow_error(bool with_images, bool is_framed, unsigned int n_images,
     exact.move_to(status_text);
   }
 
-  kovo::lock_mutex(running_mutex);
-  running = false;
-  kovo::unlock_mutex(running_mutex);
-
+  // `running` belongs to run_command_line: an error caught inside the run
+  // (by `local ... onfail`, say) does not end the run.
   throw vamo_exception(command, status_text.data);
 }
 

@@ -14,11 +14,6 @@ namespace {
 constexpr std::size_t thread_stack_size = 8 * 1024 * 1024;
 constexpr unsigned int join_mutex = 25;
 
-Kovo<char> text_copy(const char *text) {
-  if (!text) text = "";
-  return Kovo<char>(text, (unsigned int)std::strlen(text) + 1, 1, 1, 1, false);
-}
-
 } // namespace
 
 // ---- Records ----
@@ -66,7 +61,7 @@ void parallel_thread::set_up(vamo &parent, const Kovo<unsigned int> &parent_coun
   v.call_stack.assign(parent.call_stack);
   char scope[32];
   std::snprintf(scope, sizeof(scope), "*thread%u", index);
-  v.call_stack.insert(text_copy(scope));
+  v.call_stack.insert(kovo::make_text(scope));
   v.command_files.assign(parent.command_files);
 
   // Settings copied from the starting interpreter.
@@ -125,8 +120,8 @@ void *run_parallel_thread(void *argument) {
                        nullptr, nullptr, record.selection);
     } catch (vamo_exception &e) {
       failed = true;
-      text_copy(e.command_name()).move_to(command);
-      text_copy(e.what()).move_to(message);
+      kovo::make_text(e.command_name()).move_to(command);
+      kovo::make_text(e.what()).move_to(message);
     } catch (...) {
       // Anything else (exhausted memory, say) ends the thread with an error
       // of its own interpreter rather than ending the process.
@@ -143,11 +138,11 @@ void *run_parallel_thread(void *argument) {
                            "Command 'parallel': Unexpected error in thread %u (%s).",
                            record.index, what.c_str());
       } catch (vamo_exception &e) {
-        text_copy(e.command_name()).move_to(command);
-        text_copy(e.what()).move_to(message);
+        kovo::make_text(e.command_name()).move_to(command);
+        kovo::make_text(e.what()).move_to(message);
       } catch (...) {
-        text_copy("parallel").move_to(command);
-        text_copy("Command 'parallel': Unexpected error in thread.").move_to(message);
+        kovo::make_text("parallel").move_to(command);
+        kovo::make_text("Command 'parallel': Unexpected error in thread.").move_to(message);
       }
     }
     if (failed) {

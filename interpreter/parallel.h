@@ -3,7 +3,7 @@
 // of the run that started it), the thread body and the join.
 //
 // A thread's interpreter shares with the interpreter that started it the
-// command tables (the same lists, under library mutex 23), the variables
+// command tables (the same lists, under their reader-writer lock), the variables
 // whose names begin with "__" (library mutex 30), the image and name lists
 // of the run, and sees the starting interpreter's abort flag through the
 // joining side; it has its own copies of everything else. Its own abort flag

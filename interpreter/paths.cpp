@@ -15,9 +15,6 @@ namespace {
 // The value of an environment variable that is set, or null.
 const char *env(const char *name) { return std::getenv(name); }
 
-Kovo<char> text_image(const std::string &s) {
-  return Kovo<char>(s.c_str(), (unsigned int)s.size() + 1, 1, 1, 1, false);
-}
 
 bool is_folder(const std::string &path) {
   struct stat st;
@@ -64,7 +61,7 @@ Kovo<char> vamo::compute_config_folder_path() {
   } else if (const char *s = env("TMP")) base = s;
   else if (const char *s = env("TEMP")) base = s;
   else if (const char *s = env("TMPDIR")) base = s;
-  return text_image(base + "/vamo/");
+  return kovo::make_text(base + "/vamo/");
 }
 
 Kovo<char> vamo::compute_user_command_file_path() {
@@ -74,7 +71,7 @@ Kovo<char> vamo::compute_user_command_file_path() {
       base = s;
       break;
     }
-  return text_image(base + "/.vamo");
+  return kovo::make_text(base + "/.vamo");
 }
 
 const char *vamo::config_folder_path() { return config_folder_cache().get(&compute_config_folder_path); }

@@ -3,6 +3,7 @@
 // the "_cN" names of image copies and the byte-wise ordering of texts.
 #include "interpreter/vamo.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -15,14 +16,12 @@ namespace vamo_lang {
 namespace {
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_label_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
-}
+using kovo::is_name_char;
 
 bool is_label(const std::string &s) {
   if (s.empty() || s.size() > 255 || is_digit(s[0])) return false;
   for (char c : s)
-    if (!is_label_char(c)) return false;
+    if (!is_name_char(c)) return false;
   return true;
 }
 
@@ -59,7 +58,8 @@ Kovo<unsigned int> all_indices(unsigned int n) {
 
 Kovo<unsigned int> vamo::parse_selection(const char *text, unsigned int n,
                                          const KovoList<char> &names, const char *command,
-                                         bool is_selection) {
+                                         bool is_selection, unsigned int *first_past_end) {
+  if (first_past_end) *first_past_end = ~0U;
   // Shortcuts.
   if (!text || (text[0] == '^' && !text[1])) return all_indices(n);
   if (!*text) return Kovo<unsigned int>();
@@ -181,14 +181,18 @@ Kovo<unsigned int> vamo::parse_selection(const char *text, unsigned int n,
         const bool ordered = i0 <= i1;
         const long long lo = ordered ? i0 : i1, hi = ordered ? i1 : i0;
         const long long written_lo = ordered ? first : last, written_hi = ordered ? last : first;
-        if (lo < 0 || lo >= (long long)n)
+        // Indices past the end, when the caller takes them, are left out and
+        // the first of them is reported.
+        const bool past_taken = first_past_end && !exclude && lo >= 0;
+        if (lo < 0 || (lo >= (long long)n && !past_taken))
           throw_error("Command '%s': Invalid %s %c%s%c (contains index '%d', not in range -%u...%u).",
                       command_name, kind, open, text, close, to_int(written_lo), n, n - 1);
-        if (hi < 0 || hi >= (long long)n)
+        if (hi < 0 || (hi >= (long long)n && !past_taken))
           throw_error("Command '%s': Invalid %s %c%s%c (contains index '%d', not in range -%u...%u).",
                       command_name, kind, open, text, close, to_int(written_hi), n, n - 1);
-        for (unsigned long long i = (unsigned long long)lo; i <= (unsigned long long)hi; i += step)
-          marks[i] = 1;
+        unsigned long long i = (unsigned long long)lo;
+        for (; i <= (unsigned long long)hi && i < n; i += step) marks[i] = 1;
+        if (i <= (unsigned long long)hi && i < *first_past_end) *first_past_end = (unsigned int)std::min(i, 0xFFFFFFFEULL);
       }
     }
     if (!comma) break;

@@ -30,29 +30,7 @@ bool is_exact_name(const std::string &text) {
 }
 
 void append_protected(std::string &out, const char *text, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) {
-    char c = text[k];
-    switch (c) {
-    case '$': c = 23; break;
-    case '{': c = 24; break;
-    case '}': c = 25; break;
-    case ',': c = 26; break;
-    case '"': c = 28; break;
-    default: break;
-    }
-    out += c;
-  }
-}
-
-void restore_controls(std::string &text) {
-  for (char &c : text) switch (c) {
-    case 23: c = '$'; break;
-    case 24: c = '{'; break;
-    case 25: c = '}'; break;
-    case 26: c = ','; break;
-    case 28: c = '"'; break;
-    default: break;
-    }
+  out += protect_controls(std::string(text, n));
 }
 
 std::string clip(const std::string &text, std::size_t max) {
@@ -130,17 +108,10 @@ void append_variable(expand_state &st, const char *name) {
 // Appends the body of a custom command: debug markers at the start of the
 // body or after a space removed, leading and trailing spaces trimmed.
 void append_command_body(expand_state &st, const char *name) {
-  std::string body;
-  {
-    // The tables may be edited by the threads of `parallel` sharing them.
-    kovo::mutex_guard lock(23);
-    unsigned int bucket = 0;
-    const int pos = st.interp.find_command(name, bucket);
-    if (pos < 0) return;
-    const Kovo<char> &text = st.interp.command_bodies[bucket][(unsigned int)pos];
-    if (!text.data) return;
-    body.assign(text.data, strnlen(text.data, text.size()));
-  }
+  Kovo<char> definition;
+  bool takes_arguments = false;
+  if (!st.interp.copy_command(name, definition, takes_arguments)) return;
+  const std::string body(definition.data);
   std::string cleaned;
   cleaned.reserve(body.size());
   for (std::size_t k = 0; k < body.size();) {

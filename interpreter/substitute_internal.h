@@ -49,9 +49,7 @@ struct expand_state {
 
 // ---- Texts ----
 
-inline bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using kovo::is_name_char;
 inline bool is_name_start(char c) { return is_name_char(c) && !(c >= '0' && c <= '9'); }
 // Length of the run of name characters at `p` (at most 255).
 std::size_t name_run(const char *p);
@@ -62,8 +60,6 @@ bool is_exact_name(const std::string &text);
 // the control bytes 23, 24, 25, 26 and 28, so the text is never substituted
 // again nor split at its commas.
 void append_protected(std::string &out, const char *text, std::size_t n);
-// Turns the control bytes 23, 24, 25, 26 and 28 back into their characters.
-void restore_controls(std::string &text);
 // A text of more than `max` bytes shown as its head, "(...)" and its tail
 // (30 + 5 + 29 bytes for 64).
 std::string clip(const std::string &text, std::size_t max = 64);

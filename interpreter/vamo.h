@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <shared_mutex>
+#include <string>
 
 #include "library/kovo.h"
 
@@ -81,7 +83,7 @@ public:
   bool extensionless_as_commands;          // false
   bool images_changed;
   bool debug_mode;
-  bool running;                            // guarded by library mutex 26
+  bool running;                            // a run_command_line is under way (mutex 26)
   bool run_starting;
   bool return_requested;
   bool quit_requested;
@@ -129,8 +131,8 @@ public:
   vamo &print_debug(const KovoList<float> &images, const char *format, ...);
   vamo &print_debug(const KovoList<double> &images, const char *format, ...);
   vamo &print_debug(const char *format, ...);
-  // Errors: print (verbosity > 0 or debug mode), store the status text, clear
-  // `running` and throw vamo_exception.
+  // Errors: print (verbosity > 0 or debug mode), store the status text and
+  // throw vamo_exception (`running` is left to run_command_line).
   [[noreturn]] void throw_error(const char *format, ...);
   [[noreturn]] void throw_error(bool is_framed, const KovoList<float> &images,
                                 const Kovo<unsigned int> *selection, const char *command,
@@ -186,9 +188,12 @@ public:
 
   // ---- Image selections (selection.cpp) ----
   // Parses a selection ("[...]", is_selection true) or a subset ('...').
+  // With `first_past_end`, ranges that reach past the n indices are no
+  // error: their indices below n are selected and the smallest one from n on
+  // is stored there (~0U when none).
   Kovo<unsigned int> parse_selection(const char *text, unsigned int n,
                                      const KovoList<char> &names, const char *command,
-                                     bool is_selection);
+                                     bool is_selection, unsigned int *first_past_end = nullptr);
   // Short text of a selection: mode 0 numbers, 1 numbers in brackets,
   // 2+ names. `out` becomes 256 bytes long; returned.
   static Kovo<char> &format_selection(const Kovo<unsigned int> &selection,
@@ -203,7 +208,33 @@ public:
 
   // ---- Item substitution, condition test, image removal ----
 #include "interpreter/vamo_subst.inc"
+
+  // ---- Image reports and viewers ----
+#include "interpreter/vamo_reports.inc"
 };
+
+// ---- Control bytes (control_bytes.cpp) ----
+// Command-line splitting keeps five characters of quoted or escaped text as
+// control bytes: 23 '$', 24 '{', 25 '}', 26 ',' and 28 the double quote
+// (27 is no control byte). The character a control byte stands for, or 0.
+char control_character(char c);
+// Where control bytes are turned back into their characters.
+enum class control_rule {
+  // Every control byte: texts taken as written (file names, messages,
+  // expressions, statuses).
+  everywhere,
+  // Outside double quotes only, a backslash keeping the byte after it as it
+  // is: the expanded body of a custom command, which is split again.
+  outside_quotes_escapable,
+  // Outside double quotes only, backslashes protecting nothing: the command
+  // lines of `parallel`.
+  outside_quotes,
+};
+void restore_controls(std::string &text, control_rule rule = control_rule::everywhere);
+void restore_controls(char *text);
+// The reverse: the characters that the splitter acts on become the control
+// bytes that stand for them, so that a text stays one literal item.
+std::string protect_controls(const std::string &text);
 
 // ---- Text helpers (split.cpp, selection.cpp) ----
 // Appends the bytes of `piece` (its whole width) at `pos` in `buffer`,

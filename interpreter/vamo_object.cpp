@@ -5,7 +5,6 @@
 // forwarding, the list of running interpreters and the screen probe.
 #include "interpreter/vamo.h"
 
-#include <X11/Xlib.h>
 #include <clocale>
 #include <cstring>
 #include <mutex>
@@ -244,9 +243,10 @@ bool vamo::has_screen() {
   static std::once_flag probed;
   static bool screen = false;
   std::call_once(probed, [] {
-    if (Display *display = XOpenDisplay(nullptr)) {
-      screen = DisplayWidth(display, DefaultScreen(display)) != 0;
-      XCloseDisplay(display);
+    try {
+      screen = kovo_library::KovoDisplay::screen_width() != 0;
+    } catch (kovo_library::KovoDisplayException &) {
+      screen = false;
     }
   });
   return screen;

@@ -10,17 +10,14 @@ namespace vamo_lang {
 namespace {
 
 // A NUL-terminated copy of a text, or an empty image for null.
-Kovo<char> text_image(const char *text) {
-  if (!text) return Kovo<char>();
-  return Kovo<char>(text, (unsigned int)std::strlen(text) + 1, 1, 1, 1, false);
-}
+Kovo<char> text_or_none(const char *text) { return text ? kovo::make_text(text) : Kovo<char>(); }
 
 } // namespace
 
 // ---- vamo_exception ----
 
 vamo_exception::vamo_exception(const char *command_name, const char *message_text)
-    : command(text_image(command_name)), message(text_image(message_text)) {}
+    : command(text_or_none(command_name)), message(text_or_none(message_text)) {}
 
 vamo_exception::vamo_exception(const vamo_exception &other)
     : command(other.command, false), message(other.message, false) {}

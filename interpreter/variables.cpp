@@ -3,6 +3,7 @@
 // fall-backs to image names and the process environment.
 #include "interpreter/vamo.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -41,16 +42,15 @@ private:
 // other threads change the shared slots.
 thread_local Kovo<char> shared_result;
 
+Kovo<char> value_view(const Kovo<char> &value, bool is_shared);
+
 const char *keep_shared_result(const Kovo<char> &value) {
-  Kovo<char> copy(value, false);
+  Kovo<char> copy = value_view(value, false);
   shared_result.assign();
   copy.move_to(shared_result);
   return shared_result.data ? shared_result.data : "";
 }
 
-Kovo<char> text_image(const char *text) {
-  return Kovo<char>(text, (unsigned int)std::strlen(text) + 1, 1, 1, 1, false);
-}
 
 // Conversions of the bitwise operators; out-of-range values saturate.
 std::uint64_t to_unsigned64(double v) {
@@ -82,6 +82,52 @@ const char *operator_name(char op) {
   case '|': return "|";
   default: return "?";
   }
+}
+
+// Whether a value is text that may hold room for appended text: a one-row
+// value that is no stored image list.
+bool is_growable_text(const Kovo<char> &value) {
+  return value.data && value.width && value.height == 1 && value.depth == 1 && value.spectrum == 1 &&
+         (unsigned char)value.data[0] != stored_list_byte;
+}
+
+// Appends `text` to a value. A text value grows geometrically and ends at
+// its first NUL, so that repeated appends cost linear time; other values
+// (stored image lists) get the text after their last byte.
+void append_to_value(Kovo<char> &entry, const char *text) {
+  const std::size_t text_length = std::strlen(text);
+  if (!is_growable_text(entry)) {
+    const std::size_t old_length = entry.width ? entry.width - 1 : 0;
+    Kovo<char> joined((unsigned int)(old_length + text_length + 1), 1, 1, 1);
+    if (old_length) std::memcpy(joined.data, entry.data, old_length);
+    std::memcpy(joined.data + old_length, text, text_length + 1);
+    entry.assign();
+    joined.move_to(entry);
+    return;
+  }
+  const std::size_t old_length = strnlen(entry.data, entry.width);
+  const std::size_t needed = old_length + text_length + 1;
+  if (needed > 0xFFFFFFFFULL)
+    throw kovo_library::KovoInstanceException("Variable value of %zu bytes is too large.", needed);
+  if (needed <= entry.width && !entry.is_shared) {
+    // Room left: `text` may be this value itself, which memmove allows.
+    std::memmove(entry.data + old_length, text, text_length + 1);
+    return;
+  }
+  const std::size_t room = std::max<std::size_t>(needed, std::min<std::size_t>(2 * (std::size_t)entry.width, 0xFFFFFFFFULL));
+  Kovo<char> joined((unsigned int)room, 1, 1, 1);
+  std::memcpy(joined.data, entry.data, old_length);
+  std::memcpy(joined.data + old_length, text, text_length + 1);
+  entry.assign();
+  joined.move_to(entry);
+}
+
+// A view of a value: a grown text value is shown up to its NUL.
+Kovo<char> value_view(const Kovo<char> &value, bool is_shared) {
+  if (!is_growable_text(value)) return Kovo<char>(value, is_shared);
+  const unsigned int width = (unsigned int)strnlen(value.data, value.width) + 1;
+  if (width > value.width) return Kovo<char>(value, is_shared);
+  return Kovo<char>(value.data, width, 1, 1, 1, is_shared);
 }
 
 } // namespace
@@ -178,12 +224,12 @@ const char *vamo::assign_variable(const char *name, const char *value, char op,
       std::memcpy(copy.data + 1 + stored_list_tag_length, name, name_length + 1);
       copy.move_to(new_value);
     } else
-      text_image(empty).move_to(new_value);
+      kovo::make_text(empty).move_to(new_value);
   } else if (is_plain)
-    text_image(value).move_to(new_value);
+    kovo::make_text(value).move_to(new_value);
 
   if (!op) {
-    text_image(name).move_to(names);
+    kovo::make_text(name).move_to(names);
     new_value.move_to(values);
     const char *res = values.data[values.size - 1].data;
     return shared ? keep_shared_result(values.data[values.size - 1]) : res;
@@ -197,26 +243,18 @@ const char *vamo::assign_variable(const char *name, const char *value, char op,
       entry->assign();
       new_value.move_to(*entry);
     } else {
-      text_image(name).move_to(names);
+      kovo::make_text(name).move_to(names);
       new_value.move_to(values);
       entry = values.data + values.size - 1;
     }
   } else if (op == '.') {
     if (k < 0) {
-      text_image(name).move_to(names);
+      kovo::make_text(name).move_to(names);
       new_value.move_to(values);
       entry = values.data + values.size - 1;
     } else {
       entry = values.data + k;
-      if (*value) {
-        const unsigned int old_width = entry->width ? entry->width - 1 : 0;
-        const std::size_t value_length = std::strlen(value);
-        Kovo<char> joined((unsigned int)(old_width + value_length + 1), 1, 1, 1);
-        if (old_width) std::memcpy(joined.data, entry->data, old_width);
-        std::memcpy(joined.data + old_width, value, value_length + 1);
-        entry->assign();
-        joined.move_to(*entry);
-      }
+      if (*value) append_to_value(*entry, value);
     }
   } else {
     const char *const op_name = operator_name(op);
@@ -240,7 +278,7 @@ const char *vamo::assign_variable(const char *name, const char *value, char op,
     char result[24];
     kovo::snprintf_locked(result, sizeof(result), "%.17g", variable_arithmetic(op, a, b));
     entry->assign();
-    text_image(result).move_to(*entry);
+    kovo::make_text(result).move_to(*entry);
   }
   return shared ? keep_shared_result(*entry) : (entry->data ? entry->data : empty);
 }
@@ -257,7 +295,7 @@ void vamo::put_variable(const char *name, const Kovo<char> &value,
     entry.assign();
     copy.move_to(entry);
   } else {
-    text_image(name).move_to(*variable_names[slot]);
+    kovo::make_text(name).move_to(*variable_names[slot]);
     copy.move_to(*variable_values[slot]);
   }
 }
@@ -272,7 +310,7 @@ Kovo<char> vamo::lookup_variable(const char *name, const unsigned int *local_cou
   if (k >= 0) {
     const Kovo<char> &value = variable_values[slot]->data[k];
     // A shared slot may change as soon as the lock is released: copy it.
-    return Kovo<char>(value, !shared);
+    return value_view(value, !shared);
   }
   lock.release();
   if (image_names)
@@ -281,7 +319,7 @@ Kovo<char> vamo::lookup_variable(const char *name, const unsigned int *local_cou
       if (image_name && !std::strcmp(image_name, name)) {
         char digits[16];
         kovo::snprintf_locked(digits, sizeof(digits), "%d", (int)i);
-        return text_image(digits);
+        return kovo::make_text(digits);
       }
     }
   const char *const env = std::getenv(name);

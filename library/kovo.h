@@ -7,7 +7,8 @@
 #include "library/core/utils.h"
 #include "library/core/abort.h"
 #include "library/core/image.h"
-#include "library/core/display.h"
+#include "library/display/display.h"
+#include "library/core/text.h"
 
 #if __has_include("library/core/list.h")
 #include "library/core/list.h"

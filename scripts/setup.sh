@@ -11,10 +11,13 @@ clang
 gimp libgimp2.0-dev libgegl-dev libbabl-dev qtbase5-dev
 libfftw3-dev libcurl4-openssl-dev xvfb xauth
 qttools5-dev-tools
+xdotool x11-utils
+fonts-dejavu-core
 "
-# Peers of the benchmarks only: the build and the tests do not need them.
+# Peers of the benchmarks only: the build and the tests never need them,
+# and a benchmark that needs one is built only when it is found.
 BENCH_PACKAGES="
-libopencv-dev imagemagick
+libopencv-dev libvips-dev imagemagick
 "
 
 missing=""

@@ -19,7 +19,7 @@ namespace pointwise_commands {
 std::string expression_text(const std::string &argument) {
   std::string text = argument;
   if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') text = text.substr(1, text.size() - 2);
-  loop::restore_controls(text);
+  restore_controls(text);
   return text;
 }
 
@@ -328,7 +328,7 @@ command_result run_operator(command_context &ctx) {
   c1 = c2 = 0;
   if (kovo::sscanf_locked(text, "'%4095[^']%c%c", &expression[0], &c1, &c2) == 2 && c1 == '\'') {
     expression.resize(std::strlen(expression.c_str()));
-    loop::restore_controls(expression);
+    restore_controls(expression);
     return run_expression_form(ctx, c, argument, expression);
   }
   return run_fold_form(ctx, c);

@@ -33,12 +33,6 @@ bool is_web_address(const char *text) {
   return !strncasecmp(text, "http://", 7) || !strncasecmp(text, "https://", 8);
 }
 
-unsigned int count_definitions(const vamo &interp) {
-  kovo::mutex_guard lock(23);
-  unsigned int total = 0;
-  for (unsigned int b = 0; b < vamo::command_buckets; ++b) total += interp.command_bodies[b].size;
-  return total;
-}
 
 // Completes the open log line of `command` or `uncommand`.
 void complete_line(const char *format, ...) KOVO_PRINTF(1, 2);
@@ -68,7 +62,7 @@ void read_definitions(vamo &interp, std::FILE *file, const char *name, unsigned 
 command_result run_command(command_context &ctx) {
   vamo &interp = ctx.interp;
   std::string text = ctx.fetch_argument();
-  loop::restore_controls(text);
+  restore_controls(text);
   bool with_debug_info = interp.debug_mode;
   if (text.size() >= 2 && (text[0] == '0' || text[0] == '1') && text[1] == ',') {
     with_debug_info = text[0] == '1';
@@ -124,7 +118,7 @@ command_result run_command(command_context &ctx) {
   }
 
   if (ctx.messages_on()) {
-    const unsigned int total = count_definitions(interp);
+    const unsigned int total = interp.count_commands();
     if (new_count && replaced_count)
       complete_line(" (%u new, %u replaced, total: %u).", new_count, replaced_count, total);
     else if (new_count)
@@ -141,16 +135,7 @@ command_result run_uncommand(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string text = ctx.fetch_argument();
   if (text == "*") {
-    unsigned int count = 0;
-    {
-      kovo::mutex_guard lock(23);
-      for (unsigned int b = 0; b < vamo::command_buckets; ++b) {
-        count += interp.command_bodies[b].size;
-        interp.command_bodies[b].assign();
-        interp.command_names[b].assign();
-        interp.command_argument_flags[b].assign();
-      }
-    }
+    const unsigned int count = interp.remove_all_commands();
     interp.print_message(ctx.images, "Discard definitions of all custom commands (%u command%s).",
                          count, count > 1 ? "s" : "");
     return command_result::next_item;
@@ -160,29 +145,17 @@ command_result run_uncommand(command_context &ctx) {
   unsigned int found = 0, left = 0;
   interp.print_message(ctx.images, "Discard definition%s of custom command%s '%s'", plural, plural,
                        clip_text(text.c_str()).c_str());
-  {
-    kovo::mutex_guard lock(23);
-    for (std::string name : names) {
-      loop::restore_controls(name);
-      if (name.empty()) continue;
-      unsigned int bucket = 0;
-      const int position = interp.find_command(name.c_str(), bucket);
-      if (position < 0) continue;
-      interp.command_bodies[bucket].remove((unsigned int)position);
-      interp.command_names[bucket].remove((unsigned int)position);
-      interp.command_argument_flags[bucket].remove((unsigned int)position);
-      ++found;
-    }
-    for (unsigned int b = 0; b < vamo::command_buckets; ++b) left += interp.command_bodies[b].size;
+  for (std::string name : names) {
+    restore_controls(name);
+    if (!name.empty() && interp.remove_command(name.c_str())) ++found;
   }
+  left = interp.count_commands();
   if (ctx.messages_on())
     complete_line(" (%u found, %u command%s left).", found, left, left > 1 ? "s" : "");
   return command_result::next_item;
 }
 
 // ---- pass ----
-
-bool is_in_use(const Kovo<float> &slot) { return (slot.width || slot.height) && !slot.spectrum; }
 
 command_result run_pass(command_context &ctx) {
   vamo &interp = ctx.interp;
@@ -209,13 +182,12 @@ command_result run_pass(command_context &ctx) {
     for (unsigned int k = 0; k < count; ++k) {
       const unsigned int index = selection[k];
       const Kovo<float> &slot = ctx.parent_images[index];
-      if (is_in_use(slot)) {
+      if (loop::is_in_use(slot)) {
         // A lent image: the current image that now holds its buffer.
-        const std::uintptr_t identity =
-            (std::uintptr_t)(((std::uint64_t)slot.height << 32) | (std::uint64_t)slot.width);
+        const float *const lent = loop::lent_buffer(slot);
         unsigned int holder = ctx.images.size;
         for (unsigned int i = 0; i < ctx.images.size; ++i)
-          if ((std::uintptr_t)ctx.images[i].data == identity) {
+          if (ctx.images[i].data == lent) {
             holder = i;
             break;
           }

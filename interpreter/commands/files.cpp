@@ -79,14 +79,7 @@ command_result run_files(command_context &ctx) {
   for (const std::string &entry : list_location(location, kind, mode > 2)) {
     if (!first) joined += ',';
     first = false;
-    for (const char c : entry) switch (c) {
-      case '$': joined += (char)23; break;
-      case '{': joined += (char)24; break;
-      case '}': joined += (char)25; break;
-      case ',': joined += (char)26; break;
-      case '"': joined += (char)28; break;
-      default: joined += c;
-      }
+    joined += protect_controls(entry);
   }
   interp.status_text.assign();
   iocmd::name_text(joined).move_to(interp.status_text);
@@ -101,7 +94,7 @@ command_result run_delete(command_context &ctx) {
   for (;;) {
     const std::size_t comma = argument.find(',', start);
     std::string name = argument.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    loop::restore_controls(name);
+    restore_controls(name);
     files.push_back(name);
     if (comma == std::string::npos) break;
     start = comma + 1;

@@ -502,7 +502,7 @@ command_result run_input(command_context &ctx) {
   } else
     run.positions = ctx.selection;
   run.text = run.argument;
-  loop::restore_controls(run.text);
+  restore_controls(run.text);
   if (run.messages) {
     Kovo<char> shown;
     vamo::format_selection(run.positions, ctx.names, 1, shown);

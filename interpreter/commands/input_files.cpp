@@ -90,28 +90,7 @@ bool scan_exact(const std::string &text, int n, float *v) {
                         (void *)nullptr, method, filename.c_str());
 }
 
-// Total number of custom commands.
-unsigned int command_total(vamo &interp) {
-  unsigned int total = 0;
-  kovo::mutex_guard lock(23);
-  for (unsigned int b = 0; b < vamo::command_buckets; ++b) total += interp.command_bodies[b].size;
-  return total;
-}
 
-// A text whose characters that the splitter would act on are replaced by
-// the control bytes that stand for them, so that it stays one literal item.
-std::string protect(const std::string &text) {
-  std::string res;
-  for (const char c : text) switch (c) {
-    case '$': res += (char)23; break;
-    case '{': res += (char)24; break;
-    case '}': res += (char)25; break;
-    case ',': res += (char)26; break;
-    case '"': res += (char)28; break;
-    default: res += c;
-    }
-  return res;
-}
 
 const char *const video_extensions[] = { "avi", "mov", "asf", "divx", "flv", "mpg", "m1v", "m2v",
                                          "m4v", "mjp", "mp4", "mkv", "mpe", "movie", "ogm", "ogg",
@@ -484,8 +463,8 @@ bool file_input::read_with_custom_command() {
   const std::string command = "input_" + extension;
   unsigned int bucket = 0;
   if (interp.find_command(command.c_str(), bucket) < 0) return false;
-  std::string line = command + "[] \"" + protect(path) + "\"";
-  if (!options.empty()) line += "," + protect(options);
+  std::string line = command + "[] \"" + protect_controls(path) + "\"";
+  if (!options.empty()) line += "," + protect_controls(options);
   KovoList<char> items = interp.split_command_line(line.c_str());
   KovoList<float> new_images;
   KovoList<char> new_names;
@@ -562,7 +541,7 @@ bool file_input::read_command_file() {
     ctx.error("Command 'input': File '%s' is not recognized as a custom command file.", path.c_str());
   }
   if (ctx.messages_on()) {
-    const unsigned int total = command_total(interp);
+    const unsigned int total = interp.count_commands();
     kovo::mutex_guard lock(29);
     std::FILE *const out = kovo::output();
     if (new_count && replaced_count)

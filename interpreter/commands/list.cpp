@@ -60,7 +60,7 @@ std::vector<std::string> cut_at_commas(const std::string &text) {
   for (;;) {
     const std::size_t comma = text.find(',', start);
     res.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    loop::restore_controls(res.back());
+    restore_controls(res.back());
     if (comma == std::string::npos) return res;
     start = comma + 1;
   }
@@ -211,7 +211,7 @@ command_result run_name(command_context &ctx) {
   if (n >= 2) pieces = cut_at_commas(argument);
   else {
     pieces.push_back(argument);
-    loop::restore_controls(pieces.back());
+    restore_controls(pieces.back());
   }
   ctx.interp.print_message(ctx.images, "Set name%s of image%s to '%s'.", n > 1 ? "s" : "",
                            ctx.selection_display.c_str(), clip_text(argument.c_str()).c_str());

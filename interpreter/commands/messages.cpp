@@ -216,7 +216,7 @@ command_result run_exec(command_context &ctx) {
     buffer.push_back(0);
   }
   kovo::unescape(buffer.data());
-  loop::restore_controls(buffer.data());
+  restore_controls(buffer.data());
   std::string text(buffer.data());
   bool verbose = true;
   if (text.size() >= 2 && (text[0] == '0' || text[0] == '1') && text[1] == ',') {
@@ -247,7 +247,7 @@ command_result run_progress(command_context &ctx) {
   char end = 0;
   if (kovo::sscanf_locked(argument.c_str(), "%lf%c", &value, &end) != 1) {
     std::string expression(argument);
-    loop::restore_controls(expression);
+    restore_controls(expression);
     Kovo<float> no_image;
     Kovo<float> &reference = ctx.images.size ? ctx.images.back() : no_image;
     try {

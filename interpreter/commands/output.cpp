@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -151,33 +152,64 @@ bool copy_file(const std::string &from, const std::string &to) {
   return ok;
 }
 
-// Characters the splitter acts on, replaced by the control bytes that
-// stand for them, so that a text stays one literal item.
-std::string protect(const std::string &text) {
-  std::string res;
-  for (const char c : text) switch (c) {
-    case '$': res += (char)23; break;
-    case '{': res += (char)24; break;
-    case '}': res += (char)25; break;
-    case ',': res += (char)26; break;
-    case '"': res += (char)28; break;
-    default: res += c;
-    }
-  return res;
-}
-
-const char *const video_extensions[] = { "avi", "mov",   "asf", "divx", "flv", "mpg", "m1v",  "m2v",
-                                         "m4v", "mjp",   "mp4", "mkv",  "mpe", "movie", "ogm", "ogg",
-                                         "ogv", "qt",    "rm",  "vob",  "webm", "wmv",  "xvid", "mpeg" };
-
 // ---- The command ----
+
+// A folder of its own inside the temporary folder, removed with everything
+// in it when the object goes away: the file of a format prefix and the
+// numbered files of its writers are never left behind.
+class private_folder {
+public:
+  private_folder() = default;
+  ~private_folder() { remove(); }
+  private_folder(const private_folder &) = delete;
+  private_folder &operator=(const private_folder &) = delete;
+
+  // Creates the folder; throws the library's error when it cannot.
+  void create() {
+    std::string pattern = std::string(kovo::temporary_path()) + "/vamo_output_XXXXXX";
+    if (!mkdtemp(&pattern[0]))
+      throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", pattern.c_str(), "wb");
+    path = pattern;
+  }
+  const std::string &name() const { return path; }
+  bool exists() const { return !path.empty(); }
+
+private:
+  std::string path;
+
+  void remove() {
+    if (path.empty()) return;
+    if (DIR *const dir = opendir(path.c_str())) {
+      while (const dirent *entry = readdir(dir))
+        if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+          unlink((path + "/" + entry->d_name).c_str());
+      closedir(dir);
+    }
+    rmdir(path.c_str());
+    path.clear();
+  }
+};
+
+// Option values of the formats, as their parsers read them.
+struct format_options {
+  std::string type;               // pixel type word ("auto" when none)
+  const char *compression = "no"; // TIFF: "no", "LZW" or "JPEG"
+  int pages = 0, bigtiff = 1;     // TIFF
+  bool animated = false;          // GIF: several images and a frame rate
+  float fps = 0;                  // GIF, video
+  unsigned int loops = 0;         // GIF
+  double quality = 100;           // JPEG
+  unsigned int chroma = 444;      // YUV
+  std::string codec;              // video ("" for the default)
+};
 
 struct output_run {
   command_context &ctx;
   vamo &interp;
   std::string prefix, filename, options, written, extension, lower_extension;
   bool is_stdout = false;
-  std::string temporary;  // temporary name of a format prefix, or ""
+  private_folder folder;  // of the file of a format prefix
+  std::string temporary;  // that file, or ""
   KovoList<float> views;
   unsigned int count = 0;
 
@@ -187,6 +219,7 @@ struct output_run {
 
   const char *selection() const { return ctx.selection_display.c_str(); }
   const char *given() const { return filename.c_str(); }
+  const char *ext() const { return lower_extension.c_str(); }
 
   // Step 1.
   void parse(const std::string &argument) {
@@ -216,11 +249,12 @@ struct output_run {
       } else
         filename = t.substr(0, 4095);
     }
-    loop::restore_controls(filename);
-    loop::restore_controls(options);
+    restore_controls(filename);
+    restore_controls(options);
   }
 
-  // Step 2.
+  // Step 2. The file of a format prefix is written in a private folder and
+  // copied to the given name when the writer is done.
   void choose_names() {
     if (prefix.empty()) {
       written = filename;
@@ -231,20 +265,8 @@ struct output_run {
       is_stdout = true;
       written = filename;
     } else {
-      const std::string folder = kovo::temporary_path();
-      // A name of no existing file, reserved by creating it.
-      for (int attempt = 0; attempt < 1000 && temporary.empty(); ++attempt) {
-        const std::string candidate = folder + "/" + kovo::filenamerand() + "." + prefix;
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0) {
-          close(fd);
-          temporary = candidate;
-        } else if (errno != EEXIST)
-          break;
-      }
-      if (temporary.empty())
-        throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.",
-                              (folder + "/" + prefix).c_str(), "wb");
+      folder.create();
+      temporary = folder.name() + "/" + kovo::filenamerand() + "." + prefix;
       written = temporary;
     }
     extension = kovo::file_extension(written.c_str());
@@ -284,15 +306,15 @@ struct output_run {
     if (count == 1) {
       const Kovo<float> &img = ctx.images[ctx.selection[0]];
       if (with_value)
-        interp.print_message(ctx.images, format_one, selection(), lower_extension.c_str(), given(), value.c_str(),
-                             img.width, img.height, img.depth, img.spectrum);
-      else
-        interp.print_message(ctx.images, format_one, selection(), lower_extension.c_str(), given(), img.width,
+        interp.print_message(ctx.images, format_one, selection(), ext(), given(), value.c_str(), img.width,
                              img.height, img.depth, img.spectrum);
+      else
+        interp.print_message(ctx.images, format_one, selection(), ext(), given(), img.width, img.height, img.depth,
+                             img.spectrum);
     } else if (with_value)
-      interp.print_message(ctx.images, format_many, selection(), lower_extension.c_str(), given(), value.c_str());
+      interp.print_message(ctx.images, format_many, selection(), ext(), given(), value.c_str());
     else
-      interp.print_message(ctx.images, format_many, selection(), lower_extension.c_str(), given());
+      interp.print_message(ctx.images, format_many, selection(), ext(), given());
   }
 
   // Name of image l of the selection for the writers that write one file
@@ -326,56 +348,88 @@ struct output_run {
     return "auto";
   }
 
-  void write_off();
-  void write_typed_images();
-  void write_tiff();
-  void write_gif();
-  void write_jpeg();
-  void write_minc();
-  void write_raw();
-  void write_yuv();
-  void write_container();
-  void write_named_list();
-  void write_video();
   bool write_with_custom_command();
-  void write_other();
   void finish();
 };
 
-void output_run::write_off() {
-  if (!options.empty())
-    ctx.error("Command 'output': File '%s', format does not take any output options (options '%s' specified).",
-              written.c_str(), options.c_str());
-  interp.print_message(ctx.images, "Output 3D object%s as %s file '%s'.", selection(), lower_extension.c_str(),
-                       written.c_str());
-  for (unsigned int l = 0; l < count; ++l) {
-    const Kovo<float> &img = views[l];
+// ---- Formats ----
+//
+// A format is one row: its extensions, whether it takes them only with
+// options, the common steps it has (the empty-image warning, the refusal
+// of an empty selection), its options parser, its log line and its writer.
+// The rows are tried in order; the steps run as parser, warning, log line,
+// refusal, writer.
+
+typedef void (*options_parser)(output_run &, format_options &);
+typedef void (*format_step)(output_run &, const format_options &);
+
+struct format_writer {
+  const char *const *extensions;  // null-terminated list
+  bool only_with_options;
+  bool warns_empty;
+  bool needs_images;
+  options_parser parse;
+  format_step log;
+  format_step write;
+};
+
+void no_options(output_run &, format_options &) {}
+
+// Pixel type: the options when they are a type word, or that word before a
+// comma (`with_rest`: the rest goes to the format), else "auto".
+void type_before_comma(output_run &run, format_options &o) { o.type = run.type_option(true); }
+void type_alone(output_run &run, format_options &o) { o.type = run.type_option(false); }
+
+void log_type(output_run &run, const format_options &o) {
+  run.log_sized("Output image%s as %s file '%s', with pixel type '%s' (1 image %dx%dx%dx%d).",
+                "Output image%s as %s file '%s', with pixel type '%s'.", o.type, true);
+}
+
+void log_type_only(output_run &run, const format_options &o) {
+  run.interp.print_message(run.ctx.images, "Output image%s as %s file '%s', with pixel type '%s'.", run.selection(),
+                           run.ext(), run.given(), o.type.c_str());
+}
+
+void log_plain(output_run &run, const format_options &) {
+  run.log_sized("Output image%s as %s file '%s' (1 image %dx%dx%dx%d).", "Output image%s as %s file '%s'.", "", false);
+}
+
+// "off": 3D objects.
+void parse_off(output_run &run, format_options &) {
+  if (!run.options.empty())
+    run.ctx.error("Command 'output': File '%s', format does not take any output options (options '%s' specified).",
+                  run.written.c_str(), run.options.c_str());
+}
+void log_off(output_run &run, const format_options &) {
+  run.interp.print_message(run.ctx.images, "Output 3D object%s as %s file '%s'.", run.selection(), run.ext(),
+                           run.written.c_str());
+}
+void write_off(output_run &run, const format_options &) {
+  for (unsigned int l = 0; l < run.count; ++l) {
+    const Kovo<float> &img = run.views[l];
     throw KovoIOException("[instance(%u,%u,%u,%u,%p,%sshared)] Kovo<float>::save_off(): Unable to save file '%s' "
                           "(format not available in this build).",
                           img.width, img.height, img.depth, img.spectrum, (void *)img.data, "",
-                          numbered(l).c_str());
+                          run.numbered(l).c_str());
   }
 }
 
-void output_run::write_typed_images() {
-  const std::string type = type_option(true);
-  warn_empty();
-  log_sized("Output image%s as %s file '%s', with pixel type '%s' (1 image %dx%dx%dx%d).",
-            "Output image%s as %s file '%s', with pixel type '%s'.", type, true);
-  check_not_empty();
-  const pixel p = resolve_type(type, false);
-  for (unsigned int l = 0; l < count; ++l)
+// Typed raster and header formats, one file per image.
+void write_typed_images(output_run &run, const format_options &o) {
+  const pixel p = run.resolve_type(o.type, false);
+  for (unsigned int l = 0; l < run.count; ++l)
     with_type(p, [&](auto tag) {
       typedef typename decltype(tag)::type T;
-      with_converted_image<T>(views[l], [&](const Kovo<T> &img) {
-        kovo::save_image(img, written.c_str(), count > 1 ? (int)l : -1);
+      with_converted_image<T>(run.views[l], [&](const Kovo<T> &img) {
+        kovo::save_image(img, run.written.c_str(), run.count > 1 ? (int)l : -1);
       });
     });
 }
 
-void output_run::write_tiff() {
+// TIFF: pixel type, compression, multipage and bigtiff flags.
+void parse_tiff(output_run &run, format_options &o) {
   std::string rest;
-  const std::string type = type_option(true, &rest);
+  o.type = run.type_option(true, &rest);
   char word[256] = { 0 };
   float multipage = 0, bigtiff = 1;
   if (!rest.empty()) {
@@ -390,196 +444,256 @@ void output_run::write_tiff() {
       if (m >= 2) bigtiff = b;
     }
   }
-  const int pages = (int)std::lround(multipage), big = (int)std::lround(bigtiff);
+  o.pages = (int)std::lround(multipage);
+  o.bigtiff = (int)std::lround(bigtiff);
   const std::string w = lower(word);
-  const char *const compression = w == "jpeg" || w == "jpg" ? "JPEG" : w == "lzw" ? "LZW" : "no";
-  warn_empty();
-  if (count == 1) {
-    const Kovo<float> &img = ctx.images[ctx.selection[0]];
-    interp.print_message(ctx.images,
-                         "Output image%s as %s file '%s', with pixel type '%s', %s compression and %sbigtiff support "
-                         "(1 image %dx%dx%dx%d).",
-                         selection(), lower_extension.c_str(), given(), type.c_str(), compression, big ? "" : "no ",
-                         img.width, img.height, img.depth, img.spectrum);
+  o.compression = w == "jpeg" || w == "jpg" ? "JPEG" : w == "lzw" ? "LZW" : "no";
+}
+void log_tiff(output_run &run, const format_options &o) {
+  if (run.count == 1) {
+    const Kovo<float> &img = run.ctx.images[run.ctx.selection[0]];
+    run.interp.print_message(run.ctx.images,
+                             "Output image%s as %s file '%s', with pixel type '%s', %s compression and %sbigtiff "
+                             "support (1 image %dx%dx%dx%d).",
+                             run.selection(), run.ext(), run.given(), o.type.c_str(), o.compression,
+                             o.bigtiff ? "" : "no ", img.width, img.height, img.depth, img.spectrum);
   } else
-    interp.print_message(ctx.images,
-                         "Output image%s as %s file '%s', with pixel type '%s', %s compression, %s-page mode and %s "
-                         "bigtiff support.",
-                         selection(), lower_extension.c_str(), given(), type.c_str(), compression,
-                         pages ? "multi" : "single", big ? "" : "no ");
-  check_not_empty();
-  const pixel p = resolve_type(type, false);
+    run.interp.print_message(run.ctx.images,
+                             "Output image%s as %s file '%s', with pixel type '%s', %s compression, %s-page mode "
+                             "and %s bigtiff support.",
+                             run.selection(), run.ext(), run.given(), o.type.c_str(), o.compression,
+                             o.pages ? "multi" : "single", o.bigtiff ? "" : "no ");
+}
+void write_tiff(output_run &run, const format_options &o) {
+  const pixel p = run.resolve_type(o.type, false);
   with_type(p, [&](auto tag) {
     typedef typename decltype(tag)::type T;
-    if (pages || count == 1)
-      with_converted<T>(views, [&](const KovoList<T> &list) { kovo::save_tiff(list, written.c_str()); });
+    if (o.pages || run.count == 1)
+      with_converted<T>(run.views, [&](const KovoList<T> &list) { kovo::save_tiff(list, run.written.c_str()); });
     else
-      for (unsigned int l = 0; l < count; ++l)
-        with_converted_image<T>(views[l], [&](const Kovo<T> &img) { kovo::save_tiff(img, numbered(l).c_str()); });
+      for (unsigned int l = 0; l < run.count; ++l)
+        with_converted_image<T>(run.views[l],
+                                [&](const Kovo<T> &img) { kovo::save_tiff(img, run.numbered(l).c_str()); });
   });
 }
 
-void output_run::write_gif() {
+// GIF: an animation with several images and a frame rate, else the
+// library's writer.
+void parse_gif(output_run &run, format_options &o) {
   float fps = 0, loops = 0;
   char end = 0;
-  const int n = options.empty() ? 0 : kovo::sscanf_locked(options.c_str(), "%f,%f%c", &fps, &loops, &end);
-  warn_empty();
-  if (count <= 1 || n < 1 || !(fps > 0)) {
-    log_sized("Output image%s as %s file '%s' (1 image %dx%dx%dx%d).", "Output image%s as %s file '%s'.", "", false);
-    kovo::save_list(views, written.c_str());
+  const int n = run.options.empty() ? 0 : kovo::sscanf_locked(run.options.c_str(), "%f,%f%c", &fps, &loops, &end);
+  o.animated = run.count > 1 && n >= 1 && fps > 0;
+  o.fps = fps;
+  o.loops = n >= 2 ? (unsigned int)std::max(0L, std::lround(loops)) : 0U;
+}
+void log_gif(output_run &run, const format_options &o) {
+  if (!o.animated) log_plain(run, o);
+  else if (o.loops)
+    run.interp.print_message(run.ctx.images, "Output image%s as animated %s file '%s', with %g fps and %u loops.",
+                             run.selection(), run.ext(), run.given(), (double)o.fps, o.loops);
+  else
+    run.interp.print_message(run.ctx.images, "Output image%s as animated %s file '%s', with %g fps.", run.selection(),
+                             run.ext(), run.given(), (double)o.fps);
+}
+[[noreturn]] void gif_failed(const output_run &run) {
+  throw KovoIOException("[instance(%u,%u,%p)] KovoList<float>::save_gif_external(): Failed to save file '%s' with "
+                        "external command 'magick/convert'.",
+                        run.views.size, run.views.allocated_size, (void *)run.views.data, run.written.c_str());
+}
+void write_gif(output_run &run, const format_options &o) {
+  if (!o.animated) {
+    kovo::save_list(run.views, run.written.c_str());
     return;
   }
-  const unsigned int loop_count = n >= 2 ? (unsigned int)std::max(0L, std::lround(loops)) : 0U;
-  if (loop_count)
-    interp.print_message(ctx.images, "Output image%s as animated %s file '%s', with %g fps and %u loops.", selection(),
-                         lower_extension.c_str(), given(), (double)fps, loop_count);
-  else
-    interp.print_message(ctx.images, "Output image%s as animated %s file '%s', with %g fps.", selection(),
-                         lower_extension.c_str(), given(), (double)fps);
   // Frames as PNG files in a folder of their own inside the temporary
   // folder, so that no other file can stand in for a frame.
-  std::string pattern = std::string(kovo::temporary_path()) + "/vamo_gif_XXXXXX";
-  if (!mkdtemp(&pattern[0]))
-    throw KovoIOException("[instance(%u,%u,%p)] KovoList<float>::save_gif_external(): Failed to save file '%s' with "
-                          "external command 'magick/convert'.",
-                          views.size, views.allocated_size, (void *)views.data, written.c_str());
+  private_folder frames_folder;
+  try {
+    frames_folder.create();
+  } catch (KovoException &) {
+    gif_failed(run);
+  }
   std::string base;
-  do base = pattern + "/" + kovo::filenamerand();
+  do base = frames_folder.name() + "/" + kovo::filenamerand();
   while (can_open(base + "_000001.png"));
   std::vector<std::string> frames;
-  struct frame_files {
-    std::vector<std::string> &names;
-    const std::string &folder;
-    ~frame_files() {
-      for (const std::string &f : names) std::remove(f.c_str());
-      rmdir(folder.c_str());
-    }
-  } cleanup{ frames, pattern };
-  for (unsigned int k = 1; k <= count; ++k) {
+  for (unsigned int k = 1; k <= run.count; ++k) {
     char name[64];
     std::snprintf(name, sizeof(name), "_%.6u.png", k);
     frames.push_back(base + name);
-    const Kovo<float> &img = views[k - 1];
+    const Kovo<float> &img = run.views[k - 1];
     if (img.depth <= 1 && img.spectrum == 3) kovo::save_image(img, frames.back().c_str());
     else
       kovo::save_image(img.get_resize((int)img.width, (int)img.height, 1, 3, 1, 0, 0, 0, 0, 0), frames.back().c_str());
   }
-  const double delay = std::max(0.0, std::floor(100 / fps + 0.5));
+  const double delay = std::max(0.0, std::floor(100 / o.fps + 0.5));
   std::vector<std::string> argv = { kovo::imagemagick_path(), "-delay", std::to_string((unsigned int)delay), "-loop",
-                                    std::to_string(loop_count) };
+                                    std::to_string(o.loops) };
   argv.insert(argv.end(), frames.begin(), frames.end());
-  argv.push_back(written);
+  argv.push_back(run.written);
   {
     kovo::mutex_guard lock(31);
     run_program(argv);
   }
-  if (!can_open(written))
-    throw KovoIOException("[instance(%u,%u,%p)] KovoList<float>::save_gif_external(): Failed to save file '%s' with "
-                          "external command 'magick/convert'.",
-                          views.size, views.allocated_size, (void *)views.data, written.c_str());
+  if (!can_open(run.written)) gif_failed(run);
 }
 
-void output_run::write_jpeg() {
+// JPEG: quality.
+void parse_jpeg(output_run &run, format_options &o) {
   float value = 100;
   char end = 0;
   double quality = 100;
-  if (kovo::sscanf_locked(options.c_str(), "%f%c", &value, &end) == 1) quality = value;
-  quality = std::min(100.0, std::max(0.0, quality));
-  warn_empty();
+  if (kovo::sscanf_locked(run.options.c_str(), "%f%c", &value, &end) == 1) quality = value;
+  o.quality = std::min(100.0, std::max(0.0, quality));
+}
+void log_jpeg(output_run &run, const format_options &o) {
   char shown[64];
-  std::snprintf(shown, sizeof(shown), "%g", quality);
-  log_sized("Output image%s as %s file '%s', with quality %s%% (1 image %dx%dx%dx%d).",
-            "Output image%s as %s file '%s', with quality %s%%.", shown, true);
-  check_not_empty();
-  for (unsigned int l = 0; l < count; ++l)
-    kovo::save_jpeg(views[l], numbered(l).c_str(), (unsigned int)std::lround(quality));
+  std::snprintf(shown, sizeof(shown), "%g", o.quality);
+  run.log_sized("Output image%s as %s file '%s', with quality %s%% (1 image %dx%dx%dx%d).",
+                "Output image%s as %s file '%s', with quality %s%%.", shown, true);
+}
+void write_jpeg(output_run &run, const format_options &o) {
+  for (unsigned int l = 0; l < run.count; ++l)
+    kovo::save_jpeg(run.views[l], run.numbered(l).c_str(), (unsigned int)std::lround(o.quality));
 }
 
-void output_run::write_minc() {
-  warn_empty();
-  log_sized("Output image%s as %s file '%s', with header get from file '%s' (1 image %dx%dx%dx%d).",
-            "Output image%s as %s file '%s', with header get from file '%s'.", options, true);
-  for (unsigned int l = 0; l < count; ++l) kovo::save_minc2(views[l], numbered(l).c_str());
+// MINC with a header file.
+void log_minc(output_run &run, const format_options &) {
+  run.log_sized("Output image%s as %s file '%s', with header get from file '%s' (1 image %dx%dx%dx%d).",
+                "Output image%s as %s file '%s', with header get from file '%s'.", run.options, true);
+}
+void write_minc(output_run &run, const format_options &) {
+  for (unsigned int l = 0; l < run.count; ++l) kovo::save_minc2(run.views[l], run.numbered(l).c_str());
 }
 
-void output_run::write_raw() {
-  const std::string type = type_option(false);
-  warn_empty();
-  log_sized("Output image%s as %s file '%s', with pixel type '%s' (1 image %dx%dx%dx%d).",
-            "Output image%s as %s file '%s', with pixel type '%s'.", type, true);
-  check_not_empty();
-  const pixel p = resolve_type(type, true);
-  for (unsigned int l = 0; l < count; ++l)
+// Raw dumps.
+void write_raw(output_run &run, const format_options &o) {
+  const pixel p = run.resolve_type(o.type, true);
+  for (unsigned int l = 0; l < run.count; ++l)
     with_type(p, [&](auto tag) {
       typedef typename decltype(tag)::type T;
-      with_converted_image<T>(views[l], [&](const Kovo<T> &img) { kovo::save_raw(img, numbered(l).c_str()); });
+      with_converted_image<T>(run.views[l], [&](const Kovo<T> &img) { kovo::save_raw(img, run.numbered(l).c_str()); });
     });
 }
 
-void output_run::write_yuv() {
+// YUV: chroma subsampling.
+void parse_yuv(output_run &run, format_options &o) {
   float value = 444;
   double chroma = 444;
-  if (kovo::sscanf_locked(options.c_str(), "%f", &value) == 1) chroma = std::floor(value + 0.5);
+  if (kovo::sscanf_locked(run.options.c_str(), "%f", &value) == 1) chroma = std::floor(value + 0.5);
   if (chroma != 420 && chroma != 422 && chroma != 444)
-    ctx.error("Command 'output': YUV file '%s', specified chroma subsampling '%g' is invalid.", given(), chroma);
-  const unsigned int c = (unsigned int)chroma;
-  interp.print_message(ctx.images, "Output image%s as YUV-%u:%u:%u file '%s'.", selection(), c / 100, (c / 10) % 10,
-                       c % 10, given());
-  kovo::save_yuv(views, written.c_str(), c);
+    run.ctx.error("Command 'output': YUV file '%s', specified chroma subsampling '%g' is invalid.", run.given(),
+                  chroma);
+  o.chroma = (unsigned int)chroma;
 }
+void log_yuv(output_run &run, const format_options &o) {
+  const unsigned int c = o.chroma;
+  run.interp.print_message(run.ctx.images, "Output image%s as YUV-%u:%u:%u file '%s'.", run.selection(), c / 100,
+                           (c / 10) % 10, c % 10, run.given());
+}
+void write_yuv(output_run &run, const format_options &o) { kovo::save_yuv(run.views, run.written.c_str(), o.chroma); }
 
-void output_run::write_container() {
-  const std::string type = type_option(false);
-  interp.print_message(ctx.images, "Output image%s as %s file '%s', with pixel type '%s'.", selection(),
-                       lower_extension.c_str(), given(), type.c_str());
-  const pixel p = resolve_type(type, true);
+// The container format.
+void write_container(output_run &run, const format_options &o) {
+  const pixel p = run.resolve_type(o.type, true);
   with_type(p, [&](auto tag) {
     typedef typename decltype(tag)::type T;
-    with_converted<T>(views, [&](const KovoList<T> &list) { kovo::save_list(list, written.c_str()); });
+    with_converted<T>(run.views, [&](const KovoList<T> &list) { kovo::save_list(list, run.written.c_str()); });
   });
 }
 
-void output_run::write_named_list() {
-  const std::string type = type_option(false);
-  KovoList<char> name_views(count);
-  for (unsigned int k = 0; k < count; ++k) {
-    const Kovo<char> &name = ctx.names[ctx.selection[k]];
+// QVZ named lists (and names without extension).
+void write_named_list(output_run &run, const format_options &o) {
+  KovoList<char> name_views(run.count);
+  for (unsigned int k = 0; k < run.count; ++k) {
+    const Kovo<char> &name = run.ctx.names[run.ctx.selection[k]];
     if (!name.is_empty()) name_views[k].assign(name.data, name.width, name.height, name.depth, name.spectrum, true);
   }
-  interp.print_message(ctx.images, "Output image%s as %s file '%s', with pixel type '%s'.", selection(),
-                       lower_extension.c_str(), given(), type.c_str());
-  const pixel p = resolve_type(type, false);
+  const pixel p = run.resolve_type(o.type, false);
   with_type(p, [&](auto tag) {
     typedef typename decltype(tag)::type T;
-    with_converted<T>(views, [&](const KovoList<T> &list) {
-      KovoList<T>::save_qvz(written.c_str(), list, name_views);
-    });
+    with_converted<T>(run.views,
+                      [&](const KovoList<T> &list) { KovoList<T>::save_qvz(run.written.c_str(), list, name_views); });
   });
 }
 
-void output_run::write_video() {
+// Videos: frame rate and codec.
+void parse_video(output_run &run, format_options &o) {
   float fps = 0, keep_open = 0;
   char codec[8] = { 0 };
-  if (!options.empty()) kovo::sscanf_locked(options.c_str(), "%f,%7[a-zA-Z0-9],%f", &fps, codec, &keep_open);
-  double rate = std::floor(fps + 0.5);
-  if (rate == 0) rate = 25;
-  const bool has_codec = *codec && std::strcmp(codec, "0");
-  warn_empty();
-  interp.print_message(ctx.images, "Output image%s as %s file '%s', with %g fps and %s codec.", selection(),
-                       lower_extension.c_str(), given(), rate, has_codec ? codec : "(default)");
-  kovo::save_ffmpeg_external(views, written.c_str(), (unsigned int)std::max(0.0, rate));
+  if (!run.options.empty()) kovo::sscanf_locked(run.options.c_str(), "%f,%7[a-zA-Z0-9],%f", &fps, codec, &keep_open);
+  const double rate = std::floor(fps + 0.5);
+  o.fps = rate == 0 ? 25.0f : (float)rate;
+  o.codec = *codec && std::strcmp(codec, "0") ? codec : "";
+}
+void log_video(output_run &run, const format_options &o) {
+  run.interp.print_message(run.ctx.images, "Output image%s as %s file '%s', with %g fps and %s codec.", run.selection(),
+                           run.ext(), run.given(), (double)o.fps, o.codec.empty() ? "(default)" : o.codec.c_str());
+}
+void write_video(output_run &run, const format_options &o) {
+  kovo::save_ffmpeg_external(run.views, run.written.c_str(), (unsigned int)std::max(0.0f, o.fps));
   struct stat info;
-  if (!stat(written.c_str(), &info) && S_ISREG(info.st_mode) && !info.st_size)
-    throw KovoException("Output file '%s' is empty. Something went wrong!", given());
+  if (!stat(run.written.c_str(), &info) && S_ISREG(info.st_mode) && !info.st_size)
+    throw KovoException("Output file '%s' is empty. Something went wrong!", run.given());
 }
 
+// Any other extension: the library's writer by extension.
+void write_other(output_run &run, const format_options &) {
+  if (!run.options.empty())
+    run.ctx.error("Command 'output': File '%s', format '%s' does not take any output options (options '%s' specified).",
+                  run.given(), run.extension.c_str(), run.options.c_str());
+  if (run.count == 1) kovo::save_image(run.views[0], run.written.c_str(), -1);
+  else kovo::save_list(run.views, run.written.c_str());
+}
+
+const char *const off_extensions[] = { "off", nullptr };
+const char *const typed_extensions[] = { "cpp", "c", "hpp", "h", "ziz", "pnk", "pgm", "ppm", "hdr", "nii", nullptr };
+const char *const tiff_extensions[] = { "tiff", "tif", nullptr };
+const char *const gif_extensions[] = { "gif", nullptr };
+const char *const jpeg_extensions[] = { "jpeg", "jpg", nullptr };
+const char *const minc_extensions[] = { "mnc", nullptr };
+const char *const raw_extensions[] = { "raw", nullptr };
+const char *const yuv_extensions[] = { "yuv", nullptr };
+const char *const container_extensions[] = { "kovo", "kovoz", nullptr };
+const char *const named_list_extensions[] = { "qvz", "", nullptr };
+const char *const video_extensions[] = { "avi", "mov",   "asf", "divx", "flv", "mpg", "m1v",  "m2v",  "m4v",
+                                         "mjp", "mp4",   "mkv", "mpe",  "movie", "ogm", "ogg", "ogv", "qt",
+                                         "rm",  "vob",   "webm", "wmv", "xvid", "mpeg", nullptr };
+
+const format_writer format_writers[] = {
+  // extensions, only with options, W, E, options, log line, writer
+  { off_extensions, false, false, false, parse_off, log_off, write_off },
+  { typed_extensions, false, true, true, type_before_comma, log_type, write_typed_images },
+  { tiff_extensions, false, true, true, parse_tiff, log_tiff, write_tiff },
+  { gif_extensions, false, true, false, parse_gif, log_gif, write_gif },
+  { jpeg_extensions, false, true, true, parse_jpeg, log_jpeg, write_jpeg },
+  { minc_extensions, true, true, false, no_options, log_minc, write_minc },
+  { raw_extensions, false, true, true, type_alone, log_type, write_raw },
+  { yuv_extensions, false, false, false, parse_yuv, log_yuv, write_yuv },
+  { container_extensions, false, false, false, type_alone, log_type_only, write_container },
+  { named_list_extensions, false, false, false, type_alone, log_type_only, write_named_list },
+  { video_extensions, false, true, false, parse_video, log_video, write_video },
+};
+
+// The extensions without a row of their own.
+const format_writer other_writer = { nullptr, false, true, false, no_options, log_plain, write_other };
+
+const format_writer &find_writer(const std::string &extension, bool has_options) {
+  for (const format_writer &row : format_writers)
+    for (const char *const *e = row.extensions; *e; ++e)
+      if (extension == *e && (has_options || !row.only_with_options)) return row;
+  return other_writer;
+}
+
+// A custom command "output_" followed by the extension, when one exists.
 bool output_run::write_with_custom_command() {
   const std::string command = "output_" + lower_extension;
   unsigned int bucket = 0;
   if (interp.find_command(command.c_str(), bucket) < 0) return false;
   std::string line = command + "[" + (ctx.is_implicit_selection ? std::string("^") : ctx.selection_text) + "] \"" +
-                     protect(written) + "\"";
-  if (!options.empty()) line += "," + protect(options);
+                     protect_controls(written) + "\"";
+  if (!options.empty()) line += "," + protect_controls(options);
   KovoList<char> items = interp.split_command_line(line.c_str());
   unsigned int position = 0;
   interp.call_stack.insert(loop::make_text(""));
@@ -594,31 +708,22 @@ bool output_run::write_with_custom_command() {
   return true;
 }
 
-void output_run::write_other() {
-  if (write_with_custom_command()) return;
-  warn_empty();
-  log_sized("Output image%s as %s file '%s' (1 image %dx%dx%dx%d).", "Output image%s as %s file '%s'.", "", false);
-  if (!options.empty())
-    ctx.error("Command 'output': File '%s', format '%s' does not take any output options (options '%s' specified).",
-              given(), extension.c_str(), options.c_str());
-  if (count == 1) kovo::save_image(views[0], written.c_str(), -1);
-  else kovo::save_list(views, written.c_str());
-}
-
-// Step 10: the bytes of a prefixed file go to the given name.
+// Step 10: the file of a format prefix goes to the given name; the files of
+// a writer that wrote one numbered file per image go to the given name,
+// numbered the same way. The private folder goes with the run.
 void output_run::finish() {
   if (!temporary.empty()) {
-    // Writers of one numbered file per image leave the reserved name empty:
-    // there is nothing to copy under the given name.
-    struct stat info;
-    if (count > 1 && !stat(temporary.c_str(), &info) && !info.st_size) {
-      std::remove(temporary.c_str());
-      throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", temporary.c_str(), "rb");
-    }
-    if (!copy_file(temporary, filename))
-      throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", temporary.c_str(), "rb");
-    std::remove(temporary.c_str());
-    temporary.clear();
+    if (can_open(temporary)) {
+      if (!copy_file(temporary, filename))
+        throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", given(), "wb");
+    } else
+      for (unsigned int l = 0; l < count; ++l) {
+        char from[1024], to[1024];
+        kovo::number_filename(temporary.c_str(), l, 6, from);
+        kovo::number_filename(filename.c_str(), l, 6, to);
+        if (can_open(from) && !copy_file(from, to))
+          throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", to, "wb");
+      }
   }
   if (is_stdout) std::fflush(stdout);
 }
@@ -627,34 +732,17 @@ command_result run_output(command_context &ctx) {
   output_run run(ctx);
   run.parse(ctx.fetch_argument());
   run.choose_names();
-  try {
-    run.build_views();
-    const std::string &e = run.lower_extension;
-    auto is = [&](std::initializer_list<const char *> list) {
-      return std::any_of(list.begin(), list.end(), [&](const char *x) { return e == x; });
-    };
-    if (e == "off") run.write_off();
-    else if (is({ "cpp", "c", "hpp", "h", "ziz", "pnk", "pgm", "ppm", "hdr", "nii" })) run.write_typed_images();
-    else if (is({ "tiff", "tif" })) run.write_tiff();
-    else if (e == "gif") run.write_gif();
-    else if (is({ "jpeg", "jpg" })) run.write_jpeg();
-    else if (e == "mnc" && !run.options.empty()) run.write_minc();
-    else if (e == "raw") run.write_raw();
-    else if (e == "yuv") run.write_yuv();
-    else if (is({ "kovo", "kovoz" })) run.write_container();
-    else if (e == "qvz" || e.empty()) run.write_named_list();
-    else if (std::find(std::begin(video_extensions), std::end(video_extensions), e) != std::end(video_extensions))
-      run.write_video();
-    else
-      run.write_other();
-    run.finish();
-  } catch (...) {
-    // A reserved but unwritten temporary name is not left behind empty.
-    struct stat info;
-    if (!run.temporary.empty() && !stat(run.temporary.c_str(), &info) && !info.st_size)
-      std::remove(run.temporary.c_str());
-    throw;
+  run.build_views();
+  const format_writer &row = find_writer(run.lower_extension, !run.options.empty());
+  if (&row != &other_writer || !run.write_with_custom_command()) {
+    format_options options;
+    row.parse(run, options);
+    if (row.warns_empty) run.warn_empty();
+    row.log(run, options);
+    if (row.needs_images) run.check_not_empty();
+    row.write(run, options);
   }
+  run.finish();
   ctx.interp.images_changed = false;
   return command_result::next_item;
 }

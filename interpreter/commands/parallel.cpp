@@ -13,27 +13,6 @@ namespace vamo_lang {
 
 namespace {
 
-// Control bytes outside double quotes become their characters again (a
-// backslash does not protect the byte after it here).
-void restore_unquoted(std::string &text) {
-  bool quoted = false;
-  for (char &c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      continue;
-    }
-    if (quoted) continue;
-    switch ((unsigned char)c) {
-    case 23: c = '$'; break;
-    case 24: c = '{'; break;
-    case 25: c = '}'; break;
-    case 26: c = ','; break;
-    case 28: c = '"'; break;
-    default: break;
-    }
-  }
-}
-
 void remove_background(run_frame &frame, const run_background *work) {
   for (auto it = frame.background.begin(); it != frame.background.end(); ++it)
     if (it->get() == work) {
@@ -66,7 +45,7 @@ command_result run_parallel(command_context &ctx) {
     record->group = &group;
     record->set_up(interp, ctx.local_counts);
     std::string line = lines[i];
-    restore_unquoted(line);
+    restore_controls(line, control_rule::outside_quotes);
     try {
       record->interpreter.split_command_line(line.c_str()).move_to(record->items);
     } catch (vamo_exception &e) {

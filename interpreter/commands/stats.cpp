@@ -435,7 +435,7 @@ command_result run_sort(command_context &ctx) {
 // A value sequence as a column image: 1 + (number of commas) values.
 Kovo<float> value_sequence(const std::string &text) {
   std::string values = text;
-  loop::restore_controls(values);
+  restore_controls(values);
   unsigned int count = 1;
   for (const char c : values) count += c == ',';
   Kovo<float> res(1, count, 1, 1, 0.0f);

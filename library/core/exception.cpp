@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "library/core/display.h"
+#include "library/display/display.h"
 #include "library/core/image.h"
 #include "library/core/utils.h"
 

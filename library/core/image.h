@@ -19,6 +19,7 @@
 namespace kovo_library {
 
 template<typename T> struct KovoList;
+struct KovoDisplay;
 
 template<typename T>
 struct Kovo {
@@ -168,6 +169,7 @@ struct Kovo {
 #include "library/stats/image_stats.inc"
 #include "expr/image_expr.inc"
 #include "library/io/image_io.inc"
+#include "library/display/image_display.inc"
 };
 
 } // namespace kovo_library

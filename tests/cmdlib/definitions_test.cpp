@@ -390,17 +390,4 @@ TEST(CommandTables, InterpretersBuiltInParallelThreads) {
   for (int i = 0; i < n_threads; ++i) EXPECT_TRUE(ok[i]) << i;
 }
 
-TEST(CommandTables, CopiesAreIndependentOfTheSource) {
-  vamo source(nullptr, "shared_cmd : original $1");
-  vamo copy;
-  copy.copy_command_tables(source);
-  EXPECT_EQ(get_command(copy, "shared_cmd").body, "original $1");
-  source.define_commands("shared_cmd : changed\nnew_cmd : x");
-  EXPECT_EQ(get_command(copy, "shared_cmd").body, "original $1");
-  EXPECT_EQ(get_command(copy, "shared_cmd").uses_arguments, 1);
-  EXPECT_FALSE(get_command(copy, "new_cmd").found);
-  copy.define_commands("only_in_copy : y");
-  EXPECT_FALSE(get_command(source, "only_in_copy").found);
-}
-
 } // namespace

@@ -59,7 +59,8 @@ inline std::string read_file(const std::string &path) {
 
 // Runs vamo-run on a command line, with custom-command definitions when
 // given and standard input read from `stdin_path` when given, killing it
-// after `seconds`.
+// after `seconds` (times VAMO_TEST_TIME_SCALE when set, for sanitizer
+// builds, which run several times slower).
 inline run_result run_vamo_tool(const std::string &line, const std::string &definitions,
                                 const std::string &stdin_path, int seconds) {
   run_result res;
@@ -94,6 +95,8 @@ inline run_result run_vamo_tool(const std::string &line, const std::string &defi
   if (!spawned) {
     int status = 0;
     bool done = false;
+    if (const char *scale = std::getenv("VAMO_TEST_TIME_SCALE"))
+      if (std::atoi(scale) > 1) seconds *= std::atoi(scale);
     for (int k = 0; k < seconds * 100 && !done; ++k) {
       if (waitpid(pid, &status, WNOHANG) == pid) done = true;
       else usleep(10000);

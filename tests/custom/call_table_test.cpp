@@ -109,4 +109,27 @@ const line_case nested_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Nested, CallTable, ::testing::ValuesIn(nested_cases));
 
+// ---- Numbers of argument references ----
+// A range that reaches past the given arguments names an undefined one,
+// whatever its bound; a number is read as "%d" reads it, and the body goes
+// on right behind the number as written without leading zeros or sign.
+const line_case number_cases[] = {
+  { "foo : u ${1-40}", "foo a,b", false,
+    "*** Error in ./ *** Command 'foo': Undefined argument '$3', in expression '${1-40}'." },
+  { "foo : u ${1-100}", "foo a,b", false,
+    "*** Error in ./ *** Command 'foo': Undefined argument '$3', in expression '${1-100}'." },
+  { "foo : u ${5-8}", "foo a,b", false,
+    "*** Error in ./ *** Command 'foo': Undefined argument '$5', in expression '${5-8}'." },
+  { "foo : u ${2-40:10}", "foo a,b", false,
+    "*** Error in ./ *** Command 'foo': Undefined argument '$12', in expression '${2-40:10}'." },
+  { "foo : u ${3,1}", "foo a,b", false,
+    "*** Error in ./ *** Command 'foo': Undefined argument '$3', in expression '${3,1}'." },
+  { "foo : u ${1-2}", "foo a,b", true, "a,b" },
+  { "foo : u $01.$#", "foo a", true, "a1.1" },
+  { "foo : u $+1.$#", "foo a", true, "a1.1" },
+  { "foo : u $-01.$#", "foo a,b", true, "b1.2" },
+  { "foo : u ${01}.$#", "foo a", true, "a}.1" },
+};
+INSTANTIATE_TEST_SUITE_P(Numbers, CallTable, ::testing::ValuesIn(number_cases));
+
 } // namespace

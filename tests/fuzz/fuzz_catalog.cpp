@@ -9,22 +9,11 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QSettings>
 
 #include "plugin/CommandLibrary.h"
 #include "plugin/FilterDefinitionParser.h"
-
-// The log and the identity reach the interpreter only for the message
-// stream and the configuration folder: the harness gives them a quiet
-// stream and no folder instead of linking the interpreter.
-namespace EngineBridge {
-std::FILE *messageStream(std::FILE *) {
-  static std::FILE *quiet = std::fopen("/dev/null", "w");
-  return quiet;
-}
-std::string configFolderPath() { return std::string(); }
-} // namespace EngineBridge
+#include "fuzz_front_end.h"
 
 namespace {
 
@@ -40,12 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   settingsFolder = folder;
   std::atexit(removeSettingsFolder);
   setenv("XDG_CONFIG_HOME", folder, 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "fuzz_catalog";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication *application = new QGuiApplication(argc, argv);
-  (void)application;
+  fuzz_front_end::startGuiApplication("fuzz_catalog");
   QSettings().setValue(QStringLiteral("Config/LanguageCode"), QStringLiteral("fr"));
   return 0;
 }

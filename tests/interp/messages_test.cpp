@@ -244,7 +244,8 @@ TEST(InterpMessages, ErrorFormsAndStatusTexts) {
     EXPECT_EQ(text_of(v->status_text), r.status) << r.name;
     EXPECT_EQ(std::string(e.what()), r.status) << r.name;
     EXPECT_STREQ(e.command_name(), r.with_images ? "blur" : "") << r.name;
-    EXPECT_FALSE(v->running) << r.name;
+    // The error leaves the run to run_command_line, which started it.
+    EXPECT_TRUE(v->running) << r.name;
   }
 }
 
@@ -260,7 +261,7 @@ TEST(InterpMessages, SilentErrorStillStoresAndThrows) {
   EXPECT_TRUE(e.command.is_empty());
   EXPECT_STREQ(e.command_name(), "");
   EXPECT_EQ(text_of(v->status_text), "*** Error in ./ *** x=5");
-  EXPECT_FALSE(v->running);
+  EXPECT_TRUE(v->running);
 }
 
 TEST(InterpMessages, StatusTextIsCutToItsBuffer) {

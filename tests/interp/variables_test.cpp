@@ -202,6 +202,38 @@ TEST(InterpVariables, StoredListsAreCopiedUnderTheNewName) {
   EXPECT_STREQ(v->assign_variable("c", "\x1d*store/", '='), "\x1d*store/");
 }
 
+TEST(InterpVariables, AppendsGrowTheValueGeometrically) {
+  // 20,000 appends of ten characters: the value's buffer is replaced a few
+  // dozen times at most, not once per append, and reads back whole.
+  record_interpreter v;
+  v->assign_variable("s", "", '=');
+  std::string expected;
+  unsigned int reallocations = 0;
+  const char *previous = v->lookup_variable("s").data;
+  for (int k = 0; k < 20000; ++k) {
+    const std::string piece = "x" + std::to_string(k % 10) + "23456789";
+    expected += piece;
+    v->assign_variable("s", piece.c_str(), '.');
+    const char *const now = v->lookup_variable("s").data;
+    if (now != previous) ++reallocations;
+    previous = now;
+  }
+  EXPECT_LE(reallocations, 40u);
+  EXPECT_EQ(bytes_of(v->lookup_variable("s")), expected + std::string(1, '\0'));
+  // Assigned again, appended to from its own text, and appended to with
+  // more than the room left.
+  EXPECT_STREQ(v->assign_variable("s", "ab", '='), "ab");
+  const Kovo<char> own = v->lookup_variable("s");
+  EXPECT_STREQ(v->assign_variable("s", own.data, '.'), "abab");
+  const std::string long_piece(5000, 'q');
+  EXPECT_EQ(std::string(v->assign_variable("s", long_piece.c_str(), '.')), "abab" + long_piece);
+  EXPECT_EQ(bytes_of(v->lookup_variable("s")), "abab" + long_piece + std::string(1, '\0'));
+  // A shared variable reads back without the room it keeps.
+  v->assign_variable("__t", "a", '=');
+  for (int k = 0; k < 100; ++k) v->assign_variable("__t", "b", '.');
+  EXPECT_EQ(bytes_of(v->lookup_variable("__t")), "a" + std::string(100, 'b') + std::string(1, '\0'));
+}
+
 TEST(InterpVariables, PutVariableCopies) {
   record_interpreter v;
   const std::string bytes("a\0b\0c", 6);

@@ -386,16 +386,40 @@ TEST(OutputFiles, EmptyVideoIsAnError) {
                            "' is empty. Something went wrong!");
 }
 
-TEST(OutputFiles, PrefixWithNumberedFilesWritesNothingUnderTheName) {
-  // Two images written as numbered PNG files under a temporary name: no
-  // file appears under the given name, and the run fails.
-  temp_folder dir;
-  const run_result r = run_vamo("input (1) input (2) output png:" + dir.file("pair"));
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_FALSE(file_exists(dir.file("pair")));
-  const run_result one = run_vamo("input (1) output png:" + dir.file("single"));
-  EXPECT_EQ(one.exit_code, 0) << one.err;
-  EXPECT_TRUE(file_exists(dir.file("single")));
+// A format prefix with a writer of one numbered file per image: the files
+// take the given name, numbered as a plain name is; no temporary file is
+// left behind, whether the run succeeds or fails.
+TEST(OutputFiles, PrefixWithSeveralImagesWritesNumberedFilesUnderTheGivenName) {
+  temp_folder dir, temporary;
+  ASSERT_EQ(setenv("TMP", temporary.path().c_str(), 1), 0);
+  const struct {
+    const char *line;  // @ stands for the folder
+    bool succeeds;
+    std::vector<std::string> files;
+    const char *magic;  // first bytes of each file
+  } cases[] = {
+      { "input (1) input (2) output png:@/pair", true, { "pair_000000", "pair_000001" }, "\x89PNG" },
+      { "input (1) input (2) input (3) output png:@/three.dat", true,
+        { "three_000000.dat", "three_000001.dat", "three_000002.dat" }, "\x89PNG" },
+      { "input (1) input (2) output pgm:@/grey", true, { "grey_000000", "grey_000001" }, "P5" },
+      { "input (1) output png:@/single", true, { "single" }, "\x89PNG" },
+      { "input (1) input (2) output png:@/missing/pair", false, {}, "" },
+      { "input (1) output png:@/missing/single", false, {}, "" },
+  };
+  for (const auto &c : cases) {
+    std::string line = c.line;
+    line.replace(line.find('@'), 1, dir.path());
+    const run_result r = run_vamo(line);
+    EXPECT_EQ(r.exit_code, c.succeeds ? 0 : 1) << line << "\n" << r.err;
+    std::vector<std::string> written = dir.entries();
+    EXPECT_EQ(written, c.files) << line;
+    for (const std::string &f : written) {
+      EXPECT_EQ(read_file(dir.file(f)).rfind(c.magic, 0), 0u) << f;
+      std::remove(dir.file(f).c_str());
+    }
+    EXPECT_TRUE(temporary.entries().empty()) << line << ": " << temporary.entries().front();
+  }
+  unsetenv("TMP");
 }
 
 TEST(InputFiles, PositionsOfFileImages) {

@@ -295,11 +295,13 @@ TEST_F(LoopImages, AbortEndsEveryRunWithoutError) {
     for (const Kovo<float> &img : images) EXPECT_EQ(img.spectrum, 1u);
   }
   {
-    // quit leaves the abort flag set.
+    // quit is the script's own request: the caller's abort flag, which
+    // stands for the user's Cancel, stays clear.
     std::unique_ptr<vamo> interp = make();
     std::atomic<bool> abort(false);
     EXPECT_EQ(run_line(*interp, "u a quit u b", images, names, &abort), "");
-    EXPECT_TRUE(abort.load());
+    EXPECT_FALSE(abort.load());
+    EXPECT_TRUE(interp->quit_requested);
     EXPECT_EQ(status_of(*interp), "a");
   }
 }

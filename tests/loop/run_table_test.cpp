@@ -354,4 +354,33 @@ TEST(RunRecursion, ScopeTextOfTheOverflowIsElided) {
             "*** Error in ./foo/foo/foo/(...)/foo/foo/foo/foo/ *** Call stack overflow (infinite recursion?).");
 }
 
+// ---- Errors inside an inner block's onfail part ----
+// The error is the inner block's own: enclosing blocks look for their
+// onfail after its closer, as for an error in its body.
+const line_case nested_onfail_cases[] = {
+  { "local local error x onfail error y endlocal onfail u caught endlocal", "", true, "caught" },
+  { "local local error x onfail error y endlocal onfail u caught endlocal u after", "", true, "after" },
+  { "local local error x onfail error y endlocal u skipped onfail u caught endlocal", "", true, "caught" },
+  { "local local local error x onfail error y endlocal onfail error z endlocal onfail u caught endlocal", "",
+    true, "caught" },
+  { "local local error x endlocal onfail u caught endlocal", "", true, "caught" },
+  { "local local error x onfail error y endlocal endlocal", "", false, "*** Error in ./*local/*local/ *** y" },
+};
+INSTANTIATE_TEST_SUITE_P(NestedOnfail, RunTable, ::testing::ValuesIn(nested_onfail_cases));
+
+// ---- The end display ----
+// The reports of images are not built yet: the end display of the command
+// line tool says so instead of showing nothing.
+const line_case end_display_cases[] = {
+  { "_host=cli input (1)", "", true, "" },
+  { "_host=gimp v 1 input (1)", "", true, "" },
+};
+INSTANTIATE_TEST_SUITE_P(EndDisplay, RunTable, ::testing::ValuesIn(end_display_cases));
+
+TEST(EndDisplay, ReportsNotBuiltFailClearly) {
+  const run_result r = run_vamo("_host=cli v 1 input (1)");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.error(), "*** Error in ./ *** Command 'print': Image reports are not available yet.");
+}
+
 } // namespace

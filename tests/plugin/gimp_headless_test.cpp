@@ -354,4 +354,40 @@ TEST(GimpHeadless, PixelChangingCommandsAndRefusedResults) {
   }
 }
 
+// The script's quit is a request of its own: the run ends normally and its
+// images are written, wherever the quit stands. Only the user's Cancel
+// discards results.
+TEST(GimpHeadless, CommandLinesEndingInQuitStillWriteTheirOutput) {
+  SKIP_WITHOUT_GIMP();
+  if (!interpreterRuns("skip 0 fill 128", 3, 128)) GTEST_SKIP() << "the interpreter cannot run 'fill' yet";
+  const struct {
+    const char *name;
+    const char *command;
+    bool negative;  // 255 - the pattern, else 128 everywhere
+  } cases[] = {
+      {"negativeq", "fill 255-i q", true},
+      {"fillquit", "fill 128 quit", false},
+      {"quitinblock", "fill 128 local if 1 quit fi endlocal fill 0", false},
+  };
+  const std::string image = "image 5 3 rgb\nlayer L 5 3 rgb 0 0 100 28 1 6\n";
+  std::string scenario;
+  for (const auto &c : cases)
+    scenario += std::string("case ") + c.name + "\n" + image + "call 1 1 0 " + GimpSession::escape(c.command) +
+                "\ndump\n";
+  const SessionRecord record = GimpSession::run(scenario, "[General]\nOutputMessageMode=3\n");
+  ASSERT_TRUE(record.finished) << diagnostics(record);
+  for (const auto &c : cases) {
+    const CaseRecord &r = record.cases.at(c.name);
+    EXPECT_EQ(r.statuses, std::vector<int>{3}) << c.name << "\n" << diagnostics(record);
+    const DumpLayer &layer = currentImage(r).layers.at(0);
+    ASSERT_EQ(layer.pixels.size(), 5u * 3u * 3u) << c.name;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x)
+        for (int k = 0; k < 3; ++k) {
+          const int expected = c.negative ? 255 - GimpSession::pattern(6, x, y, k) : 128;
+          ASSERT_EQ(layer.at(x, y, k), expected) << c.name << " at " << x << "," << y << "," << k;
+        }
+  }
+}
+
 } // namespace

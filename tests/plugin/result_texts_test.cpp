@@ -122,9 +122,30 @@ TEST(StatusParser, InternalBytesBecomeTheCharactersTheyStandFor) {
 }
 
 TEST(ArgumentString, QuotesFlaggedValuesAndRefusesMismatchedFlags) {
-  EXPECT_EQ(quoteAndJoinArguments({"1", "a b"}, "01"), QString("1,\"a b\""));
-  EXPECT_EQ(quoteAndJoinArguments({"a", "b", "c"}, "010"), QString("a,\"b\",c"));
-  EXPECT_EQ(quoteAndJoinArguments({"say \"hi\""}, "1"), QString("\"say \"hi\"\""));
+  // A quoted value stays one argument: its quotes are escaped, and a run of
+  // backslashes before a quote or at the end is doubled so that it cannot
+  // escape the closing quote.
+  struct Case {
+    QStringList values;
+    QString flags;
+    QString expected;
+  };
+  const Case cases[] = {
+      {{"1", "a b"}, "01", R"(1,"a b")"},
+      {{"a", "b", "c"}, "010", R"(a,"b",c)"},
+      {{"say \"hi\""}, "1", R"("say \"hi\"")"},
+      {{"say \"hi\""}, "0", R"(say "hi")"},
+      {{"dir\\"}, "1", R"("dir\\")"},
+      {{"a\\\"b"}, "1", R"("a\\\"b")"},
+      {{"a\\\\\"b", "c\\\\"}, "11", R"("a\\\\\"b","c\\\\")"},
+      {{"a\\b\\c"}, "1", R"("a\b\c")"},
+      {{"\""}, "1", R"("\"")"},
+      {{"", "x"}, "10", R"("",x)"},
+  };
+  for (const Case &test : cases) {
+    SCOPED_TRACE(test.values.join('|').toStdString());
+    EXPECT_EQ(quoteAndJoinArguments(test.values, test.flags), test.expected);
+  }
   EXPECT_TRUE(quoteAndJoinArguments({"1", "a b"}, "0").isNull());
   EXPECT_TRUE(quoteAndJoinArguments({}, "").isNull());
   EXPECT_TRUE(quoteAndJoinArguments({}, "1").isNull());

@@ -1,6 +1,6 @@
 // The library's modal message dialog, drawn with Xlib: a title, the message
 // (one line per newline), up to six buttons and an optional logo.
-#include "library/core/display.h"
+#include "library/display/display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,0 +1,55 @@
+// What the display family's sources share: the Xlib headers, the shared
+// connection, the X11 lock, the instance part of the messages and the
+// bounded waits for the server.
+#ifndef KOVO_DISPLAY_INTERNAL_H
+#define KOVO_DISPLAY_INTERNAL_H
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdarg>
+#include <string>
+
+#include "library/display/display.h"
+
+namespace kovo_library {
+namespace kovo_display_detail {
+
+// Library mutexes of the family.
+constexpr unsigned int wait_timer_mutex = 3, lut_mutex = 8, assign_mutex = 14, x11_mutex = 15;
+// Input selected on every window: keys, buttons, enter, leave, motion,
+// exposure and structure notification.
+constexpr long window_event_mask = 0x2807F;
+// Longest wait for the server to map a window or expose it.
+constexpr unsigned int map_timeout_ms = 2000;
+
+inline Display *connection() { return kovo::X11_attr().display.load(std::memory_order_acquire); }
+
+// Throws E with the display's instance part before the formatted text.
+template<typename E>
+[[noreturn]] void throw_display(const KovoDisplay &disp, const char *format, ...) KOVO_PRINTF(2, 3);
+template<typename E>
+[[noreturn]] void throw_display(const KovoDisplay &disp, const char *format, ...) {
+  const std::string fmt = kovo::escape_percent(disp.instance_prefix()) + format;
+  va_list ap;
+  va_start(ap, format);
+  E e(kovo::va_tag(), fmt.c_str(), ap);
+  va_end(ap);
+  throw e;
+}
+
+// Reads events of 'window' of the kinds in 'mask' until one of each type in
+// 'types' (up to two) has come, or the time-out passes. Returns whether all came.
+bool wait_window_events(Display *dpy, Window window, long mask, const int *types, unsigned int type_count,
+                        unsigned int timeout_ms);
+// Polls until the window is viewable (flushing, 10 ms apart), at most the
+// time-out; stores its attributes. Returns whether it became viewable.
+bool wait_viewable(Display *dpy, Window window, XWindowAttributes &attributes, unsigned int timeout_ms);
+
+// Sleeps for the given number of milliseconds.
+void sleep_ms(unsigned int milliseconds);
+
+} // namespace kovo_display_detail
+} // namespace kovo_library
+
+#endif

@@ -1,0 +1,148 @@
+// Resizing pass by interpolation, for 2 <= n < m: linear, cubic
+// (Catmull-Rom) or lanczos (a = 2) between the source values around
+// accumulated positions. The step is (n - 1) / (m - 1) with boundary
+// conditions 0 (the ends map onto the ends) and n / m otherwise (the last
+// results repeat the last value); neighbours outside the line are clamped.
+// Values are computed in double precision; cubic and lanczos values are
+// clamped to the pixel type's range before they are stored.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "library/format/format_detail.h"
+#include "library/geom/resize_pass.h"
+
+// The loops over whole rows are independent value by value: let the
+// compiler vectorize them whatever their length (no reordering of sums).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("vect-cost-model=dynamic")
+#endif
+
+namespace kovo_library {
+namespace resize_pass {
+namespace {
+
+// The lanczos kernel of radius 2, in single precision whatever the image.
+float lanczos2(double argument) {
+  const float x = (float)argument;
+  if (x <= -2 || x >= 2) return 0;
+  if (x == 0) return 1;
+  const float px = 3.1415927f * x, px2 = 1.5707964f * x;
+  return std::sin(px) * std::sin(px2) / (px * px2);
+}
+
+template<int Mode> struct kernel;
+template<> struct kernel<3> {
+  static constexpr bool clamps = false;
+  static double value(double, double b, double c, double, double t, const double *) { return b + t * (c - b); }
+};
+template<> struct kernel<5> {
+  static constexpr bool clamps = true;
+  static double value(double a, double b, double c, double d, double t, const double *) {
+    return b + 0.5 * t * ((c - a) + t * ((2 * a - 5 * b + 4 * c - d) + t * (3 * (b - c) - a + d)));
+  }
+};
+template<> struct kernel<6> {
+  static constexpr bool clamps = true;
+  static double value(double a, double b, double c, double d, double, const double *w) {
+    return (w[0] * a + w[1] * b + w[2] * c + w[3] * d) / w[4];
+  }
+};
+
+template<int Mode> inline const double *weights_of(const axis_plan &p, unsigned int k) {
+  return Mode == 6 ? p.lanczos.data + 5 * (std::size_t)k : nullptr;
+}
+
+template<typename T, int Mode> inline T store(double v) {
+  if (kernel<Mode>::clamps) {
+    const double lo = (double)std::numeric_limits<T>::lowest(), hi = (double)std::numeric_limits<T>::max();
+    v = v < lo ? lo : v > hi ? hi : v;
+  }
+  return format_detail::convert_value<T>(v);
+}
+
+template<typename T, int Mode> void lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m) {
+    const unsigned int *nb = p.neighbours.data;
+    for (unsigned int k = 0; k < p.m; ++k, nb += 4)
+      dst[k] = store<T, Mode>(kernel<Mode>::value((double)src[nb[0]], (double)src[nb[1]], (double)src[nb[2]],
+                                                  (double)src[nb[3]], p.fraction[k], weights_of<Mode>(p, k)));
+  }
+}
+
+// Each result row combines up to four source rows with one fraction.
+template<typename T, int Mode>
+void rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsigned int k0, unsigned int k1,
+          std::size_t inner) {
+  for (unsigned int k = k0; k < k1; ++k, dst += inner) {
+    const unsigned int *const nb = p.neighbours.data + 4 * (std::size_t)k;
+    const T *__restrict a = rows + (nb[0] - first_row) * inner, *__restrict b = rows + (nb[1] - first_row) * inner,
+                        *__restrict c = rows + (nb[2] - first_row) * inner,
+                        *__restrict d = rows + (nb[3] - first_row) * inner;
+    const double t = p.fraction[k], *const w = weights_of<Mode>(p, k);
+    T *__restrict out = dst;
+    for (std::size_t r = 0; r < inner; ++r)
+      out[r] = store<T, Mode>(kernel<Mode>::value((double)a[r], (double)b[r], (double)c[r], (double)d[r], t, w));
+  }
+}
+
+} // namespace
+
+void make_interpolate(axis_plan &p, unsigned int boundary_conditions) {
+  const std::size_t n = p.n;
+  const unsigned int m = p.m;
+  p.neighbours.assign(4, m);
+  p.fraction.assign(m);
+  if (p.mode == 6) p.lanczos.assign(5, m);
+  const double step = boundary_conditions ? (double)n / m : (double)(n - 1) / (m - 1), last = (double)(n - 1);
+  const std::int64_t high = (std::int64_t)n - 1;
+  double pos = 0;
+  for (unsigned int k = 0; k < m; ++k) {
+    const std::int64_t i = (std::int64_t)std::floor(pos);
+    const double t = pos - (double)i;
+    unsigned int *const nb = p.neighbours.data + 4 * (std::size_t)k;
+    for (int d = 0; d < 4; ++d) {
+      const std::int64_t j = i - 1 + d;
+      nb[d] = (unsigned int)(j < 0 ? 0 : j > high ? high : j);
+    }
+    p.fraction[k] = t;
+    if (p.mode == 6) {
+      double *const w = p.lanczos.data + 5 * (std::size_t)k;
+      w[0] = lanczos2(t + 1);
+      w[1] = lanczos2(t);
+      w[2] = lanczos2(t - 1);
+      w[3] = lanczos2(t - 2);
+      w[4] = w[0] + w[1] + w[2] + w[3];
+    }
+    pos = std::min(pos + step, last);
+  }
+}
+
+template<typename T> void interpolate_lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  switch (p.mode) {
+  case 3: lines<T, 3>(p, src, dst, count); break;
+  case 5: lines<T, 5>(p, src, dst, count); break;
+  default: lines<T, 6>(p, src, dst, count); break;
+  }
+}
+
+template<typename T>
+void interpolate_rows(const axis_plan &p, const T *src, std::size_t first_row, T *dst, unsigned int k0,
+                      unsigned int k1, std::size_t inner) {
+  switch (p.mode) {
+  case 3: rows<T, 3>(p, src, first_row, dst, k0, k1, inner); break;
+  case 5: rows<T, 5>(p, src, first_row, dst, k0, k1, inner); break;
+  default: rows<T, 6>(p, src, first_row, dst, k0, k1, inner); break;
+  }
+}
+
+#define KOVO_INSTANTIATE_RESIZE_INTERPOLATE(T) \
+  template void interpolate_lines(const axis_plan &, const T *, T *, std::size_t); \
+  template void interpolate_rows(const axis_plan &, const T *, std::size_t, T *, unsigned int, unsigned int, \
+                                 std::size_t);
+KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_RESIZE_INTERPOLATE)
+#undef KOVO_INSTANTIATE_RESIZE_INTERPOLATE
+
+} // namespace resize_pass
+} // namespace kovo_library

@@ -5,13 +5,6 @@
 
 namespace kovo_library {
 
-namespace {
-  bool only_blanks(const char *p, const char *end) {
-    for (; p < end; ++p) if ((unsigned char)*p > ' ') return false;
-    return true;
-  }
-} // namespace
-
 // isdir(path), isfile(path): 0 for a scalar path.
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_path_test(range &r, char *args) {
@@ -46,7 +39,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_date(range &r, char *args) {
   construct_start = r.ss;
   const kovo_uint64 none = ~0U;
   kovo_uint64 fields = none, fields_size = none, path = none, path_size = none;
-  if (!only_blanks(args, r.se - 1)) {
+  if (!blank_text(args, r.se - 1)) {
     char *s[2], *e[2];
     const unsigned int count = fixed_arguments(r, args, 2, s, e);
     const unsigned int f = compile(s[0], e[0], r.depth + 1, nullptr);

@@ -6,23 +6,12 @@
 
 namespace kovo_library {
 
-namespace {
-  bool only_blanks(const char *p, const char *end) {
-    for (; p < end; ++p) if ((unsigned char)*p > ' ') return false;
-    return true;
-  }
-  char *skip_blanks(char *p, const char *end) {
-    while (p < end && (unsigned char)*p <= ' ') ++p;
-    return p;
-  }
-} // namespace
-
 // name([#ind][,size]): the name of an image of the interpreter's list.
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_name(range &r, char *args) {
   construct_label = "Function 'name()'";
   construct_start = r.ss;
-  char *const first = skip_blanks(args, r.se - 1);
+  char *const first = after_blanks(args, r.se - 1);
   unsigned int ind = no_slot;
   char *s[2], *e[2];
   unsigned int count, k = 0;
@@ -32,7 +21,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_name(range &r, char *args) {
     check_nonempty_list(false, r);
     k = 1;
   } else {
-    count = only_blanks(args, r.se - 1) ? 0 : fixed_arguments(r, args, 1, s, e);
+    count = blank_text(args, r.se - 1) ? 0 : fixed_arguments(r, args, 1, s, e);
     ind = output_image_index();
   }
   std::uint64_t size = 1024;
@@ -129,7 +118,7 @@ template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_isexpr(range &r, char *args) {
   construct_label = "Function 'isexpr()'";
   construct_start = r.ss;
-  if (only_blanks(args, r.se - 1)) return 0;
+  if (blank_text(args, r.se - 1)) return 0;
   try {
     compile(args, r.se - 1, r.depth + 1, nullptr);
   } catch (const KovoException &) {

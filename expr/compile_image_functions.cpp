@@ -6,22 +6,11 @@
 
 namespace kovo_library {
 
-namespace {
-  bool only_blanks(const char *p, const char *end) {
-    for (; p < end; ++p) if ((unsigned char)*p > ' ') return false;
-    return true;
-  }
-  char *skip_blanks(char *p, const char *end) {
-    while (p < end && (unsigned char)*p <= ' ') ++p;
-    return p;
-  }
-} // namespace
-
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::image_index_argument(range &r, char *args, bool is_output,
                                                              bool to_end, char *&rest) {
   char *const end = r.se - 1;
-  char *const p = skip_blanks(args, end);
+  char *const p = after_blanks(args, end);
   rest = args;
   if (p >= end || *p != '#') return no_slot;
   char *stop = end;
@@ -47,7 +36,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_crop(range &r, char *args) {
   // The values, a leading vector standing for its first (at most 4) values.
   std::vector<unsigned int> a;
   bool leading_vector = false;
-  if (rest && !only_blanks(rest, r.se - 1)) {
+  if (rest && !blank_text(rest, r.se - 1)) {
     std::vector<char *> s, e;
     all_arguments(r, rest, s, e);
     for (std::size_t k = 0; k < s.size(); ++k) {
@@ -221,7 +210,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_resize(range &r, char *args) {
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_stats(range &r, char *args) {
   char *const end = r.se - 1;
-  char *const p = skip_blanks(args, end);
+  char *const p = after_blanks(args, end);
   if (p < end && *p != '#') return no_slot;
   construct_label = "Function 'stats()'";
   construct_start = r.ss;

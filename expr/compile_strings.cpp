@@ -16,14 +16,6 @@ namespace {
   // Largest number of slots the memory may hold (the limit of grow_memory).
   const std::uint64_t memory_limit = 0x7FFFFFF0ULL;
 
-  bool only_blanks(const char *p, const char *end) {
-    for (; p < end; ++p) if ((unsigned char)*p > ' ') return false;
-    return true;
-  }
-  char *skip_blanks(char *p, const char *end) {
-    while (p < end && (unsigned char)*p <= ' ') ++p;
-    return p;
-  }
 
   // Length of the "%.17g" text of a value.
   std::uint64_t number_length(double v) {
@@ -98,7 +90,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_string(range &r, char *args) {
   all_arguments(r, args, s, e);
   unsigned int first = 0;
   std::uint64_t size = 0;
-  char *const p = skip_blanks(s[0], e[0]);
+  char *const p = after_blanks(s[0], e[0]);
   if (p < e[0] && *p == '#') {
     size = constant_count(compile(p + 1, e[0], r.depth + 1, nullptr), 1, 3, r);
     first = 1;
@@ -193,7 +185,7 @@ template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_isin(range &r, char *args) {
   construct_label = "Function 'isin()'";
   construct_start = r.ss;
-  if (only_blanks(args, r.se - 1)) return 0;
+  if (blank_text(args, r.se - 1)) return 0;
   std::vector<char *> s, e;
   all_arguments(r, args, s, e);
   const unsigned int res = new_scalar_slot();

@@ -79,14 +79,14 @@ int run_hook(const char *command_line, KovoList<float> &list, std::string &statu
   std::string scope = "*expr";
   if (interp.debug_mode && interp.debug_line != ~0U) scope += "#" + std::to_string(interp.debug_line);
   const unsigned int depth = interp.call_stack.size;
-  interp.call_stack.insert(loop::make_text(scope));
+  interp.call_stack.insert(kovo::make_text(scope));
   struct scope_guard {
     vamo &interp;
     unsigned int depth;
     ~scope_guard() { loop::unwind_scopes(interp, depth); }
   } guard{ interp, depth };
   std::string text(command_line);
-  loop::restore_controls(text);
+  restore_controls(text);
   try {
     KovoList<char> items = interp.split_command_line(text.c_str());
     unsigned int position = 0;
@@ -109,11 +109,11 @@ void store_hook(const double *values, unsigned int count, unsigned int w, unsign
   const instance in(e);
   // The values in memory order, as a w x h x d x s image (missing values 0).
   KovoList<float> stored(2);
-  const std::uint64_t n = (std::uint64_t)w * h * d * s;
-  if (n) {
+  // (Sizes too large for the memory get the library's allocation error.)
+  if (w && h && d && s) {
     stored[0].assign(w, h, d, s, 0.0f);
-    const std::uint64_t m = count < n ? count : n;
-    for (std::uint64_t k = 0; k < m; ++k) stored[0].data[k] = (float)values[k];
+    const std::size_t n = stored[0].size(), m = count < n ? count : n;
+    for (std::size_t k = 0; k < m; ++k) stored[0].data[k] = (float)values[k];
   }
   iocmd::make_names_image({ name }).move_to(stored[1]);
   in.interp->put_variable(name, stored_value(name, stored, is_compressed), in.local_counts->data);
@@ -130,7 +130,7 @@ double get_hook(double *dest, unsigned int size, bool as_string, const char *nam
   if (as_string) {
     if (!size) return std::nan("");
     std::string text(value.data ? value.data : "");
-    loop::restore_controls(text);
+    restore_controls(text);
     for (unsigned int k = 0; k < n; ++k) dest[k] = k < text.size() ? (double)(signed char)text[k] : 0;
     return std::nan("");
   }

@@ -43,7 +43,7 @@ void fill_with(benchmark::State &state, const char *formula) {
   }
 }
 
-void mean_crop(benchmark::State &state) { fill_with(state, "mean(crop(x-1,y-1,3,3))"); }
+void mean_crop(benchmark::State &state) { fill_with(state, "sum(crop(x-1,y-1,3,3))/9"); }
 void mean_reads(benchmark::State &state) {
   fill_with(state, "(i(x-1,y-1)+i(x,y-1)+i(x+1,y-1)+i(x-1,y)+i(x,y)+i(x+1,y)+i(x-1,y+1)+i(x,y+1)+"
                    "i(x+1,y+1))/9");

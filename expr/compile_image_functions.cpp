@@ -151,16 +151,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_shape(range &r, char *args) {
   char *rest = nullptr;
   const unsigned int ind = image_index_argument(r, args, true, false, rest);
   std::vector<kovo_uint64> w = { word(is_ellipse ? &mp_ellipse<T> : &mp_polygon<T>), slot_nan, 0, ind };
-  if (rest) {
-    std::vector<char *> s, e;
-    all_arguments(r, rest, s, e);
-    for (std::size_t k = 0; k < s.size(); ++k) {
-      const unsigned int slot = compile(s[k], e[k], r.depth + 1, nullptr);
-      const unsigned int n = size_of(slot);
-      if (!n) w.push_back(slot);
-      else for (unsigned int i = 1; i <= n; ++i) w.push_back(slot + i);
-    }
-  }
+  if (rest) append_value_slots(r, rest, w);
   w[2] = w.size();
   append(w.data(), (unsigned int)w.size());
   return slot_nan;

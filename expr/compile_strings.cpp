@@ -52,6 +52,18 @@ std::uint64_t Kovo<T>::kovo_math_parser::constant_count(unsigned int slot, unsig
 }
 
 template<typename T>
+void Kovo<T>::kovo_math_parser::append_value_slots(range &r, char *args, std::vector<kovo_uint64> &w) {
+  std::vector<char *> s, e;
+  all_arguments(r, args, s, e);
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    const unsigned int slot = compile(s[k], e[k], r.depth + 1, nullptr);
+    const unsigned int n = size_of(slot);
+    if (!n) w.push_back(slot);
+    else for (unsigned int i = 1; i <= n; ++i) w.push_back(slot + i);
+  }
+}
+
+template<typename T>
 std::uint64_t Kovo<T>::kovo_math_parser::count_product(std::initializer_list<std::uint64_t> counts) {
   std::uint64_t p = 1;
   for (const std::uint64_t c : counts) {
@@ -186,16 +198,9 @@ unsigned int Kovo<T>::kovo_math_parser::function_isin(range &r, char *args) {
   construct_label = "Function 'isin()'";
   construct_start = r.ss;
   if (blank_text(args, r.se - 1)) return 0;
-  std::vector<char *> s, e;
-  all_arguments(r, args, s, e);
   const unsigned int res = new_scalar_slot();
   std::vector<kovo_uint64> w = { word(&mp_isin<T>), res, 0 };
-  for (std::size_t k = 0; k < s.size(); ++k) {
-    const unsigned int slot = compile(s[k], e[k], r.depth + 1, nullptr);
-    const unsigned int n = size_of(slot);
-    if (!n) w.push_back(slot);
-    else for (unsigned int i = 1; i <= n; ++i) w.push_back(slot + i);
-  }
+  append_value_slots(r, args, w);
   w[2] = w.size();
   append(w.data(), (unsigned int)w.size());
   return res;

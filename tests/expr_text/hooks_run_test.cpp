@@ -86,6 +86,10 @@ TEST(ExprHooksRun, StoreAndGetRoundTrips) {
     { "eval \"store([1,2,3],'v',2,2,1,1);get('v')\"", false,
       eval_error + "Function 'get()': Variable 'v' has value '\x1d*store/v', cannot be returned as a "
                    "scalar." },
+    // A variable of the store command: one image reads back, more do not.
+    { "1,2 fill 4 store v eval \"get('v',3)\"", true, "4,4,0" },
+    { "1 2 store v eval \"get('v',3)\"", false,
+      eval_error + "Function 'get()': Variable 'v' stores 3 images, cannot be returned as a single vector." },
     { "eval \"store([1],'v',-1)\"", false,
       eval_error + "Function 'store()': Specified image dimensions (-1,1,1,1) are invalid." },
     { "eval \"store([1],'v',1,1,1,-2)\"", false,
@@ -164,6 +168,7 @@ TEST(ExprHooksRun, ImageFunctions) {
     // draw(): sprites, the value of the call, the sprite message.
     { "3,3 eval \"draw(#0,[1,2,3,4,5],0,0,0,0,2,2,1,1)\" u {crop(#0)}", true, "1,2,0,3,4,0,0,0,0" },
     { "3,3 eval \"draw(#0,[7,8],1,2,0,0,2,1,1,1)\" u {crop(#0)}", true, "0,0,0,0,0,0,0,7,8" },
+    { "3,1 eval \"draw(#0,[7,8,9],0,0)\" u {crop(#0)}", true, "7,8,9" },  // sizes of the target
     { "3,3 eval \"draw(#0,[7,8],[1,2],2,1,1,1)\" u {crop(#0)}", true, "0,0,0,0,0,0,0,7,8" },
     { "3,1 eval \"draw(#0,[4,6,8],0,0,0,0,3,1,1,1,0.5)\" u {crop(#0)}", true, "2,3,4" },
     { "3,3 eval \"draw(#0,[1,2],0,0,0,0,2,1,1,1)\"", true, "1,2" },

@@ -2,6 +2,7 @@
 // sizes and numbering, the vector and image forms of resize(), the
 // argument rules and result sizes of convolve() and correlate(), stats()
 // and copy(); and their compile messages.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,9 @@ TEST(ExprImageFunctions, OpcodesOfTheOtherFunctions) {
   // resize() of a vector and copy() compile, and fail when they run.
   EXPECT_EQ(result_size("resize([1,2],3)"), 3U);
   EXPECT_EQ(opcodes("A=[1,2];B=[3,4];copy(A,B)").back(), "mp_unavailable");
+  // A whole pixel steps by the size of a channel plane.
+  const std::vector<std::string> pixel = opcodes("copy(I(0,0),I(1,0))");
+  EXPECT_NE(std::find(pixel.begin(), pixel.end(), "mp_image_whd"), pixel.end());
   // draw() gives the sprite as its value.
   KovoList<float> list;
   list.insert(Kovo<float>(3, 1, 1, 1, 0.f));

@@ -147,6 +147,11 @@ TEST(ExprStrings, IsexprAddrAndSwap) {
   // swap() compiles; its primitive is not in this build.
   const std::vector<std::string> swap_code = opcodes("a=1;b=2;swap(a,b)");
   EXPECT_NE(std::find(swap_code.begin(), swap_code.end(), "mp_unavailable"), swap_code.end());
+  // Elements of a vector are written back after the exchange.
+  const std::vector<std::string> elements = opcodes("v=[1,2];k=0;swap(v[k],v[k+1])");
+  ASSERT_GE(elements.size(), 3U);
+  EXPECT_EQ(std::vector<std::string>(elements.end() - 3, elements.end()),
+            std::vector<std::string>({ "mp_unavailable", "mp_vector_set_off", "mp_vector_set_off" }));
   // A failed compilation inside isexpr() keeps the rest of the expression
   // working, a begin() stage included.
   EXPECT_EQ(eval("isexpr(begin(zz));x+1", 2), 3);

@@ -13,20 +13,25 @@
 #include "plugin/BoolParameter.h"
 #include "plugin/ButtonParameter.h"
 #include "plugin/ChoiceParameter.h"
+#include "plugin/ColorParameter.h"
 #include "plugin/ConstParameter.h"
+#include "plugin/FileParameter.h"
+#include "plugin/FolderParameter.h"
 #include "plugin/FloatParameter.h"
 #include "plugin/IntParameter.h"
 #include "plugin/LinkParameter.h"
 #include "plugin/NoteParameter.h"
 #include "plugin/PluginLog.h"
+#include "plugin/PointParameter.h"
 #include "plugin/SeparatorParameter.h"
+#include "plugin/TextParameter.h"
 
 namespace {
 
 template <class T> AbstractParameter *create(QObject *parent) { return new T(parent); }
 
 // The types in the order the factory tries them; a keyword matches any
-// type that begins with it. Types without a class here are unknown.
+// type that begins with it.
 struct TypeRow {
   const char *keyword;
   AbstractParameter *(*make)(QObject *parent);
@@ -36,16 +41,16 @@ const TypeRow typeTable[] = {
     {"float", create<FloatParameter>},
     {"bool", create<BoolParameter>},
     {"choice", create<ChoiceParameter>},
-    {"color", nullptr},
+    {"color", create<ColorParameter>},
     {"separator", create<SeparatorParameter>},
     {"note", create<NoteParameter>},
-    {"file", nullptr},
-    {"folder", nullptr},
-    {"text", nullptr},
+    {"file", create<FileParameter>},
+    {"folder", create<FolderParameter>},
+    {"text", create<TextParameter>},
     {"link", create<LinkParameter>},
     {"value", create<ConstParameter>},
     {"button", create<ButtonParameter>},
-    {"point", nullptr},
+    {"point", create<PointParameter>},
 };
 
 // The compiled pattern, case-insensitive, '.' matching any character;
@@ -104,7 +109,7 @@ AbstractParameter *AbstractParameter::makeFromDefinition(const char *definition,
   error.clear();
   length = 0;
   for (const TypeRow &type : typeTable) {
-    if (!type.make || !matchAtStart(typePattern(QLatin1String(type.keyword)), text).hasMatch()) continue;
+    if (!matchAtStart(typePattern(QLatin1String(type.keyword)), text).hasMatch()) continue;
     AbstractParameter *parameter = type.make(parent);
     if (parameter->parseDefinition(definition, length)) return parameter;
     delete parameter;

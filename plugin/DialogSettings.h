@@ -5,7 +5,10 @@
 #define VAMO_PLUGIN_DIALOGSETTINGS_H
 
 #include <QColor>
+#include <QIcon>
 #include <QString>
+
+class QSettings;
 
 class DialogSettings {
 public:
@@ -14,9 +17,33 @@ public:
   // application's default locale. `headless` is true in a run without a
   // GUI application.
   static void readSettings(bool headless);
+  // Writes the preferences that the widgets change back to `settings`.
+  static void writeSettings(QSettings &settings);
 
   // Whether the widgets use their dark-theme looks.
   static bool darkTheme();
+
+  // Whether the colour parameter opens the platform's own colour dialog
+  // ("Config/NativeColorDialogs", default false).
+  static bool nativeColorDialogs();
+
+  // The folder where the file parameter's dialog starts
+  // ("FileParameterDefaultPath", default the home folder); the folder of
+  // each file the user picks replaces it.
+  static const QString &fileParameterDefaultPath();
+  static void setFileParameterDefaultPath(const QString &path);
+
+  // The folder of a folder parameter whose definition names none
+  // ("FolderParameterDefaultValue", default the home folder); each folder
+  // the user picks replaces it.
+  static const QString &folderParameterDefaultValue();
+  static void setFolderParameterDefaultValue(const QString &path);
+
+  // The icons of the point parameter's remove button: "list-add" and
+  // "list-remove" of the current theme, made by readSettings unless
+  // headless; null icons before.
+  static const QIcon &listAddIcon();
+  static const QIcon &listRemoveIcon();
 
   // One-character texts of the default locale as read by readSettings; a
   // null text, "." and "-" before.

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "plugin/AbstractParameter.h"
+#include "plugin/PointParameter.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ bool FilterParametersWidget::build(const QString &name, const QString &hash, con
 
   const QByteArray definitions = parameterText.toUtf8();
   const char *cursor = definitions.constData();
+  PointParameter::resetDefaultColors();
   _actualParameterCount = 0;
   _quotedParameters.clear();
   QString error;

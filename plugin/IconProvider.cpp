@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "plugin/DialogSettings.h"
+
 namespace {
 
 // Every component of a visible pixel times 0.4, truncated; invisible pixels
@@ -30,4 +32,8 @@ QIcon IconProvider::darkThemeIcon(const QString &name) {
   QIcon icon(pixmap);
   icon.addPixmap(QPixmap::fromImage(dimmed(pixmap.toImage())), QIcon::Disabled, QIcon::Off);
   return icon;
+}
+
+QIcon IconProvider::themeIcon(const QString &name) {
+  return DialogSettings::darkTheme() ? darkThemeIcon(name) : QIcon(QString(":/icons/%1.png").arg(name));
 }

@@ -11,6 +11,9 @@ public:
   // pixmap with every component scaled by 0.4; an empty icon when the
   // resource is missing. GUI thread only.
   static QIcon darkThemeIcon(const QString &name);
+  // The icon of the theme in use: darkThemeIcon with the dark theme, else
+  // ":/icons/<name>.png".
+  static QIcon themeIcon(const QString &name);
 };
 
 #endif

@@ -3,6 +3,7 @@
 #ifndef VAMO_PLUGIN_KEYPOINT_H
 #define VAMO_PLUGIN_KEYPOINT_H
 
+#include <cmath>
 #include <deque>
 
 #include <QColor>
@@ -22,10 +23,15 @@ struct Keypoint {
   float radius = 0.0f;
   // The disc keeps its colour's alpha while dragged.
   bool keepOpacityWhenSelected = false;
+
+  // A removed point is neither drawn nor hit, and the parameter that reads
+  // it back keeps its position.
+  bool isRemoved() const { return std::isnan(x) || std::isnan(y); }
 };
 
-// Point parameters append their keypoint at the back in parameter order and
-// take it back from the front in the same order.
+// An ordered list of keypoints with value semantics: point parameters
+// append their keypoint at the back in parameter order and take it back
+// from the front in the same order; indices count from the front.
 using KeypointList = std::deque<Keypoint>;
 
 #endif

@@ -3,7 +3,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDesktopServices>
+#include <QApplication>
 #include <QSettings>
+#include <QTimer>
 
 #include "plugin/DialogSettings.h"
 #include "plugin/PluginLog.h"
@@ -52,6 +54,19 @@ UrlCatcher::~UrlCatcher() {
 }
 
 void UrlCatcher::open(const QUrl &url) { opened << url.toString(); }
+
+void whenModalOpens(std::function<void(QWidget *)> action) {
+  QTimer *poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, action]() {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    poll->stop();
+    poll->deleteLater();
+    action(modal);
+  });
+  poll->start();
+}
 
 bool hasPendingTimer(QObject *object) {
   return !QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty();

@@ -4,6 +4,7 @@
 #ifndef VAMO_TESTS_PARAMS_PARAMSTESTUTIL_H
 #define VAMO_TESTS_PARAMS_PARAMSTESTUTIL_H
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,11 @@ public slots:
 private:
   QStringList handled;
 };
+
+// Runs `action` on the first modal widget that opens from now on (a
+// dialog started by the code under test), from the event loop of that
+// dialog; the action is expected to close it.
+void whenModalOpens(std::function<void(QWidget *)> action);
 
 // Whether `object` has a timer running.
 bool hasPendingTimer(QObject *object);

@@ -361,9 +361,7 @@ TEST(ExprFunctions, NamesNotYetAvailableFailWhenTheyRun) {
   const char *const names[] = {
     "cross", "det", "diag", "dot", "eig", "eye", "find", "invert", "mproj", "mul", "permut",
     "pseudoinvert", "reverse", "rot", "shift", "size", "solve", "sort", "svd", "trace", "transpose",
-    "vector", "addr", "date", "expr", "fsize", "get", "isdir", "isexpr", "isfile", "isin",
-    "lowercase", "name", "run", "same", "store", "stov", "string", "swap", "uppercase", "vtos",
-    "convolve", "copy", "correlate", "crop", "draw", "ellipse", "polygon", "resize", "stats" };
+    "vector" };
   const auto run_error = [](const std::string &text) -> std::string {
     parser mp(text.c_str(), "test", input());
     try {

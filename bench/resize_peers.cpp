@@ -22,6 +22,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vips/vips.h>
 
+#include "bench/ratio_reporter.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
@@ -104,17 +105,6 @@ void copy_limit(benchmark::State &state, int target) {
     benchmark::DoNotOptimize(res.data);
   }
 }
-
-// Keeps the real time of every run, by name, beside the console output.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs)
-      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 std::string name(const char *who, const char *mode, int target) {
   return std::string(who) + "/" + mode + "/" + std::to_string(target);

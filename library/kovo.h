@@ -25,6 +25,9 @@
 #if __has_include("library/pointwise/pointwise.h")
 #include "library/pointwise/pointwise.h"
 #endif
+#if __has_include("library/d3/d3.h")
+#include "library/d3/d3.h"
+#endif
 #if __has_include("library/stats/stats.h")
 #include "library/stats/stats.h"
 #endif

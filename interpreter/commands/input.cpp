@@ -181,7 +181,7 @@ void complete_log(input_run &run) {
   else if (images.size == 1) {
     const Kovo<float> &img = images[0];
     if (loop::is_3d_object(img))
-      std::fprintf(out, " (%u vertices, %u primitives).", (unsigned int)img[6], (unsigned int)img[7]);
+      std::fprintf(out, " (%u vertices, %u primitives).", kovo::float_to_count(img[6]), kovo::float_to_count(img[7]));
     else
       std::fprintf(out, " (1 image %dx%dx%dx%d).", (int)img.width, (int)img.height, (int)img.depth,
                    (int)img.spectrum);

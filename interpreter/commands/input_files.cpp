@@ -242,7 +242,12 @@ void file_input::read_off() {
   interp.print_message(ctx.images, "Input 3D object '%s' at position%s", path.c_str(), position_display.c_str());
   if (!options.empty())
     options_error("Command 'input': File '%s', format does not take any input options (options '%s' specified).");
-  reader_not_built("load_off", read_path);
+  Kovo<float> object;
+  KovoList<unsigned int> primitives;
+  KovoList<float> colors;
+  object.load_off(primitives, colors, read_path.c_str());
+  object.object3dtoKovo3d(primitives, colors, Kovo<float>());
+  object.move_to(images);
 }
 
 void file_input::read_container() {

@@ -406,11 +406,22 @@ void log_off(output_run &run, const format_options &) {
 }
 void write_off(output_run &run, const format_options &) {
   for (unsigned int l = 0; l < run.count; ++l) {
-    const Kovo<float> &img = run.views[l];
-    throw KovoIOException("[instance(%u,%u,%u,%u,%p,%sshared)] Kovo<float>::save_off(): Unable to save file '%s' "
-                          "(format not available in this build).",
-                          img.width, img.height, img.depth, img.spectrum, (void *)img.data, "",
-                          run.numbered(l).c_str());
+    const std::string file = run.numbered(l);
+    const unsigned int index = run.ctx.selection[l];
+    try {
+      Kovo<float> vertices(run.views[l], false);
+      KovoList<unsigned int> primitives;
+      KovoList<float> colors, opacities;
+      vertices.Kovo3dtoobject3d(primitives, colors, opacities);
+      vertices.save_off(primitives, colors, file.c_str());
+    } catch (kovo_library::KovoException &) {
+      char message[1024];
+      if (run.views[l].validate_Kovo3d(true, message)) throw;
+      Kovo<char> shown;
+      vamo::format_selection(run.ctx.selection, run.ctx.names, 1, shown);
+      run.ctx.error("Command 'output': 3D object file '%s', invalid 3D object [%u] in selected image%s (%s).",
+                    file.c_str(), index, shown.data ? shown.data : "", message);
+    }
   }
 }
 

@@ -32,6 +32,22 @@ template<typename T, typename F> inline T convert_value(const F value) {
   } else return (T)value;
 }
 
+// A computed value (of a blend, a weighted sum) stored in T: floating point
+// as it is; bool true when not 0; other integer types truncated toward zero
+// and saturated at their range, NaN giving 0.
+template<typename T, typename F> inline T saturate_value(const F v) {
+  if constexpr (std::is_same<T, bool>::value) {
+    return v != 0;
+  } else if constexpr (std::is_integral<T>::value) {
+    if (!(v == v)) return (T)0;
+    if (v <= (F)std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+    if (v >= (F)std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+    return (T)v;
+  } else {
+    return (T)v;
+  }
+}
+
 template<typename T, typename F> inline void convert_values(T *dst, const F *src, std::size_t n) {
   for (std::size_t k = 0; k < n; ++k) dst[k] = convert_value<T, F>(src[k]);
 }

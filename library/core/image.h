@@ -167,9 +167,11 @@ struct Kovo {
 #include "library/format/image_format.inc"
 #include "library/pointwise/image_pointwise.inc"
 #include "library/stats/image_stats.inc"
+#include "library/draw/image_draw.inc"
 #include "expr/image_expr.inc"
 #include "library/io/image_io.inc"
 #include "library/display/image_display.inc"
+#include "library/d3/image_d3.inc"
 };
 
 } // namespace kovo_library

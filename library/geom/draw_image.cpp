@@ -8,28 +8,10 @@
 #include <limits>
 #include <type_traits>
 
+#include "library/core/convert_value.h"
 #include "library/core/list.h"
 
 namespace kovo_library {
-namespace {
-
-// Stores a blended value into the pixel type: integer types truncate toward
-// zero and saturate at their range (a NaN gives 0); bool is 'not zero'.
-template<typename T, typename F> inline T store(F v) {
-  if constexpr (std::is_same<T, bool>::value) {
-    return v != 0;
-  } else if constexpr (std::is_integral<T>::value) {
-    if (!(v == v)) return (T)0;
-    if (v <= (F)std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
-    if (v >= (F)std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
-    return (T)v;
-  } else {
-    return (T)v;
-  }
-}
-
-} // namespace
-
 template<typename T>
 Kovo<T> &Kovo<T>::draw_image(int x0, int y0, int z0, int c0, const Kovo<T> &sprite, float opacity) {
   if (is_empty() || sprite.is_empty() || opacity == 0) return *this;
@@ -65,7 +47,7 @@ Kovo<T> &Kovo<T>::draw_image(int x0, int y0, int z0, int c0, const Kovo<T> &spri
                               (unsigned int)(d0[3] + c));
         if (opacity >= 1) std::memcpy((void *)pd, (const void *)ps, lx * sizeof(T));
         else
-          for (std::size_t x = 0; x < lx; ++x) pd[x] = store<T>(sw * (F)ps[x] + iw * (F)pd[x]);
+          for (std::size_t x = 0; x < lx; ++x) pd[x] = kovo_detail::saturate_value<T>(sw * (F)ps[x] + iw * (F)pd[x]);
       }
   return *this;
 }

@@ -1,0 +1,360 @@
+// The drawing commands point, line, polygon and ellipse. Coordinates are
+// pixels or percentages of each image's size (radii: of its diagonal), a
+// colour is a list of numbers repeated over the channels, and a line
+// pattern is written 0x followed by hexadecimal digits.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "interpreter/commands/arith.h"
+#include "interpreter/loop_internal.h"
+
+namespace vamo_lang {
+namespace {
+
+using namespace pointwise_commands;
+
+// The text of one coordinate, as scanned by the forms below.
+#define VAMO_COORD "%255[0-9.eE%+-]"
+#define VAMO_COLOR "%4095[0-9.eEinfa,+-]"
+
+// A coordinate as written: a number, or a number followed by '%'.
+struct coordinate {
+  float value = 0;
+  bool percent = false;
+
+  // False when the text is neither form.
+  bool read(const char *text) {
+    char c1 = 0, c2 = 0;
+    if (kovo::sscanf_locked(text, "%f%c", &value, &c1) == 1) {
+      percent = false;
+      return true;
+    }
+    percent = true;
+    return kovo::sscanf_locked(text, "%f%c%c", &value, &c1, &c2) == 2 && c1 == '%';
+  }
+  const char *mark() const { return percent ? "%" : ""; }
+  // The pixel position along an axis of 'size' pixels, rounded; false when
+  // it does not fit a 32-bit integer.
+  bool resolve(unsigned int size, int &res) const {
+    const float v = percent ? value * 0.01f * (float)(size ? size - 1 : 0) : value, r = std::floor(v + 0.5f);
+    if (!(r >= -2147483648.0f && r < 2147483648.0f)) return false;
+    res = (int)r;
+    return true;
+  }
+  // A length in percent of the diagonal of an image (not rounded).
+  float length(const Kovo<float> &img) const {
+    return percent ? value * 0.01f * std::sqrt((float)img.width * img.width + (float)img.height * img.height) : value;
+  }
+};
+
+// Fields of an argument, filled by the forms of a command.
+struct draw_fields {
+  char text[4][256] = { { 0 }, { 0 }, { 0 }, { 0 } };  // coordinate texts
+  int texts = 0;          // how many were given
+  float opacity = 1, angle = 0;
+  unsigned int pattern = ~0U;
+  bool has_pattern = false;
+  char color[4096] = { 0 };
+  coordinate at[4];
+};
+
+// One argument form: scans 'text' into the fields, false when it does not
+// match completely.
+typedef bool (*form_scanner)(const char *text, draw_fields &f);
+
+// The first form of 'forms' that matches, with its coordinate texts read;
+// the common argument error otherwise.
+template<std::size_t N>
+draw_fields read_argument(command_context &ctx, const std::string &argument, const form_scanner (&forms)[N]) {
+  for (const form_scanner scan : forms) {
+    draw_fields f;
+    if (!scan(argument.c_str(), f)) continue;
+    for (int k = 0; k < f.texts; ++k)
+      if (!f.at[k].read(f.text[k])) ctx.argument_error(argument.c_str());
+    return f;
+  }
+  ctx.argument_error(argument.c_str());
+}
+
+// A scanned "0x..." pattern: the character after the 0 must be 'x'.
+bool is_pattern(char x) { return x == 'x'; }
+
+#define VAMO_FOUR VAMO_COORD "," VAMO_COORD "," VAMO_COORD "," VAMO_COORD
+#define VAMO_FOUR_ARGS f.text[0], f.text[1], f.text[2], f.text[3]
+
+// Three or four coordinate texts and nothing else (forms of several commands).
+bool three_texts(const char *t, draw_fields &f) {
+  char end;
+  f.texts = 3;
+  return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "," VAMO_COORD "%c", f.text[0], f.text[1], f.text[2],
+                             &end) == 3;
+}
+bool four_texts(const char *t, draw_fields &f) {
+  char end;
+  f.texts = 4;
+  return kovo::sscanf_locked(t, VAMO_FOUR "%c", VAMO_FOUR_ARGS, &end) == 4;
+}
+
+const form_scanner point_forms[] = {
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 1;
+    return kovo::sscanf_locked(t, VAMO_COORD "%c", f.text[0], &end) == 1;
+  },
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 2;
+    return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "%c", f.text[0], f.text[1], &end) == 2;
+  },
+  three_texts,
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 3;
+    return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "," VAMO_COORD ",%f%c", f.text[0], f.text[1], f.text[2],
+                               &f.opacity, &end) == 4;
+  },
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 3;
+    return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "," VAMO_COORD ",%f," VAMO_COLOR "%c", f.text[0],
+                               f.text[1], f.text[2], &f.opacity, f.color, &end) == 5;
+  },
+};
+
+const form_scanner line_forms[] = {
+  four_texts,
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 4;
+    return kovo::sscanf_locked(t, VAMO_FOUR ",%f%c", VAMO_FOUR_ARGS, &f.opacity, &end) == 5;
+  },
+  [](const char *t, draw_fields &f) {
+    char x = 0, end;
+    f.texts = 4;
+    return kovo::sscanf_locked(t, VAMO_FOUR ",%f,0%c%x%c", VAMO_FOUR_ARGS, &f.opacity, &x, &f.pattern, &end) == 7 &&
+           is_pattern(x);
+  },
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 4;
+    return kovo::sscanf_locked(t, VAMO_FOUR ",%f," VAMO_COLOR "%c", VAMO_FOUR_ARGS, &f.opacity, f.color, &end) == 6;
+  },
+  [](const char *t, draw_fields &f) {
+    char x = 0, end;
+    f.texts = 4;
+    return kovo::sscanf_locked(t, VAMO_FOUR ",%f,0%c%x," VAMO_COLOR "%c", VAMO_FOUR_ARGS, &f.opacity, &x, &f.pattern,
+                               f.color, &end) == 8 && is_pattern(x);
+  },
+};
+
+const form_scanner ellipse_forms[] = {
+  three_texts,
+  four_texts,
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 4;
+    return kovo::sscanf_locked(t, VAMO_FOUR ",%f%c", VAMO_FOUR_ARGS, &f.angle, &end) == 5;
+  },
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 4;
+    return kovo::sscanf_locked(t, VAMO_FOUR ",%f,%f%c", VAMO_FOUR_ARGS, &f.angle, &f.opacity, &end) == 6;
+  },
+  [](const char *t, draw_fields &f) {
+    char x = 0, end;
+    f.texts = 4;
+    return (f.has_pattern = kovo::sscanf_locked(t, VAMO_FOUR ",%f,%f,0%c%x%c", VAMO_FOUR_ARGS, &f.angle, &f.opacity,
+                                                &x, &f.pattern, &end) == 8 && is_pattern(x));
+  },
+  [](const char *t, draw_fields &f) {
+    char x = 0, end;
+    f.texts = 4;
+    return (f.has_pattern = kovo::sscanf_locked(t, VAMO_FOUR ",%f,%f,0%c%x," VAMO_COLOR "%c", VAMO_FOUR_ARGS, &f.angle,
+                                                &f.opacity, &x, &f.pattern, f.color, &end) == 9 && is_pattern(x));
+  },
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 4;
+    return kovo::sscanf_locked(t, VAMO_FOUR ",%f,%f," VAMO_COLOR "%c", VAMO_FOUR_ARGS, &f.angle, &f.opacity, f.color,
+                               &end) == 7;
+  },
+};
+
+#undef VAMO_FOUR_ARGS
+#undef VAMO_FOUR
+#undef VAMO_COLOR
+#undef VAMO_COORD
+
+// The colour vector of an image: one value per channel, 0 unless the
+// colour text (a list of numbers, repeated over the channels) sets it.
+Kovo<float> color_vector(const Kovo<float> &img, const char *text) {
+  Kovo<float> color(img.spectrum, 1, 1, 1, 0.0f);
+  if (*text) color.fill_from_expression(text, 0, nullptr, nullptr, "fill", nullptr);
+  return color;
+}
+const char *color_log(const char *text) { return *text ? text : "default"; }
+
+// The positions of a list of coordinates on one image: coordinate k is
+// resolved against the size of axis axes[k] (0 width, 1 height, 2 depth).
+bool resolve_all(const Kovo<float> &img, const coordinate *at, const int *axes, std::size_t n, int *res) {
+  const unsigned int sizes[3] = { img.width, img.height, img.depth };
+  for (std::size_t k = 0; k < n; ++k)
+    if (!at[k].resolve(sizes[axes[k]], res[k])) return false;
+  return true;
+}
+
+// Draws on each selected image (or, with '+', on a copy appended to the
+// list) with its resolved coordinates and colour vector. All coordinates
+// are resolved before anything is drawn: one that does not fit makes the
+// argument invalid and leaves every image unchanged.
+template<typename Draw>
+void draw_each(command_context &ctx, const std::string &argument, const coordinate *at, const int *axes,
+               std::size_t n, const char *color_text, Draw draw) {
+  std::vector<int> position(n ? n : 1);
+  for (unsigned int k = 0; k < selected_count(ctx); ++k)
+    if (!resolve_all(ctx.images[ctx.selection[k]], at, axes, n, position.data())) ctx.argument_error(argument.c_str());
+  ctx.interp.images_changed = true;
+  for_each_selected(ctx, [&](Kovo<float> &img) {
+    resolve_all(img, at, axes, n, position.data());
+    const Kovo<float> color = color_vector(img, color_text);
+    draw(img, position.data(), color.data);
+  });
+}
+
+command_result run_point(command_context &ctx) {
+  const std::string argument = ctx.fetch_argument(false);
+  const draw_fields f = read_argument(ctx, argument, point_forms);
+  ctx.interp.print_message(ctx.images, "Draw point (%g%s,%g%s,%g%s) on image%s, with opacity %g and color (%s).",
+                           f.at[0].value, f.at[0].mark(), f.at[1].value, f.at[1].mark(), f.at[2].value,
+                           f.at[2].mark(), ctx.selection_display.c_str(), f.opacity, color_log(f.color));
+  static const int axes[3] = { 0, 1, 2 };
+  draw_each(ctx, argument, f.at, axes, 3, f.color, [&](Kovo<float> &img, const int *p, const float *color) {
+    img.draw_point(p[0], p[1], p[2], color, f.opacity);
+  });
+  return command_result::next_item;
+}
+
+command_result run_line(command_context &ctx) {
+  const std::string argument = ctx.fetch_argument(false);
+  const draw_fields f = read_argument(ctx, argument, line_forms);
+  ctx.interp.print_message(ctx.images,
+                           "Draw line (%g%s,%g%s) - (%g%s,%g%s) on image%s, with opacity %g, pattern 0x%x and "
+                           "color (%s).",
+                           f.at[0].value, f.at[0].mark(), f.at[1].value, f.at[1].mark(), f.at[2].value,
+                           f.at[2].mark(), f.at[3].value, f.at[3].mark(), ctx.selection_display.c_str(), f.opacity,
+                           f.pattern, color_log(f.color));
+  static const int axes[4] = { 0, 1, 0, 1 };
+  draw_each(ctx, argument, f.at, axes, 4, f.color, [&](Kovo<float> &img, const int *p, const float *color) {
+    img.draw_line(p[0], p[1], p[2], p[3], color, f.opacity, f.pattern, true);
+  });
+  return command_result::next_item;
+}
+
+// The polygon's argument: N, N vertices, then optionally an opacity, a
+// pattern and a colour text.
+struct polygon_fields {
+  unsigned int n = 0;
+  std::vector<coordinate> at;  // x0, y0, x1, y1, ...
+  float opacity = 1;
+  bool has_pattern = false;
+  unsigned int pattern = ~0U;
+  std::string color;
+};
+
+bool read_polygon(const std::string &argument, polygon_fields &f) {
+  const char *const text = argument.c_str();
+  const std::size_t length = argument.size();
+  float count = 0;
+  char c = 0;
+  if (kovo::sscanf_locked(text, "%f%c", &count, &c) != 2 || !(count >= 1)) return false;
+  const float rounded = std::floor(count + 0.5f);
+  // Each vertex takes at least two characters: a larger N runs out of text.
+  if (!(rounded <= (float)length)) return false;
+  f.n = (unsigned int)rounded;
+  std::size_t pos = std::to_string(f.n).size() + 1;
+  f.at.resize(2 * (std::size_t)f.n);
+  for (unsigned int k = 0; k < f.n; ++k) {
+    char x[256] = { 0 }, y[256] = { 0 };
+    if (pos >= length || kovo::sscanf_locked(text + pos, "%255[0-9.eE%+-],%255[0-9.eE%+-]", x, y) != 2 ||
+        !f.at[2 * k].read(x) || !f.at[2 * k + 1].read(y))
+      return false;
+    pos += std::strlen(x) + std::strlen(y) + 2;
+  }
+  if (pos >= length) return true;
+  std::string field(4096, '\0');
+  if (kovo::sscanf_locked(text + pos, "%4095[0-9.eEinfa+-]", &field[0]) != 1 ||
+      kovo::sscanf_locked(field.c_str(), "%f", &f.opacity) != 1)
+    return false;
+  pos += std::strlen(field.c_str()) + 1;
+  if (pos >= length) return true;
+  char x = 0;
+  if (kovo::sscanf_locked(text + pos, "0%c%4095[0-9a-fA-F]", &x, &field[0]) == 2 && x == 'x') {
+    char end;
+    f.has_pattern = kovo::sscanf_locked(field.c_str(), "%x%c", &f.pattern, &end) == 1;
+    if (!f.has_pattern) return false;
+    pos += std::strlen(field.c_str()) + 3;
+  }
+  if (pos < length) f.color = text + pos;
+  return true;
+}
+
+command_result run_polygon(command_context &ctx) {
+  const std::string argument = ctx.fetch_argument(false);
+  polygon_fields f;
+  if (!read_polygon(argument, f)) ctx.argument_error(argument.c_str());
+  if (f.has_pattern)
+    ctx.interp.print_message(ctx.images,
+                             "Draw %g-vertices outlined polygon on image%s, with opacity %g, pattern 0x%x and "
+                             "color (%s).",
+                             (double)f.n, ctx.selection_display.c_str(), f.opacity, f.pattern,
+                             color_log(f.color.c_str()));
+  else
+    ctx.interp.print_message(ctx.images, "Draw %g-vertices filled polygon on image%s, with opacity %g and color (%s).",
+                             (double)f.n, ctx.selection_display.c_str(), f.opacity, color_log(f.color.c_str()));
+  std::vector<int> axes(f.at.size());
+  for (std::size_t k = 0; k < axes.size(); ++k) axes[k] = (int)(k & 1);
+  draw_each(ctx, argument, f.at.data(), axes.data(), f.at.size(), f.color.c_str(),
+            [&](Kovo<float> &img, const int *p, const float *color) {
+    Kovo<int> points(f.n, 2);
+    for (unsigned int k = 0; k < f.n; ++k) {
+      points(k, 0) = p[2 * k];
+      points(k, 1) = p[2 * k + 1];
+    }
+    if (f.has_pattern) img.draw_polygon(points, color, f.opacity, f.pattern);
+    else img.draw_polygon(points, color, f.opacity);
+  });
+  return command_result::next_item;
+}
+
+command_result run_ellipse(command_context &ctx) {
+  const std::string argument = ctx.fetch_argument(false);
+  draw_fields f = read_argument(ctx, argument, ellipse_forms);
+  if (f.texts == 3) f.at[3] = f.at[2];
+  ctx.interp.print_message(ctx.images,
+                           "Draw %s ellipse at (%g%s,%g%s) with radii (%g%s,%g%s) on image%s, with orientation %g "
+                           "deg., opacity %g and color (%s).",
+                           f.has_pattern ? "outlined" : "filled", f.at[0].value, f.at[0].mark(), f.at[1].value,
+                           f.at[1].mark(), f.at[2].value, f.at[2].mark(), f.at[3].value, f.at[3].mark(),
+                           ctx.selection_display.c_str(), f.angle, f.opacity, color_log(f.color));
+  static const int axes[2] = { 0, 1 };
+  draw_each(ctx, argument, f.at, axes, 2, f.color, [&](Kovo<float> &img, const int *p, const float *color) {
+    if (f.has_pattern && !f.pattern) return;
+    img.draw_ellipse(p[0], p[1], f.at[2].length(img), f.at[3].length(img), f.angle, color, f.opacity,
+                     f.has_pattern ? f.pattern : 0U, !f.has_pattern);
+  });
+  return command_result::next_item;
+}
+
+const command_entry draw_entries[] = {
+  { "point", run_point },
+  { "line", run_line },
+  { "polygon", run_polygon },
+  { "ellipse", run_ellipse },
+};
+
+const command_registrar registrar(draw_entries);
+
+} // namespace
+} // namespace vamo_lang

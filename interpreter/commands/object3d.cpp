@@ -1,0 +1,1129 @@
+// The 3D object commands: add3d, sub3d, mul3d, div3d, color3d (col3d),
+// opacity3d, rotate3d, reverse3d, split3d and check3d on objects stored as
+// Kovo3d images, and the generators isoline3d and isosurface3d (marching
+// squares and marching cubes over an image or a formula), streamline3d (a
+// traced vector field) and sphere3d (a subdivided icosahedron).
+#include "interpreter/commands/object3d.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "expr/math_parser.h"
+#include "interpreter/commands/arith.h"
+#include "interpreter/loop_internal.h"
+#include "library/d3/d3_impl.h"
+
+namespace vamo_lang {
+
+// ---- Collected meshes ----
+
+namespace mesh3d {
+
+Kovo<float> vertex_list::joined() const {
+  const unsigned int n = size();
+  Kovo<float> res;
+  if (!n) return res;
+  res.assign(n, 3, 1, 1);
+  for (unsigned int v = 0; v < n; ++v)
+    for (unsigned int c = 0; c < 3; ++c) res(v, c) = xyz[3 * (std::size_t)v + c];
+  return res;
+}
+
+KovoList<unsigned int> primitive_list::to_list() const {
+  const unsigned int n = size();
+  KovoList<unsigned int> res(n);
+  for (unsigned int k = 0; k < n; ++k) res[k].assign(indices.data() + (std::size_t)k * arity, 1, arity, 1, 1);
+  return res;
+}
+
+namespace {
+
+inline void poll(const std::atomic<bool> *abort_flag) {
+  if (abort_flag && abort_flag->load(std::memory_order_relaxed)) throw kovo_library::KovoAbortException();
+}
+
+// Node coordinates of an axis, accumulated by repeated addition.
+std::vector<float> node_coordinates(const grid_axis &axis) {
+  std::vector<float> res(axis.n ? axis.n : 1);
+  float v = axis.origin;
+  for (float &r : res) {
+    r = v;
+    v += axis.step;
+  }
+  return res;
+}
+
+// Segments of each marching-squares configuration, pairs of edges (0
+// bottom, 1 right, 2 top, 3 left), ended by -1.
+const signed char square_segments[16][5] = {
+  { -1 },         { 0, 3, -1 },   { 0, 1, -1 },        { 1, 3, -1 }, { 1, 2, -1 }, { 0, 1, 2, 3, -1 },
+  { 0, 2, -1 },   { 2, 3, -1 },   { 2, 3, -1 },        { 0, 2, -1 }, { 0, 3, 1, 2, -1 },
+  { 1, 2, -1 },   { 1, 3, -1 },   { 0, 1, -1 },        { 0, 3, -1 }, { -1 },
+};
+
+} // namespace
+
+// Marching squares. sample(x, y, X, Y) gives the value at node (x, y) of
+// coordinates (X, Y); nodes are sampled row after row, the next row's first
+// node before its cells, each cell sampling the next row's node at its right.
+template<typename S>
+void march_squares(const grid_axis &ax, const grid_axis &ay, float v, S &sample, vertex_list &vertices,
+                   primitive_list &segments, const std::atomic<bool> *abort_flag) {
+  const unsigned int nx = ax.n ? ax.n : 1, rows = ay.n ? ay.n - 1 : 0;
+  const std::vector<float> X = node_coordinates({ nx, ax.origin, ax.step });
+  const float dx = ax.step, dy = ay.step;
+  std::vector<float> cur(nx), next(nx);
+  std::vector<int> icur(2 * (std::size_t)nx, -1), inext(2 * (std::size_t)nx, -1);
+  isoline3d_add_vertex add_vertex{ vertices };
+  isoline3d_add_segment add_segment{ segments };
+  unsigned int count = vertices.size();
+  float Y = ay.origin;
+  for (unsigned int x = 0; x < nx; ++x) cur[x] = sample(x, 0U, X[x], Y);
+  for (unsigned int y = 0; y < rows; ++y) {
+    poll(abort_flag);
+    const float Yn = Y + dy;
+    std::fill(inext.begin(), inext.end(), -1);
+    next[0] = sample(0U, y + 1, X[0], Yn);
+    for (unsigned int x = 0; x + 1 < nx; ++x) {
+      next[x + 1] = sample(x + 1, y + 1, X[x + 1], Yn);
+      const float q00 = cur[x], q10 = cur[x + 1], q11 = next[x + 1], q01 = next[x];
+      const unsigned int conf = (q00 < v ? 1U : 0U) | (q10 < v ? 2U : 0U) | (q11 < v ? 4U : 0U) | (q01 < v ? 8U : 0U);
+      if (!conf || conf == 15) continue;
+      const float Xc = X[x];
+      int *const slot[4] = { &icur[x], &icur[nx + x + 1], &inext[x], &icur[nx + x] };
+      const bool crossed[4] = { ((conf ^ (conf >> 1)) & 1) != 0, (((conf >> 1) ^ (conf >> 2)) & 1) != 0,
+                                (((conf >> 3) ^ (conf >> 2)) & 1) != 0, ((conf ^ (conf >> 3)) & 1) != 0 };
+      for (unsigned int e = 0; e < 4; ++e) {
+        if (!crossed[e] || *slot[e] >= 0) continue;
+        switch (e) {
+        case 0: add_vertex(Xc + dx * (v - q00) / (q10 - q00), Y); break;
+        case 1: add_vertex(Xc + dx, Y + dy * (v - q10) / (q11 - q10)); break;
+        case 2: add_vertex(Xc + dx * (v - q01) / (q11 - q01), Y + dy); break;
+        default: add_vertex(Xc, Y + dy * (v - q00) / (q01 - q00)); break;
+        }
+        *slot[e] = (int)count++;
+      }
+      for (const signed char *s = square_segments[conf]; *s >= 0; s += 2)
+        add_segment((unsigned int)*slot[s[0]], (unsigned int)*slot[s[1]]);
+    }
+    cur.swap(next);
+    icur.swap(inext);
+    Y = Yn;
+  }
+}
+
+// Marching cubes. sample(x, y, z, X, Y, Z) gives the value at node (x, y, z);
+// the first slice is sampled row by row, then for each cell slice the next
+// slice's first row, and for each cell row the next slice's first node of
+// the following row, each cell sampling the next slice's node at (x+1, y+1).
+template<typename S>
+void march_cubes(const grid_axis &ax, const grid_axis &ay, const grid_axis &az, float v, S &sample,
+                 vertex_list &vertices, primitive_list &triangles, const std::atomic<bool> *abort_flag) {
+  const unsigned int nx = ax.n ? ax.n : 1, ny = ay.n ? ay.n : 1, slices = az.n ? az.n - 1 : 0;
+  const std::vector<float> X = node_coordinates({ nx, ax.origin, ax.step }),
+                           Y = node_coordinates({ ny, ay.origin, ay.step });
+  const float dx = ax.step, dy = ay.step, dz = az.step;
+  const std::size_t plane = (std::size_t)nx * ny;
+  std::vector<float> cur(plane), next(plane);
+  std::vector<int> icur(3 * plane, -1), inext(3 * plane, -1);
+  const std::uint16_t *const edge_table = kovo::d3::marching_cubes_edges();
+  const std::int8_t(*const triangle_table)[16] = kovo::d3::marching_cubes_triangles();
+  isosurface3d_add_vertex add_vertex{ vertices };
+  isosurface3d_add_triangle add_triangle{ triangles };
+  unsigned int count = vertices.size();
+  float Z = az.origin;
+  for (unsigned int y = 0; y < ny; ++y)
+    for (unsigned int x = 0; x < nx; ++x) cur[y * nx + x] = sample(x, y, 0U, X[x], Y[y], Z);
+  for (unsigned int z = 0; z < slices; ++z) {
+    poll(abort_flag);
+    const float Zn = Z + dz;
+    std::fill(inext.begin(), inext.end(), -1);
+    for (unsigned int x = 0; x < nx; ++x) next[x] = sample(x, 0U, z + 1, X[x], Y[0], Zn);
+    for (unsigned int y = 0; y + 1 < ny; ++y) {
+      const std::size_t row = (std::size_t)y * nx, row1 = row + nx;
+      next[row1] = sample(0U, y + 1, z + 1, X[0], Y[y + 1], Zn);
+      for (unsigned int x = 0; x + 1 < nx; ++x) {
+        next[row1 + x + 1] = sample(x + 1, y + 1, z + 1, X[x + 1], Y[y + 1], Zn);
+        const float c[8] = { cur[row + x],  cur[row + x + 1],  cur[row1 + x + 1],  cur[row1 + x],
+                             next[row + x], next[row + x + 1], next[row1 + x + 1], next[row1 + x] };
+        unsigned int conf = 0;
+        for (unsigned int k = 0; k < 8; ++k) conf |= (c[k] < v ? 1U : 0U) << k;
+        if (!conf || conf == 255) continue;
+        int *const slot[12] = {
+          &icur[row + x],  &icur[plane + row + x + 1],  &icur[row1 + x],  &icur[plane + row + x],
+          &inext[row + x], &inext[plane + row + x + 1], &inext[row1 + x], &inext[plane + row + x],
+          &icur[2 * plane + row + x], &icur[2 * plane + row + x + 1], &icur[2 * plane + row1 + x + 1],
+          &icur[2 * plane + row1 + x],
+        };
+        const float Xc = X[x], Yc = Y[y];
+        const unsigned int edges = edge_table[conf];
+        for (unsigned int e = 0; e < 12; ++e) {
+          if (!(edges & (1U << e)) || *slot[e] >= 0) continue;
+          switch (e) {
+          case 0: add_vertex(Xc + dx * (v - c[0]) / (c[1] - c[0]), Yc, Z); break;
+          case 1: add_vertex(Xc + dx, Yc + dy * (v - c[1]) / (c[2] - c[1]), Z); break;
+          case 2: add_vertex(Xc + dx * (v - c[3]) / (c[2] - c[3]), Yc + dy, Z); break;
+          case 3: add_vertex(Xc, Yc + dy * (v - c[0]) / (c[3] - c[0]), Z); break;
+          case 4: add_vertex(Xc + dx * (v - c[4]) / (c[5] - c[4]), Yc, Z + dz); break;
+          case 5: add_vertex(Xc + dx, Yc + dy * (v - c[5]) / (c[6] - c[5]), Z + dz); break;
+          case 6: add_vertex(Xc + dx * (v - c[7]) / (c[6] - c[7]), Yc + dy, Z + dz); break;
+          case 7: add_vertex(Xc, Yc + dy * (v - c[4]) / (c[7] - c[4]), Z + dz); break;
+          case 8: add_vertex(Xc, Yc, Z + dz * (v - c[0]) / (c[4] - c[0])); break;
+          case 9: add_vertex(Xc + dx, Yc, Z + dz * (v - c[1]) / (c[5] - c[1])); break;
+          case 10: add_vertex(Xc + dx, Yc + dy, Z + dz * (v - c[2]) / (c[6] - c[2])); break;
+          default: add_vertex(Xc, Yc + dy, Z + dz * (v - c[3]) / (c[7] - c[3])); break;
+          }
+          *slot[e] = (int)count++;
+        }
+        for (const std::int8_t *t = triangle_table[conf]; *t >= 0; t += 3)
+          add_triangle((unsigned int)*slot[t[0]], (unsigned int)*slot[t[2]], (unsigned int)*slot[t[1]]);
+      }
+    }
+    cur.swap(next);
+    icur.swap(inext);
+    Z = Zn;
+  }
+}
+
+namespace {
+
+// The pixels of an image's first channel as grid nodes.
+struct image_nodes {
+  const Kovo<float> &img;
+  float operator()(unsigned int x, unsigned int y, float, float) const { return img(x, y); }
+  float operator()(unsigned int x, unsigned int y, unsigned int z, float, float, float) const {
+    return img(x, y, z);
+  }
+};
+
+} // namespace
+
+void isolines_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &segments,
+                       const std::atomic<bool> *abort_flag) {
+  image_nodes nodes{ img };
+  march_squares(grid_axis{ img.width, 0, 1 }, grid_axis{ img.height, 0, 1 }, isovalue, nodes, vertices, segments,
+                abort_flag);
+}
+
+void isosurface_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &triangles,
+                         const std::atomic<bool> *abort_flag) {
+  image_nodes nodes{ img };
+  march_cubes(grid_axis{ img.width, 0, 1 }, grid_axis{ img.height, 0, 1 }, grid_axis{ img.depth, 0, 1 }, isovalue,
+              nodes, vertices, triangles, abort_flag);
+}
+
+// ---- The subdivided icosahedron ----
+
+void unit_sphere(unsigned int recursions, vertex_list &vertices, primitive_list &triangles,
+                 const std::atomic<bool> *abort_flag) {
+  const float a = (float)0.5257311082596874, b = (float)0.8506508107373089;
+  vertices.xyz = { b, a, 0,  -b, a, 0,  -b, -a, 0,  b, -a, 0,  a, 0, b,  a, 0, -b,
+                   -a, 0, -b,  -a, 0, b,  0, b, a,  0, -b, a,  0, -b, -a,  0, b, -a };
+  triangles.arity = 3;
+  triangles.indices = { 4, 8, 7,  4, 7, 9,  5, 6, 11,  5, 10, 6,  0, 4, 3,  0, 3, 5,  2, 7, 1,
+                        2, 1, 6,  8, 0, 11,  8, 11, 1,  9, 10, 3,  9, 2, 10,  8, 4, 0,  11, 0, 5,
+                        4, 9, 3,  5, 3, 10,  7, 8, 1,  6, 1, 11,  7, 2, 9,  6, 10, 2 };
+  // A midpoint is shared by the two triangles of its edge: it is found by
+  // the edge rather than by searching the vertices near it.
+  std::unordered_map<std::uint64_t, unsigned int> midpoints;
+  for (unsigned int r = 0; r < recursions; ++r) {
+    poll(abort_flag);
+    const std::vector<unsigned int> old = std::move(triangles.indices);
+    triangles.indices.clear();
+    triangles.indices.reserve(old.size() * 4);
+    midpoints.clear();
+    midpoints.reserve(old.size());
+    auto midpoint = [&](unsigned int i, unsigned int j) {
+      const std::uint64_t key = i < j ? ((std::uint64_t)i << 32) | j : ((std::uint64_t)j << 32) | i;
+      const auto found = midpoints.emplace(key, vertices.size());
+      if (found.second) {
+        const float *const p = &vertices.xyz[3 * (std::size_t)i], *const q = &vertices.xyz[3 * (std::size_t)j];
+        const float mx = (p[0] + q[0]) / 2, my = (p[1] + q[1]) / 2, mz = (p[2] + q[2]) / 2;
+        const float n = std::sqrt(mx * mx + my * my + mz * mz);
+        vertices.xyz.push_back(mx / n);
+        vertices.xyz.push_back(my / n);
+        vertices.xyz.push_back(mz / n);
+      }
+      return found.first->second;
+    };
+    for (std::size_t t = 0; t < old.size(); t += 3) {
+      const unsigned int p0 = old[t], p1 = old[t + 1], p2 = old[t + 2];
+      const unsigned int m01 = midpoint(p0, p1), m02 = midpoint(p0, p2), m12 = midpoint(p1, p2);
+      triangles.indices.insert(triangles.indices.end(),
+                               { p0, m01, m02, m01, p1, m12, m02, m12, p2, m02, m01, m12 });
+    }
+  }
+}
+
+} // namespace mesh3d
+
+namespace {
+
+using namespace pointwise_commands;
+using kovo_library::KovoAbortException;
+using kovo_library::KovoArgumentException;
+using kovo_library::KovoInstanceException;
+typedef Kovo<float>::kovo_math_parser math_parser;
+
+// ---- Argument fields ----
+
+// The comma-separated fields of a text ("" gives one empty field).
+std::vector<std::string> split_fields(const std::string &text) {
+  std::vector<std::string> res;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    res.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) return res;
+    start = comma + 1;
+  }
+}
+
+// A field that is one number and nothing else; float or double as the form
+// reads it.
+template<typename N> bool read_number(const std::string &field, N &value) {
+  char end = 0;
+  return kovo::sscanf_locked(field.c_str(), sizeof(N) == sizeof(float) ? "%f%c" : "%lf%c", &value, &end) == 1;
+}
+// A field that is one unsigned number.
+bool read_unsigned(const std::string &field, unsigned int &value) {
+  char end = 0;
+  return kovo::sscanf_locked(field.c_str(), "%u%c", &value, &end) == 1;
+}
+// A number, or a number followed by '%'.
+template<typename N> bool read_number_or_percent(const std::string &field, N &value, bool &is_percent) {
+  is_percent = false;
+  if (read_number(field, value)) return true;
+  char c1 = 0, c2 = 0;
+  return (is_percent = kovo::sscanf_locked(field.c_str(), sizeof(N) == sizeof(float) ? "%f%c%c" : "%lf%c%c", &value,
+                                           &c1, &c2) == 2 && c1 == '%');
+}
+// One to 'most' numbers; false for any other text.
+bool read_numbers(const std::string &text, unsigned int most, float *values, unsigned int &count) {
+  const std::vector<std::string> fields = split_fields(text);
+  if (fields.size() > most) return false;
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    if (!read_number(fields[k], values[k])) return false;
+  count = (unsigned int)fields.size();
+  return true;
+}
+
+// A formula argument: the text between the first two single quotes (1 to
+// 4095 characters, control bytes turned back) and the fields after the
+// comma that follows it.
+bool read_formula(const std::string &argument, std::string &formula, std::vector<std::string> &fields) {
+  if (argument.size() < 4 || argument[0] != '\'') return false;
+  const std::size_t close = argument.find('\'', 1);
+  if (close == std::string::npos || close == 1 || close > 4096 || close + 1 >= argument.size() ||
+      argument[close + 1] != ',')
+    return false;
+  formula = argument.substr(1, close - 1);
+  restore_controls(formula);
+  fields = split_fields(argument.substr(close + 2));
+  return true;
+}
+
+const char *percent_mark(bool is_percent) { return is_percent ? "%" : ""; }
+
+// Rounded size of a grid argument (above 0 before rounding).
+float rounded_size(float v) { return std::floor(v + 0.5f); }
+
+// ---- Messages and reports ----
+
+// The selection of the command as written in reports, whether messages are
+// on or not.
+std::string selection_text(command_context &ctx) {
+  Kovo<char> shown;
+  vamo::format_selection(ctx.selection, ctx.names, 1, shown);
+  return shown.data ? shown.data : "";
+}
+
+// The invalid-object report: raised when the image at 'index' fails the
+// full check; returns when it passes (the caller then rethrows).
+void report_invalid_object(command_context &ctx, unsigned int index) {
+  char message[1024];
+  if (ctx.images[index].validate_Kovo3d(true, message)) return;
+  ctx.error("Command '%s': Invalid 3D object [%d], in selected image%s (%s).", ctx.name.c_str(), (int)index,
+            selection_text(ctx).c_str(), message);
+}
+
+// Applies 'op' to each selected object in place, or to a copy appended with
+// its copy name in '+' mode; a library error is reported as an invalid
+// object when the image is one.
+template<typename Op>
+void edit_each_object(command_context &ctx, bool with_report, Op op) {
+  ctx.interp.images_changed = true;
+  const unsigned int n = selected_count(ctx);
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int index = ctx.selection[k];
+    try {
+      if (ctx.is_plus) {
+        Kovo<float> copy(ctx.images[index], false);
+        op(copy, index);
+        append_result(ctx, copy, index);
+      } else
+        op(ctx.images[index], index);
+    } catch (KovoException &) {
+      if (with_report) report_invalid_object(ctx, index);
+      throw;
+    }
+  }
+}
+
+// Places the object made for the selected image at 'index': in its place
+// (the name stays), or appended with the copy name in '+' mode.
+void place_object(command_context &ctx, unsigned int index, Kovo<float> &object) {
+  if (ctx.is_plus) append_result(ctx, object, index);
+  else object.move_to(ctx.images[index]);
+}
+
+// Appends an object made from nothing at the end of the list.
+void append_named(command_context &ctx, Kovo<float> &object, const char *format, ...) KOVO_PRINTF(3, 4);
+void append_named(command_context &ctx, Kovo<float> &object, const char *format, ...) {
+  char name[256];
+  va_list ap;
+  va_start(ap, format);
+  kovo::vsnprintf_locked(name, sizeof(name), format, ap);
+  va_end(ap);
+  object.move_to(ctx.images);
+  kovo::make_text(name).move_to(ctx.names);
+}
+
+const std::atomic<bool> *abort_flag() { return kovo::current_abort_flag(); }
+
+
+// ---- Editing commands ----
+
+// One to three numbers, missing ones 0: the displacement of add3d and sub3d.
+bool read_displacement(const std::string &text, float d[3]) {
+  unsigned int count = 0;
+  d[0] = d[1] = d[2] = 0;
+  return read_numbers(text, 3, d, count);
+}
+
+command_result run_add3d(command_context &ctx) {
+  const std::string argument = ctx.peek_argument(true);
+  float d[3];
+  unsigned int j = 0;
+  if (read_displacement(argument, d)) {
+    ctx.consume_argument();
+    ctx.interp.print_message(ctx.images, "Shift 3D object%s by displacement (%g,%g,%g).",
+                             ctx.selection_display.c_str(), d[0], d[1], d[2]);
+    edit_each_object(ctx, true, [&](Kovo<float> &img, unsigned int) { img.shift_Kovo3d(d[0], d[1], d[2]); });
+    return command_result::next_item;
+  }
+  if (single_image_argument(ctx, argument, j)) {
+    ctx.consume_argument();
+    ctx.interp.print_message(ctx.images, "Merge 3D object%s with 3D object [%u].", ctx.selection_display.c_str(), j);
+    const Kovo<float> other = referenced_image(ctx, j);
+    ctx.interp.images_changed = true;
+    const unsigned int n = selected_count(ctx);
+    for (unsigned int k = 0; k < n; ++k) {
+      const unsigned int index = ctx.selection[k];
+      Kovo<float> merged;
+      try {
+        KovoList<float> pair(2);
+        pair[0].assign(ctx.images[index], true);
+        pair[1].assign(other, true);
+        merged = Kovo<float>::append_Kovo3d(pair);
+      } catch (KovoException &) {
+        char message[1024];
+        if (!other.validate_Kovo3d(true, message))
+          ctx.error("Command 'add3d': Invalid 3D object [%u], in specified argument '%s' (%s).", j,
+                    clip_text(argument.c_str()).c_str(), message);
+        report_invalid_object(ctx, index);
+        throw;
+      }
+      place_object(ctx, index, merged);
+    }
+    return command_result::next_item;
+  }
+  // Merge of all selected objects; the argument stays.
+  ctx.interp.print_message(ctx.images, "Merge 3D object%s.", ctx.selection_display.c_str());
+  const unsigned int n = selected_count(ctx);
+  if (!n) return command_result::next_item;
+  ctx.interp.images_changed = true;
+  KovoList<float> objects(n);
+  for (unsigned int k = 0; k < n; ++k) objects[k].assign(ctx.images[ctx.selection[k]], true);
+  Kovo<float> merged = Kovo<float>::append_Kovo3d(objects);
+  objects.assign();
+  const unsigned int first = ctx.selection[0];
+  if (ctx.is_plus) {
+    append_result(ctx, merged, first);
+    return command_result::next_item;
+  }
+  if (n > 1) loop::erase_images(ctx.interp, ctx.images, ctx.names, ctx.selection, 1, n - 1);
+  merged.move_to(ctx.images[first]);
+  return command_result::next_item;
+}
+
+command_result run_sub3d(command_context &ctx) {
+  const std::string &argument = ctx.fetch_argument(false);
+  float d[3];
+  if (!read_displacement(argument, d)) ctx.argument_error(argument.c_str());
+  ctx.interp.print_message(ctx.images, "Shift 3D object%s with displacement -(%g,%g,%g).",
+                           ctx.selection_display.c_str(), d[0], d[1], d[2]);
+  edit_each_object(ctx, true, [&](Kovo<float> &img, unsigned int) { img.shift_Kovo3d(-d[0], -d[1], -d[2]); });
+  return command_result::next_item;
+}
+
+// mul3d and div3d: one, two or three factors.
+command_result run_scale3d(command_context &ctx, bool is_div) {
+  const std::string &argument = ctx.fetch_argument(false);
+  float f[3] = { 0, 1, 1 };
+  unsigned int count = 0;
+  if (!read_numbers(argument, 3, f, count)) ctx.argument_error(argument.c_str());
+  if (count == 1) f[1] = f[2] = f[0];
+  ctx.interp.print_message(ctx.images,
+                           is_div ? "Scale 3D object%s with factors (1/%g,1/%g,1/%g)."
+                                  : "Scale 3D object%s with factors (%g,%g,%g).",
+                           ctx.selection_display.c_str(), f[0], f[1], f[2]);
+  if (is_div)
+    for (float &v : f) v = 1.0f / v;
+  edit_each_object(ctx, true, [&](Kovo<float> &img, unsigned int) { img.scale_Kovo3d(f[0], f[1], f[2]); });
+  return command_result::next_item;
+}
+command_result run_mul3d(command_context &ctx) { return run_scale3d(ctx, false); }
+command_result run_div3d(command_context &ctx) { return run_scale3d(ctx, true); }
+
+command_result run_color3d(command_context &ctx) {
+  const std::string argument = ctx.peek_argument(false);
+  float v[4] = { 0, 0, 0, -1 };
+  unsigned int count = 0;
+  float r = 200, g = 200, b = 200, opacity = -1;
+  if (read_numbers(argument, 4, v, count)) {
+    ctx.consume_argument();
+    r = v[0];
+    g = count == 1 ? v[0] : v[1];
+    b = count == 1 ? v[0] : count == 2 ? 0 : v[2];
+    if (count == 4) opacity = v[3];
+  }
+  if (opacity < 0)
+    ctx.interp.print_message(ctx.images, "Set color of 3D object%s to (%g,%g,%g).", ctx.selection_display.c_str(), r,
+                             g, b);
+  else
+    ctx.interp.print_message(ctx.images, "Set colors of 3D object%s to (%g,%g,%g), with opacity %g.",
+                             ctx.selection_display.c_str(), r, g, b, opacity);
+  edit_each_object(ctx, false, [&](Kovo<float> &img, unsigned int) {
+    img.color_Kovo3d(r, g, b, opacity, true, opacity >= 0);
+  });
+  return command_result::next_item;
+}
+
+command_result run_opacity3d(command_context &ctx) {
+  const std::string argument = ctx.peek_argument(false);
+  double opacity = 1;
+  if (read_number(argument, opacity)) ctx.consume_argument();
+  else opacity = 1;
+  ctx.interp.print_message(ctx.images, "Set opacity of 3D object%s to %g.", ctx.selection_display.c_str(), opacity);
+  edit_each_object(ctx, true, [&](Kovo<float> &img, unsigned int) {
+    img.color_Kovo3d(0, 0, 0, (float)opacity, false, true);
+  });
+  return command_result::next_item;
+}
+
+// The rotation of 'angle' degrees around the axis (u, v, w), (0, 0, 1) when
+// the axis is null: a 3 x 3 matrix whose rows give the new coordinates.
+Kovo<float> rotation_matrix(double u, double v, double w, double angle) {
+  const double N = std::sqrt(u * u + v * v + w * w);
+  const double X = N > 0 ? u / N : 0, Y = N > 0 ? v / N : 0, Z = N > 0 ? w / N : 1;
+  const double a = angle * 0.017453292519943295, c = std::cos(a), s = std::sin(a), o = 1 - c;
+  const double m[9] = { X * X * o + c,     X * Y * o - Z * s, X * Z * o + Y * s,
+                        X * Y * o + Z * s, Y * Y * o + c,     Y * Z * o - X * s,
+                        X * Z * o - Y * s, Y * Z * o + X * s, Z * Z * o + c };
+  Kovo<float> res(3, 3, 1, 1);
+  for (unsigned int k = 0; k < 9; ++k) res[k] = (float)m[k];
+  return res;
+}
+
+command_result run_rotate3d(command_context &ctx) {
+  const std::string &argument = ctx.fetch_argument(false);
+  float v[4] = { 0, 0, 0, 0 };
+  unsigned int count = 0;
+  if (!read_numbers(argument, 4, v, count) || count != 4) ctx.argument_error(argument.c_str());
+  ctx.interp.print_message(ctx.images, "Rotate 3D object%s around axis (%g,%g,%g), with angle %g deg.",
+                           ctx.selection_display.c_str(), v[0], v[1], v[2], v[3]);
+  const Kovo<float> matrix = rotation_matrix(v[0], v[1], v[2], v[3]);
+  edit_each_object(ctx, true, [&](Kovo<float> &img, unsigned int) { img.rotate_Kovo3d(matrix); });
+  return command_result::next_item;
+}
+
+command_result run_reverse3d(command_context &ctx) {
+  ctx.interp.print_message(ctx.images, "Reverse orientation of 3D object%s.", ctx.selection_display.c_str());
+  edit_each_object(ctx, true, [](Kovo<float> &img, unsigned int) { img.reverse_Kovo3d(); });
+  return command_result::next_item;
+}
+
+// An optional argument that is exactly "0" or "1": consumed, its value in
+// 'flag'; anything else leaves it and 'flag' unchanged.
+void read_optional_flag(command_context &ctx, bool &flag) {
+  const std::string argument = ctx.peek_argument(false);
+  if (argument == "0" || argument == "1") {
+    flag = argument == "1";
+    ctx.consume_argument();
+  }
+}
+
+// ---- split3d ----
+
+// Cuts a Kovo3d that passes the quick check into column vectors; false
+// when its entries do not fit the vector.
+bool split_object(const Kovo<float> &img, bool is_fine, KovoList<float> &parts) {
+  const float *const data = img.data;
+  const std::size_t N = img.size();
+  const unsigned int V = kovo::float_to_count(data[6]), P = kovo::float_to_count(data[7]);
+  auto add = [&](std::size_t from, std::size_t to) {
+    Kovo<float> part;
+    if (to > from) part.assign(data + from, 1, (unsigned int)(to - from), 1, 1);
+    part.move_to(parts);
+  };
+  add(0, 6);
+  add(6, 8);
+  std::size_t pos = 8 + 3 * (std::size_t)V;
+  add(8, pos);
+  for (int section = 0; section < 3; ++section) {
+    const std::size_t start = pos;
+    for (unsigned int i = 0; i < P; ++i) {
+      if (pos >= N) return false;
+      const std::size_t entry = pos;
+      if (!section) pos += 1 + (std::size_t)kovo_library::kovo_detail::d3::plain_uint(data[pos]);
+      else {
+        bool is_shared = false;
+        unsigned int j = 0;
+        pos += kovo_library::kovo_detail::d3::entry_length(data, pos, N, section == 1 ? 3 : 1, is_shared, j);
+      }
+      if (pos > N) return false;
+      if (is_fine) add(entry, pos);
+    }
+    if (!is_fine) add(start, pos);
+  }
+  return true;
+}
+
+command_result run_split3d(command_context &ctx) {
+  bool is_fine = false;
+  read_optional_flag(ctx, is_fine);
+  ctx.interp.print_message(ctx.images, "Split 3D object%s into property vectors%s.", ctx.selection_display.c_str(),
+                           is_fine ? "" : " (full split)");
+  ctx.interp.images_changed = true;
+  const unsigned int n = selected_count(ctx);
+  unsigned int shift = 0;
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int index = ctx.selection[k] + shift;
+    KovoList<float> parts;
+    if (!ctx.images[index].validate_Kovo3d(false) || !split_object(ctx.images[index], is_fine, parts)) {
+      report_invalid_object(ctx, index);
+      ctx.error("Command 'split3d': Invalid 3D object [%d], in selected image%s.", (int)index,
+                selection_text(ctx).c_str());
+    }
+    const Kovo<char> copy_name = get_mark_copy_name(ctx.names[index]);
+    const unsigned int count = parts.size;
+    if (ctx.is_plus) {
+      for (unsigned int p = 0; p < count; ++p) {
+        parts[p].move_to(ctx.images);
+        Kovo<char>(copy_name).move_to(ctx.names);
+      }
+      continue;
+    }
+    Kovo<char> name(ctx.names[index]);
+    ctx.images.remove(index);
+    ctx.names.remove(index);
+    for (unsigned int p = 0; p < count; ++p) {
+      parts[p].move_to(ctx.images, index + p);
+      (p ? Kovo<char>(copy_name) : name).move_to(ctx.names, index + p);
+    }
+    shift += count - 1;
+  }
+  return command_result::next_item;
+}
+
+// ---- check3d ----
+
+// Writes a result text after the log line, when detail messages are on.
+void complete_check_line(command_context &ctx, const char *text) {
+  if (!ctx.details_on()) return;
+  kovo::mutex_guard lock(29);
+  std::FILE *const out = kovo::output();
+  std::fputs(text, out);
+  std::fflush(out);
+}
+
+command_result run_check3d(command_context &ctx) {
+  bool is_full = true;
+  read_optional_flag(ctx, is_full);
+  if (ctx.details_on())
+    ctx.interp.print_message(ctx.images, "Check validity of 3D object%s (%s check)", ctx.selection_display.c_str(),
+                             is_full ? "full" : "fast");
+  const unsigned int n = selected_count(ctx);
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int index = ctx.selection[k];
+    char message[1024];
+    if (ctx.images[index].validate_Kovo3d(is_full, message)) continue;
+    complete_check_line(ctx, " -> invalid.");
+    ctx.error("Command 'check3d': Invalid 3D object [%d], in selected image%s (%s).", (int)index,
+              selection_text(ctx).c_str(), message);
+  }
+  complete_check_line(ctx, " -> valid.");
+  return command_result::next_item;
+}
+
+// ---- Generators ----
+
+// A formula compiled for sampling, with no image attached. finish() runs its
+// end code and deletes it; an error path deletes it without the end code.
+class sampled_formula {
+public:
+  sampled_formula(const std::string &text, const char *caller)
+      : parser(new math_parser(text.c_str(), caller, no_image)) {}
+  ~sampled_formula() { delete parser; }
+  double operator()(float x, float y, float z, float c) const { return (*parser)(x, y, z, c); }
+  void finish() {
+    math_parser *const p = parser;
+    parser = nullptr;
+    Kovo<float>::formula_functor_delete(p);
+  }
+
+private:
+  static const Kovo<float> no_image;
+  math_parser *parser;
+};
+const Kovo<float> sampled_formula::no_image;
+
+// A grid axis of 'n' nodes over [a, b] (n from a size, a negated size being
+// a percentage of the range).
+mesh3d::grid_axis formula_axis(float a, float b, float size) {
+  float n = size >= 0 ? size : std::floor((b - a) * 0.01f * -size + 1.5f);
+  if (!(n >= 1)) n = 1;
+  const unsigned int nodes = (unsigned int)std::min(n, 2147483647.0f);
+  return mesh3d::grid_axis{ nodes, a, (b - a) / (float)(nodes - 1) };
+}
+
+// The colour rows of the isolines and isosurfaces of an image of s
+// channels: 220 with uniform noise of amplitude 35 (clamped to 0..255),
+// then grey for one channel, red, green and blue for the first three.
+Kovo<unsigned char> channel_colours(unsigned int s) {
+  Kovo<float> table(3, s, 1, 1);
+  table.fill(220.0f);
+  table.noise(35, 1);
+  Kovo<unsigned char> res(3, s, 1, 1);
+  for (std::size_t k = 0; k < res.size(); ++k) res[k] = (unsigned char)std::min(std::max(table[k], 0.0f), 255.0f);
+  static const unsigned char rows[3][3] = { { 255, 30, 30 }, { 30, 255, 30 }, { 30, 30, 255 } };
+  if (s == 1) res(0, 0) = res(1, 0) = res(2, 0) = 200;
+  else
+    for (unsigned int r = 0; r < std::min(s, 3U); ++r)
+      for (unsigned int c = 0; c < 3; ++c) res(c, r) = rows[r][c];
+  return res;
+}
+
+// The parts shared by the image forms of isoline3d and isosurface3d.
+struct mesh_command {
+  const char *name;          // "isoline3d" or "isosurface3d"
+  const char *log_image;     // log of the image form
+  unsigned int arity;        // 2 segments, 3 triangles
+  bool is_surface;
+};
+
+// The image form: one object per selected image, each channel's mesh in its
+// colour.
+void mesh_of_images(command_context &ctx, const mesh_command &c, double value, bool is_percent) {
+  ctx.interp.print_message(ctx.images, c.log_image, ctx.selection_display.c_str(), value, percent_mark(is_percent));
+  ctx.interp.images_changed = true;
+  const unsigned int n = selected_count(ctx);
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int index = ctx.selection[k];
+    const Kovo<float> &img = ctx.images[index];
+    if (img.is_empty()) {
+      if (ctx.is_plus) {
+        Kovo<float> empty;
+        append_result(ctx, empty, index);
+      }
+      continue;
+    }
+    const Kovo<unsigned char> colours = channel_colours(img.spectrum);
+    mesh3d::vertex_list vertices;
+    mesh3d::primitive_list primitives(c.arity);
+    std::vector<unsigned char> primitive_colours;
+    for (unsigned int ch = 0; ch < img.spectrum; ++ch) {
+      const Kovo<float> channel = img.get_shared_channel(ch);
+      double v = value;
+      if (is_percent) {
+        double m = 0;
+        const double M = channel.max_min(m);
+        v = m + value * 0.01 * (M - m);
+      }
+      const unsigned int before = primitives.size();
+      if (c.is_surface) mesh3d::isosurface_of_image(channel, (float)v, vertices, primitives, abort_flag());
+      else {
+        if (channel.depth > 1)
+          kovo::throw_image<KovoInstanceException>(channel, "get_isoline3d(): Instance is not a 2D image.");
+        mesh3d::isolines_of_image(channel, (float)v, vertices, primitives, abort_flag());
+      }
+      for (unsigned int p = before; p < primitives.size(); ++p)
+        primitive_colours.insert(primitive_colours.end(), &colours(0, ch), &colours(0, ch) + 3);
+    }
+    if (!vertices.size()) {
+      if (c.is_surface && img.depth < 2)
+        ctx.interp.print_warning(ctx.images, false,
+                                 "Command 'isosurface3d': Image [%u] has a single slice, isovalue %g%s not found.",
+                                 index, value, percent_mark(is_percent));
+      else
+        ctx.interp.print_warning(ctx.images, false, "Command '%s': Isovalue %g%s not found in image [%u].", c.name,
+                                 value, percent_mark(is_percent), index);
+    }
+    Kovo<float> object = kovo::d3::pack_flat_mesh(kovo::d3::flat_mesh{
+      vertices.xyz.data(), vertices.size(), primitives.indices.data(), c.arity, primitives.size(),
+      primitive_colours.empty() ? nullptr : primitive_colours.data() });
+    place_object(ctx, index, object);
+  }
+}
+
+// The packed object of a formula's mesh (colours 200, opacities 1).
+Kovo<float> pack_plain(const mesh3d::vertex_list &vertices, const mesh3d::primitive_list &primitives) {
+  return kovo::d3::pack_flat_mesh(kovo::d3::flat_mesh{ vertices.xyz.data(), vertices.size(),
+                                                        primitives.indices.data(), primitives.arity,
+                                                        primitives.size(), nullptr });
+}
+
+// Sizes of a formula form: 'count' fields, each a number above 0 optionally
+// followed by '%' (a percentage is returned negated), rounded.
+bool read_sizes(const std::vector<std::string> &fields, std::size_t first, unsigned int count, float *sizes,
+                bool *is_percent) {
+  for (unsigned int k = 0; k < count; ++k) {
+    if (!read_number_or_percent(fields[first + k], sizes[k], is_percent[k]) || !(sizes[k] > 0)) return false;
+    sizes[k] = rounded_size(sizes[k]);
+  }
+  return true;
+}
+
+// The formula form of isoline3d; false when the argument is not one.
+bool isoline_of_formula(command_context &ctx, const std::string &argument) {
+  std::string formula;
+  std::vector<std::string> fields;
+  if (!read_formula(argument, formula, fields)) return false;
+  float value = 0, r[4] = { -3, -3, 3, 3 }, sizes[2] = { 256, 256 };
+  bool is_percent[2] = { false, false };
+  const std::size_t nf = fields.size();
+  if ((nf != 1 && nf != 5 && nf != 7) || !read_number(fields[0], value)) return false;
+  for (std::size_t k = 1; k < std::min<std::size_t>(nf, 5); ++k)
+    if (!read_number(fields[k], r[k - 1])) return false;
+  if (nf == 7 && !read_sizes(fields, 5, 2, sizes, is_percent)) ctx.argument_error(argument.c_str());
+  ctx.interp.print_message(ctx.images,
+                           "Extract 3D isoline %g from formula '%s', in range (%g,%g)-(%g,%g) with size %g%sx%g%s.",
+                           value, formula.c_str(), r[0], r[1], r[2], r[3], sizes[0], percent_mark(is_percent[0]),
+                           sizes[1], percent_mark(is_percent[1]));
+  sampled_formula f(formula, nullptr);
+  mesh3d::vertex_list vertices;
+  mesh3d::primitive_list segments(2);
+  const mesh3d::grid_axis ax = formula_axis(r[0], r[2], is_percent[0] ? -sizes[0] : sizes[0]),
+                          ay = formula_axis(r[1], r[3], is_percent[1] ? -sizes[1] : sizes[1]);
+  auto sample = [&](unsigned int, unsigned int, float X, float Y) { return (float)f(X, Y, 0, 0); };
+  mesh3d::march_squares(ax, ay, value, sample, vertices, segments, abort_flag());
+  f.finish();
+  ctx.interp.images_changed = true;
+  Kovo<float> object = pack_plain(vertices, segments);
+  append_named(ctx, object, "[3D isoline %g of '%s']", value, formula.c_str());
+  return true;
+}
+
+// The formula form of isosurface3d; false when the argument is not one.
+bool isosurface_of_formula(command_context &ctx, const std::string &argument) {
+  std::string formula;
+  std::vector<std::string> fields;
+  if (!read_formula(argument, formula, fields)) return false;
+  float value = 0, r[6] = { -3, -3, -3, 3, 3, 3 }, sizes[3] = { 32, 32, 32 };
+  bool is_percent[3] = { false, false, false };
+  const std::size_t nf = fields.size();
+  if ((nf != 1 && nf != 7 && nf != 10) || !read_number(fields[0], value)) return false;
+  for (std::size_t k = 1; k < std::min<std::size_t>(nf, 7); ++k)
+    if (!read_number(fields[k], r[k - 1])) return false;
+  if (nf == 10 && !read_sizes(fields, 7, 3, sizes, is_percent)) ctx.argument_error(argument.c_str());
+  ctx.interp.print_message(
+    ctx.images, "Extract 3D isosurface %g from formula '%s', in range (%g,%g,%g)-(%g,%g,%g) with size %g%sx%g%sx%g%s.",
+    value, formula.c_str(), r[0], r[1], r[2], r[3], r[4], r[5], sizes[0], percent_mark(is_percent[0]), sizes[1],
+    percent_mark(is_percent[1]), sizes[2], percent_mark(is_percent[2]));
+  sampled_formula f(formula, nullptr);
+  mesh3d::vertex_list vertices;
+  mesh3d::primitive_list triangles(3);
+  mesh3d::grid_axis axes[3];
+  for (unsigned int k = 0; k < 3; ++k) axes[k] = formula_axis(r[k], r[k + 3], is_percent[k] ? -sizes[k] : sizes[k]);
+  auto sample = [&](unsigned int, unsigned int, unsigned int, float X, float Y, float Z) {
+    return (float)f(X, Y, Z, 0);
+  };
+  mesh3d::march_cubes(axes[0], axes[1], axes[2], value, sample, vertices, triangles, abort_flag());
+  f.finish();
+  ctx.interp.images_changed = true;
+  Kovo<float> object = pack_plain(vertices, triangles);
+  append_named(ctx, object, "[3D isosurface %g of '%s']", value, formula.c_str());
+  return true;
+}
+
+// The image form's isovalue: a number, or a number followed by '%'.
+command_result run_mesh_command(command_context &ctx, const mesh_command &c) {
+  const std::string &argument = ctx.fetch_argument(false);
+  double value = 0;
+  bool is_percent = false;
+  if (read_number_or_percent(argument, value, is_percent)) mesh_of_images(ctx, c, value, is_percent);
+  else if (!(c.is_surface ? isosurface_of_formula(ctx, argument) : isoline_of_formula(ctx, argument)))
+    ctx.argument_error(argument.c_str());
+  return command_result::next_item;
+}
+
+command_result run_isoline3d(command_context &ctx) {
+  static const mesh_command c = { "isoline3d", "Extract 3D isolines from image%s, using isovalue %g%s.", 2, false };
+  return run_mesh_command(ctx, c);
+}
+command_result run_isosurface3d(command_context &ctx) {
+  static const mesh_command c = { "isosurface3d", "Extract 3D isosurface from image%s, using isovalue %g%s.", 3,
+                                  true };
+  return run_mesh_command(ctx, c);
+}
+
+// ---- streamline3d ----
+
+// The traced points as an object: N vertices, N - 1 segments, colour 200.
+Kovo<float> streamline_object(const Kovo<float> &points) {
+  const unsigned int N = points.is_empty() ? 0 : points.width;
+  mesh3d::vertex_list vertices;
+  mesh3d::primitive_list segments(2);
+  if (N >= 2) {
+    vertices.xyz.resize(3 * (std::size_t)N);
+    for (unsigned int k = 0; k < N; ++k)
+      for (unsigned int c = 0; c < 3; ++c) vertices.xyz[3 * (std::size_t)k + c] = c < points.height ? points(k, c) : 0;
+    for (unsigned int k = 0; k + 1 < N; ++k) {
+      segments.indices.push_back(k);
+      segments.indices.push_back(k + 1);
+    }
+  }
+  return pack_plain(vertices, segments);
+}
+
+// The streamline of an image field, through the filtering family's tracer
+// when it is part of the build.
+template<typename I, typename = void> struct has_streamline : std::false_type {};
+template<typename I>
+struct has_streamline<I, std::void_t<decltype(std::declval<const I &>().streamline(0.f, 0.f, 0.f, 0.f, 0.f, 0U,
+                                                                                       false, false))>>
+    : std::true_type {};
+
+template<typename I>
+Kovo<float> trace_image(const I &img, const float p[3], float L, float dl, unsigned int interpolation,
+                        bool is_backward, bool is_oriented) {
+  if constexpr (has_streamline<I>::value)
+    return img.streamline(p[0], p[1], p[2], L, dl, interpolation, is_backward, is_oriented);
+  else
+    kovo::throw_image<KovoInstanceException>(img, "streamline(): Function not available in this build.");
+}
+
+// Trailing fields of streamline3d: L, dl, interpolation, backward, oriented.
+struct trace_options {
+  float L = 100, dl = 0.1f;
+  unsigned int interpolation = 2, backward = 0, oriented = 0;
+};
+bool read_trace_options(const std::vector<std::string> &fields, std::size_t first, trace_options &o) {
+  const std::size_t n = fields.size();
+  if (n < first || n > first + 5) return false;
+  if (n > first && !read_number(fields[first], o.L)) return false;
+  if (n > first + 1 && !read_number(fields[first + 1], o.dl)) return false;
+  unsigned int *const u[3] = { &o.interpolation, &o.backward, &o.oriented };
+  for (std::size_t k = first + 2; k < n; ++k)
+    if (!read_unsigned(fields[k], *u[k - first - 2])) return false;
+  return true;
+}
+
+// The image form; false when the argument is not one.
+bool streamline_of_images(command_context &ctx, const std::string &argument) {
+  const std::vector<std::string> fields = split_fields(argument);
+  float p[3];
+  bool is_percent[3];
+  trace_options o;
+  if (fields.size() < 3) return false;
+  for (unsigned int k = 0; k < 3; ++k)
+    if (fields[k].empty() || fields[k].size() > 255 ||
+        fields[k].find_first_not_of("0123456789.eE%+-") != std::string::npos ||
+        !read_number_or_percent(fields[k], p[k], is_percent[k]))
+      return false;
+  if (!read_trace_options(fields, 3, o) || !(o.L >= 0) || !(o.dl > 0) || o.interpolation > 3 || o.backward > 1 ||
+      o.oriented > 1)
+    return false;
+  ctx.interp.print_message(ctx.images, "Extract 3D streamline from image%s, starting from (%g%s,%g%s,%g%s).",
+                           ctx.selection_display.c_str(), p[0], percent_mark(is_percent[0]), p[1],
+                           percent_mark(is_percent[1]), p[2], percent_mark(is_percent[2]));
+  ctx.interp.images_changed = true;
+  const unsigned int n = selected_count(ctx);
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int index = ctx.selection[k];
+    const Kovo<float> &img = ctx.images[index];
+    const unsigned int sizes[3] = { img.width, img.height, img.depth };
+    float start[3];
+    for (unsigned int c = 0; c < 3; ++c) {
+      const float v = is_percent[c] ? p[c] * 0.01f * (float)((int)sizes[c] - 1) : p[c];
+      start[c] = std::floor(v + 0.5f);
+    }
+    Kovo<float> object =
+      streamline_object(trace_image(img, start, o.L, o.dl, o.interpolation, o.backward != 0, o.oriented != 0));
+    if (kovo::float_to_count(object[6]) < 2)
+      ctx.interp.print_warning(ctx.images, false,
+                               "Command 'streamline3d': Empty streamline starting from (%g%s,%g%s,%g%s) in image [%u].",
+                               p[0], percent_mark(is_percent[0]), p[1], percent_mark(is_percent[1]), p[2],
+                               percent_mark(is_percent[2]), index);
+    place_object(ctx, index, object);
+  }
+  return true;
+}
+
+// A streamline of a formula field f(p, 0..2), traced in single precision.
+struct formula_field {
+  const sampled_formula &f;
+  void operator()(const float p[3], float dl, float res[3]) const {
+    for (unsigned int c = 0; c < 3; ++c) res[c] = (float)f(p[0], p[1], p[2], (float)c) * dl;
+  }
+};
+
+Kovo<float> trace_formula(const sampled_formula &f, const float start[3], unsigned int N, const trace_options &o) {
+  Kovo<float> points;
+  if (!N) return points;
+  points.assign(N, 3, 1, 1);
+  const formula_field field{ f };
+  float p[3] = { start[0], start[1], start[2] }, previous[3];
+  field(p, o.dl, previous);
+  const bool is_oriented = o.oriented != 0;
+  // Orients an increment along the previous step.
+  auto orient = [&](float k[3]) {
+    if (is_oriented && k[0] * previous[0] + k[1] * previous[1] + k[2] * previous[2] < 0)
+      for (unsigned int c = 0; c < 3; ++c) k[c] = -k[c];
+  };
+  auto at = [&](const float k[3], float res[3]) {
+    const float q[3] = { p[0] + k[0], p[1] + k[1], p[2] + k[2] };
+    field(q, o.dl, res);
+  };
+  const float half = o.dl / 2;
+  for (unsigned int n = 0; n < N; ++n) {
+    if ((n & 255) == 0) mesh3d::poll(abort_flag());
+    for (unsigned int c = 0; c < 3; ++c) points(n, c) = p[c];
+    float s[3];
+    switch (o.interpolation) {
+    case 0: {
+      const float q[3] = { std::round(p[0]), std::round(p[1]), std::round(p[2]) };
+      field(q, o.dl, s);
+      orient(s);
+      break;
+    }
+    case 1: field(p, o.dl, s); orient(s); break;
+    case 2: {
+      float k1[3];
+      field(p, half, k1);
+      orient(k1);
+      at(k1, s);
+      orient(s);
+      break;
+    }
+    default: {
+      float k1[3], k2[3], k3[3], k4[3];
+      field(p, half, k1);
+      orient(k1);
+      const formula_field half_field{ f };
+      auto step = [&](const float k[3], float res[3]) {
+        const float q[3] = { p[0] + k[0], p[1] + k[1], p[2] + k[2] };
+        half_field(q, half, res);
+        orient(res);
+      };
+      step(k1, k2);
+      step(k2, k3);
+      step(k3, k4);
+      for (unsigned int c = 0; c < 3; ++c) s[c] = (k1[c] + k4[c]) / 3 + 2 * (k2[c] + k3[c]) / 3;
+    }
+    }
+    for (unsigned int c = 0; c < 3; ++c) {
+      previous[c] = s[c];
+      p[c] = o.backward ? p[c] - s[c] : p[c] + s[c];
+    }
+  }
+  return points;
+}
+
+// The formula form; false when the argument is not one.
+bool streamline_of_formula(command_context &ctx, const std::string &argument) {
+  std::string formula;
+  std::vector<std::string> fields;
+  if (!read_formula(argument, formula, fields)) return false;
+  float p[3];
+  trace_options o;
+  if (fields.size() < 3) return false;
+  for (unsigned int k = 0; k < 3; ++k)
+    if (!read_number(fields[k], p[k])) return false;
+  if (!read_trace_options(fields, 3, o) || !(o.dl > 0) || o.interpolation > 3) return false;
+  unsigned int N = 0;
+  if (o.L > 0) {
+    const double count = std::floor((double)(o.L / o.dl) + 1.5);
+    if (!(count <= 2147483647.0)) ctx.argument_error(argument.c_str());
+    N = (unsigned int)count;
+  }
+  ctx.interp.print_message(ctx.images, "Extract 3D streamline from formula '%s', starting from (%g,%g,%g).",
+                           formula.c_str(), p[0], p[1], p[2]);
+  sampled_formula f(formula, "streamline");
+  Kovo<float> object = streamline_object(trace_formula(f, p, N, o));
+  if (N < 2)
+    ctx.interp.print_warning(ctx.images, false,
+                             "Command 'streamline3d': Empty streamline starting from (%g,%g,%g) in expression '%s'.",
+                             p[0], p[1], p[2], formula.c_str());
+  f.finish();
+  ctx.interp.images_changed = true;
+  append_named(ctx, object, "[3D streamline of '%s' at (%g,%g,%g)]", formula.c_str(), p[0], p[1], p[2]);
+  return true;
+}
+
+command_result run_streamline3d(command_context &ctx) {
+  const std::string &argument = ctx.fetch_argument(false);
+  if (!streamline_of_images(ctx, argument) && !streamline_of_formula(ctx, argument))
+    ctx.argument_error(argument.c_str());
+  return command_result::next_item;
+}
+
+// ---- sphere3d ----
+
+command_result run_sphere3d(command_context &ctx) {
+  const std::string &argument = ctx.fetch_argument(false);
+  float v[2] = { 100, 3 };
+  unsigned int count = 0;
+  if (!read_numbers(argument, 2, v, count) || !(v[1] >= 0)) ctx.argument_error(argument.c_str());
+  const float radius = v[0], recursions = std::floor(v[1] + 0.5f);
+  ctx.interp.print_message(ctx.images, "Input 3D sphere, with radius %g and %g recursions.", radius, recursions);
+  // Beyond 12 rounds the counts no longer fit a Kovo3d.
+  if (recursions > 12) {
+    const double r = std::min(recursions, 16.0f), V = 10 * std::pow(4.0, r) + 2, P = 20 * std::pow(4.0, r);
+    kovo::throw_image<KovoInstanceException>(Kovo<float>(), "object3dtoKovo3d(): Invalid specified 3D object (%u,%u) "
+                                             "(count above 1073741823).", (unsigned int)std::min(V, 4294967295.0),
+                                             (unsigned int)std::min(P, 4294967295.0));
+  }
+  mesh3d::vertex_list vertices;
+  mesh3d::primitive_list triangles(3);
+  mesh3d::unit_sphere((unsigned int)recursions, vertices, triangles, abort_flag());
+  for (float &c : vertices.xyz) c *= radius;
+  ctx.interp.images_changed = true;
+  Kovo<float> object = pack_plain(vertices, triangles);
+  append_named(ctx, object, "[3D sphere]");
+  return command_result::next_item;
+}
+
+const command_entry entries[] = {
+  { "add3d", run_add3d },         { "sub3d", run_sub3d },
+  { "mul3d", run_mul3d },         { "div3d", run_div3d },
+  { "color3d", run_color3d },     { "col3d", run_color3d },
+  { "opacity3d", run_opacity3d }, { "rotate3d", run_rotate3d },
+  { "reverse3d", run_reverse3d }, { "split3d", run_split3d },
+  { "check3d", run_check3d },     { "isoline3d", run_isoline3d },
+  { "isosurface3d", run_isosurface3d }, { "streamline3d", run_streamline3d },
+  { "sphere3d", run_sphere3d },
+};
+const command_registrar registrar(entries);
+
+} // namespace
+} // namespace vamo_lang

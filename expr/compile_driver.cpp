@@ -320,7 +320,8 @@ Kovo<T>::kovo_math_parser::find_function(const char *ss) const {
     { "continue", &kovo_math_parser::function_continue },
     { nullptr, nullptr } };
   static const function_entry *const tables[] = { control_functions, math_functions(),
-                                                  image_functions(), matrix_functions() };
+                                                  image_functions(), matrix_functions(),
+                                                  text_functions() };
   for (const function_entry *table : tables)
     for (const function_entry *f = table; f->name; ++f) {
       const std::size_t len = std::strlen(f->name);

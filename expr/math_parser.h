@@ -59,6 +59,14 @@ struct Kovo<T>::kovo_math_parser {
   const KovoList<T> &input_list;
   Kovo<T> &output_image;
   KovoList<T> &output_list;
+  // The images that evaluation reads and writes: input_image and
+  // output_image, until run() has run commands that may change the lists;
+  // from then on the list entries they were found at (an empty image when
+  // the entry is gone). lists_changes counts those run() calls: a caller
+  // that keeps pointers into the output image checks it.
+  const Kovo<T> *eval_input;
+  Kovo<T> *eval_output;
+  unsigned int lists_changes;
   Kovo<double> input_statistics;
   Kovo<double> const_cache_values;
   KovoList<double> list_statistics, median_cache, norm_cache;
@@ -229,27 +237,34 @@ struct Kovo<T>::kovo_math_parser {
 #include "expr/parser_math.inc"
 #include "expr/parser_image.inc"
 #include "expr/parser_matrix.inc"
+#include "expr/parser_text.inc"
 };
 
 // Calls from running expressions back into the interpreter whose image list
 // is the parser's output list: run(), store(), get() and name(). The
 // interpreter installs them; while one is null, the function it serves fails
-// as when the expression runs outside any interpreter.
+// as when the expression runs outside any interpreter. Failures other than
+// a missing interpreter are thrown as KovoArgumentException with the
+// function's whole message.
 template<typename T>
 struct kovo_math_hooks {
-  // Runs a command line in the interpreter of 'list'. Returns false when no
-  // interpreter owns the list; sets 'error' when the commands failed, else
-  // 'status' to the interpreter's status text.
-  static bool (*run)(const char *command_line, KovoList<T> &list, std::string &status,
-                     std::string &error);
+  // Runs a command line in the interpreter of 'list': 0 when no interpreter
+  // owns the list; 1 when the commands ran ('status' receives its status
+  // text); 2 when they failed with an interpreter error ('error' receives
+  // its message).
+  static int (*run)(const char *command_line, KovoList<T> &list, std::string &status,
+                    std::string &error);
   // Stores 'count' values as a w x h x d x s image into the variable 'name'.
   static void (*store)(const double *values, unsigned int count, unsigned int w, unsigned int h,
                        unsigned int d, unsigned int s, bool is_compressed, const char *name,
                        KovoList<T> &list);
-  // Reads the variable 'name' into 'size' values at 'dest' (one when size is 0).
+  // Reads the variable 'name' into 'size' values at 'dest' (one when size
+  // is 0) and returns the value of the call.
   static double (*get)(double *dest, unsigned int size, bool as_string, const char *name,
                        KovoList<T> &list);
-  // Copies the name of image 'index' of the interpreter's list into 'dest'.
+  // Copies the name of image 'index' of the interpreter's list into 'dest'
+  // (nothing for an index beyond its names); false when no interpreter owns
+  // the list.
   static bool (*name)(unsigned int index, KovoList<T> &list, double *dest, unsigned int size);
 };
 

@@ -27,7 +27,7 @@ Kovo<double> &cache_entry(const parser_t<T> &mp, KovoList<double> &cache, unsign
 // The output image (index word ~0) or the output-list image the index names.
 template<typename T>
 const Kovo<T> &output_target(parser_t<T> &mp, kovo_uint64 index_word) {
-  if ((index_word & 0xFFFFFFFFU) == 0xFFFFFFFFU) return mp.output_image;
+  if ((index_word & 0xFFFFFFFFU) == 0xFFFFFFFFU) return *mp.eval_output;
   return kovo::mp_list_image(mp.output_list, mp.mem.data[index_word]);
 }
 

@@ -154,7 +154,7 @@ void read_pixel_at(const Kovo<T> &img, double x, double y, double z, int interpo
 } // namespace
 
 MP_DEF(mp_i) {
-  const Kovo<T> &img = mp.input_image;
+  const Kovo<T> &img = *mp.eval_input;
   std::int64_t x, y, z, c;
   current_point<T>(mp, x, y, z, c);
   if (x < 0 || y < 0 || z < 0 || c < 0 || x >= img.width || y >= img.height || z >= img.depth ||
@@ -176,11 +176,11 @@ namespace {
 } // namespace
 
 MP_DEF(mp_i_offset) {
-  return read_offset(mp.input_image, kovo::mp_to_int64(_mp_arg(2)), _mp_arg(3));
+  return read_offset(*mp.eval_input, kovo::mp_to_int64(_mp_arg(2)), _mp_arg(3));
 }
 
 MP_DEF(mp_j_offset) {
-  const Kovo<T> &img = mp.input_image;
+  const Kovo<T> &img = *mp.eval_input;
   return read_offset(img, kovo::mp_wrap_add(kovo::mp_to_int64(_mp_arg(2)), current_offset<T>(mp, img, true)),
                      _mp_arg(3));
 }
@@ -197,13 +197,13 @@ MP_DEF(mp_list_j_offset) {
 }
 
 MP_DEF(mp_I_offset) {
-  read_pixel_offset(mp.input_image, kovo::mp_to_int64(_mp_arg(2)), _mp_arg(3), &_mp_slot(1) + 1,
+  read_pixel_offset(*mp.eval_input, kovo::mp_to_int64(_mp_arg(2)), _mp_arg(3), &_mp_slot(1) + 1,
                     (unsigned int)_mp_op(4));
   return nan_value;
 }
 
 MP_DEF(mp_J_offset) {
-  const Kovo<T> &img = mp.input_image;
+  const Kovo<T> &img = *mp.eval_input;
   read_pixel_offset(img, kovo::mp_wrap_add(kovo::mp_to_int64(_mp_arg(2)), current_offset<T>(mp, img, false)),
                     _mp_arg(3), &_mp_slot(1) + 1, (unsigned int)_mp_op(4));
   return nan_value;
@@ -253,13 +253,13 @@ namespace {
   }
 } // namespace
 
-MP_DEF(mp_i_xyzc) { return scalar_at<T>(mp, mp.input_image, 2, false); }
-MP_DEF(mp_j_xyzc) { return scalar_at<T>(mp, mp.input_image, 2, true); }
+MP_DEF(mp_i_xyzc) { return scalar_at<T>(mp, *mp.eval_input, 2, false); }
+MP_DEF(mp_j_xyzc) { return scalar_at<T>(mp, *mp.eval_input, 2, true); }
 MP_DEF(mp_list_i_xyzc) { return scalar_at<T>(mp, kovo::mp_list_image(mp.input_list, _mp_arg(2)), 3, false); }
 MP_DEF(mp_list_j_xyzc) { return scalar_at<T>(mp, kovo::mp_list_image(mp.input_list, _mp_arg(2)), 3, true); }
 
-MP_DEF(mp_I_xyz) { pixel_at<T>(mp, mp.input_image, 2, false); return nan_value; }
-MP_DEF(mp_J_xyz) { pixel_at<T>(mp, mp.input_image, 2, true); return nan_value; }
+MP_DEF(mp_I_xyz) { pixel_at<T>(mp, *mp.eval_input, 2, false); return nan_value; }
+MP_DEF(mp_J_xyz) { pixel_at<T>(mp, *mp.eval_input, 2, true); return nan_value; }
 MP_DEF(mp_list_I_xyz) {
   pixel_at<T>(mp, kovo::mp_list_image(mp.input_list, _mp_arg(2)), 3, false);
   return nan_value;

@@ -21,7 +21,7 @@ template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
 // the index slot in word 2 (the list forms).
 template<typename T>
 Kovo<T> &target(parser_t<T> &mp, bool is_list) {
-  if (!is_list) return mp.output_image;
+  if (!is_list) return *mp.eval_output;
   return kovo::mp_list_image(mp.output_list, _mp_arg(2));
 }
 

@@ -115,6 +115,21 @@
   X(mp_print) X(mp_vector_print) X(mp_image_print) X(mp_echo) \
   X(mp_display_memory) X(mp_image_display) X(mp_vector_display)
 
+// mp_strings.cpp: strings built from values and values read from strings.
+#define KOVO_MP_STRINGS(X) \
+  X(mp_string) X(mp_stov) X(mp_vtos) X(mp_lowercase) X(mp_uppercase)
+
+// mp_files.cpp: dates, file sizes and kinds.
+#define KOVO_MP_FILES(X) X(mp_date) X(mp_fsize) X(mp_isdir) X(mp_isfile)
+
+// mp_hooks.cpp: calls back into the interpreter, nested expressions.
+#define KOVO_MP_HOOKS(X) X(mp_run) X(mp_store) X(mp_get) X(mp_name) X(mp_expr)
+
+// mp_image_functions.cpp: crops, sprites, shapes, resizing, filtering.
+#define KOVO_MP_IMAGE_FUNCTIONS(X) \
+  X(mp_image_crop) X(mp_image_draw) X(mp_ellipse) X(mp_polygon) X(mp_image_resize) \
+  X(mp_convolve) X(mp_correlate)
+
 // mp_unavailable.cpp: the call of a built-in function not in this build.
 #define KOVO_MP_UNAVAILABLE(X) X(mp_unavailable)
 
@@ -123,6 +138,7 @@
   KOVO_MP_VECTOR_FUNCTIONS(X) KOVO_MP_MATRIX(X) \
   KOVO_MP_MATH(X) KOVO_MP_RANDOM(X) KOVO_MP_REDUCE(X) \
   KOVO_MP_IMAGE_READ(X) KOVO_MP_IMAGE_WRITE(X) KOVO_MP_IMAGE_PROPS(X) KOVO_MP_PRINT(X) \
+  KOVO_MP_STRINGS(X) KOVO_MP_FILES(X) KOVO_MP_HOOKS(X) KOVO_MP_IMAGE_FUNCTIONS(X) \
   KOVO_MP_UNAVAILABLE(X)
 
 #endif

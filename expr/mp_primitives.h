@@ -35,6 +35,9 @@ namespace kovo {
   // function that the call 'text' (a name directly followed by '(') names;
   // -1 when it names none of them.
   int mp_unavailable_function(const char *text);
+  // Throws the run-time error of a built-in function whose code is not in
+  // this build: "...: Function '<name>()': This function is not available yet.".
+  [[noreturn]] void mp_unavailable_error(const char *pixel_type, const char *name);
 
   // Truncation toward zero to a signed 64-bit integer; NaN and values
   // outside the range give the smallest integer (as the hardware does).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "expr/mp_image.h"
+#include "expr/mp_text.h"
 
 namespace kovo_library {
 
@@ -34,16 +35,6 @@ std::string carried_text(const parser_t<T> &mp, unsigned int first, bool is_clip
   return s;
 }
 
-// A value as one character of a text (truncated, low 8 bits).
-inline char as_character(double v) { return (char)(unsigned char)kovo::mp_to_int32(v); }
-
-// Appends "%.17g" of a value.
-void append_number(std::string &s, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof(buf), "%.17g", v);
-  s += buf;
-}
-
 } // namespace
 
 MP_DEF(mp_print) {
@@ -53,7 +44,7 @@ MP_DEF(mp_print) {
   kovo::mutex_guard lock(6);
   std::FILE *const out = kovo::output();
   if (string_form)
-    std::fprintf(out, "\n[vamo_math_parser] %s = %.17g = '%c'", text.c_str(), value, as_character(value));
+    std::fprintf(out, "\n[vamo_math_parser] %s = %.17g = '%c'", text.c_str(), value, kovo::mp_char(value));
   else std::fprintf(out, "\n[vamo_math_parser] %s = %.17g", text.c_str(), value);
   std::fflush(out);
   return value;
@@ -69,7 +60,7 @@ MP_DEF(mp_vector_print) {
       line += "...,";
       k = n - 64;
     }
-    append_number(line, values[k]);
+    kovo::mp_append_number(line, values[k]);
     if (k + 1 < n) line += ",";
   }
   char size_text[32];
@@ -77,7 +68,7 @@ MP_DEF(mp_vector_print) {
   if (string_form) {
     std::string chars;
     for (unsigned int k = 0; k < n; ++k) {
-      const char ch = as_character(values[k]);
+      const char ch = kovo::mp_char(values[k]);
       if (!ch) break;
       chars.push_back(ch);
     }
@@ -105,17 +96,7 @@ MP_DEF(mp_image_print) {
 
 MP_DEF(mp_echo) {
   const kovo_uint64 *const op = mp.current_opcode.data;
-  const kovo_uint64 total = op[2];
-  std::string line = "\n";
-  for (kovo_uint64 k = 3; k + 1 < total; k += 2) {
-    const double *const v = mp.mem.data + op[k];
-    const unsigned int n = (unsigned int)op[k + 1];
-    if (!n) { append_number(line, *v); continue; }
-    for (unsigned int j = 1; j <= n; ++j) {
-      if (v[j] == 0 || std::isnan(v[j])) break;
-      line.push_back(as_character(v[j]));
-    }
-  }
+  const std::string line = "\n" + kovo::mp_joined_arguments(op, 3, op[2], mp.mem.data);
   std::fputs(line.c_str(), kovo::output());
   return nan_value;
 }

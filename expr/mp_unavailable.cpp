@@ -10,11 +10,8 @@ namespace kovo_library {
 
 namespace {
   const char *const unavailable_names[] = {
-    // strings, files and interpreter hooks
-    "addr", "date", "expr", "fsize", "get", "isdir", "isexpr", "isfile", "isin", "lowercase",
-    "name", "run", "same", "store", "stov", "string", "swap", "uppercase", "vtos",
-    // image and list functions
-    "convolve", "copy", "correlate", "crop", "draw", "ellipse", "polygon", "resize", "stats",
+    // image functions whose library operations are not wired in yet
+    "convolve", "correlate", "draw", "ellipse", "polygon",
   };
   const unsigned int unavailable_count = sizeof(unavailable_names) / sizeof(*unavailable_names);
 } // namespace
@@ -31,15 +28,18 @@ namespace kovo {
     return -1;
   }
 
+  void mp_unavailable_error(const char *pixel_type, const char *name) {
+    throw KovoArgumentException("[vamo_math_parser] Kovo<%s>: Function '%s()': "
+                                "This function is not available yet.",
+                                pixel_type, name);
+  }
+
 } // namespace kovo
 
 // [mp_unavailable, result, index of the name in the table].
 template<typename T> double mp_unavailable(typename Kovo<T>::kovo_math_parser &mp) {
   const kovo_uint64 k = _mp_op(2);
-  throw KovoArgumentException("[vamo_math_parser] Kovo<%s>: Function '%s()': "
-                              "This function is not available yet.",
-                              pixel_type_name<T>::name(),
-                              k < unavailable_count ? unavailable_names[k] : "");
+  kovo::mp_unavailable_error(pixel_type_name<T>::name(), k < unavailable_count ? unavailable_names[k] : "");
 }
 
 KOVO_MP_UNAVAILABLE(KOVO_MP_INSTANTIATE)

@@ -29,6 +29,7 @@ Kovo<T>::kovo_math_parser::kovo_math_parser(const char *text, const char *funcna
     input_list(list_inputs ? *list_inputs : placeholders<T>::input_list()),
     output_image(img_output ? *img_output : placeholders<T>::output_image()),
     output_list(list_outputs ? *list_outputs : placeholders<T>::output_list()),
+    eval_input(&input_image), eval_output(&output_image), lists_changes(0),
     substituted_macro(nullptr), next_slot(first_free_slot), median_slot(no_slot),
     norm_slot(no_slot), output_index_slot(no_slot), trace_depth(0), result_size(0),
     break_kind(0), const_cache_size(0), end_statement(false), fill_mode(is_fill),
@@ -420,7 +421,7 @@ void Kovo<T>::end_math_parser(kovo_math_parser *parser) {
 }
 
 template<typename T>
-bool (*kovo_math_hooks<T>::run)(const char *, KovoList<T> &, std::string &, std::string &) = nullptr;
+int (*kovo_math_hooks<T>::run)(const char *, KovoList<T> &, std::string &, std::string &) = nullptr;
 template<typename T>
 void (*kovo_math_hooks<T>::store)(const double *, unsigned int, unsigned int, unsigned int,
                                   unsigned int, unsigned int, bool, const char *,

@@ -228,18 +228,6 @@ Kovo<float> names_image(const std::vector<std::string> &names) {
   return res;
 }
 
-// The value of a stored variable: byte 29, "*store/", the name, a NUL and
-// the serialised list.
-Kovo<char> stored_value(const std::string &name, const KovoList<float> &list, bool compressed) {
-  const Kovo<unsigned char> bytes = list.get_serialize(compressed);
-  const std::string header = std::string(1, (char)29) + "*store/" + name;
-  const std::size_t size = header.size() + 1 + (bytes.data ? bytes.size() : 0);
-  Kovo<char> value((unsigned int)size, 1, 1, 1);
-  std::memcpy(value.data, header.c_str(), header.size() + 1);
-  if (bytes.data) std::memcpy(value.data + header.size() + 1, bytes.data, bytes.size());
-  return value;
-}
-
 command_result run_store(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string argument = ctx.fetch_argument();
@@ -319,6 +307,18 @@ const command_entry custom_commands[] = {
 const command_registrar registrar(custom_commands);
 
 } // namespace
+
+// The value of a stored variable: byte 29, "*store/", the name, a NUL and
+// the serialised list.
+Kovo<char> stored_value(const std::string &name, const KovoList<float> &list, bool compressed) {
+  const Kovo<unsigned char> bytes = list.get_serialize(compressed);
+  const std::string header = std::string(1, (char)29) + "*store/" + name;
+  const std::size_t size = header.size() + 1 + (bytes.data ? bytes.size() : 0);
+  Kovo<char> value((unsigned int)size, 1, 1, 1);
+  std::memcpy(value.data, header.c_str(), header.size() + 1);
+  if (bytes.data) std::memcpy(value.data + header.size() + 1, bytes.data, bytes.size());
+  return value;
+}
 
 void link_custom_commands() {}
 

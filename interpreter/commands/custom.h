@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/vamo.h"
+
 namespace vamo_lang {
+
+// The value of a variable that stores images: byte 29, "*store/", the
+// name, a NUL and the serialised list (compressed when asked).
+Kovo<char> stored_value(const std::string &name, const KovoList<float> &list, bool compressed);
 
 // Anchors: calling them does nothing but keeps their family linked.
 void link_custom_commands();   // command, uncommand, pass, store

@@ -81,6 +81,17 @@ namespace kovo {
   // Decodes backslash escapes in place (\n, \t, octal, \xHH, \uHHHH, \UHHHHHHHH, ...).
   void unescape(char *str);
 
+  // Attribute 'code' of the current local date (library/core/date.cpp):
+  // 0 year, 1 month (1-12), 2 day of the month, 3 day of the week (0 is
+  // Sunday), 4 hour, 5 minute, 6 second, 7 milliseconds; -1 for any other
+  // code. The vector form converts n codes in place from one clock reading.
+  double date(int code);
+  void date(double *codes, unsigned int n);
+  // The same attributes (0 to 6) of the modification date of a file or
+  // folder; -1 (every value) when the path is empty or cannot be examined.
+  double file_date(const char *path, int code);
+  void file_date(const char *path, double *codes, unsigned int n);
+
 } // namespace kovo
 } // namespace kovo_library
 

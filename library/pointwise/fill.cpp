@@ -32,18 +32,39 @@ inline void test_abort(const std::atomic<bool> *flag) {
   if (flag->load(std::memory_order_relaxed)) throw KovoAbortException();
 }
 
-// Evaluates the compiled expression at every point of img (scalar result)
-// or at every pixel (vector result), storing unless 'store' is false. The
-// coordinate slots cannot be assigned by an expression: y, z and c are set
-// once per row.
+// Whether the output image of the parser is still the image of the given
+// buffer and sizes: run() in the expression may run commands that remove
+// or resize it (the parser then finds it again in its list, or an empty
+// image when it is gone). Writes stop when it is not.
 template<typename T>
-void evaluate_points(Kovo<T> &img, typename Kovo<T>::kovo_math_parser &mp, bool store,
-                     bool backwards, const std::atomic<bool> *abort_flag) {
+bool same_target(const typename Kovo<T>::kovo_math_parser &mp, const T *buffer, unsigned int W,
+                 unsigned int H, unsigned int D, unsigned int S) {
+  const Kovo<T> &t = *mp.eval_output;
+  return t.data == buffer && t.width == W && t.height == H && t.depth == D && t.spectrum == S;
+}
+
+// Evaluates the compiled expression at every point of its output image
+// (scalar result) or at every pixel (vector result), storing unless
+// 'store' is false. The coordinate slots cannot be assigned by an
+// expression: y, z and c are set once per row.
+template<typename T>
+void evaluate_points(typename Kovo<T>::kovo_math_parser &mp, bool store, bool backwards,
+                     const std::atomic<bool> *abort_flag) {
   typedef typename Kovo<T>::kovo_math_parser parser;
+  const Kovo<T> &img = *mp.eval_output;
   const unsigned int W = img.width, H = img.height, D = img.depth, S = img.spectrum;
+  T *const buffer = img.data;
+  unsigned int changes = mp.lists_changes;
+  const auto evaluate = [&]() {
+    mp.run(mp.main_code);
+    if (mp.lists_changes != changes) {
+      changes = mp.lists_changes;
+      store = store && same_target(mp, buffer, W, H, D, S);
+    }
+  };
   if (!mp.result_size) {
     if (!backwards) {
-      T *ptrd = img.data;
+      T *ptrd = buffer;
       for (unsigned int c = 0; c < S; ++c)
         for (unsigned int z = 0; z < D; ++z)
           for (unsigned int y = 0; y < H; ++y) {
@@ -52,12 +73,12 @@ void evaluate_points(Kovo<T> &img, typename Kovo<T>::kovo_math_parser &mp, bool 
             m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
             for (unsigned int x = 0; x < W; ++x, ++ptrd) {
               mp.mem.data[parser::slot_x] = x;
-              mp.run(mp.main_code);
+              evaluate();
               if (store) *ptrd = (T)*mp.result_ptr;
             }
           }
     } else {
-      T *ptrd = img.data + img.size() - 1;
+      T *ptrd = buffer + (std::size_t)W * H * D * S - 1;
       for (unsigned int c = S; c-- > 0;)
         for (unsigned int z = D; z-- > 0;)
           for (unsigned int y = H; y-- > 0;) {
@@ -66,7 +87,7 @@ void evaluate_points(Kovo<T> &img, typename Kovo<T>::kovo_math_parser &mp, bool 
             m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
             for (unsigned int x = W; x-- > 0; --ptrd) {
               mp.mem.data[parser::slot_x] = x;
-              mp.run(mp.main_code);
+              evaluate();
               if (store) *ptrd = (T)*mp.result_ptr;
             }
           }
@@ -82,10 +103,10 @@ void evaluate_points(Kovo<T> &img, typename Kovo<T>::kovo_math_parser &mp, bool 
   auto pixel = [&](unsigned int x, unsigned int y, unsigned int z) {
     double *const m = mp.mem.data;
     m[parser::slot_x] = x; m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = 0;
-    mp.run(mp.main_code);
+    evaluate();
     if (!store) return;
     std::memcpy(result.data, mp.result_ptr + 1, N0 * sizeof(double));
-    T *ptrd = img.data + img.offset(x, y, z);
+    T *ptrd = buffer + x + (std::size_t)W * (y + (std::size_t)H * z);
     for (unsigned int k = 0; k < N; ++k, ptrd += whd) *ptrd = (T)result.data[k];
   };
   if (!backwards) {
@@ -108,13 +129,22 @@ void evaluate_points(Kovo<T> &img, typename Kovo<T>::kovo_math_parser &mp, bool 
 template<typename T>
 Kovo<T> &Kovo<T>::fill_from_expression(const char *expression, unsigned int mode,
                                        const KovoList<T> *input_list, KovoList<T> *output_list,
-                                       const char *caller_name, const Kovo<T> *source_image) {
+                                       const char *caller_name, const Kovo<T> *source_image,
+                                       bool is_repeated) {
   if (is_empty() || !expression || !*expression) return *this;
   if (!caller_name) caller_name = "fill";
   quiet_exceptions quiet;
   const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
   std::string formula_error;
   bool has_formula_error = false;
+  // Whether this image, when it is an image of the output list, is still
+  // where it was in that list.
+  const KovoList<T> *const list = output_list;
+  const Kovo<T> *const list_data = list ? list->data : nullptr;
+  const bool is_listed = list && list->data && this >= list->data && this < list->data + list->size;
+  const auto in_place = [&]() {
+    return !is_listed || (list->data == list_data && this < list->data + list->size);
+  };
 
   if (mode) {
     double value = 0;
@@ -135,20 +165,23 @@ Kovo<T> &Kovo<T>::fill_from_expression(const char *expression, unsigned int mode
         Kovo<T> input = source_image ? Kovo<T>(*source_image, true) : Kovo<T>(*this, true);
         kovo_math_parser mp(text, caller_name, input, this, input_list, output_list, true);
         if (!source_image && c0 != ':' && c0 != '<' && c0 != '>' && mp.input_snapshot) {
-          Kovo<T> snapshot(*this, false);
+          Kovo<T> snapshot(*mp.eval_output, false);
           input.swap(snapshot);  // the parser reads 'input' by reference
         }
         if (mp.begin_t_code.size) {
           mp.set_last_position();
           mp.run(mp.begin_t_code);
         }
-        evaluate_points(*this, mp, mode != 2, c0 == '<', abort_flag);
+        evaluate_points<T>(mp, mode != 2, c0 == '<', abort_flag);
         mp.end_t();
         mp.end();
         quiet.restore();
         test_abort(abort_flag);
         return *this;
       } catch (KovoException &e) {
+        // Commands run by the expression may have moved or removed this
+        // image: then nothing is read from it any more.
+        if (!in_place()) throw;
         formula_error = e.what();
         has_formula_error = true;
       }
@@ -178,7 +211,7 @@ Kovo<T> &Kovo<T>::fill_from_expression(const char *expression, unsigned int mode
       kovo::throw_image<KovoArgumentException>(*this, "%s(): Invalid sequence of filling values '%s'.",
                                                caller_name, expression);
     }
-    for (std::size_t k = count; k < n; ++k) data[k] = data[k - count];
+    if (is_repeated) for (std::size_t k = count; k < n; ++k) data[k] = data[k - count];
   }
   test_abort(abort_flag);
   return *this;
@@ -186,7 +219,7 @@ Kovo<T> &Kovo<T>::fill_from_expression(const char *expression, unsigned int mode
 
 #define KOVO_POINTWISE_INSTANTIATE_FILL(T) \
   template Kovo<T> &Kovo<T>::fill_from_expression(const char *, unsigned int, const KovoList<T> *, \
-                                                  KovoList<T> *, const char *, const Kovo<T> *);
+                                                  KovoList<T> *, const char *, const Kovo<T> *, bool);
 KOVO_POINTWISE_INSTANTIATE_FILL(float)
 KOVO_POINTWISE_INSTANTIATE_FILL(double)
 #undef KOVO_POINTWISE_INSTANTIATE_FILL

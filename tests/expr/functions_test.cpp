@@ -355,31 +355,8 @@ TEST(ExprFunctions, ArgumentErrors) {
   EXPECT_EQ(eval_vector("atan2(1,[3,4,5])").size(), 3u);
 }
 
-// Built-in names whose functions this build does not have yet: the call
-// compiles (arguments unread) and fails when, and only when, it runs.
-TEST(ExprFunctions, NamesNotYetAvailableFailWhenTheyRun) {
-  const char *const names[] = {
-    "addr", "date", "expr", "fsize", "get", "isdir", "isexpr", "isfile", "isin",
-    "lowercase", "name", "run", "same", "store", "stov", "string", "swap", "uppercase", "vtos",
-    "convolve", "copy", "correlate", "crop", "draw", "ellipse", "polygon", "resize", "stats" };
-  const auto run_error = [](const std::string &text) -> std::string {
-    parser mp(text.c_str(), "test", input());
-    try {
-      mp(0, 0, 0, 0);
-    } catch (const kovo_library::KovoArgumentException &e) { return e.what(); }
-    return "";
-  };
-  for (const char *name : names) {
-    const std::string expected =
-      std::string("[vamo_math_parser] Kovo<float>: Function '") + name + "()': This function is not available yet.";
-    EXPECT_EQ(run_error(std::string(name) + "(1,[2,3])"), expected) << name;
-    EXPECT_EQ(run_error(std::string("y=1;") + name + "(undefined_name)+y"), expected) << name;
-  }
-  // Not reached, no error; a user macro of the name does not hide it.
-  EXPECT_EQ(eval("x?isin(1,2):3", 0), 3);
-  EXPECT_EQ(run_error("isin(a,b) = a*b; isin(1,2)"),
-            "[vamo_math_parser] Kovo<float>: Function 'isin()': This function is not available yet.");
-  // Names that are not built-in stay unrecognised at compile time.
+// Names that are not built-in stay unrecognised at compile time.
+TEST(ExprFunctions, UnknownNamesStayUnrecognised) {
   EXPECT_EQ(error("dott(1)"), head + "Unrecognized function call 'dott(1)' in expression 'dott(1)'.");
   EXPECT_EQ(error("sizes(1)"), head + "Unrecognized function call 'sizes(1)' in expression 'sizes(1)'.");
 }

@@ -52,8 +52,9 @@ TEST(ExpressionRun, ErrorsNameTheCommandOnce) {
     { "eval sort([1,2,3,4,5],1,3,2)", false,
       "*** Error in ./ *** Command 'eval': Function 'sort()': Arguments 'nb_elts=3' and 'siz_elt=2' are invalid "
       "for sorting a vector of size 5." },
-    { "1,1 fill uppercase(i)", false,
-      "*** Error in ./ *** Command 'fill': Function 'uppercase()': This function is not available yet." },
+    { "1,1 fill sort([1,2,3,4,5],1,3,2)", false,
+      "*** Error in ./ *** Command 'fill': Function 'sort()': Arguments 'nb_elts=3' and 'siz_elt=2' are invalid "
+      "for sorting a vector of size 5." },
   });
 }
 

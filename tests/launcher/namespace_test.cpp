@@ -44,6 +44,7 @@ TEST(ShippedLauncher, PreparesTheRealTmpPaths) {
   // The bundle must not lie in /tmp, which the namespace hides.
   FakeBundle bundle(HAVREL_SHIPPED_LAUNCHER, HAVREL_TEST_WORK);
   ASSERT_FALSE(bundle.base.empty());
+  if (bundle.base.rfind("/tmp/", 0) == 0) GTEST_SKIP() << "the work folder lies in /tmp, which the namespace hides";
   const std::string copy = bundle.base + "/tmp-after";
   const int status = start_in_private_tmp(bundle.launcher(), bundle.base, copy);
   if (status == kNoNamespace) GTEST_SKIP() << "no private mount namespace here";

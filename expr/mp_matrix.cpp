@@ -96,7 +96,7 @@ MP_DEF(mp_pseudoinvert) {
 MP_DEF(mp_mproj) {
   const kovo_uint64 wS = _mp_op(3), hS = _mp_op(4), wD = _mp_op(6);
   Kovo<double> S(matrix_at(mp, 2, wS, hS), false);
-  const double residual = _mp_arg(10);
+  const double residual = _mp_arg(9);
   S.project_matrix(matrix_at(mp, 5, wD, hS), saturated_count(_mp_arg(7)), saturated_count(_mp_arg(8)),
                    residual > 0 ? residual : 0);
   store_result(mp, S);

@@ -29,9 +29,9 @@ T *copy_properties(const T *src, std::size_t pos, std::size_t N, unsigned int P,
       dst[1] = (T)(unsigned int)(j + offset);
       dst[2] = dst[3] = 0;
     } else {
-      dst[0] = (T)-128;
-      for (unsigned int k = 1; k < 4; ++k) dst[k] = (T)plain_uint(e[k]);
-      std::memcpy(dst + 4, e + 4, (len - 4) * sizeof(T));
+      // The header is copied as it is: its sizes read modulo 2^32, and a
+      // size written back as a value of T could round to another size.
+      std::memcpy(dst, e, len * sizeof(T));
     }
     dst += len;
     pos += len;

@@ -101,9 +101,14 @@ TEST(ExprHooksRun, StoreAndGetRoundTrips) {
     // Sizes whose product does not fit in 32 bits get the allocation error.
     { "eval \"store([1],'v',65536,65536,65536,65536)\"", false,
       eval_error + "Specified size (65536,65536,65536,65536) overflows 'size_t'." },
-    { "eval \"store([1],'v',65536,65536,2,1)\"", false,
-      eval_error + "Failed to allocate memory (32.0 Gio) for image (65536,65536,2,1)." },
   });
+  // A build with the address sanitizer aborts on a 32 GiB request instead
+  // of failing it.
+  if (!vamo_test::address_sanitizer_build)
+    expect_lines({
+      { "eval \"store([1],'v',65536,65536,2,1)\"", false,
+        eval_error + "Failed to allocate memory (32.0 Gio) for image (65536,65536,2,1)." },
+    });
 }
 
 TEST(ExprHooksRun, GetReadsNumbersListsAndTexts) {

@@ -1,6 +1,7 @@
 // The update tests' HTTPS server.
 #include "TestTlsServer.h"
 
+#include <memory>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTimer>
@@ -30,15 +31,14 @@ void TestTlsServer::incomingConnection(qintptr descriptor) {
   }
   socket->setLocalCertificate(certificate);
   socket->setPrivateKey(key);
-  auto *buffer = new QByteArray;
+  // The request buffer lives as long as the connections that use it, also
+  // when the server goes away before the client disconnects.
+  const auto buffer = std::make_shared<QByteArray>();
   connect(socket, &QSslSocket::readyRead, this, [this, socket, buffer] {
     buffer->append(socket->readAll());
     answer(socket, *buffer);
   });
-  connect(socket, &QSslSocket::disconnected, this, [socket, buffer] {
-    delete buffer;
-    socket->deleteLater();
-  });
+  connect(socket, &QSslSocket::disconnected, this, [socket] { socket->deleteLater(); });
   socket->startServerEncryption();
 }
 

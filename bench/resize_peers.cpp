@@ -23,6 +23,7 @@
 #include <vips/vips.h>
 
 #include "bench/ratio_reporter.h"
+#include "bench/vips_output.h"
 #include "bench/source_image.h"
 #include "library/kovo.h"
 
@@ -76,15 +77,7 @@ void vips_run(benchmark::State &state, const mode_row &mode, int target) {
       failed = vips_resize(src, &out, scale, "kernel",
                            box ? VIPS_KERNEL_NEAREST : mode.kovo_mode == 3 ? VIPS_KERNEL_LINEAR : VIPS_KERNEL_CUBIC,
                            nullptr);
-    size_t bytes = 0;
-    void *memory = failed ? nullptr : vips_image_write_to_memory(out, &bytes);
-    if (!memory || bytes != (size_t)target * target * sizeof(float)) {
-      state.SkipWithError(vips_error_buffer());
-      vips_error_clear();
-    }
-    benchmark::DoNotOptimize(memory);
-    g_free(memory);
-    if (out) g_object_unref(out);
+    vamo_bench::collect_vips_output(state, failed, out, (size_t)target * target * sizeof(float));
   }
   g_object_unref(src);
 }

@@ -83,9 +83,20 @@ void join_pairs(const Kovo<T> &img, kovo_uint64 *parent, const direction *dirs, 
     for (std::int64_t z = z0; z <= z1; ++z)
       for (std::int64_t y = y0; y <= y1; ++y) {
         const std::int64_t row = w * (y + h * z);
+        if (k == 0) {
+          // Along x, first: q = p + 1 is still a root, so the join links it
+          // to p; linking it to p's parent instead is that join followed by
+          // the compression of q's one-step path.
+          for (std::int64_t x = x0; x <= x1; ++x) {
+            const std::int64_t p = row + x;
+            if (!(distance(img.data + p, img.data + p + 1) > tolerance)) parent[p + 1] = parent[p];
+          }
+          continue;
+        }
         for (std::int64_t x = x0; x <= x1; ++x) {
           const std::int64_t p = row + x, q = p + offset;
-          if (distance(img.data + p, img.data + q) > tolerance) continue;
+          // Two entries with one parent are joined already.
+          if (parent[p] == parent[q] || distance(img.data + p, img.data + q) > tolerance) continue;
           join(parent, (kovo_uint64)p, (kovo_uint64)q);
         }
       }

@@ -5,8 +5,13 @@
 // watershed of a 1024 x 1024 image from a few hundred seeds along a
 // gradient-magnitude priority against cv::watershed (8-bit 3-channel image,
 // CV_32S markers; OpenCV floods the lowest values first, so ours gets the
-// inverted magnitude). The closing table gives each peer's time divided by
-// ours (above 1: we are faster).
+// inverted magnitude). Erosion and dilation of the 4096 x 4096 source by an
+// 11x11 box against cv::erode / cv::dilate (MORPH_RECT, BORDER_REPLICATE),
+// the kernel form with an 11x11 kernel of ones beside them, and the
+// euclidean distance to scattered seeds against cv::distanceTransform
+// (DIST_L2, DIST_MASK_PRECISE, CV_32F). Fast marching and both Dijkstras on
+// 1024 x 1024 have no peer and are only timed. The closing table gives
+// each peer's time divided by ours (above 1: we are faster).
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -119,6 +124,86 @@ void opencv_watershed(benchmark::State &state) {
   }
 }
 
+
+// ---- erosion, dilation, distances ----
+
+void kovo_box(benchmark::State &state, bool is_dilate) {
+  const Kovo<float> &src = vamo_bench::source();
+  for (auto _ : state) {
+    Kovo<float> res(src);
+    if (is_dilate) res.dilate(11, 11, 1);
+    else res.erode(11, 11, 1);
+    benchmark::DoNotOptimize(res.data);
+  }
+}
+
+void kovo_kernel(benchmark::State &state, bool is_dilate) {
+  const Kovo<float> &src = vamo_bench::source();
+  const Kovo<float> ones(11, 11, 1, 1, 1.0f);
+  for (auto _ : state) {
+    Kovo<float> res = is_dilate ? src.get_dilate(ones) : src.get_erode(ones);
+    benchmark::DoNotOptimize(res.data);
+  }
+}
+
+const cv::Mat &source_mat() {
+  static const cv::Mat m(vamo_bench::source_side, vamo_bench::source_side, CV_32F,
+                         (void *)vamo_bench::source().data);
+  return m;
+}
+
+void opencv_box(benchmark::State &state, bool is_dilate) {
+  const cv::Mat element = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(11, 11));
+  cv::Mat res;
+  for (auto _ : state) {
+    if (is_dilate) cv::dilate(source_mat(), res, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    else cv::erode(source_mat(), res, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    benchmark::DoNotOptimize(res.data);
+  }
+}
+
+// Seeds (value 0) at about one pixel in 1000, 1 elsewhere.
+const Kovo<float> &seed_mask() {
+  static const Kovo<float> img = [] {
+    Kovo<float> res(vamo_bench::source());
+    for (float &v : res) v = v < 0.255f ? 0.0f : 1.0f;
+    return res;
+  }();
+  return img;
+}
+
+void kovo_distance(benchmark::State &state) {
+  for (auto _ : state) {
+    Kovo<float> res(seed_mask());
+    res.distance(0, 2);
+    benchmark::DoNotOptimize(res.data);
+  }
+}
+
+void opencv_distance(benchmark::State &state) {
+  const Kovo<float> &mask = seed_mask();
+  cv::Mat src((int)mask.height, (int)mask.width, CV_8U), res;
+  for (unsigned int k = 0; k < mask.width * mask.height; ++k) src.data[k] = mask.data[k] != 0;
+  for (auto _ : state) {
+    cv::distanceTransform(src, res, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    benchmark::DoNotOptimize(res.data);
+  }
+}
+
+// 1024 x 1024: seeds of the mask, metric 1 + the source / 255.
+void kovo_metric_distance(benchmark::State &state, int algorithm) {
+  static const Kovo<float> seeds = seed_mask().get_crop(0, 0, 0, 0, 1023, 1023, 0, 0);
+  static const Kovo<float> metric = [] {
+    Kovo<float> res = vamo_bench::source().get_crop(0, 0, 0, 0, 1023, 1023, 0, 0);
+    for (float &v : res) v = 1 + v / 255;
+    return res;
+  }();
+  for (auto _ : state) {
+    Kovo<float> res = algorithm == 0 ? seeds.distance_eikonal(0, metric) : seeds.distance_dijkstra(0, metric, algorithm == 2);
+    benchmark::DoNotOptimize(res.data);
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -132,6 +217,17 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("kovo/watershed_high", kovo_watershed, true)->Unit(ms);
   benchmark::RegisterBenchmark("kovo/watershed_low", kovo_watershed, false)->Unit(ms);
   benchmark::RegisterBenchmark("opencv/watershed", opencv_watershed)->Unit(ms);
+  benchmark::RegisterBenchmark("kovo/erode_box11", kovo_box, false)->Unit(ms);
+  benchmark::RegisterBenchmark("kovo/dilate_box11", kovo_box, true)->Unit(ms);
+  benchmark::RegisterBenchmark("kovo/erode_kernel11", kovo_kernel, false)->Unit(ms);
+  benchmark::RegisterBenchmark("kovo/dilate_kernel11", kovo_kernel, true)->Unit(ms);
+  benchmark::RegisterBenchmark("opencv/erode11", opencv_box, false)->Unit(ms);
+  benchmark::RegisterBenchmark("opencv/dilate11", opencv_box, true)->Unit(ms);
+  benchmark::RegisterBenchmark("kovo/distance_l2", kovo_distance)->Unit(ms);
+  benchmark::RegisterBenchmark("opencv/distance_l2", opencv_distance)->Unit(ms);
+  benchmark::RegisterBenchmark("kovo/fast_marching1024", kovo_metric_distance, 0)->Unit(ms);
+  benchmark::RegisterBenchmark("kovo/dijkstra_low1024", kovo_metric_distance, 1)->Unit(ms);
+  benchmark::RegisterBenchmark("kovo/dijkstra_high1024", kovo_metric_distance, 2)->Unit(ms);
   vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const struct {
@@ -141,6 +237,14 @@ int main(int argc, char **argv) {
     { "label 4096 high", "kovo/label_high", "opencv/label_8" },
     { "watershed 1024 high", "kovo/watershed_high", "opencv/watershed" },
     { "watershed 1024 low", "kovo/watershed_low", "opencv/watershed" },
+    { "erode 11x11 box", "kovo/erode_box11", "opencv/erode11" },
+    { "dilate 11x11 box", "kovo/dilate_box11", "opencv/dilate11" },
+    { "erode 11x11 kernel", "kovo/erode_kernel11", "opencv/erode11" },
+    { "dilate 11x11 kernel", "kovo/dilate_kernel11", "opencv/dilate11" },
+    { "distance euclidean", "kovo/distance_l2", "opencv/distance_l2" },
+    { "fast marching 1024", "kovo/fast_marching1024", "" },
+    { "dijkstra low 1024", "kovo/dijkstra_low1024", "" },
+    { "dijkstra high 1024", "kovo/dijkstra_high1024", "" },
   };
   std::printf("\n%-24s %10s %10s %12s\n", "one thread", "ours ms", "opencv ms", "opencv/ours");
   for (const auto &r : rows) {

@@ -180,7 +180,7 @@ TEST(Rotate, DoubleImagesMatchFloat) {
   ASSERT_EQ(b.size(), bf.size());
   for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], af[k], 1e-3);
   for (std::size_t k = 0; k < b.size(); ++k) EXPECT_NEAR(b[k], bf[k], 1e-3);
-  EXPECT_EQ(values(c), values(cf));
+  EXPECT_EQ(values(Kovo<float>(c)), values(cf));  // a permutation: the same values
 }
 
 TEST(Rotate, NonFiniteAnglesAndCentresStayInside) {

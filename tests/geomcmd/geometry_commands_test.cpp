@@ -51,7 +51,7 @@ TEST(MirrorCommand, LettersInTheOrderGiven) {
     { "(1,2,3) mirror xx u {^}", true, "1,2,3" },
     { "(1,2;3,4) mirror yxy u {^}", true, "2,1,4,3" },
     { "(1^2^3) mirror c u {^}", true, "3,2,1" },
-    { "(1,2,3) +mirror x u {n}:{^}:{0,^}", true, "(1,2,3)_c1:3,2,1:1,2,3" },
+    { "(1,2,3) nm a +mirror x u {n}:{^}:{0,^}", true, "a_c1:3,2,1:1,2,3" },
     { "(1,2,3) mirror X", false, invalid("mirror", "X") },
     { "(1,2,3) mirror xw", false, invalid("mirror", "xw") },
     { "(1,2,3) mirror 1", false, invalid("mirror", "1") },
@@ -76,7 +76,7 @@ TEST(RotateCommand, QuarterTurnsWithoutACentre) {
     // Boundary 1 takes the interpolating path; nearest gives the same values.
     { "(1,2,3,4;5,6,7,8) rotate 90,0,1 u {w},{h}:{^}", true, "2,4:5,1,6,2,7,3,8,4" },
     { "10,10 rotate 45 u {w},{h}", true, "14,14" },
-    { "(1,2,3) +rotate 360 u {n}:{w}:{^}", true, "(1,2,3)_c1:3:1,2,3" },
+    { "(1,2,3) nm a +rotate 360 u {n}:{w}:{^}", true, "a_c1:3:1,2,3" },
   });
 }
 
@@ -142,7 +142,7 @@ TEST(ShiftCommand, WholeShiftsPerBoundary) {
     { "(1,2;3,4;5,6) shift 2,1,0,0,2 u {^}", true, "5,6,1,2,3,4" },
     { "(1,2;3,4) shift 0,1 u {^}", true, "0,0,1,2" },
     { "(1^2^3) shift 0,0,0,1 u {^}", true, "0,1,2" },
-    { "(1,2,3) +shift 1 u {n}:{^}:{0,^}", true, "(1,2,3)_c1:0,1,2:1,2,3" },
+    { "(1,2,3) nm a +shift 1 u {n}:{^}:{0,^}", true, "a_c1:0,1,2:1,2,3" },
   });
 }
 
@@ -207,7 +207,7 @@ TEST(WarpCommand, ModesAndInterpolationsOnShortRows) {
     { "(8,0) (0.25,0) warp[0] [1],3,2 u {0,^}", true, "6,0" },
     // A 4-channel field warps in three dimensions; channel 3 is never read.
     { "(1,2;3,4) (1,0;1,0^0,0;1,1^0,0;0,0^99,99;99,99) warp[0] [1],0,0 u {0,^}", true, "2,1,4,3" },
-    { "(1,2,3) +warp [0],0,0 u {n}:{^}", true, "(1,2,3)_c1:2,3,3" },
+    { "(1,2,3) nm a +warp [0],0,0 u {n}:{^}", true, "a_c1:2,3,3" },
   });
 }
 
@@ -216,11 +216,10 @@ TEST(WarpCommand, FramesAndErrors) {
     { "(1,2,3) (0,0,0) warp[0] [1],1,1,1,1.4 eval l", true, "2" },
     { "(10,20,30,40) (1,1,1,1) warp[0] [1],1,1,1,3 u {0,^}:{1,^}:{2,^}", true,
       "10,20,30,40:10,15,25,35:10,10,20,30" },
-    { "(10,20,30,40) (1,1,1,1) warp[0] [1],1,1,1,3 u {0,n}/{1,n}/{2,n}/{3,n}", true,
-      "(10,20,30,40)_c1/(10,20,30,40)_c1/(10,20,30,40)/(1,1,1,1)" },
+    { "(10,20,30,40) (1,1,1,1) nm a,f warp[0] [1],1,1,1,3 u {0,n}/{1,n}/{2,n}/{3,n}", true, "a_c1/a_c1/a/f" },
     { "(10,20,30,40) (3,2,1,0) warp[0] [1],0,1,1,3 u {0,^}:{1,^}:{2,^}", true, "10,20,30,40:25,25,25,25:40,30,20,10" },
-    { "(10,20,30,40) (1,1,1,1) +warp[0] [1],1,1,1,3 u {0,n}/{2,n}/{3,n}/{4,n}:{2,^}:{4,^}", true,
-      "(10,20,30,40)/(10,20,30,40)_c1/(10,20,30,40)_c1/(10,20,30,40)_c1:10,20,30,40:10,10,20,30" },
+    { "(10,20,30,40) (1,1,1,1) nm[0] a +warp[0] [1],1,1,1,3 u {0,n}/{2,n}/{3,n}/{4,n}:{2,^}:{4,^}", true,
+      "a/a_c1/a_c1/a_c1:10,20,30,40:10,10,20,30" },
     // Later selected images are found at their shifted places.
     { "(1,2) (3,4) (0,0) warp[0,1] [2],1,1,1,2 u {0,^}:{1,^}:{2,^}:{3,^}", true, "1,2:1,2:3,4:3,4" },
     { "(1,2,3) (0,0,0) warp[0] [1],4", false, invalid("warp", "[1],4") },
@@ -260,7 +259,7 @@ TEST(ImageCommand, PositionsOpacityAndMasks) {
     { "(5,5;5,5) (1,1;1,1) (0,0;0,0) image[2] [0],0,0,0,0,0.5,[1] u {^}", true, "2.5,2.5,2.5,2.5" },
     // A sprite that is itself selected is drawn as it was.
     { "(1,2) image [0],1 u {^}", true, "1,1" },
-    { "(7,7) (0,0,0) +image[1] [0],1 u {n}:{^}:{1,^}", true, "(0,0,0)_c1:0,7,7:0,0,0" },
+    { "(7,7) (0,0,0) nm[1] b +image[1] [0],1 u {n}:{^}:{1,^}", true, "b_c1:0,7,7:0,0,0" },
   });
 }
 

@@ -92,6 +92,10 @@ template<typename T, int I, int B, int D> struct real_rule {
   typedef typename Kovo<T>::sample_type S;
   const Kovo<T> &src;
 
+  const T *plane(int z, int c) const {
+    return src.data + (std::size_t)src.width * src.height * ((std::size_t)z + (std::size_t)src.depth * c);
+  }
+
   S at(i64 x, i64 y, i64 z, int c) const {
     return (S)src.data[(std::size_t)(x + (i64)src.width * (y + (i64)src.height * (z + (i64)src.depth * c)))];
   }
@@ -124,8 +128,8 @@ template<typename T, int I, int B, int D> struct real_rule {
         const sample_axis ax = sample_axis::dirichlet(fx), ay = sample_axis::dirichlet(fy);
         if (ax.i >= 0 && ax.next < W && ay.i >= 0 && ay.next < H) {  // all four corners inside
           // The sampler's own order of operations.
-          const S Icc = at(ax.i, ay.i, z, c), Inc = at(ax.next, ay.i, z, c), Icn = at(ax.i, ay.next, z, c),
-                  Inn = at(ax.next, ay.next, z, c);
+          const T *const p = plane(z, c) + (std::size_t)ay.i * W + ax.i;
+          const S Icc = (S)p[0], Inc = (S)p[1], Icn = (S)p[W], Inn = (S)p[W + 1];
           return Icc + ay.d * (Icn - Icc) + ax.d * ((Inc - Icc) + ay.d * (Icc + Inn - Icn - Inc));
         }
         return src.linear_atXY_dirichlet(fx, fy, z, c, (T)0);
@@ -139,11 +143,9 @@ template<typename T, int I, int B, int D> struct real_rule {
     if (B == 0) {
       const sample_axis ax = sample_axis::dirichlet(fx), ay = sample_axis::dirichlet(fy);
       if (ax.prev >= 0 && ax.after < W && ay.prev >= 0 && ay.after < H) {  // the 4 x 4 cells inside
-        const i64 xs[4] = { ax.prev, ax.i, ax.next, ax.after }, ys[4] = { ay.prev, ay.i, ay.next, ay.after };
+        const T *p = plane(z, c) + (std::size_t)ay.prev * W + ax.prev;
         S rows[4];
-        for (int k = 0; k < 4; ++k)
-          rows[k] = catmull_rom<S>(at(xs[0], ys[k], z, c), at(xs[1], ys[k], z, c), at(xs[2], ys[k], z, c),
-                                   at(xs[3], ys[k], z, c), ax.d);
+        for (int k = 0; k < 4; ++k, p += W) rows[k] = catmull_rom<S>((S)p[0], (S)p[1], (S)p[2], (S)p[3], ax.d);
         return catmull_rom<S>(rows[0], rows[1], rows[2], rows[3], ay.d);
       }
       return src.cubic_atXY_dirichlet(fx, fy, z, c, (T)0);

@@ -55,6 +55,7 @@ TEST(MirrorCommand, LettersInTheOrderGiven) {
     { "(1,2,3) mirror X", false, invalid("mirror", "X") },
     { "(1,2,3) mirror xw", false, invalid("mirror", "xw") },
     { "(1,2,3) mirror 1", false, invalid("mirror", "1") },
+    { "(1,2,3) mirror \"\"", false, invalid("mirror", "") },
   });
   expect_logs({
     { "(1,2) mirror x", "Mirror image [0] along the 'x'-axis." },

@@ -83,10 +83,13 @@ const line_case gradient_cases[] = {
   // An image of one pixel has no default axis: it is kept, nothing is added.
   { "(5) (0,1;2,3) nm A,B gradient show", true, "3/A=1x1:5/B=2x2:0.5,0.5,0.5,0.5/B_c1=2x2:1,1,1,1" },
   { "(5) nm A +gradient show", true, "1/A=1x1:5" },
-  // A scheme outside -1..5 leaves its item, which runs next.
-  { "(0,1,2) nm A gradient x,9", false, ERR "Unknown command or filename 'x,9'." },
-  { "(0,1,2) nm A gradient x,-2", false, ERR "Unknown command or filename 'x,-2'." },
-  { "(0,1,2) nm A gradient X", false, ERR "Unknown command or filename 'X'." },
+  // A scheme outside -1..5 leaves its item, which runs next (as the input
+  // of the file 'x' with options), as does an upper-case letter.
+  { "(0,1,2) nm A gradient x,9", false,
+    ERR "Command 'input': File 'x', format does not take any input options (options '9' specified)." },
+  { "(0,1,2) nm A gradient x,-2", false,
+    ERR "Command 'input': File 'x', format does not take any input options (options '-2' specified)." },
+  { "(0,1,2) nm A gradient X", false, ERR "Unknown command or filename 'X'; did you mean '%'?" },
 };
 INSTANTIATE_TEST_SUITE_P(Gradient, DerivativeCommandTable, ::testing::ValuesIn(gradient_cases));
 
@@ -156,7 +159,7 @@ const line_case fourier_cases[] = {
   { "(1,1) (0,0) nm A,B +fft show", true, "4/A=2x1:1,1/B=2x1:0,0/A_c1=2x1:2,0/A_c1=2x1:0,0" },
   { "(1,2) (9) nm A,B +fft[0] x show", true, "4/A=2x1:1,2/B=1x1:9/A_c1=2x1:3,-1/A_c1=2x1:0,0" },
   // An argument that is not only x, y and z runs next.
-  { "(1,1) nm A fft xc", false, ERR "Unknown command or filename 'xc'." },
+  { "(1,1) nm A fft xc", false, ERR "Unknown command or filename 'xc'; did you mean 'c'?" },
 };
 INSTANTIATE_TEST_SUITE_P(Fourier, DerivativeCommandTable, ::testing::ValuesIn(fourier_cases));
 
@@ -215,7 +218,8 @@ TEST(DerivativeCommands, LogLines) {
   // An unused argument: the default log line, then the item fails on its own.
   const run_result r = run_line("v + 4,4 gradient xy,6");
   EXPECT_TRUE(r.err_has("/ Compute gradient of image [0], with rotation invariant scheme.\n")) << r.err;
-  EXPECT_EQ(r.error(), ERR "Unknown command or filename 'xy,6'.");
+  EXPECT_EQ(r.error(), ERR "Command 'input': File 'xy', format does not take any input options (options '6' "
+                           "specified).");
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 namespace {
 
 using namespace filter_test;
+using pointwise_test::CapturedOutput;
+using pointwise_test::same_values;
 using kovo_library::KovoInstanceException;
 using kovo_library::KovoList;
 namespace kovo = kovo_library::kovo;

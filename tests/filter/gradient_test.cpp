@@ -14,6 +14,8 @@
 namespace {
 
 using namespace filter_test;
+using pointwise_test::CapturedOutput;
+using pointwise_test::same_values;
 using kovo_library::KovoList;
 
 // The value at (x, y, z, c) with every coordinate clamped into the image.

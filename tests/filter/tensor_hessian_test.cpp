@@ -13,6 +13,8 @@
 namespace {
 
 using namespace filter_test;
+using pointwise_test::CapturedOutput;
+using pointwise_test::same_values;
 using kovo_library::KovoList;
 
 template<typename T>

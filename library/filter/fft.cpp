@@ -4,6 +4,7 @@
 // there are online processors. Every use of FFTW in the program runs under
 // library mutex 12. The forward transform is unscaled; the inverse one is
 // divided by the number of values transformed together.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <fftw3.h>
@@ -42,8 +43,9 @@ struct fftw_session {
   template<typename T>
   bool allocate(const Kovo<T> &img, std::uint64_t &bytes) {
     std::uint64_t count = 0;
-    const bool overflow = __builtin_mul_overflow((std::uint64_t)img.width * img.height, (std::uint64_t)img.depth, &count) ||
-                          __builtin_mul_overflow(count, (std::uint64_t)sizeof(fftw_complex), &bytes);
+    const bool overflow =
+      __builtin_mul_overflow((std::uint64_t)img.width * img.height, (std::uint64_t)img.depth, &count) ||
+      __builtin_mul_overflow(count, (std::uint64_t)sizeof(fftw_complex), &bytes);
     if (overflow) bytes = UINT64_MAX;
     if (overflow || bytes > SIZE_MAX) return false;
     buffer = (fftw_complex *)fftw_malloc((std::size_t)bytes);
@@ -106,15 +108,35 @@ bool prepare_pair(KovoList<T> &list) {
   return true;
 }
 
+// Calls op(value, at) for every value of one channel, `value` its offset
+// in the channel and `at` its place in the buffer: element n of line l
+// (along the axis) at l * N + n. Adjacent lines are taken 16 at a time, so
+// that reads and writes both move through memory in runs.
+template<typename Op>
+void for_each_line_value(const kovo::filter::axis_lines &lines, Op op) {
+  const std::uint64_t N = lines.length, block = 16;
+  std::uint64_t l = 0;
+  for (std::uint64_t g = 0; g < lines.groups; ++g)
+    for (std::uint64_t i = 0; i < lines.group_size; i += block) {
+      const std::uint64_t count = std::min(block, lines.group_size - i);
+      for (std::uint64_t n = 0; n < N; ++n) {
+        const std::uint64_t first = g * lines.group_step + i + n * lines.stride;
+        for (std::uint64_t b = 0; b < count; ++b) op(first + b, (l + b) * N + n);
+      }
+      l += count;
+    }
+}
+
 } // namespace
 
 template<typename T>
 void Kovo<T>::FFT(Kovo<T> &real, Kovo<T> &imag, char axis, bool is_inverse) {
-  if (real.is_empty()) throw KovoInstanceException("Kovo<%s>::FFT(): Specified real part is empty.", kovo::type_name<T>());
+  if (real.is_empty())
+    throw KovoInstanceException("Kovo<%s>::FFT(): Specified real part is empty.", kovo::type_name<T>());
   zero_imaginary(real, imag);
   if (!same_sizes(real, imag)) throw_different_sizes("Kovo", real, imag);
-  const char a = axis >= 'A' && axis <= 'Z' ? (char)(axis - 'A' + 'a') : axis;
-  if (a != 'x' && a != 'y' && a != 'z')
+  const char a = kovo::filter::axis_of(axis);
+  if (a == 'c')
     throw KovoArgumentException("KovoList<%s>::FFT(): Invalid specified axis '%c' for real and imaginary parts "
                                 "(%u,%u,%u,%u) (should be { x | y | z }).",
                                 kovo::type_name<T>(), axis, real.width, real.height, real.depth, real.spectrum);
@@ -130,29 +152,18 @@ void Kovo<T>::FFT(Kovo<T> &real, Kovo<T> &imag, char axis, bool is_inverse) {
                                     is_inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE);
   if (!session.plan) throw_plan(real);
   const double scale = is_inverse ? 1.0 / (double)N : 1.0;
+  fftw_complex *const buffer = session.buffer;
   for (unsigned int c = 0; c < real.spectrum; ++c) {
-    Kovo<T> re = real.get_shared_channels(c, c), im = imag.get_shared_channels(c, c);
-    // Line l is group l / group_size, member l % group_size; its values go
-    // to buffer[l * N ...].
-    fftw_complex *line = session.buffer;
-    for (std::uint64_t g = 0; g < lines.groups; ++g)
-      for (std::uint64_t i = 0; i < lines.group_size; ++i, line += N) {
-        const std::uint64_t start = g * lines.group_step + i;
-        for (std::uint64_t k = 0; k < N; ++k) {
-          line[k][0] = (double)re.data[start + k * lines.stride];
-          line[k][1] = (double)im.data[start + k * lines.stride];
-        }
-      }
+    const Kovo<T> re = real.get_shared_channels(c, c), im = imag.get_shared_channels(c, c);
+    for_each_line_value(lines, [&](std::uint64_t value, std::uint64_t at) {
+      buffer[at][0] = (double)re.data[value];
+      buffer[at][1] = (double)im.data[value];
+    });
     fftw_execute(session.plan);
-    line = session.buffer;
-    for (std::uint64_t g = 0; g < lines.groups; ++g)
-      for (std::uint64_t i = 0; i < lines.group_size; ++i, line += N) {
-        const std::uint64_t start = g * lines.group_step + i;
-        for (std::uint64_t k = 0; k < N; ++k) {
-          re.data[start + k * lines.stride] = (T)(line[k][0] * scale);
-          im.data[start + k * lines.stride] = (T)(line[k][1] * scale);
-        }
-      }
+    for_each_line_value(lines, [&](std::uint64_t value, std::uint64_t at) {
+      re.data[value] = (T)(buffer[at][0] * scale);
+      im.data[value] = (T)(buffer[at][1] * scale);
+    });
   }
 }
 
@@ -166,7 +177,8 @@ template<typename T>
 KovoList<T> &KovoList<T>::FFT(bool is_inverse) {
   if (!prepare_pair(*this)) return *this;
   Kovo<T> &real = data[0], &imag = data[1];
-  if (real.is_empty()) throw KovoInstanceException("KovoList<%s>::FFT(): Empty specified real part.", kovo::type_name<T>());
+  if (real.is_empty())
+    throw KovoInstanceException("KovoList<%s>::FFT(): Empty specified real part.", kovo::type_name<T>());
   zero_imaginary(real, imag);
   if (!same_sizes(real, imag)) throw_different_sizes("KovoList", real, imag);
   fftw_session session;

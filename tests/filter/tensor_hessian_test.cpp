@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/filter/clamped_value.h"
 #include "tests/filter/filter_test_util.h"
 
 namespace {
@@ -16,13 +17,6 @@ using namespace filter_test;
 using pointwise_test::CapturedOutput;
 using pointwise_test::same_values;
 using kovo_library::KovoList;
-
-template<typename T>
-T clamped(const Kovo<T> &img, long x, long y, long z, long c) {
-  auto clamp = [](long v, unsigned int n) { return std::min(std::max(v, 0L), (long)n - 1); };
-  return img((unsigned int)clamp(x, img.width), (unsigned int)clamp(y, img.height), (unsigned int)clamp(z, img.depth),
-             (unsigned int)c);
-}
 
 // The tensor field as its formulas define it, accumulated channel by channel.
 template<typename T>

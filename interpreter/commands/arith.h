@@ -65,9 +65,10 @@ void replace_each_selected(command_context &ctx, F f) {
 // Puts the results computed from the selected image at `index`: without
 // '+', the first replaces it (keeping its name) and the others are inserted
 // right after it; with '+', all are appended. Every new image is named as a
-// copy of the source. Returns the number of images inserted after `index`.
-inline unsigned int place_results(command_context &ctx, unsigned int index,
-                                  std::vector<Kovo<float>> &results) {
+// copy of the source. No result leaves the image as it is. Returns the
+// number of images inserted after `index`.
+inline unsigned int place_results(command_context &ctx, unsigned int index, std::vector<Kovo<float>> &results) {
+  if (results.empty()) return 0;
   const Kovo<char> name = get_mark_copy_name(ctx.names[index]);
   if (ctx.is_plus) {
     for (Kovo<float> &r : results) {
@@ -84,15 +85,15 @@ inline unsigned int place_results(command_context &ctx, unsigned int index,
   return (unsigned int)results.size() - 1;
 }
 
-// Runs `decompose` on each selected image (taken at its index plus the
-// images inserted so far) and places its results.
-template<typename Decompose>
-void for_each_decomposed(command_context &ctx, Decompose decompose) {
+// Runs `compute` (image -> vector of results) on each selected image, taken
+// at its index plus the images inserted so far, and places its results.
+template<typename Compute>
+void for_each_with_results(command_context &ctx, Compute compute) {
   const unsigned int n = selected_count(ctx);
   unsigned int inserted = 0;
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int index = ctx.selection[k] + inserted;
-    std::vector<Kovo<float>> results = decompose(ctx.images[index]);
+    std::vector<Kovo<float>> results = compute(ctx.images[index]);
     inserted += place_results(ctx, index, results);
   }
 }

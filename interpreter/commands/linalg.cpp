@@ -22,7 +22,7 @@ const char *matrix_suffix(const command_context &ctx) { return selected_count(ct
 command_result run_eigen(command_context &ctx) {
   ctx.interp.print_message(ctx.images, "Compute eigen-values/vectors of symmetric matri%s or matrix field%s.",
                            matrix_suffix(ctx), ctx.selection_display.c_str());
-  for_each_decomposed(ctx, [](const Kovo<float> &img) {
+  for_each_with_results(ctx, [](const Kovo<float> &img) {
     std::vector<Kovo<float>> res(2);
     if (img.spectrum == 3 || img.spectrum == 6) kovo::linalg::eigen_field(img, res[0], res[1]);
     else img.eigen(res[0], res[1]);
@@ -36,7 +36,7 @@ command_result run_svd(command_context &ctx) {
   const bool several = selected_count(ctx) > 1;
   ctx.interp.print_message(ctx.images, "Compute SVD decomposition%s of matri%s%s.", several ? "s" : "",
                            several ? "ce" : "x", ctx.selection_display.c_str());
-  for_each_decomposed(ctx, [](const Kovo<float> &img) {
+  for_each_with_results(ctx, [](const Kovo<float> &img) {
     std::vector<Kovo<float>> res(3);
     img.SVD(res[0], res[1], res[2], true, 100, 0);
     return res;

@@ -141,7 +141,7 @@ command_result run_metric_map(command_context &ctx, const std::string &argument)
   ctx.interp.images_changed = true;
   const Kovo<float> metric = referenced_image(ctx, index);
   if (with_path) {
-    for_each_decomposed(ctx, [&](const Kovo<float> &img) {
+    for_each_with_results(ctx, [&](const Kovo<float> &img) {
       std::vector<Kovo<float>> res(2);
       res[1].assign(1, 1, 1, 1, 0.0f);
       const Kovo<double> distances =

@@ -143,6 +143,7 @@ struct KovoList {
 #include "library/core/list_ops.inc"
 #include "library/format/list_format.inc"
 #include "library/io/list_io.inc"
+#include "library/filter/list_filter.inc"
 };
 
 } // namespace kovo_library

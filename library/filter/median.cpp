@@ -9,9 +9,6 @@
 #include <cstring>
 
 #include "library/core/list.h"
-// The networks run on 32-byte vectors inside this file only; no call
-// with them crosses an object boundary.
-#pragma GCC diagnostic ignored "-Wpsabi"
 #include "library/filter/median_network.h"
 
 namespace kovo_library {
@@ -91,8 +88,8 @@ template<typename T, int n>
 void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0,
                    unsigned int y1) {
   constexpr int N = n * n, h = n / 2;
-  constexpr int lanes = 32 / (int)sizeof(T);
-  typedef T vec __attribute__((vector_size(32)));
+  constexpr int lanes = 16 / (int)sizeof(T);
+  typedef T vec __attribute__((vector_size(16)));
   const std::size_t w = width;
   for (unsigned int y = y0; y <= y1; ++y) {
     const T *rows[n];

@@ -6,9 +6,10 @@
 // range) beside cv::ximgproc::guidedFilter, and patch-based denoising with
 // the command's defaults on 1024 x 1024 beside scikit-image's
 // denoise_nl_means (patch 5, distance 3), timed by python3 itself when it
-// is installed. The closing table gives each peer's time divided by ours
-// (above 1: we are faster) and, for the bilateral filter, the PSNR between
-// the two outputs.
+// is installed. The closing table gives each peer's CPU time divided by
+// ours (above 1: we are faster; CPU rather than wall time, which a busy
+// machine inflates) and, for the bilateral filter, the PSNR between the
+// two outputs.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -118,7 +119,7 @@ double psnr(const Kovo<float> &a, const cv::Mat &b) {
   return 10 * std::log10(range * range / mse);
 }
 
-// Seconds that python3 reports for denoise_nl_means on the small source
+// CPU seconds that python3 reports for denoise_nl_means on the small source
 // (fast_mode as given), or -1 when python3 or scikit-image is missing.
 double skimage_seconds(bool fast_mode) {
   char path[] = "/tmp/vamo_bench_denoiseXXXXXX", out_path[] = "/tmp/vamo_bench_outXXXXXX";
@@ -131,9 +132,9 @@ double skimage_seconds(bool fast_mode) {
     "import sys, time, numpy\n"
     "from skimage.restoration import denoise_nl_means\n"
     "a = numpy.fromfile(sys.argv[1], dtype=numpy.float32).reshape(1024, 1024)\n"
-    "t = time.perf_counter()\n"
+    "t = time.process_time()\n"
     "denoise_nl_means(a, patch_size=5, patch_distance=3, h=10, fast_mode=sys.argv[2] == '1')\n"
-    "print(time.perf_counter() - t)\n";
+    "print(time.process_time() - t)\n";
   std::vector<std::string> args = { "python3", "-c", script, path, fast_mode ? "1" : "0" };
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(&a[0]);
@@ -187,26 +188,28 @@ int main(int argc, char **argv) {
   } rows[] = {
     { "median 3", "kovo/median3", "opencv/median3" },
     { "median 5", "kovo/median5", "opencv/median5" },
-    { "bilateral 10, 10%", "kovo/bilateral", "opencv/bilateral" },
+    { "bilateral 10, 10%", "kovo/bilateral/iterations:2", "opencv/bilateral/iterations:1" },
     { "guided 8, 0.01 range", "kovo/guided", "opencv/guided" },
   };
-  std::printf("\n%-24s %10s %10s %10s %12s\n", "4096x4096 float", "ours ms", "opencv ms", "copy ms", "opencv/ours");
+  std::printf("\n%-24s %12s %12s %12s %12s\n", "4096x4096 float", "ours cpu ms", "opencv cpu ms", "copy cpu ms",
+              "opencv/ours");
   for (const auto &r : rows) {
-    const double ours = reporter.get(r.ours), peer = reporter.get(r.peer);
-    if (ours > 0) std::printf("%-24s %10.2f %10.2f %10.2f %12.2f\n", r.row, ours, peer, reporter.get("copy/limit"),
-                              peer / ours);
+    const double ours = reporter.get_cpu(r.ours), peer = reporter.get_cpu(r.peer);
+    if (ours > 0)
+      std::printf("%-24s %12.2f %12.2f %12.2f %12.2f\n", r.row, ours, peer, reporter.get_cpu("copy/limit"),
+                  peer / ours);
   }
-  if (reporter.get("kovo/bilateral") > 0)
+  if (reporter.get_cpu("kovo/bilateral/iterations:2") > 0)
     std::printf("bilateral PSNR between the outputs: %.2f dB\n", psnr(kovo_bilateral_once(), opencv_bilateral_once()));
-  const double ours = reporter.get("kovo/denoise1024");
+  const double ours = reporter.get_cpu("kovo/denoise1024/iterations:1");
   if (ours > 0)
     for (bool fast_mode : { false, true }) {
       const double peer = skimage_seconds(fast_mode) * 1000;
       if (peer > 0)
-        std::printf("denoise 1024x1024: ours %.1f ms, scikit-image (fast_mode=%d) %.1f ms, peer/ours %.2f\n", ours,
+        std::printf("denoise 1024x1024: ours %.1f cpu ms, scikit-image (fast_mode=%d) %.1f ms, peer/ours %.2f\n", ours,
                     (int)fast_mode, peer, peer / ours);
       else
-        std::printf("denoise 1024x1024: ours %.1f ms; python3 with scikit-image not found\n", ours);
+        std::printf("denoise 1024x1024: ours %.1f cpu ms; python3 with scikit-image not found\n", ours);
     }
   benchmark::Shutdown();
   return 0;

@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "library/core/list.h"
+// The 32-byte vectors stay inside always-inlined code of this file: no call
+// passes them across an object boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #include "library/filter/median_network.h"
 
 namespace kovo_library {
@@ -83,13 +86,14 @@ T thresholded_median(const median_frame<T> &f, const T *plane, unsigned int x, u
 }
 
 // Interior pass of the network road for a window of N = n x n values: the
-// rows y0..y1 and columns x0..x1 of a plane, `lanes` pixels side by side.
-template<typename T, int n>
-void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0,
-                   unsigned int y1) {
+// rows y0..y1 and columns x0..x1 of a plane, as many pixels side by side
+// as a vector of `bytes` bytes holds.
+template<typename T, int n, int bytes>
+inline __attribute__((always_inline)) void interior_rows(const T *src, T *dst, unsigned int width, unsigned int x0,
+                                                         unsigned int x1, unsigned int y0, unsigned int y1) {
   constexpr int N = n * n, h = n / 2;
-  constexpr int lanes = 16 / (int)sizeof(T);
-  typedef T vec __attribute__((vector_size(16)));
+  constexpr int lanes = bytes / (int)sizeof(T);
+  typedef T vec __attribute__((vector_size(bytes)));
   const std::size_t w = width;
   for (unsigned int y = y0; y <= y1; ++y) {
     const T *rows[n];
@@ -110,6 +114,22 @@ void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, un
       out[x] = kovo::median_of_values<N>(v);
     }
   }
+}
+
+// The interior pass on 32-byte vectors where the processor has AVX2, on
+// 16-byte vectors elsewhere; both give the same values.
+template<typename T, int n>
+__attribute__((target("avx2"))) void interior_pass_avx2(const T *src, T *dst, unsigned int width, unsigned int x0,
+                                                        unsigned int x1, unsigned int y0, unsigned int y1) {
+  interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1);
+}
+
+template<typename T, int n>
+void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0,
+                   unsigned int y1) {
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  if (has_avx2) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1);
+  else interior_rows<T, n, 16>(src, dst, width, x0, x1, y0, y1);
 }
 
 // The network road of a 2-D plane for n = 3, 5 or 7: the interior pass,

@@ -8,11 +8,14 @@
 namespace kovo_library {
 namespace kovo {
 
+// Forced inline, so that callers built for wider vector units take them in.
+#define KOVO_NETWORK_INLINE inline __attribute__((always_inline))
+
 namespace median_network {
-template<typename T> inline T min_of(const T &a, const T &b) { return a < b ? a : b; }
-template<typename T> inline T max_of(const T &a, const T &b) { return a > b ? a : b; }
+template<typename T> KOVO_NETWORK_INLINE T min_of(const T &a, const T &b) { return a < b ? a : b; }
+template<typename T> KOVO_NETWORK_INLINE T max_of(const T &a, const T &b) { return a > b ? a : b; }
 // Compare-exchange: the smaller value to a, the larger to b.
-template<typename T> inline void exchange(T &a, T &b) {
+template<typename T> KOVO_NETWORK_INLINE void exchange(T &a, T &b) {
   const T lo = min_of(a, b), hi = max_of(a, b);
   a = lo;
   b = hi;
@@ -20,8 +23,10 @@ template<typename T> inline void exchange(T &a, T &b) {
 } // namespace median_network
 
 template<typename T>
-inline T median9(T p0, T p1, T p2, T p3, T p4, T p5, T p6, T p7, T p8) {
+KOVO_NETWORK_INLINE T median9(const T &v0, const T &v1, const T &v2, const T &v3, const T &v4, const T &v5,
+                              const T &v6, const T &v7, const T &v8) {
   using namespace median_network;
+  T p0 = v0, p1 = v1, p2 = v2, p3 = v3, p4 = v4, p5 = v5, p6 = v6, p7 = v7, p8 = v8;
   // Sort each triple (p0,p1,p2), (p3,p4,p5), (p6,p7,p8).
   exchange(p1, p2); exchange(p4, p5); exchange(p7, p8);
   exchange(p0, p1); exchange(p3, p4); exchange(p6, p7);

@@ -77,7 +77,7 @@ constexpr network selection_network(int n, int target) {
 template<int N> inline constexpr network median_of = selection_network(N, N / 2);
 
 template<int N, std::size_t S, typename V>
-inline void run_step(V *v) {
+KOVO_NETWORK_INLINE void run_step(V *v) {
   constexpr int a = median_of<N>.a[S], b = median_of<N>.b[S], kind = median_of<N>.kind[S];
   if constexpr (kind == 0) exchange(v[a], v[b]);
   else if constexpr (kind == 1) v[a] = min_of(v[a], v[b]);
@@ -85,7 +85,7 @@ inline void run_step(V *v) {
 }
 
 template<int N, typename V, std::size_t... S>
-inline void run_steps(V *v, std::index_sequence<S...>) {
+KOVO_NETWORK_INLINE void run_steps(V *v, std::index_sequence<S...>) {
   (run_step<N, S>(v), ...);
 }
 
@@ -93,7 +93,7 @@ inline void run_steps(V *v, std::index_sequence<S...>) {
 
 // The median of the N values at v (N odd, at most 64); v is scrambled.
 template<int N, typename V>
-inline V median_of_values(V *v) {
+KOVO_NETWORK_INLINE V median_of_values(V *v) {
   static_assert(N % 2 == 1 && N <= 64, "odd counts up to 64");
   if constexpr (N == 9) {
     return median9(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);

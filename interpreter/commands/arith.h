@@ -6,6 +6,7 @@
 #define VAMO_INTERPRETER_CMD_ARITH_H
 
 #include <string>
+#include <vector>
 
 #include "interpreter/loop_context.h"
 
@@ -58,6 +59,41 @@ void replace_each_selected(command_context &ctx, F f) {
     Kovo<float> result = f(ctx.images[index]);
     if (ctx.is_plus) append_result(ctx, result, index);
     else result.move_to(ctx.images[index]);
+  }
+}
+
+// Puts the results computed from the selected image at `index`: without
+// '+', the first replaces it (keeping its name) and the others are inserted
+// right after it; with '+', all are appended. Every new image is named as a
+// copy of the source. Returns the number of images inserted after `index`.
+inline unsigned int place_results(command_context &ctx, unsigned int index,
+                                  std::vector<Kovo<float>> &results) {
+  const Kovo<char> name = get_mark_copy_name(ctx.names[index]);
+  if (ctx.is_plus) {
+    for (Kovo<float> &r : results) {
+      r.move_to(ctx.images);
+      Kovo<char>(name, false).move_to(ctx.names);
+    }
+    return 0;
+  }
+  results[0].move_to(ctx.images[index]);
+  for (unsigned int k = 1; k < results.size(); ++k) {
+    results[k].move_to(ctx.images, index + k);
+    Kovo<char>(name, false).move_to(ctx.names, index + k);
+  }
+  return (unsigned int)results.size() - 1;
+}
+
+// Runs `decompose` on each selected image (taken at its index plus the
+// images inserted so far) and places its results.
+template<typename Decompose>
+void for_each_decomposed(command_context &ctx, Decompose decompose) {
+  const unsigned int n = selected_count(ctx);
+  unsigned int inserted = 0;
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int index = ctx.selection[k] + inserted;
+    std::vector<Kovo<float>> results = decompose(ctx.images[index]);
+    inserted += place_results(ctx, index, results);
   }
 }
 

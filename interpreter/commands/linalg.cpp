@@ -19,40 +19,6 @@ using namespace pointwise_commands;
 // "x" for one selected image, "ce" for more ("matrix", "matrices").
 const char *matrix_suffix(const command_context &ctx) { return selected_count(ctx) > 1 ? "ce" : "x"; }
 
-// Puts the results computed from the selected image at `index`: without
-// '+', the first replaces it (keeping its name) and the others are inserted
-// right after it; with '+', all are appended. Every new image is named as a
-// copy of the source. Returns the number of images inserted after `index`.
-unsigned int place_results(command_context &ctx, unsigned int index, std::vector<Kovo<float>> &results) {
-  const Kovo<char> name = get_mark_copy_name(ctx.names[index]);
-  if (ctx.is_plus) {
-    for (Kovo<float> &r : results) {
-      r.move_to(ctx.images);
-      Kovo<char>(name, false).move_to(ctx.names);
-    }
-    return 0;
-  }
-  results[0].move_to(ctx.images[index]);
-  for (unsigned int k = 1; k < results.size(); ++k) {
-    results[k].move_to(ctx.images, index + k);
-    Kovo<char>(name, false).move_to(ctx.names, index + k);
-  }
-  return (unsigned int)results.size() - 1;
-}
-
-// Runs `decompose` on each selected image (taken at its index plus the
-// images inserted so far) and places its results.
-template<typename Decompose>
-void for_each_decomposed(command_context &ctx, Decompose decompose) {
-  const unsigned int n = selected_count(ctx);
-  unsigned int inserted = 0;
-  for (unsigned int k = 0; k < n; ++k) {
-    const unsigned int index = ctx.selection[k] + inserted;
-    std::vector<Kovo<float>> results = decompose(ctx.images[index]);
-    inserted += place_results(ctx, index, results);
-  }
-}
-
 command_result run_eigen(command_context &ctx) {
   ctx.interp.print_message(ctx.images, "Compute eigen-values/vectors of symmetric matri%s or matrix field%s.",
                            matrix_suffix(ctx), ctx.selection_display.c_str());

@@ -7,14 +7,15 @@
 #include <cmath>
 #include <string>
 
-#include "interpreter/commands/argument_forms.h"
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {
 namespace {
 
 using namespace pointwise_commands;
+using namespace argument_forms;
 
 // ---- Shared pieces ----
 

@@ -1,21 +1,24 @@
-// Argument forms of the built-in commands: a table of scanf formats, each
-// ending in "%c", tried in order until one fits the whole argument.
-#ifndef VAMO_INTERPRETER_CMD_ARGUMENT_FORMS_H
-#define VAMO_INTERPRETER_CMD_ARGUMENT_FORMS_H
+// Argument forms of the built-in commands: a scanf format ending in "%c"
+// that an argument must fill exactly, tried in table order.
+#ifndef VAMO_INTERPRETER_CMD_FORMS_H
+#define VAMO_INTERPRETER_CMD_FORMS_H
 
 #include <cstddef>
 
-#include "interpreter/loop_context.h"
+#include "interpreter/vamo.h"
 
 namespace vamo_lang {
+namespace argument_forms {
 
 // One form: a scanf format ending in "%c", the number of fields that the
-// whole argument fills, and the character that its second field must be
-// (0 when the second field is a value of its own).
+// whole argument fills, the character that its second field must be (0
+// when the second field is a value of its own), and the character that its
+// last field must be (0 when the last field is a value of its own).
 struct form {
   const char *format;
   int fields;
   char marker;
+  char closing = 0;
 };
 
 // The index of the first form that `text` fits, or -1. The values of a
@@ -24,12 +27,13 @@ template<std::size_t N>
 int match_form(const char *text, const form (&forms)[N], void *const *targets) {
   for (std::size_t f = 0; f < N; ++f) {
     const form &row = forms[f];
-    char marker = 0, end = 0;
+    char marker = 0, closing = 0, end = 0;
     void *args[24] = { nullptr };
     int n = 0, t = 0;
     args[n++] = targets[t++];
     if (row.marker) args[n++] = &marker;
-    while (n < row.fields) args[n++] = targets[t++];
+    while (n < row.fields - (row.closing ? 1 : 0)) args[n++] = targets[t++];
+    if (row.closing) args[n++] = &closing;
     args[n] = &end;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -38,11 +42,13 @@ int match_form(const char *text, const form (&forms)[N], void *const *targets) {
                                          args[6], args[7], args[8], args[9], args[10], args[11], args[12], args[13],
                                          args[14], args[15], args[16], args[17], args[18], args[19], args[20]);
 #pragma GCC diagnostic pop
-    if (read == row.fields && (!row.marker || marker == row.marker)) return (int)f;
+    if (read == row.fields && (!row.marker || marker == row.marker) && (!row.closing || closing == row.closing))
+      return (int)f;
   }
   return -1;
 }
 
+} // namespace argument_forms
 } // namespace vamo_lang
 
 #endif

@@ -13,16 +13,25 @@ namespace vamo_bench {
 
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
-  std::map<std::string, double> ms;
+  std::map<std::string, double> ms, cpu_ms;
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs)
-      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (!r.error_occurred) {
+        ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+        cpu_ms[r.benchmark_name()] = r.GetAdjustedCPUTime();
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   // The time of a run by name, 0 when it did not run.
   double get(const std::string &name) const {
     const auto it = ms.find(name);
     return it == ms.end() ? 0.0 : it->second;
+  }
+  // The CPU time of a run by name (what a busy machine inflates least), 0
+  // when it did not run.
+  double get_cpu(const std::string &name) const {
+    const auto it = cpu_ms.find(name);
+    return it == cpu_ms.end() ? 0.0 : it->second;
   }
 };
 

@@ -20,6 +20,7 @@ fonts-dejavu-core
 BENCH_PACKAGES="
 libopencv-dev libvips-dev imagemagick
 libeigen3-dev liblapack-dev
+python3-skimage
 "
 
 missing=""

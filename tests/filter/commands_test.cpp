@@ -9,63 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/vamo_run_tool.h"
+#include "tests/common/command_rows.h"
 
 namespace {
 
-using vamo_test::run_result;
-
-run_result run_vamo(const std::string &line) { return vamo_test::run_vamo_tool(line, "", "", 60); }
-
-struct Row {
-  std::string line;
-  bool succeeds;
-  std::string expected;  // the status, or the error line
-};
-
-void expect_rows(const std::vector<Row> &rows) {
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.line);
-    vamo_test::expect_status_or_error(run_vamo(r.line), r.succeeds, r.expected);
-  }
-}
-
-std::string invalid(const std::string &command, const std::string &argument) {
-  return "*** Error in ./ *** Command '" + command + "': Invalid argument '" + argument + "'.";
-}
-
-// A run that succeeds with a status of numbers, each within `tolerance`.
-struct NumberRow {
-  std::string line;
-  std::vector<double> expected;
-  double tolerance;
-};
-
-void expect_numbers(const std::vector<NumberRow> &rows) {
-  for (const NumberRow &r : rows) {
-    SCOPED_TRACE(r.line);
-    const run_result res = run_vamo(r.line);
-    ASSERT_EQ(res.exit_code, 0) << res.err;
-    const std::vector<double> got = vamo_test::status_numbers(res.status());
-    ASSERT_EQ(got.size(), r.expected.size()) << res.status();
-    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], r.expected[k], r.tolerance) << "value " << k;
-  }
-}
-
-// A run whose status is "A:B" with A and B equal lists of numbers (within
-// `tolerance`).
-void expect_same_halves(const std::string &line, double tolerance) {
-  SCOPED_TRACE(line);
-  const run_result res = run_vamo(line);
-  ASSERT_EQ(res.exit_code, 0) << res.err;
-  const std::string status = res.status();
-  const std::size_t colon = status.find(':');
-  ASSERT_NE(colon, std::string::npos) << status;
-  const std::vector<double> a = vamo_test::status_numbers(status.substr(0, colon)),
-                            b = vamo_test::status_numbers(status.substr(colon + 1));
-  ASSERT_EQ(a.size(), b.size()) << status;
-  for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], b[k], tolerance) << "value " << k;
-}
+using namespace vamo_test;
 
 // ---- boxfilter ----
 

@@ -1,0 +1,190 @@
+// Median filter: every value becomes the median of its channel's values in
+// a square (2-D) or cubic (volume) window clipped to the image; even sizes
+// reach one pixel further toward higher coordinates. A positive threshold
+// keeps only the window values within it of the centre value. 2-D images
+// with sizes 3, 5 and 7 take exact min/max networks on the pixels whose
+// window lies inside, several pixels side by side.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "library/core/list.h"
+// The 32-byte vectors stay inside always-inlined code of this file: no call
+// passes them across an object boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#include "library/filter/median_network.h"
+
+namespace kovo_library {
+namespace {
+
+// Clipped window bounds along one axis of size `size` around `p`.
+struct window_range {
+  unsigned int lo, hi;
+  window_range(std::int64_t p, std::int64_t hl, std::int64_t hr, unsigned int size) {
+    const std::int64_t l = p - hl, h = p + hr;
+    lo = (unsigned int)std::max<std::int64_t>(l, 0);
+    hi = (unsigned int)std::min<std::int64_t>(h, (std::int64_t)size - 1);
+  }
+  unsigned int count() const { return hi - lo + 1; }
+};
+
+// Geometry shared by the roads: window half-widths and the channel plane.
+template<typename T>
+struct median_frame {
+  const Kovo<T> &img;
+  std::int64_t hr, hl;
+  median_frame(const Kovo<T> &img, unsigned int n) : img(img), hr(n / 2), hl((std::int64_t)n - n / 2 - 1) {}
+  window_range xr(unsigned int x) const { return window_range(x, hl, hr, img.width); }
+  window_range yr(unsigned int y) const { return window_range(y, hl, hr, img.height); }
+  window_range zr(unsigned int z) const {
+    return img.depth > 1 ? window_range(z, hl, hr, img.depth) : window_range(0, 0, 0, 1);
+  }
+};
+
+// The median of `count` values (mean of the middle two for an even count),
+// by the image median on a one-row view.
+template<typename T>
+T median_of_buffer(const T *values, std::size_t count) {
+  return Kovo<T>(values, (unsigned int)count, 1, 1, 1, true).median();
+}
+
+// Plain rule at one pixel of channel plane `plane`: the median of the
+// clipped window, gathered into `buffer`.
+template<typename T>
+T window_median(const median_frame<T> &f, const T *plane, unsigned int x, unsigned int y, unsigned int z,
+                T *buffer) {
+  const window_range X = f.xr(x), Y = f.yr(y), Z = f.zr(z);
+  const std::size_t w = f.img.width, wh = w * f.img.height;
+  std::size_t n = 0;
+  for (unsigned int k = Z.lo; k <= Z.hi; ++k)
+    for (unsigned int j = Y.lo; j <= Y.hi; ++j) {
+      const T *const row = plane + k * wh + j * w;
+      for (unsigned int i = X.lo; i <= X.hi; ++i) buffer[n++] = row[i];
+    }
+  return median_of_buffer(buffer, n);
+}
+
+// Thresholded rule at one pixel: the median of the window values within
+// `threshold` of the centre value.
+template<typename T>
+T thresholded_median(const median_frame<T> &f, const T *plane, unsigned int x, unsigned int y, unsigned int z,
+                     float threshold, T *buffer) {
+  const window_range X = f.xr(x), Y = f.yr(y), Z = f.zr(z);
+  const std::size_t w = f.img.width, wh = w * f.img.height;
+  const T centre = plane[z * wh + y * w + x];
+  std::size_t n = 0;
+  for (unsigned int k = Z.lo; k <= Z.hi; ++k)
+    for (unsigned int j = Y.lo; j <= Y.hi; ++j) {
+      const T *const row = plane + k * wh + j * w;
+      for (unsigned int i = X.lo; i <= X.hi; ++i) {
+        const T v = row[i];
+        const double d = (double)v - (double)centre;
+        if (!((d < 0 ? -d : d) > (double)threshold)) buffer[n++] = v;
+      }
+    }
+  return n ? median_of_buffer(buffer, n) : centre;
+}
+
+// Interior pass of the network road for a window of N = n x n values: the
+// rows y0..y1 and columns x0..x1 of a plane, as many pixels side by side
+// as a vector of `bytes` bytes holds.
+template<typename T, int n, int bytes>
+inline __attribute__((always_inline)) void interior_rows(const T *src, T *dst, unsigned int width, unsigned int x0,
+                                                         unsigned int x1, unsigned int y0, unsigned int y1) {
+  constexpr int N = n * n, h = n / 2;
+  constexpr int lanes = bytes / (int)sizeof(T);
+  typedef T vec __attribute__((vector_size(bytes)));
+  const std::size_t w = width;
+  for (unsigned int y = y0; y <= y1; ++y) {
+    const T *rows[n];
+    for (int j = 0; j < n; ++j) rows[j] = src + (y + j - h) * w;
+    T *const out = dst + y * w;
+    unsigned int x = x0;
+    for (; x + lanes - 1 <= x1; x += lanes) {
+      vec v[N];
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) std::memcpy(&v[j * n + i], rows[j] + x + i - h, sizeof(vec));
+      const vec m = kovo::median_of_values<N>(v);
+      std::memcpy(out + x, &m, sizeof(vec));
+    }
+    for (; x <= x1; ++x) {
+      T v[N];
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) v[j * n + i] = rows[j][x + i - h];
+      out[x] = kovo::median_of_values<N>(v);
+    }
+  }
+}
+
+// The interior pass on 32-byte vectors where the processor has AVX2, on
+// 16-byte vectors elsewhere; both give the same values.
+template<typename T, int n>
+__attribute__((target("avx2"))) void interior_pass_avx2(const T *src, T *dst, unsigned int width, unsigned int x0,
+                                                        unsigned int x1, unsigned int y0, unsigned int y1) {
+  interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1);
+}
+
+template<typename T, int n>
+void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0,
+                   unsigned int y1) {
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  if (has_avx2) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1);
+  else interior_rows<T, n, 16>(src, dst, width, x0, x1, y0, y1);
+}
+
+// The network road of a 2-D plane for n = 3, 5 or 7: the interior pass,
+// then the plain rule on every pixel whose window leaves the image.
+template<typename T>
+void network_plane(const median_frame<T> &f, unsigned int n, const T *src, T *dst, T *buffer) {
+  const unsigned int W = f.img.width, H = f.img.height, h = n / 2;
+  const bool has_interior = W >= n && H >= n;
+  if (has_interior) {
+    const unsigned int x0 = h, x1 = W - 1 - h, y0 = h, y1 = H - 1 - h;
+    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1);
+    else if (n == 5) interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1);
+    else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1);
+  }
+  for (unsigned int y = 0; y < H; ++y) {
+    const bool inner_row = has_interior && y >= h && y + h <= H - 1;
+    T *const out = dst + (std::size_t)y * W;
+    for (unsigned int x = 0; x < W; ++x) {
+      if (inner_row && x >= h && x + h <= W - 1) { x = W - 1 - h; continue; }  // the interior is done
+      out[x] = window_median(f, src, x, y, 0, buffer);
+    }
+  }
+}
+
+} // namespace
+
+template<typename T>
+Kovo<T> Kovo<T>::get_median_filtered(unsigned int n, float threshold) const {
+  if (is_empty() || n < 2) return Kovo<T>(*this, false);
+  Kovo<T> res(width, height, depth, spectrum);
+  const median_frame<T> f(*this, n);
+  // One clipped window at most (64-bit size, checked by the constructor).
+  Kovo<T> scratch(std::min(n, width), std::min(n, height), depth > 1 ? std::min(n, depth) : 1U);
+  const std::size_t plane_size = (std::size_t)width * height * depth;
+  const bool is_network = threshold <= 0 && depth == 1 && (n == 3 || n == 5 || n == 7);
+  for (unsigned int c = 0; c < spectrum; ++c) {
+    const T *const src = data + c * plane_size;
+    T *const dst = res.data + c * plane_size;
+    if (is_network) {
+      network_plane(f, n, src, dst, scratch.data);
+      continue;
+    }
+    T *out = dst;
+    for (unsigned int z = 0; z < depth; ++z)
+      for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int x = 0; x < width; ++x)
+          *out++ = threshold > 0 ? thresholded_median(f, src, x, y, z, threshold, scratch.data)
+                                 : window_median(f, src, x, y, z, scratch.data);
+  }
+  return res;
+}
+
+#define KOVO_INSTANTIATE_MEDIAN(T) template Kovo<T> Kovo<T>::get_median_filtered(unsigned int, float) const;
+KOVO_INSTANTIATE_MEDIAN(float)
+KOVO_INSTANTIATE_MEDIAN(double)
+#undef KOVO_INSTANTIATE_MEDIAN
+
+} // namespace kovo_library

@@ -151,13 +151,13 @@ namespace kovo {
     if (!file && !filename) throw KovoArgumentException("kovo::ftype(): Specified filename is (null).");
     quiet_mode quiet;
     // The first 512 bytes (zeros past the end of the file).
-    Kovo<unsigned char> header;
+    Kovo<char> header;
     try {
       load_raw(header, file, filename, 512, 1, 1, 1, 0);
     } catch (KovoIOException &) {
       return nullptr;
     }
-    const unsigned char *const h = header.data;
+    const unsigned char *const h = reinterpret_cast<const unsigned char *>(header.data);
     const std::size_t h_size = 512;
     auto starts = [&h](std::size_t at, const char *text) {
       return std::memcmp(h + at, text, std::strlen(text)) == 0;

@@ -166,7 +166,7 @@ TEST_F(IoAnalyze, ReaderOnHandMadeFiles) {
     write("s.img", bytes{2, 101});
     Kovo<int> ints;
     kovo::load_analyze(ints, path("s.hdr").c_str());
-    EXPECT_EQ(values(ints), scale ? std::vector<double>{5, 252} : std::vector<double>{2, 101});
+    EXPECT_EQ(values(ints), scale ? (std::vector<double>{5, 252}) : (std::vector<double>{2, 101}));
   }
 }
 

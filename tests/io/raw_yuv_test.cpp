@@ -72,7 +72,8 @@ TEST_F(IoRaw, OffsetAndShortFilesLeaveZerosWithTheWarning) {
     capture_output out;
     Kovo<float> back;
     kovo::load_raw(back, p.c_str(), 5, 5, 1, 1);
-    EXPECT_EQ(back(3, 4), 0.0f);
+    EXPECT_EQ(back(4, 4), 0.0f);
+    EXPECT_EQ(back(3, 4), 24.0f);
     EXPECT_EQ(back(3, 0), 4.0f);
     EXPECT_NE(out.text().find("Only 24/25 elements"), std::string::npos);
   }

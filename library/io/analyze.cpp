@@ -89,11 +89,12 @@ namespace kovo {
     if (header_size < 116)
       throw_image<KovoIOException>(img, "load_analyze(): Invalid header size %d in file '%s'.", (int)header_size,
                                    hname);
-    std::vector<unsigned char> header((std::size_t)header_size, 0);
+    std::vector<unsigned char> header;
     {
       body_reader in(header_file, (std::uint64_t)header_size - 4);
-      if (!in.available() || !in.read(header.data() + 4, (std::size_t)header_size - 4))
-        throw_exceeds(img, "load_analyze", hname);
+      if (!in.available()) throw_exceeds(img, "load_analyze", hname);
+      header.assign((std::size_t)header_size, 0);
+      if (!in.read(header.data() + 4, (std::size_t)header_size - 4)) throw_exceeds(img, "load_analyze", hname);
     }
     const unsigned char *const h = header.data();
     const unsigned int ndims = get_u16(h + 40, swap);

@@ -59,14 +59,16 @@ namespace kovo {
     // Pipes cannot seek: the bytes before the offset are passed over.
     if (std::fseek(f, offset > (std::uint64_t)LONG_MAX ? LONG_MAX : (long)offset, SEEK_SET)) skip_bytes(f, offset);
 
-    Kovo<T> res((unsigned int)w, (unsigned int)h, (unsigned int)d, (unsigned int)s, (T)0);
+    Kovo<T> res((unsigned int)w, (unsigned int)h, (unsigned int)d, (unsigned int)s);
     const std::uint64_t n = res.size();
     if (packed) {
       std::vector<unsigned char> bytes((std::size_t)((n + 7) / 8), 0);
       kovo::fread(bytes.data(), bytes.size(), f);
       for (std::uint64_t i = 0; i < n; ++i) res.data[i] = (T)((bytes[(std::size_t)(i >> 3)] >> (7 - (i & 7))) & 1);
     } else if (n) {
-      kovo::fread(res.data, (std::size_t)n, f);
+      // Values the file does not hold are 0.
+      const std::size_t got = kovo::fread(res.data, (std::size_t)n, f);
+      std::fill(res.data + got, res.data + n, (T)0);
     }
     res.move_to(img);
     return img;

@@ -1,7 +1,7 @@
 // File formats on one thread: BMP write + read of a 4096 x 4096 RGB image
 // beside OpenCV's cv::imwrite / cv::imread, the RGB to YCbCr conversion of
 // 4096 x 4096 byte pixels beside cv::cvtColor (COLOR_RGB2YCrCb), and the
-// raw reader on a 256 MiB file beside a plain fread into a buffer (the
+// raw reader on a 256 MiB file beside a plain fread into a new buffer (the
 // limit). The closing table gives each peer's time divided by ours (above
 // 1: we are faster).
 //
@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,14 +130,17 @@ void kovo_raw(benchmark::State &state) {
   }
 }
 
+// The limit: one fread into a new buffer of the file's size (a reader
+// that makes a new image cannot reuse memory either).
 void fread_limit(benchmark::State &state) {
   const std::string &file = raw_file();
-  std::vector<float> buffer(raw_bytes / sizeof(float));
+  const std::size_t n = raw_bytes / sizeof(float);
   for (auto _ : state) {
+    std::unique_ptr<float[]> buffer(new float[n]);
     std::FILE *f = std::fopen(file.c_str(), "rb");
-    if (std::fread(buffer.data(), sizeof(float), buffer.size(), f) != buffer.size()) std::abort();
+    if (std::fread(buffer.get(), sizeof(float), n, f) != n) std::abort();
     std::fclose(f);
-    benchmark::DoNotOptimize(buffer.data());
+    benchmark::DoNotOptimize(buffer.get());
   }
 }
 

@@ -4,6 +4,7 @@
 // image; run-length compressed files go to the generic reader. The writer
 // stores the first slice as an uncompressed 24-bit bitmap.
 #include <climits>
+#include <memory>
 
 #include "library/io/io_internal.h"
 #include "library/io/other_formats.h"
@@ -24,7 +25,8 @@ namespace kovo {
     void decode_row(Kovo<T> &img, unsigned int y, const unsigned char *row, unsigned int bits,
                     const std::vector<unsigned char> &palette, unsigned int colors) {
       const std::uint64_t wh = (std::uint64_t)img.width * img.height;
-      // Indices past the end of a short palette stay black.
+      // Indices past the end of a short palette, and depths that are not
+      // decoded, give black.
       T *const r = img.data + (std::uint64_t)y * img.width, *const g = r + wh, *const b = g + wh;
       const unsigned int w = img.width;
       auto put = [&](unsigned int x, unsigned int R, unsigned int G, unsigned int B) {
@@ -34,6 +36,8 @@ namespace kovo {
         if (index < colors) {
           const unsigned char *e = palette.data() + 4 * index;
           put(x, e[2], e[1], e[0]);
+        } else {
+          put(x, 0, 0, 0);
         }
       };
       switch (bits) {
@@ -46,12 +50,16 @@ namespace kovo {
           put(x, (v >> 11) * 8, ((v >> 5) & 63) * 4, (v & 31) * 8);
         }
         break;
-      case 24: case 32: {
-        const std::size_t step = bits / 8;
-        for (unsigned int x = 0; x < w; ++x, row += step) put(x, row[2], row[1], row[0]);
+      case 24:
+        for (unsigned int x = 0; x < w; ++x) r[x] = (T)row[3 * (std::size_t)x + 2];
+        for (unsigned int x = 0; x < w; ++x) g[x] = (T)row[3 * (std::size_t)x + 1];
+        for (unsigned int x = 0; x < w; ++x) b[x] = (T)row[3 * (std::size_t)x];
         break;
-      }
-      default: break;
+      case 32:
+        for (unsigned int x = 0; x < w; ++x, row += 4) put(x, row[2], row[1], row[0]);
+        break;
+      default:
+        for (unsigned int x = 0; x < w; ++x) put(x, 0, 0, 0);
       }
     }
 
@@ -92,10 +100,10 @@ namespace kovo {
     if (gap > 0 && !skip_bytes(f, (std::uint64_t)gap)) throw_exceeds(img, "load_bmp", filename);
 
     // Row sizes; depths that are not decoded still take at least one bit
-    // per pixel in the file.
-    const std::uint64_t row_bits = (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)
-                                     ? w * bits : w * (bits ? bits : 1);
-    const std::uint64_t row_bytes = (bits == 1 || bits == 4) ? (row_bits + 7) / 8 : row_bits / 8;
+    // per pixel and one byte per row in the file.
+    const bool known = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    const std::uint64_t row_bits = w * (bits ? bits : 1);
+    const std::uint64_t row_bytes = (bits == 1 || bits == 4 || !known) ? (row_bits + 7) / 8 : row_bits / 8;
     const std::uint64_t padding = (4 - row_bytes % 4) % 4, stride = row_bytes + padding;
     std::uint64_t data_bytes = 0;
     if (h && (!mul_ok(h - 1, stride, data_bytes) || (data_bytes += row_bytes) < row_bytes))
@@ -104,17 +112,19 @@ namespace kovo {
     if (!in.available()) throw_exceeds(img, "load_bmp", filename);
 
     const unsigned int palette_colors = (unsigned int)colors;
-    Kovo<T> res((unsigned int)w, (unsigned int)h, 1, 3, (T)0);
+    Kovo<T> res((unsigned int)w, (unsigned int)h, 1, 3);
     if (!res.is_empty()) {
+      // Every row is decoded whole: no clearing needed.
       const bool whole = data_bytes + padding <= 25165823;
-      std::vector<unsigned char> buffer((std::size_t)(whole ? h * stride : stride), 0);
-      if (whole && !in.read(buffer.data(), (std::size_t)data_bytes)) throw_exceeds(img, "load_bmp", filename);
+      const std::size_t buffer_size = (std::size_t)(whole ? h * stride : stride);
+      std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_size ? buffer_size : 1]);
+      if (whole && !in.read(buffer.get(), (std::size_t)data_bytes)) throw_exceeds(img, "load_bmp", filename);
       for (std::uint64_t r = 0; r < h; ++r) {
-        const unsigned char *row = buffer.data();
+        const unsigned char *row = buffer.get();
         if (whole) row += r * stride;
         else {
-          if (!in.read(buffer.data(), (std::size_t)row_bytes) ||
-              (r + 1 < h && !in.read(buffer.data() + row_bytes, (std::size_t)padding)))
+          if (!in.read(buffer.get(), (std::size_t)row_bytes) ||
+              (r + 1 < h && !in.read(buffer.get() + row_bytes, (std::size_t)padding)))
             throw_exceeds(img, "load_bmp", filename);
         }
         decode_row(res, (unsigned int)(h - 1 - r), row, bits, palette, palette_colors);
@@ -152,7 +162,11 @@ namespace kovo {
     kovo::fwrite(header, 54, f);
 
     // Truncated toward zero, low 8 bits kept.
-    auto low8 = [](T v) { return (unsigned char)(std::uint64_t)to_pixel<std::int64_t>((double)v); };
+    auto low8 = [](T v) {
+      if constexpr (std::is_floating_point<T>::value)
+        if (v > (T)-2147483648.0 && v < (T)2147483647.0) return (unsigned char)(int)v;
+      return (unsigned char)(std::uint64_t)to_pixel<std::int64_t>((double)v);
+    };
     const std::uint64_t wh = (std::uint64_t)w * h, plane = wh * img.depth;
     const unsigned int s = img.spectrum;
     std::vector<unsigned char> row((std::size_t)row_size, 0);

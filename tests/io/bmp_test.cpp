@@ -87,7 +87,7 @@ TEST_F(IoBmpRead, DepthsPalettesAndRowOrder) {
      "2x1x1x3", {{0, 0, entry(0)}, {1, 0, entry(1)}}},
     {"last row without its padding", {1, 2, 24, {}, {1, 2, 3, 0, 4, 5, 6}}, "1x2x1x3",
      {{0, 0, {6, 5, 4}}, {0, 1, {3, 2, 1}}}},
-    {"an unknown depth below 16 bits has a palette and reads black", {2, 2, 2, palette(4), {0xFF, 0, 0, 0}},
+    {"an unknown depth below 16 bits has a palette and reads black", {2, 2, 2, palette(4), {0xFF, 0, 0, 0, 0xFF}},
      "2x2x1x3",
      {{0, 0, {0, 0, 0}}, {1, 1, {0, 0, 0}}}},
   };

@@ -82,15 +82,36 @@ bool scan_exact(const std::string &text, int n, float *v) {
   return true;
 }
 
-// Readers this build does not provide yet: the error their reader gives
-// for a file it cannot read.
-[[noreturn]] void reader_not_built(const char *method, const std::string &filename) {
-  throw KovoIOException("[instance(0,0,0,0,%p,non-shared)] Kovo<float>::%s(): Unable to load file '%s' "
-                        "(format not available in this build).",
-                        (void *)nullptr, method, filename.c_str());
+
+
+
+// Raw files of one pixel type, read with the given sizes and offset and
+// appended as a float image.
+template<typename T>
+void load_raw_as(KovoList<float> &images, const std::string &filename, const unsigned int sizes[4],
+                 std::uint64_t offset) {
+  Kovo<T> img;
+  kovo::load_raw(img, filename.c_str(), sizes[0], sizes[1], sizes[2], sizes[3], offset);
+  images.insert(Kovo<float>(img));
 }
 
-
+struct raw_type_row {
+  const char *name;
+  void (*load)(KovoList<float> &, const std::string &, const unsigned int[4], std::uint64_t);
+};
+const raw_type_row raw_types[] = {
+  { "bool", load_raw_as<bool> },
+  { "uchar", load_raw_as<unsigned char> },
+  { "char", load_raw_as<char> },
+  { "ushort", load_raw_as<unsigned short> },
+  { "short", load_raw_as<short> },
+  { "uint", load_raw_as<unsigned int> },
+  { "int", load_raw_as<int> },
+  { "uint64", load_raw_as<kovo_library::kovo_uint64> },
+  { "int64", load_raw_as<kovo_library::kovo_int64> },
+  { "float", load_raw_as<float> },
+  { "double", load_raw_as<double> },
+};
 
 const char *const video_extensions[] = { "avi", "mov", "asf", "divx", "flv", "mpg", "m1v", "m2v",
                                          "m4v", "mjp", "mp4", "mkv", "mpe", "movie", "ogm", "ogg",
@@ -351,8 +372,6 @@ void file_input::read_video() {
 }
 
 void file_input::read_raw() {
-  static const char *const types[] = { "bool", "uchar", "char",  "ushort", "short", "uint",
-                                       "int",  "uint64", "int64", "float", "double" };
   std::string type = "float";
   double sizes[4] = { 0, 1, 1, 1 };
   unsigned long offset = 0;
@@ -390,9 +409,13 @@ void file_input::read_raw() {
   else
     interp.print_message(ctx.images, "Input raw file '%s' with type '%s' at position%s", path.c_str(), type.c_str(),
                          position_display.c_str());
-  if (std::find_if(std::begin(types), std::end(types), [&](const char *t) { return type == t; }) == std::end(types))
+  const raw_type_row *const row = std::find_if(std::begin(raw_types), std::end(raw_types),
+                                               [&](const raw_type_row &r) { return type == r.name; });
+  if (row == std::end(raw_types))
     ctx.error("Command 'input': raw file '%s', invalid specified pixel type '%s'.\n", path.c_str(), type.c_str());
-  reader_not_built("load_raw", read_path);
+  unsigned int dims[4];
+  for (int k = 0; k < 4; ++k) dims[k] = sizes[k] >= 4294967295.0 ? UINT_MAX : (unsigned int)sizes[k];
+  row->load(images, read_path, dims, offset);
 }
 
 void file_input::read_yuv() {
@@ -420,7 +443,16 @@ void file_input::read_yuv() {
   else
     interp.print_message(ctx.images, "Input frames %g...%g:%g of YUV-%u:%u:%u file '%s' at position%s", first, last,
                          step, c / 100, (c / 10) % 10, c % 10, file, at);
-  reader_not_built("load_yuv", read_path);
+  unsigned int first_frame = 0, last_frame = UINT_MAX, step_frame = 1;
+  if (n == 4) first_frame = last_frame = as_index(v[3]);
+  else if (n >= 5) {
+    first_frame = as_index(v[3]);
+    last_frame = as_index(v[4]);
+    step_frame = as_index(v[5]);
+  }
+  const unsigned int size_x = w >= 4294967295.0 ? UINT_MAX : (unsigned int)w,
+                     size_y = h >= 4294967295.0 ? UINT_MAX : (unsigned int)h;
+  kovo::load_yuv(images, read_path.c_str(), size_x, size_y, c, first_frame, last_frame, step_frame);
 }
 
 void file_input::read_tiff() {

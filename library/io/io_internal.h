@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <utility>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -125,6 +127,82 @@ namespace io_detail {
     std::vector<unsigned char> memory;
     std::size_t position = 0;
   };
+
+  // Closes a stream opened by a reader or writer on every exit (standard
+  // streams and streams the caller owns are left open).
+  struct file_closer {
+    std::FILE *file;
+    bool own;
+    ~file_closer() { if (own && file) kovo::fclose(file); }
+  };
+
+  // Passes over n bytes of an input: a seek on regular files, reading and
+  // dropping them on pipes. False when the stream holds fewer bytes.
+  bool skip_bytes(std::FILE *file, std::uint64_t n);
+
+  // The error of a header whose sizes need more data than the file holds:
+  // "<method>(): Specified image dimensions in file '<name>' exceed file size."
+  template<typename I> [[noreturn]] void throw_exceeds(const I &img, const char *method, const char *filename) {
+    throw_image<KovoIOException>(img, "%s(): Specified image dimensions in file '%s' exceed file size.", method,
+                                 filename ? filename : "(FILE*)");
+  }
+
+  // Reverses the bytes of each of n values of 'size' bytes.
+  inline void reverse_bytes(void *values, std::size_t n, std::size_t size) {
+    if (size < 2) return;
+    unsigned char *p = static_cast<unsigned char *>(values);
+    for (std::size_t i = 0; i < n; ++i, p += size)
+      for (std::size_t a = 0, b = size - 1; a < b; ++a, --b) std::swap(p[a], p[b]);
+  }
+  template<typename S> inline S reversed(S v) {
+    reverse_bytes(&v, 1, sizeof(S));
+    return v;
+  }
+
+  // A value of stored type S (read from a file) converted to pixel type T:
+  // integers exactly where T holds them, saturated otherwise.
+  template<typename T, typename S> inline T from_stored(S v) {
+    if constexpr (std::is_floating_point<S>::value) return to_pixel<T>((double)v);
+    else if constexpr (std::is_same<S, std::uint64_t>::value) {
+      if constexpr (std::is_same<T, std::uint64_t>::value) return (T)v;
+      else if (v > (std::uint64_t)INT64_MAX) return to_pixel<T>((double)v);
+      else return int_to_pixel<T>((std::int64_t)v);
+    } else return int_to_pixel<T>((std::int64_t)v);
+  }
+
+  // Reads n values of stored type S from a checked body into 'dst' (pixel
+  // type T), reversing their bytes first when 'swap' is set and multiplying
+  // them by 'scale' (in double precision) when it is not 1. False on a
+  // short body.
+  template<typename T, typename S>
+  bool read_values(body_reader &in, T *dst, std::uint64_t n, bool swap, double scale = 1) {
+    const std::uint64_t block = 1 << 20;
+    std::vector<S> buffer((std::size_t)std::min(n, block));
+    for (std::uint64_t done = 0; done < n;) {
+      const std::size_t count = (std::size_t)std::min(n - done, block);
+      if (!in.read(reinterpret_cast<unsigned char *>(buffer.data()), count * sizeof(S))) return false;
+      if (swap) reverse_bytes(buffer.data(), count, sizeof(S));
+      if (scale == 1)
+        for (std::size_t i = 0; i < count; ++i) dst[done + i] = from_stored<T>(buffer[i]);
+      else
+        for (std::size_t i = 0; i < count; ++i) dst[done + i] = to_pixel<T>((double)buffer[i] * scale);
+      done += count;
+    }
+    return true;
+  }
+
+  // A pixel value as a byte for the 8-bit colour formats: truncated toward
+  // zero and limited to 0..255 (NaN gives 0).
+  template<typename T> inline unsigned char to_byte(T v) {
+    if constexpr (std::is_same<T, bool>::value) return (unsigned char)v;
+    else if constexpr (std::is_floating_point<T>::value) {
+      if (!(v > 0)) return 0;
+      return v >= 255 ? 255 : (unsigned char)v;
+    } else {
+      if (v <= 0) return 0;
+      return v >= 255 ? 255 : (unsigned char)v;
+    }
+  }
 
   // True when 'ext' is one of the '|'-separated entries of 'list' (ASCII
   // case ignored); an empty entry matches the empty extension.

@@ -33,12 +33,6 @@ namespace kovo {
       return prefix("http://") || prefix("https://");
     }
 
-    // True when the last '/' component of a name is a directory.
-    bool is_directory(const char *filename) {
-      struct stat st;
-      return filename && *filename && stat(filename, &st) == 0 && S_ISDIR(st.st_mode);
-    }
-
     // A row of a dispatch table: '|'-separated extensions (an empty entry,
     // as in "kovo|kovoz|", matches names without extension) and its reader.
     template<typename O> struct reader_row {
@@ -156,24 +150,15 @@ namespace kovo {
   const char *ftype(std::FILE *file, const char *filename) {
     if (!file && !filename) throw KovoArgumentException("kovo::ftype(): Specified filename is (null).");
     quiet_mode quiet;
-    if (is_directory(filename)) {
-      const Kovo<char> header;
-      throw_image<KovoArgumentException>(header, "load_raw(): Specified filename '%s' is a directory.", filename);
+    // The first 512 bytes (zeros past the end of the file).
+    Kovo<char> header;
+    try {
+      load_raw(header, file, filename, 512, 1, 1, 1, 0);
+    } catch (KovoIOException &) {
+      return nullptr;
     }
-    unsigned char h[512] = {0};
-    if (file) {
-      std::fseek(file, 0, SEEK_SET);
-      if (std::fread(h, 1, sizeof(h), file)) {}
-    } else {
-      std::FILE *f = nullptr;
-      try {
-        f = kovo::fopen(filename, "rb");
-      } catch (KovoIOException &) {
-        return nullptr;
-      }
-      if (std::fread(h, 1, sizeof(h), f)) {}
-      kovo::fclose(f);
-    }
+    const unsigned char *const h = reinterpret_cast<const unsigned char *>(header.data);
+    const std::size_t h_size = 512;
     auto starts = [&h](std::size_t at, const char *text) {
       return std::memcmp(h + at, text, std::strlen(text)) == 0;
     };
@@ -189,11 +174,11 @@ namespace kovo {
     // The first line that is not a comment decides (runs of line feeds
     // count as one cut; bytes past the end of the file are 0).
     std::size_t i = 0;
-    while (i < sizeof(h)) {
-      while (i < sizeof(h) && h[i] == '\n') ++i;
-      if (i == sizeof(h)) break;
+    while (i < h_size) {
+      while (i < h_size && h[i] == '\n') ++i;
+      if (i == h_size) break;
       std::size_t j = i;
-      while (j < sizeof(h) && h[j] != '\n') ++j;
+      while (j < h_size && h[j] != '\n') ++j;
       if (h[i] != '#') {
         if (j - i == 2 && h[i] == 'P') {
           if (h[i + 1] == 'f' || h[i + 1] == 'F') return "pfm";

@@ -1,6 +1,7 @@
 // File names of image input and output (extensions, standard streams,
 // numbered names), empty files, and the body reader shared by the binary
 // readers.
+#include <climits>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -115,6 +116,22 @@ namespace kovo {
         return true;
       }
       return std::fread(dst, 1, n, file) == n;
+    }
+
+    bool skip_bytes(std::FILE *file, std::uint64_t n) {
+      if (!n) return true;
+      std::uint64_t left = 0;
+      if (remaining_bytes(file, left)) {
+        if (left < n) return false;
+        return n <= (std::uint64_t)LONG_MAX && !std::fseek(file, (long)n, SEEK_CUR);
+      }
+      unsigned char sink[4096];
+      while (n) {
+        const std::size_t want = (std::size_t)std::min<std::uint64_t>(n, sizeof(sink));
+        if (std::fread(sink, 1, want, file) != want) return false;
+        n -= want;
+      }
+      return true;
     }
 
   } // namespace io_detail

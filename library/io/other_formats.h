@@ -7,6 +7,8 @@
 #ifndef KOVO_IO_OTHER_FORMATS_H
 #define KOVO_IO_OTHER_FORMATS_H
 
+#include <cstdint>
+
 #include "library/io/io.h"
 
 namespace kovo_library {
@@ -23,6 +25,21 @@ namespace kovo {
   template<typename T> Kovo<T> &load_gif_external(Kovo<T> &img, const char *filename);
   template<typename T> Kovo<T> &load_gzip_external(Kovo<T> &img, const char *filename);
   template<typename T> KovoList<T> &load_parrec(KovoList<T> &list, const char *filename);
+  // Raw values in memory order with the sizes given; any size 0 reads the
+  // whole file as one column. The stream form reads from 'file' when given
+  // (the name then serves the directory check and messages) and leaves it open.
+  template<typename T> Kovo<T> &load_raw(Kovo<T> &img, const char *filename, unsigned int size_x,
+                                         unsigned int size_y, unsigned int size_z, unsigned int size_c,
+                                         std::uint64_t offset = 0);
+  template<typename T> Kovo<T> &load_raw(Kovo<T> &img, std::FILE *file, const char *filename, unsigned int size_x,
+                                         unsigned int size_y, unsigned int size_z, unsigned int size_c,
+                                         std::uint64_t offset = 0);
+  // Frames first..last (4294967295: to the end), every step-th, of a planar
+  // 8-bit YUV file of the given frame size, appended as RGB images.
+  template<typename T> KovoList<T> &load_yuv(KovoList<T> &list, const char *filename, unsigned int size_x,
+                                             unsigned int size_y, unsigned int chroma_subsampling = 444,
+                                             unsigned int first_frame = 0, unsigned int last_frame = ~0U,
+                                             unsigned int step_frame = 1);
   template<typename T> KovoList<T> &load_ffmpeg_external(KovoList<T> &list, const char *filename);
   template<typename T> KovoList<T> &load_gif_external(KovoList<T> &list, const char *filename);
   template<typename T> KovoList<T> &load_gzip_external(KovoList<T> &list, const char *filename);
@@ -42,6 +59,11 @@ namespace kovo {
   template<typename T> const KovoList<T> &save_ffmpeg_external(const KovoList<T> &list, const char *filename,
                                                                unsigned int fps = 25);
   template<typename T> const KovoList<T> &save_gzip_external(const KovoList<T> &list, const char *filename);
+
+  // ---- Colour conversions of the YUV formats (8-bit images of 3 channels) --
+  // BT.601 in integer form: Y from 16 to 235, chroma centred on 128.
+  Kovo<unsigned char> &RGBtoYCbCr(Kovo<unsigned char> &img);
+  Kovo<unsigned char> &YCbCrtoRGB(Kovo<unsigned char> &img);
 
   // ---- Network -------------------------------------------------------------
   // Downloads 'url' into a new temporary file whose name goes into

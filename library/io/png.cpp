@@ -19,11 +19,6 @@ namespace kovo {
 
   namespace {
 
-    struct file_closer {
-      std::FILE *file;
-      bool own;
-      ~file_closer() { if (own && file) kovo::fclose(file); }
-    };
 
     // libpng errors jump back silently; the caller reports its own message.
     void png_error_jump(png_structp png, png_const_charp) { png_longjmp(png, 1); }

@@ -18,12 +18,6 @@ namespace kovo {
 
   namespace {
 
-    // Closes a stream opened by a reader or writer on every exit.
-    struct file_closer {
-      std::FILE *file;
-      bool own;
-      ~file_closer() { if (own && file) kovo::fclose(file); }
-    };
 
     // One header line: at most 16383 characters up to (not including) a
     // newline. Empty lines and lines beginning with '#' are skipped; for

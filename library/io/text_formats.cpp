@@ -15,11 +15,6 @@ namespace kovo {
 
   namespace {
 
-    struct file_closer {
-      std::FILE *file;
-      bool own;
-      ~file_closer() { if (own && file) kovo::fclose(file); }
-    };
 
     template<typename T> void print_value(std::FILE *f, T v);
 #define KOVO_IO_PRINT(type, fmt, cast) \

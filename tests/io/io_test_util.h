@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -112,6 +114,57 @@ template<typename T> std::string sizes(const Kovo<T> &img) {
 // The instance part of messages for an image or a list.
 template<typename T> std::string prefix(const Kovo<T> &img) { return kovo::image_prefix(img); }
 template<typename T> std::string prefix(const KovoList<T> &list) { return kovo::list_prefix(list); }
+
+// Byte strings and small images for hand-made files.
+inline bytes cat(const std::string &header, const bytes &body) {
+  bytes b = B(header);
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+inline bytes le16(std::uint16_t v) { return {(unsigned char)v, (unsigned char)(v >> 8)}; }
+inline bytes le32(std::uint32_t v) { return {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16), (unsigned char)(v >> 24)}; }
+inline bytes be32(std::uint32_t v) { return {(unsigned char)(v >> 24), (unsigned char)(v >> 16), (unsigned char)(v >> 8), (unsigned char)v}; }
+inline std::uint32_t fbits(float f) { std::uint32_t u; std::memcpy(&u, &f, 4); return u; }
+inline bytes join(std::initializer_list<bytes> parts) {
+  bytes r;
+  for (const bytes &p : parts) r.insert(r.end(), p.begin(), p.end());
+  return r;
+}
+
+template<typename T> Kovo<T> make(unsigned int w, unsigned int h, unsigned int d, unsigned int s,
+                                  std::initializer_list<double> v) {
+  Kovo<T> img(w, h, d, s);
+  std::size_t i = 0;
+  for (double x : v) img.data[i++] = (T)x;
+  EXPECT_EQ(i, img.size());
+  return img;
+}
+
+// A read-only stream that is a pipe (its size cannot be known), fed by a thread.
+struct pipe_stream {
+  FILE *file = nullptr;
+  std::thread writer;
+  explicit pipe_stream(const bytes &content) {
+    int fd[2];
+    EXPECT_EQ(pipe(fd), 0);
+    writer = std::thread([fd, content] {
+      std::size_t done = 0;
+      while (done < content.size()) {
+        const ssize_t n = ::write(fd[1], content.data() + done, content.size() - done);
+        if (n <= 0) break;
+        done += (std::size_t)n;
+      }
+      ::close(fd[1]);
+    });
+    file = fdopen(fd[0], "rb");
+  }
+  ~pipe_stream() {
+    if (file) std::fclose(file);
+    writer.join();
+  }
+};
+
 
 } // namespace io_test
 

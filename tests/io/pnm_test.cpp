@@ -9,57 +9,6 @@
 
 using namespace io_test;
 
-namespace {
-
-bytes cat(const std::string &header, const bytes &body) {
-  bytes b = B(header);
-  b.insert(b.end(), body.begin(), body.end());
-  return b;
-}
-
-bytes le32(std::uint32_t v) { return {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16), (unsigned char)(v >> 24)}; }
-bytes be32(std::uint32_t v) { return {(unsigned char)(v >> 24), (unsigned char)(v >> 16), (unsigned char)(v >> 8), (unsigned char)v}; }
-std::uint32_t fbits(float f) { std::uint32_t u; std::memcpy(&u, &f, 4); return u; }
-bytes join(std::initializer_list<bytes> parts) {
-  bytes r;
-  for (const bytes &p : parts) r.insert(r.end(), p.begin(), p.end());
-  return r;
-}
-
-template<typename T> Kovo<T> make(unsigned int w, unsigned int h, unsigned int d, unsigned int s,
-                                  std::initializer_list<double> v) {
-  Kovo<T> img(w, h, d, s);
-  std::size_t i = 0;
-  for (double x : v) img.data[i++] = (T)x;
-  EXPECT_EQ(i, img.size());
-  return img;
-}
-
-// A read-only stream that is a pipe (its size cannot be known), fed by a thread.
-struct pipe_stream {
-  FILE *file = nullptr;
-  std::thread writer;
-  explicit pipe_stream(const bytes &content) {
-    int fd[2];
-    EXPECT_EQ(pipe(fd), 0);
-    writer = std::thread([fd, content] {
-      std::size_t done = 0;
-      while (done < content.size()) {
-        const ssize_t n = ::write(fd[1], content.data() + done, content.size() - done);
-        if (n <= 0) break;
-        done += (std::size_t)n;
-      }
-      ::close(fd[1]);
-    });
-    file = fdopen(fd[0], "rb");
-  }
-  ~pipe_stream() {
-    if (file) std::fclose(file);
-    writer.join();
-  }
-};
-
-} // namespace
 
 class IoPnmWrite : public IoTest {};
 

@@ -10,18 +10,13 @@
 namespace {
 
 using iocmd_test::file_exists;
+using iocmd_test::in;
 using iocmd_test::read_file;
 using iocmd_test::run_result;
 using iocmd_test::run_vamo;
 using iocmd_test::temp_folder;
 using iocmd_test::write_file;
 
-// Replaces every "@" of a pattern by the folder path.
-std::string in(const temp_folder &dir, const std::string &pattern) {
-  std::string res;
-  for (const char c : pattern) res += c == '@' ? dir.path() : std::string(1, c);
-  return res;
-}
 
 struct roundtrip_case {
   const char *line;      // "@" stands for the test's folder

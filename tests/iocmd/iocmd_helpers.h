@@ -90,6 +90,13 @@ private:
   std::string path_;
 };
 
+// A command-line pattern with every "@" replaced by the folder's path.
+inline std::string in(const temp_folder &dir, const std::string &pattern) {
+  std::string res;
+  for (const char c : pattern) res += c == '@' ? dir.path() : std::string(1, c);
+  return res;
+}
+
 } // namespace iocmd_test
 
 #endif

@@ -1,0 +1,24 @@
+// Fuzz target: the INR reader.
+#include <cstdint>
+
+#include "library/core/image.h"
+#include "library/io/other_formats.h"
+#include "tests/fuzz/fuzz_common.h"
+
+using namespace kovo_library;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  fuzz_io::quiet();
+  const char *path = fuzz_io::as_file(data, size, "inr");
+  try {
+    Kovo<float> img;
+    kovo::load_inr(img, path);
+  } catch (KovoException &) {
+  }
+  try {
+    Kovo<short> img;
+    kovo::load_inr(img, path);
+  } catch (KovoException &) {
+  }
+  return 0;
+}

@@ -51,8 +51,8 @@ template<typename tc> struct drawer {
 
   bool z() const { return f.zbuffered; }
   vertex2 at(unsigned int k) const {
-    const unsigned int i = v[k];
-    return { f.ix[i], f.iy[i], f.vz[i] + f.zoff };
+    const projected_vertex &q = f.projected[v[k]];
+    return { q.x, q.y, q.depth };
   }
   float brightness(unsigned int k) const { return f.lighting[v[k]]; }
   // Light coordinates of vertex k, with half added (plain faces) or not.
@@ -331,12 +331,29 @@ template<typename tc> struct drawer {
     }
   }
 
+  // Reading ahead of the drawing order, which jumps through the object.
+  void prefetch(unsigned int position) const {
+    const std::size_t n = f.order.size();
+    if (position + 16 < n) {
+      const drawn_primitive &d = f.order[position + 16];
+      __builtin_prefetch(d.values);
+      if (d.index < colors.size) __builtin_prefetch(&colors[d.index]);
+    }
+    if (position + 8 < n) {
+      const drawn_primitive &d = f.order[position + 8];
+      for (unsigned int k = 0, count = std::min(vertex_count_of(d.size), 4U); k < count; ++k)
+        __builtin_prefetch(&f.projected[d.values[k]]);
+      if (d.index < colors.size) __builtin_prefetch(colors[d.index].data);
+    }
+  }
+
   void draw(unsigned int position) {
+    prefetch(position);
     l = position;
-    p = f.order[l];
-    v = f.values_of(p);
+    p = f.order[l].index;
+    v = f.order[l].values;
     resolve();
-    switch (f.size_of(p)) {
+    switch (f.order[l].size) {
     case 1: draw_point_primitive(); break;
     case 2: draw_segment(); break;
     case 3: draw_triangle_primitive(); break;

@@ -28,6 +28,22 @@ struct specular_curve {
   float operator()(float c) const { return c <= t ? c : (a * c + b) * c + k; }
 };
 
+// A vertex after projection: its coordinates, their rounded integers and
+// its rasteriser depth; 'usable' when all are finite and within
+// coordinate_limit.
+struct projected_vertex {
+  float X, Y;
+  int x, y;
+  float depth;
+  bool usable;
+};
+
+// A primitive at its drawing position.
+struct drawn_primitive {
+  const unsigned int *values;
+  unsigned int index, size;
+};
+
 // The working data of one render.
 struct render_frame {
   // The call.
@@ -43,11 +59,9 @@ struct render_frame {
   const KovoList<unsigned int> *primitives = nullptr;
   // Projection (step 6).
   float depth_limit = 0, zmin = 0, zmax = 0, zoff = 0;
-  std::vector<float> X, Y;
-  std::vector<int> ix, iy;                 // trunc(X + 0.5), trunc(Y + 0.5)
-  std::vector<unsigned char> usable;       // finite, depth-testable and within coordinate_limit
+  std::vector<projected_vertex> projected;
   // Drawing order (steps 7 and 8): the primitive at each drawing position.
-  std::vector<unsigned int> order;
+  std::vector<drawn_primitive> order;
   // Lighting (step 9): render type 3 one brightness per drawing position,
   // type 4 one per vertex, type 5 (u, v) per vertex.
   std::vector<float> lighting;

@@ -42,8 +42,8 @@ std::vector<float> vertex_normals(const render_frame &f) {
   // Faces in index order: the drawing order sorted back.
   std::vector<unsigned int> faces;
   faces.reserve(f.order.size());
-  for (const unsigned int p : f.order)
-    if (is_face(f.size_of(p))) faces.push_back(p);
+  for (const drawn_primitive &d : f.order)
+    if (is_face(d.size)) faces.push_back(d.index);
   std::sort(faces.begin(), faces.end());
   for (const unsigned int p : faces) {
     const unsigned int size = f.size_of(p), *const v = f.values_of(p);
@@ -87,10 +87,9 @@ void compute_lighting(render_frame &f, const specular_curve &spec) {
   case 3: {
     f.lighting.resize(f.order.size());
     for (std::size_t l = 0; l < f.order.size(); ++l) {
-      const unsigned int p = f.order[l], size = f.size_of(p);
       float brightness = 1;
-      if (is_face(size)) {
-        const unsigned int *const v = f.values_of(p);
+      if (is_face(f.order[l].size)) {
+        const unsigned int *const v = f.order[l].values;
         const vec3 a = vertex(f, v[0]), b = vertex(f, v[1]), c = vertex(f, v[2]);
         const vec3 C = { (a.x + b.x + c.x) / 3 + offset.x - light.x, (a.y + b.y + c.y) / 3 + offset.y - light.y,
                          (a.z + b.z + c.z) / 3 + offset.z - light.z };

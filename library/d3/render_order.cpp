@@ -23,11 +23,7 @@ specular_curve::specular_curve(float lightness, float shininess) {
 void project_vertices(render_frame &f) {
   const unsigned int N = f.N;
   const float nf = f.nf, x0 = f.x0, y0 = f.y0, z0 = f.z0;
-  f.X.resize(N);
-  f.Y.resize(N);
-  f.ix.resize(N);
-  f.iy.resize(N);
-  f.usable.resize(N);
+  f.projected.resize(N);
   f.zmin = f.zmax = 0;
   if (N) {
     const auto range = std::minmax_element(f.vz, f.vz + N);
@@ -46,14 +42,10 @@ void project_vertices(render_frame &f) {
       X = f.vx[i] + x0;
       Y = f.vy[i] + y0;
     }
-    f.X[i] = X;
-    f.Y[i] = Y;
-    const float rx = X + 0.5f, ry = Y + 0.5f;
+    const float rx = X + 0.5f, ry = Y + 0.5f, depth = f.vz[i] + f.zoff;
     const bool usable = std::fabs(rx) < coordinate_limit && std::fabs(ry) < coordinate_limit &&
-                        std::isfinite(f.vz[i] + z0) && std::isfinite(f.vz[i] + f.zoff);
-    f.usable[i] = usable;
-    f.ix[i] = usable ? (int)rx : 0;
-    f.iy[i] = usable ? (int)ry : 0;
+                        std::isfinite(f.vz[i] + z0) && std::isfinite(depth);
+    f.projected[i] = { X, Y, usable ? (int)rx : 0, usable ? (int)ry : 0, depth, usable };
   }
 }
 
@@ -79,16 +71,17 @@ bool visible(const render_frame &f, unsigned int p, float &key) {
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int i = v[k];
     const float Z = f.vz[i] + z0;
-    if (!(Z > L) || !f.usable[i]) return false;
+    const projected_vertex &q = f.projected[i];
+    if (!(Z > L) || !q.usable) return false;
     zsum += Z;
     if (!k) {
-      xmin = xmax = f.X[i];
-      ymin = ymax = f.Y[i];
+      xmin = xmax = q.X;
+      ymin = ymax = q.Y;
     } else {
-      xmin = std::min(xmin, f.X[i]);
-      xmax = std::max(xmax, f.X[i]);
-      ymin = std::min(ymin, f.Y[i]);
-      ymax = std::max(ymax, f.Y[i]);
+      xmin = std::min(xmin, q.X);
+      xmax = std::max(xmax, q.X);
+      ymin = std::min(ymin, q.Y);
+      ymax = std::max(ymax, q.Y);
     }
   }
   if (n == 1) {
@@ -101,8 +94,8 @@ bool visible(const render_frame &f, unsigned int p, float &key) {
     return true;
   }
   if (!f.is_double_sided) {
-    const float x0 = f.X[v[0]], y0 = f.Y[v[0]];
-    if ((f.X[v[1]] - x0) * (f.Y[v[2]] - y0) - (f.Y[v[1]] - y0) * (f.X[v[2]] - x0) >= 0) return false;
+    const projected_vertex &a = f.projected[v[0]], &b = f.projected[v[1]], &c = f.projected[v[2]];
+    if ((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X) >= 0) return false;
   }
   key = n == 3 ? zsum * 0.33333334f : zsum / 4;
   return true;
@@ -133,7 +126,10 @@ void order_primitives(render_frame &f, const KovoList<float> &opacities, bool ne
   Kovo<int> permutation;
   sorted.sort(permutation, near_first);
   f.order.resize(n);
-  for (unsigned int l = 0; l < n; ++l) f.order[l] = index[(unsigned int)permutation[l]];
+  for (unsigned int l = 0; l < n; ++l) {
+    const unsigned int p = index[(unsigned int)permutation[l]];
+    f.order[l] = { f.values_of(p), p, f.size_of(p) };
+  }
 }
 
 } // namespace d3

@@ -96,6 +96,9 @@ TEST(Object3dRender, Errors) {
     { "input 4,1,1,3 " + object("1;1;1;0;0;2;0;3;9;9;9;1") + "object3d[0] [1]", false,
       error("Command 'object3d': Invalid specified 3D object (1,1) (3D object (1,1) refers to invalid vertex "
             "indices (0,3) in segment primitive [0]).") },
+    // A textured triangle whose texture has no values.
+    { "input 4,4,1,3 " + object("3;1;0;0;0;0;3;0;3;0;0;9;0;1;2;0;0;1;1;2;2;-128;1;0;1;1") + "object3d[0] [1]", false,
+      error("Command 'object3d': Undefined texture for triangle primitive [0].") },
     { "object3d", false, invalid("") },
   });
 }

@@ -14,11 +14,7 @@ namespace d3 {
 
 namespace {
 
-// A point of the drawing: rounded position and rasteriser depth.
-struct vertex2 {
-  int x, y;
-  float z;
-};
+typedef screen_point vertex2;
 // A pair of integer light or texture coordinates.
 struct coord2 {
   int x, y;
@@ -38,6 +34,7 @@ template<typename tc> struct drawer {
   // The primitive at the current position.
   unsigned int p = 0, l = 0;
   const unsigned int *v = nullptr;
+  const screen_point *points = nullptr;
   const Kovo<tc> *C = nullptr;
   Kovo<tc> resized;
   Kovo<float> mask;
@@ -50,10 +47,7 @@ template<typename tc> struct drawer {
         sprite_interpolation(f.render_type > 3 ? 3U : 1U) {}
 
   bool z() const { return f.zbuffered; }
-  vertex2 at(unsigned int k) const {
-    const projected_vertex &q = f.projected[v[k]];
-    return { q.x, q.y, q.depth };
-  }
+  vertex2 at(unsigned int k) const { return points[k]; }
   float brightness(unsigned int k) const { return f.lighting[v[k]]; }
   // Light coordinates of vertex k, with half added (plain faces) or not.
   coord2 light_at(unsigned int k, bool rounded) const {
@@ -331,18 +325,15 @@ template<typename tc> struct drawer {
     }
   }
 
-  // Reading ahead of the drawing order, which jumps through the object.
+  // Reading ahead of the drawing order, which jumps through the colours.
   void prefetch(unsigned int position) const {
     const std::size_t n = f.order.size();
     if (position + 16 < n) {
       const drawn_primitive &d = f.order[position + 16];
-      __builtin_prefetch(d.values);
       if (d.index < colors.size) __builtin_prefetch(&colors[d.index]);
     }
     if (position + 8 < n) {
       const drawn_primitive &d = f.order[position + 8];
-      for (unsigned int k = 0, count = std::min(vertex_count_of(d.size), 4U); k < count; ++k)
-        __builtin_prefetch(&f.projected[d.values[k]]);
       if (d.index < colors.size) __builtin_prefetch(colors[d.index].data);
     }
   }
@@ -352,6 +343,7 @@ template<typename tc> struct drawer {
     l = position;
     p = f.order[l].index;
     v = f.order[l].values;
+    points = f.order[l].points;
     resolve();
     switch (f.order[l].size) {
     case 1: draw_point_primitive(); break;

@@ -38,10 +38,19 @@ struct projected_vertex {
   bool usable;
 };
 
-// A primitive at its drawing position.
+// A rounded projected point with its rasteriser depth.
+struct screen_point {
+  int x, y;
+  float z;
+};
+
+// A primitive at its drawing position, with the screen points of its
+// (at most four) vertices gathered so that the drawing loop reads it in one
+// place.
 struct drawn_primitive {
   const unsigned int *values;
   unsigned int index, size;
+  screen_point points[4];
 };
 
 // The working data of one render.

@@ -52,7 +52,7 @@ void project_vertices(render_frame &f) {
 namespace {
 
 // Visibility and depth key of primitive p (size already checked).
-bool visible(const render_frame &f, unsigned int p, float &key) {
+bool visible_primitive(const render_frame &f, unsigned int p, float &key) {
   const unsigned int size = f.size_of(p);
   const unsigned int *const v = f.values_of(p);
   const float L = f.depth_limit, z0 = f.z0;
@@ -105,31 +105,34 @@ bool visible(const render_frame &f, unsigned int p, float &key) {
 
 void order_primitives(render_frame &f, const KovoList<float> &opacities, bool near_first) {
   const unsigned int P = f.primitives->size;
-  std::vector<unsigned int> index;
+  std::vector<drawn_primitive> visible;
   std::vector<float> keys;
-  index.reserve(P);
+  visible.reserve(P);
   keys.reserve(P);
   for (unsigned int p = 0; p < P; ++p) {
     float key = 0;
-    if (!visible(f, p, key)) continue;
+    if (!visible_primitive(f, p, key)) continue;
     // Translucent primitives come after the opaque ones, farthest first.
     if (near_first && p < opacities.size && !opacities[p].is_empty() && opacities[p].size() == 1 &&
         opacities[p][0] != 1)
       key = 2 * f.zmax - key;
-    index.push_back(p);
+    drawn_primitive d = { f.values_of(p), p, f.size_of(p), {} };
+    if (d.size != 5)
+      for (unsigned int k = 0, n = vertex_count_of(d.size); k < n; ++k) {
+        const projected_vertex &q = f.projected[d.values[k]];
+        d.points[k] = { q.x, q.y, q.depth };
+      }
+    visible.push_back(d);
     keys.push_back(key != key ? std::numeric_limits<float>::max() : key);
   }
   f.order.clear();
-  const unsigned int n = (unsigned int)index.size();
+  const unsigned int n = (unsigned int)visible.size();
   if (!n) return;
   Kovo<float> sorted(keys.data(), n, 1, 1, 1);
   Kovo<int> permutation;
   sorted.sort(permutation, near_first);
   f.order.resize(n);
-  for (unsigned int l = 0; l < n; ++l) {
-    const unsigned int p = index[(unsigned int)permutation[l]];
-    f.order[l] = { f.values_of(p), p, f.size_of(p) };
-  }
+  for (unsigned int l = 0; l < n; ++l) f.order[l] = visible[(unsigned int)permutation[l]];
 }
 
 } // namespace d3

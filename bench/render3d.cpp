@@ -198,29 +198,28 @@ void render(Kovo<float> &img, Kovo<float> &zbuffer, const mesh &m, unsigned int 
                       type, false, focale, light[0], light[1], light[2], 0.15f, 0.8f, 1);
 }
 
-// Arguments: object (0 sphere, 1 soup), render type (2 or 4).
-void ours(benchmark::State &state) {
-  const mesh &m = object((int)state.range(0));
-  const unsigned int type = (unsigned int)state.range(1);
+// Times draw(img, zbuffer) on a cleared target and z-buffer.
+template<typename F> void time_renders(benchmark::State &state, F draw) {
   Kovo<float> img(side, side, 1, 3, 0.0f), zbuffer(side, side, 1, 1, 0.0f);
   for (auto _ : state) {
     img.fill(0);
     zbuffer.fill(0);
-    render(img, zbuffer, m, type);
+    draw(img, zbuffer);
     benchmark::DoNotOptimize(img.data);
   }
+}
+
+// Arguments: object (0 sphere, 1 soup), render type (2 or 4).
+void ours(benchmark::State &state) {
+  const mesh &m = object((int)state.range(0));
+  const unsigned int type = (unsigned int)state.range(1);
+  time_renders(state, [&](Kovo<float> &img, Kovo<float> &zbuffer) { render(img, zbuffer, m, type); });
 }
 
 void limit(benchmark::State &state) {
   const mesh &m = object((int)state.range(0));
   const std::vector<float> brightness = state.range(1) == 4 ? vertex_brightness(m) : std::vector<float>();
-  Kovo<float> img(side, side, 1, 3, 0.0f), zbuffer(side, side, 1, 1, 0.0f);
-  for (auto _ : state) {
-    img.fill(0);
-    zbuffer.fill(0);
-    reference(img, zbuffer, m, brightness);
-    benchmark::DoNotOptimize(img.data);
-  }
+  time_renders(state, [&](Kovo<float> &img, Kovo<float> &zbuffer) { reference(img, zbuffer, m, brightness); });
 }
 
 // Phong renders of the sphere with one light: the light texture is built
@@ -228,15 +227,10 @@ void limit(benchmark::State &state) {
 unsigned long phong_builds = 0;
 void phong_repeated(benchmark::State &state) {
   const mesh &m = sphere();
-  Kovo<float> img(side, side, 1, 3, 0.0f), zbuffer(side, side, 1, 1, 0.0f);
-  render(img, zbuffer, m, 5);
+  Kovo<float> first(side, side, 1, 3, 0.0f), zbuffer(side, side, 1, 1, 0.0f);
+  render(first, zbuffer, m, 5);
   const unsigned long before = kovo_library::kovo::d3::light_texture_builds();
-  for (auto _ : state) {
-    img.fill(0);
-    zbuffer.fill(0);
-    render(img, zbuffer, m, 5);
-    benchmark::DoNotOptimize(img.data);
-  }
+  time_renders(state, [&](Kovo<float> &img, Kovo<float> &z) { render(img, z, m, 5); });
   phong_builds = kovo_library::kovo::d3::light_texture_builds() - before;
 }
 

@@ -8,30 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/vamo_run_tool.h"
+#include "tests/d3/d3_test_util.h"
 
 namespace {
 
 using vamo_test::run_result;
 
-struct Row {
-  std::string line;
-  bool succeeds;
-  std::string expected;  // the status, or the error line
-};
-
-run_result run_vamo(const std::string &line) { return vamo_test::run_vamo_tool(line, std::string(), std::string(), 120); }
-
-void expect_rows(const std::vector<Row> &rows) {
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.line);
-    vamo_test::expect_status_or_error(run_vamo(r.line), r.succeeds, r.expected);
-  }
-}
-
-std::string error(const std::string &message) { return "*** Error in ./ *** " + message; }
-std::string invalid(const std::string &argument) {
-  return error("Command 'object3d': Invalid argument '" + argument + "'.");
-}
+using d3_test::error;
+using d3_test::expect_rows;
+using d3_test::invalid;
+using d3_test::Row;
+using d3_test::run_vamo;
+std::string invalid(const std::string &argument) { return invalid("object3d", argument.c_str()); }
 
 // A Kovo3d written value by value: the magic codes, then the rest.
 std::string object(const std::string &rest) { return "input (75.5;111.5;118.5;111.5;51.5;100.5;" + rest + ") "; }

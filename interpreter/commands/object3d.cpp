@@ -2,7 +2,8 @@
 // opacity3d, rotate3d, reverse3d, split3d and check3d on objects stored as
 // Kovo3d images, and the generators isoline3d and isosurface3d (marching
 // squares and marching cubes over an image or a formula), streamline3d (a
-// traced vector field) and sphere3d (a subdivided icosahedron).
+// traced vector field) and sphere3d (a subdivided icosahedron); object3d
+// draws an object into the selected images.
 #include "interpreter/commands/object3d.h"
 
 #include <cmath>
@@ -1113,6 +1114,103 @@ command_result run_sphere3d(command_context &ctx) {
   return command_result::next_item;
 }
 
+// ---- object3d ----
+
+// The drawing parameters of object3d after the object: x, y, z, opacity,
+// render, sided, zbuffer, focale, light position, specular lightness and
+// shininess (defaults from the rendering settings).
+struct object3d_parameters {
+  float x = 0, y = 0, z = 0, opacity = 1;
+  bool x_percent = false, y_percent = false;
+  unsigned int render = 0, sided = 0, zbuffer = 1;
+  float focale = 0, light[3] = { 0, 0, 0 }, specl = 0, specs = 0;
+};
+
+// A position field: up to 255 characters of a number, or of a number
+// followed by '%'.
+bool read_position(const std::string &field, float &value, bool &is_percent) {
+  if (field.empty() || field.size() > 255 || field.find_first_not_of("0123456789.eE%+-") != std::string::npos)
+    return false;
+  return read_number_or_percent(field, value, is_percent);
+}
+
+// The fields after the object; false when they match no form.
+bool read_object3d_fields(const std::vector<std::string> &fields, object3d_parameters &o) {
+  const std::size_t n = fields.size() - 1;
+  if (n > 13 || n == 9 || n == 10) return false;
+  const auto field = [&](std::size_t k) -> const std::string & { return fields[k + 1]; };
+  float *const numbers[] = { &o.z, &o.opacity };
+  unsigned int *const flags[] = { &o.render, &o.sided, &o.zbuffer };
+  const unsigned int most[] = { 5, 1, 1 };
+  float *const tail[] = { &o.focale, &o.light[0], &o.light[1], &o.light[2], &o.specl, &o.specs };
+  if (n > 0 && !read_position(field(0), o.x, o.x_percent)) return false;
+  if (n > 1 && !read_position(field(1), o.y, o.y_percent)) return false;
+  for (std::size_t k = 2; k < 4 && k < n; ++k)
+    if (!read_number(field(k), *numbers[k - 2])) return false;
+  for (std::size_t k = 4; k < 7 && k < n; ++k)
+    if (!read_unsigned(field(k), *flags[k - 4]) || *flags[k - 4] > most[k - 4]) return false;
+  for (std::size_t k = 7; k < n; ++k)
+    if (!read_number(field(k), *tail[k - 7])) return false;
+  return true;
+}
+
+const char *const render_names[] = { "dot", "wireframe", "flat", "flat-shaded", "gouraud-shaded", "phong-shaded" };
+
+// Draws the unpacked object on one target with the colours of its type.
+template<typename tc>
+void draw_object(Kovo<float> &target, const Kovo<float> &vertices, const KovoList<unsigned int> &primitives,
+                 const KovoList<tc> &colors, const KovoList<float> &opacities, const object3d_parameters &o) {
+  const float x = o.x_percent ? o.x * 0.01f * (target.width - 1) : o.x,
+              y = o.y_percent ? o.y * 0.01f * (target.height - 1) : o.y;
+  Kovo<float> zbuffer;
+  if (o.zbuffer) zbuffer.assign(target.width, target.height, 1, 1, 0.0f);
+  target.draw_object3d(zbuffer, x, y, o.z, vertices, primitives, colors, opacities, o.render, o.sided != 0, o.focale,
+                       o.light[0], o.light[1], o.light[2], o.specl, o.specs, o.opacity);
+}
+
+command_result run_object3d(command_context &ctx) {
+  const std::string &argument = ctx.fetch_argument(true);
+  vamo &interp = ctx.interp;
+  const std::vector<std::string> fields = split_fields(argument);
+  unsigned int j = 0;
+  object3d_parameters o;
+  o.render = interp.render3d_mode < 0 ? 0U : (unsigned int)interp.render3d_mode;
+  o.sided = interp.double_sided3d ? 1U : 0U;
+  o.focale = interp.focal_length3d;
+  for (int k = 0; k < 3; ++k) o.light[k] = interp.light3d_position[k];
+  o.specl = interp.specular_lightness3d;
+  o.specs = interp.specular_shininess3d;
+  if (!single_image_argument(ctx, fields[0], j) || !read_object3d_fields(fields, o))
+    ctx.argument_error(argument.c_str());
+  interp.print_message(ctx.images,
+                       "Draw 3D object [%u] at (%g%s,%g%s,%g) on image%s, with opacity %g, %s rendering, %s-sided "
+                       "mode, %sz-buffer, focale %g, 3D light at (%g,%g,%g) and specular properties (%g,%g)",
+                       j, o.x, percent_mark(o.x_percent), o.y, percent_mark(o.y_percent), o.z,
+                       ctx.selection_display.c_str(), o.opacity, render_names[o.render], o.sided ? "double" : "simple",
+                       o.zbuffer ? "" : "no ", o.focale, o.light[0], o.light[1], o.light[2], o.specl, o.specs);
+  Kovo<float> vertices(ctx.images[j], false);
+  KovoList<unsigned int> primitives;
+  KovoList<float> colors, opacities;
+  KovoList<unsigned char> colors8;
+  if (o.render >= 3) {
+    vertices.Kovo3dtoobject3d(primitives, colors8, opacities);
+    if (!interp.light3d_texture.is_empty()) colors8.insert(interp.light3d_texture, ~0U, true);
+  } else
+    vertices.Kovo3dtoobject3d(primitives, colors, opacities);
+  ctx.interp.images_changed = true;
+  const unsigned int n = selected_count(ctx);
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int index = ctx.selection[k];
+    Kovo<float> copy;
+    if (ctx.is_plus) copy.assign(ctx.images[index], false);
+    Kovo<float> &target = ctx.is_plus ? copy : ctx.images[index];
+    if (colors.size) draw_object(target, vertices, primitives, colors, opacities, o);
+    else draw_object(target, vertices, primitives, colors8, opacities, o);
+    if (ctx.is_plus) append_result(ctx, copy, index);
+  }
+  return command_result::next_item;
+}
+
 const command_entry entries[] = {
   { "add3d", run_add3d },         { "sub3d", run_sub3d },
   { "mul3d", run_mul3d },         { "div3d", run_div3d },
@@ -1121,7 +1219,7 @@ const command_entry entries[] = {
   { "reverse3d", run_reverse3d }, { "split3d", run_split3d },
   { "check3d", run_check3d },     { "isoline3d", run_isoline3d },
   { "isosurface3d", run_isosurface3d }, { "streamline3d", run_streamline3d },
-  { "sphere3d", run_sphere3d },
+  { "sphere3d", run_sphere3d },   { "object3d", run_object3d },
 };
 const command_registrar registrar(entries);
 

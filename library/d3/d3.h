@@ -83,6 +83,10 @@ namespace kovo {
     // Counts above max_count throw KovoInstanceException.
     Kovo<float> pack_flat_mesh(const flat_mesh &mesh);
 
+    // Number of light textures the renderer has built (given or default)
+    // since the process started; a render that reuses a cached one adds 0.
+    unsigned long light_texture_builds();
+
   } // namespace d3
 } // namespace kovo
 } // namespace kovo_library

@@ -13,25 +13,11 @@ namespace {
 
 using vamo_test::run_result;
 
-struct Row {
-  std::string line;
-  bool succeeds;
-  std::string expected;  // the status, or the error line
-};
-
-run_result run_vamo(const std::string &line) { return vamo_test::run_vamo_tool(line, std::string(), std::string(), 120); }
-
-void expect_rows(const std::vector<Row> &rows) {
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.line);
-    vamo_test::expect_status_or_error(run_vamo(r.line), r.succeeds, r.expected);
-  }
-}
-
-std::string error(const std::string &message) { return "*** Error in ./ *** " + message; }
-std::string invalid(const char *command, const char *argument) {
-  return error(std::string("Command '") + command + "': Invalid argument '" + argument + "'.");
-}
+using d3_test::error;
+using d3_test::expect_rows;
+using d3_test::invalid;
+using d3_test::Row;
+using d3_test::run_vamo;
 
 // The isolines of (0,1;1,0) at 0.5: one cell of configuration 5, vertices
 // (0.5,0,0) (1,0.5,0) (0.5,1,0) (0,0.5,0) on edges 0 to 3, segments (0,1)

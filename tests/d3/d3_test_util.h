@@ -1,5 +1,6 @@
 // Small builders shared by the 3D object tests: Kovo3d vectors written
-// value by value, list-form objects and temporary files.
+// value by value, list-form objects, temporary files and tables of command
+// lines run through the vamo-run tool.
 #ifndef VAMO_TESTS_D3_D3_TEST_UTIL_H
 #define VAMO_TESTS_D3_D3_TEST_UTIL_H
 
@@ -20,6 +21,29 @@ namespace d3_test {
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 namespace kovo = kovo_library::kovo;
+
+// Command lines through the vamo-run tool, as tables of rows.
+struct Row {
+  std::string line;
+  bool succeeds;
+  std::string expected;  // the status, or the error line
+};
+
+inline vamo_test::run_result run_vamo(const std::string &line) {
+  return vamo_test::run_vamo_tool(line, std::string(), std::string(), 120);
+}
+
+inline void expect_rows(const std::vector<Row> &rows) {
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.line);
+    vamo_test::expect_status_or_error(run_vamo(r.line), r.succeeds, r.expected);
+  }
+}
+
+inline std::string error(const std::string &message) { return "*** Error in ./ *** " + message; }
+inline std::string invalid(const char *command, const char *argument) {
+  return error(std::string("Command '") + command + "': Invalid argument '" + argument + "'.");
+}
 
 // A column of the given values.
 inline Kovo<float> column(const std::vector<float> &values) {

@@ -153,30 +153,15 @@ void FiltersPresenter::makeCurrent(const QString &hash) {
     return;
   }
   const auto fave = faves.constFind(hash);
-  if (fave != faves.constEnd()) {
-    const auto source = catalogue.constFind(fave->originalHash);
-    if (source == catalogue.constEnd()) {
+  const QString filterHash = fave != faves.constEnd() ? fave->originalHash : hash;
+  const auto filter = catalogue.constFind(filterHash);
+  if (filter == catalogue.constEnd()) {
+    if (fave != faves.constEnd()) {
       current.markInvalid();
       errorMessage = tr("Cannot find this fave's original filter\n");
-      return;
+    } else {
+      current.clear();
     }
-    current.name = fave->name;
-    current.plainName = fave->plainName;
-    current.command = fave->command;
-    current.previewCommand = fave->previewCommand;
-    current.presetValues = fave->values;
-    current.presetVisibilityStates = fave->visibilityStates;
-    current.parameterText = source->parameterText;
-    current.defaultInputMode = source->defaultInputMode;
-    current.accurateWhenZoomed = source->accurateIfZoomed;
-    current.previewFactor = source->previewFactor;
-    current.hash = fave->hash;
-    current.isFave = true;
-    return;
-  }
-  const auto filter = catalogue.constFind(hash);
-  if (filter == catalogue.constEnd()) {
-    current.clear();
     return;
   }
   current.name = filter->name;
@@ -187,10 +172,20 @@ void FiltersPresenter::makeCurrent(const QString &hash) {
   current.defaultInputMode = filter->defaultInputMode;
   current.accurateWhenZoomed = filter->accurateIfZoomed;
   current.previewFactor = filter->previewFactor;
-  current.presetValues = ParameterMemory::storedValues(hash);
-  current.presetVisibilityStates = ParameterMemory::storedVisibilityStates(hash);
   current.hash = hash;
-  current.isFave = false;
+  current.isFave = fave != faves.constEnd();
+  if (current.isFave) {
+    // A fave runs its own commands with its own values.
+    current.name = fave->name;
+    current.plainName = fave->plainName;
+    current.command = fave->command;
+    current.previewCommand = fave->previewCommand;
+    current.presetValues = fave->values;
+    current.presetVisibilityStates = fave->visibilityStates;
+  } else {
+    current.presetValues = ParameterMemory::storedValues(hash);
+    current.presetVisibilityStates = ParameterMemory::storedVisibilityStates(hash);
+  }
 }
 
 void FiltersPresenter::removeSelectedFave() {

@@ -129,6 +129,7 @@ TEST_F(PresenterTest, SearchMatchesEveryKeywordInTranslatedPathOrNameAndFavesByN
       {"fav", {mySepia.hash, ghost.hash}},
       {"sepia", {sepia.hash, mySepia.hash}},
       {"aves sep", {mySepia.hash}},
+      {"b>", {}},
       {"testing me", {testing.hash}},
       {"zzz", {}},
   };

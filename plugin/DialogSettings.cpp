@@ -18,6 +18,7 @@ QIcon removeIcon;
 QString groupSeparatorText;
 QString decimalPointText = QStringLiteral(".");
 QString negativeSignText = QStringLiteral("-");
+QColor hiddenTextColor;
 
 } // namespace
 
@@ -74,3 +75,7 @@ const QString &DialogSettings::groupSeparator() { return groupSeparatorText; }
 const QString &DialogSettings::decimalPoint() { return decimalPointText; }
 
 const QString &DialogSettings::negativeSign() { return negativeSignText; }
+
+const QColor &DialogSettings::hiddenFilterTextColor() { return hiddenTextColor; }
+
+void DialogSettings::setHiddenFilterTextColor(const QColor &color) { hiddenTextColor = color; }

@@ -51,6 +51,11 @@ public:
   static const QString &decimalPoint();
   static const QString &negativeSign();
 
+  // The text colour of hidden entries in the filter tree; invalid until
+  // the filter window sets it.
+  static const QColor &hiddenFilterTextColor();
+  static void setHiddenFilterTextColor(const QColor &color);
+
   // Text and base colours of check boxes in the dark theme.
   static QColor darkTextColor() { return QColor(255, 255, 255); }
   static QColor darkBaseColor() { return QColor(83, 83, 83); }

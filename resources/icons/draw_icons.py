@@ -126,6 +126,21 @@ def remove_shapes(stroke):
     return [(rect(2, 6.8, 14, 9.2), stroke)]
 
 
+def find_shapes(stroke):
+    lens = arc(6.5, 6.5, 3.2, 4.8, 0, 360)
+    handle = polygon([(9.4, 10.6), (10.6, 9.4), (14.8, 13.6), (13.6, 14.8)])
+    return [(union(lens, handle), stroke)]
+
+
+def clear_shapes(stroke):
+    bar = 1.1
+    cross = union(polygon([(3.5 - bar, 3.5 + bar), (3.5 + bar, 3.5 - bar), (12.5 + bar, 12.5 - bar),
+                           (12.5 - bar, 12.5 + bar)]),
+                  polygon([(12.5 - bar, 3.5 - bar), (12.5 + bar, 3.5 + bar), (3.5 + bar, 12.5 + bar),
+                           (3.5 - bar, 12.5 - bar)]))
+    return [(cross, stroke)]
+
+
 def checkerboard(path, size=64, square=4):
     light, dark = (204, 204, 204, 255), (153, 153, 153, 255)
     pixels = [[light if ((x // square) + (y // square)) % 2 == 0 else dark for x in range(size)]
@@ -145,6 +160,8 @@ def main():
             "view-refresh": refresh_shapes(stroke),
             "list-add": add_shapes(stroke),
             "list-remove": remove_shapes(stroke),
+            "edit-find": find_shapes(stroke),
+            "edit-clear": clear_shapes(stroke),
         }
         for name, layers in icons.items():
             write_png(folder + name + ".png", SIZE, SIZE, render(layers))

@@ -18,6 +18,7 @@ QIcon removeIcon;
 QString groupSeparatorText;
 QString decimalPointText = QStringLiteral(".");
 QString negativeSignText = QStringLiteral("-");
+int outputMessageModeValue = 0;
 
 } // namespace
 
@@ -37,6 +38,7 @@ void DialogSettings::readSettings(bool headless) {
   nativeColorDialogsOn = settings.value(QStringLiteral("Config/NativeColorDialogs"), false).toBool();
   folderDefaultValue = settings.value(QStringLiteral("FolderParameterDefaultValue"), QDir::homePath()).toString();
   fileDefaultPath = settings.value(QStringLiteral("FileParameterDefaultPath"), QDir::homePath()).toString();
+  outputMessageModeValue = settings.value(QStringLiteral("OutputMessageMode"), 0).toInt();
   if (!headless) {
     addIcon = IconProvider::themeIcon(QStringLiteral("list-add"));
     removeIcon = IconProvider::themeIcon(QStringLiteral("list-remove"));
@@ -51,6 +53,7 @@ void DialogSettings::writeSettings(QSettings &settings) {
   settings.setValue(QStringLiteral("Config/NativeColorDialogs"), nativeColorDialogsOn);
   settings.setValue(QStringLiteral("FolderParameterDefaultValue"), folderDefaultValue);
   settings.setValue(QStringLiteral("FileParameterDefaultPath"), fileDefaultPath);
+  settings.setValue(QStringLiteral("OutputMessageMode"), outputMessageModeValue);
 }
 
 bool DialogSettings::darkTheme() { return darkThemeOn; }
@@ -74,3 +77,5 @@ const QString &DialogSettings::groupSeparator() { return groupSeparatorText; }
 const QString &DialogSettings::decimalPoint() { return decimalPointText; }
 
 const QString &DialogSettings::negativeSign() { return negativeSignText; }
+
+int DialogSettings::outputMessageMode() { return outputMessageModeValue; }

@@ -51,6 +51,10 @@ public:
   static const QString &decimalPoint();
   static const QString &negativeSign();
 
+  // The verbosity and destination of messages ("OutputMessageMode",
+  // default 0; see VamoQt::OutputMessageMode).
+  static int outputMessageMode();
+
   // Text and base colours of check boxes in the dark theme.
   static QColor darkTextColor() { return QColor(255, 255, 255); }
   static QColor darkBaseColor() { return QColor(83, 83, 83); }

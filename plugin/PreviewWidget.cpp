@@ -642,15 +642,17 @@ void PreviewWidget::refreshOriginalImage() {
   imageRectangle = QRect(QPoint(left, top), QPoint(left + dw - 1, top + dh - 1));
 }
 
-void PreviewWidget::drawScaled(QPainter &painter, const Kovo<float> &image) {
-  if (imageRectangle.width() <= 0 || imageRectangle.height() <= 0) return;
-  if (image.spectrum == 2 || image.spectrum == 4) painter.fillRect(imageRectangle, QBrush(transparencyPattern));
-  const Kovo<float> scaled =
-      image.get_resize(imageRectangle.width(), imageRectangle.height(), 1, static_cast<int>(image.spectrum), 1, 0,
-                       0.0f, 0.0f, 0.0f, 0.0f);
-  QImage converted;
-  ImageBridge::toQImage(scaled, converted);
-  painter.drawImage(imageRectangle, converted);
+QImage PreviewWidget::scaledToImageRect(const Kovo<float> &image) const {
+  QImage picture;
+  ImageBridge::toQImage(image.get_resize(imageRectangle.width(), imageRectangle.height(), 1,
+                                         static_cast<int>(image.spectrum), 1, 0, 0.0f, 0.0f, 0.0f, 0.0f),
+                        picture);
+  return picture;
+}
+
+void PreviewWidget::drawInImageRect(QPainter &painter, const QImage &picture, unsigned int channels) {
+  if (channels == 2 || channels == 4) painter.fillRect(imageRectangle, QBrush(transparencyPattern));
+  painter.drawImage(imageRectangle, picture);
 }
 
 void PreviewWidget::paintOriginalImage(QPainter &painter) {
@@ -660,7 +662,15 @@ void PreviewWidget::paintOriginalImage(QPainter &painter) {
     painter.fillRect(rect(), QBrush(transparencyPattern));
     return;
   }
-  drawScaled(painter, *original);
+  if (!imageRectangle.isEmpty()) {
+    const unsigned long long generation = ActiveLayerCache::generation();
+    if (scaledOriginal.isNull() || scaledOriginal.size() != imageRectangle.size() ||
+        scaledOriginalGeneration != generation) {
+      scaledOriginal = scaledToImageRect(*original);
+      scaledOriginalGeneration = generation;
+    }
+    drawInImageRect(painter, scaledOriginal, original->spectrum);
+  }
   drawKeypoints(painter);
 }
 
@@ -676,7 +686,8 @@ void PreviewWidget::paintPreview(QPainter &painter) {
     centerImageRect(fitted.width(), fitted.height());
     originalDisplaySize = QSize(-1, -1);
   }
-  drawScaled(painter, previewImage);
+  if (!imageRectangle.isEmpty())
+    drawInImageRect(painter, scaledToImageRect(previewImage), previewImage.spectrum);
   drawKeypoints(painter);
 }
 

@@ -159,9 +159,11 @@ private:
   void refreshOriginalImage();
   void paintOriginalImage(QPainter &painter);
   void paintPreview(QPainter &painter);
-  // Draws the image resized (nearest neighbour) to imageRect, over the
-  // checkerboard when it has an alpha channel.
-  void drawScaled(QPainter &painter, const kovo_library::Kovo<float> &image);
+  // The image resized (nearest neighbour) to the size of imageRect.
+  QImage scaledToImageRect(const kovo_library::Kovo<float> &image) const;
+  // Draws a picture into imageRect, over the checkerboard when its image
+  // had an alpha channel.
+  void drawInImageRect(QPainter &painter, const QImage &picture, unsigned int channels);
   void renderErrorImage();
   void centerImageRect(int width, int height);
 
@@ -188,6 +190,10 @@ private:
   QString errorMessage;
   QString overlayMessage;
   QImage errorImage;
+  // The original image as last drawn, kept while the cached pixels and the
+  // size of imageRect stay the same.
+  QImage scaledOriginal;
+  unsigned long long scaledOriginalGeneration = 0;
   KeypointList keypointList;
   int draggedKeypoint = -1;
   QPoint rightPressPosition{-1, -1};

@@ -3,6 +3,8 @@
 // new preview that mouse, wheel and timer make.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QSignalSpy>
 
 #include "PreviewTestUtil.h"
@@ -317,6 +319,33 @@ TEST(PreviewGeometry, ResizeSettlesAtTheNextButtonRelease) {
   EXPECT_FALSE(widget->isResizePending());
   EXPECT_EQ(requestSpy.count(), 1);
   PreviewTest::release(parent, QPoint(590, 590), Qt::LeftButton);
+  EXPECT_EQ(requestSpy.count(), 1);
+}
+
+TEST(PreviewGeometry, WindowActivationSettlesAResize) {
+  Preview widget(QSize(500, 500), QSize(1000, 1000));
+  QSignalSpy requestSpy(widget.get(), &PreviewWidget::previewUpdateRequested);
+  widget->resize(400, 300);
+  ASSERT_TRUE(widget->isResizePending());
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(widget.get(), &activate);
+  EXPECT_FALSE(widget->isResizePending());
+  EXPECT_EQ(requestSpy.count(), 1);
+  EXPECT_FALSE(widget->isSavedPreviewValid());
+}
+
+TEST(PreviewGeometry, ParameterChangeShowsTheOriginalAndRequestsLater) {
+  Preview widget(QSize(100, 100), QSize(100, 100));
+  widget->setPreviewImage(kovo_library::Kovo<float>(100, 100, 1, 3, 7.0f));
+  QSignalSpy requestSpy(widget.get(), &PreviewWidget::previewUpdateRequested);
+  QSignalSpy changingSpy(widget.get(), &PreviewWidget::previewVisibleRectIsChanging);
+  widget->onPreviewParametersChanged();
+  widget->onPreviewParametersChanged();
+  EXPECT_TRUE(widget->isShowingOriginal());
+  EXPECT_FALSE(widget->isSavedPreviewValid());
+  EXPECT_EQ(changingSpy.count(), 2);
+  EXPECT_EQ(requestSpy.count(), 0);
+  EXPECT_TRUE(requestSpy.wait(5000));
   EXPECT_EQ(requestSpy.count(), 1);
 }
 

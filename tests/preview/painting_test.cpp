@@ -91,6 +91,18 @@ TEST(PreviewPainting, ZoomedInViewStartsInsideItsFirstPixel) {
   EXPECT_TRUE(near(picture.pixel(3, 2), hostPixel(34, 34)));
 }
 
+TEST(PreviewPainting, OriginalFollowsTheHostsPixels) {
+  Preview widget(QSize(100, 100), QSize(100, 100));
+  widget.scene->fill(Qt::white);
+  EXPECT_TRUE(near(PreviewTest::grabbed(*widget).pixel(50, 50), Qt::white, 0));
+  EXPECT_TRUE(near(PreviewTest::grabbed(*widget).pixel(50, 50), Qt::white, 0));
+  widget.scene->fill(Qt::blue); // the cache is emptied with the change
+  EXPECT_TRUE(near(PreviewTest::grabbed(*widget).pixel(50, 50), Qt::blue, 0));
+  widget->setImageSize(QSize(100, 100)); // so is it by a new image size
+  widget.scene->host.layers[widget.scene->layer].at(50, 50, 0) = 1.0f;
+  EXPECT_TRUE(near(PreviewTest::grabbed(*widget).pixel(50, 50), Qt::magenta, 0));
+}
+
 TEST(PreviewPainting, PreviewOfTheOriginalsSizeTakesItsPlaceAndOthersAreFitted) {
   Preview widget(QSize(500, 500), QSize(1000, 1000));
   QSignalSpy zoomSpy(widget.get(), &PreviewWidget::zoomChanged);

@@ -137,11 +137,7 @@ void PreviewWidget::restartSettleTimer() {
 }
 
 void PreviewWidget::notifyZoomStep() {
-  emit previewVisibleRectIsChanging();
-  restartSettleTimer();
-  showingOriginal = true;
-  update();
-  savedPreviewValid = false;
+  onPreviewParametersChanged();
   emit zoomChanged(zoom);
 }
 

@@ -21,6 +21,22 @@ void expectRect(const PreviewWidget &widget, double x, double y, double w, doubl
   EXPECT_DOUBLE_EQ(r.height(), h);
 }
 
+// A 500 x 500 preview inside a shown 600 x 600 window, looking at a host
+// image with the preview factor given.
+struct PreviewInWindow {
+  PreviewInWindow(QSize image, float factor) : scene(image.width(), image.height()) {
+    parent.resize(600, 600);
+    widget = new PreviewWidget(&parent);
+    widget->resize(500, 500);
+    widget->setImageSize(image);
+    widget->setPreviewFactor(factor, true);
+    parent.show();
+  }
+  PreviewTest::HostScene scene;
+  QWidget parent;
+  PreviewWidget *widget = nullptr;
+};
+
 struct FactorCase {
   const char *name;
   QSize image;
@@ -276,14 +292,9 @@ TEST(PreviewGeometry, PressOnTheImageOrAbortStopsTheSettleTimer) {
 }
 
 TEST(PreviewGeometry, ZeroSizeResizeChangesOnlyThePendingFlag) {
-  PreviewTest::HostScene scene(1000, 1000);
-  QWidget parent;
-  parent.resize(600, 600);
-  PreviewWidget *widget = new PreviewWidget(&parent);
-  widget->resize(500, 500);
-  widget->setImageSize(QSize(1000, 1000));
-  widget->setPreviewFactor(0.0f, true);
-  parent.show();
+  PreviewInWindow window(QSize(1000, 1000), 0.0f); // zoom 1: part of the image
+  PreviewWidget *widget = window.widget;
+  QWidget &parent = window.parent;
   widget->displayOriginalImage();
   const QRectF visible = widget->visibleRect();
   QSignalSpy zoomSpy(widget, &PreviewWidget::zoomChanged);
@@ -301,14 +312,9 @@ TEST(PreviewGeometry, ZeroSizeResizeChangesOnlyThePendingFlag) {
 }
 
 TEST(PreviewGeometry, ResizeSettlesAtTheNextButtonRelease) {
-  PreviewTest::HostScene scene(1000, 1000);
-  QWidget parent;
-  parent.resize(600, 600);
-  PreviewWidget *widget = new PreviewWidget(&parent);
-  widget->resize(500, 500);
-  widget->setImageSize(QSize(1000, 1000));
-  widget->setPreviewFactor(0.0f, true); // zoom 1: part of the image
-  parent.show();
+  PreviewInWindow window(QSize(1000, 1000), 0.0f); // zoom 1: part of the image
+  PreviewWidget *widget = window.widget;
+  QWidget &parent = window.parent;
   QSignalSpy requestSpy(widget, &PreviewWidget::previewUpdateRequested);
   widget->resize(400, 250);
   EXPECT_TRUE(widget->isResizePending());
@@ -350,14 +356,8 @@ TEST(PreviewGeometry, ParameterChangeShowsTheOriginalAndRequestsLater) {
 }
 
 TEST(PreviewGeometry, ResizeWithTheWholeImageRefitsTheZoom) {
-  PreviewTest::HostScene scene(1000, 500);
-  QWidget parent;
-  parent.resize(600, 600);
-  PreviewWidget *widget = new PreviewWidget(&parent);
-  widget->resize(500, 500);
-  widget->setImageSize(QSize(1000, 500));
-  widget->setPreviewFactor(1.0f, true);
-  parent.show();
+  PreviewInWindow window(QSize(1000, 500), 1.0f); // the whole image
+  PreviewWidget *widget = window.widget;
   QSignalSpy zoomSpy(widget, &PreviewWidget::zoomChanged);
   widget->resize(300, 500);
   EXPECT_EQ(widget->currentZoom(), 0.3);

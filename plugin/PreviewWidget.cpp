@@ -40,6 +40,15 @@ double visibleFraction(double fraction) { return fraction >= 1.0 - 1e-12 ? 1.0 :
 // Upper bound first, then the lower one.
 double clampFraction(double v, double high) { return std::max(0.0, std::min(v, high)); }
 
+// Rounded to nearest, halves away from zero, kept within +-2^28 so that
+// what a filter definition gives stays a usable pixel value (NaN gives 0).
+int roundedPixel(double v) {
+  constexpr double Limit = 268435456.0;
+  if (!(v > -Limit)) return v < 0 ? -static_cast<int>(Limit) : 0;
+  if (v > Limit) return static_cast<int>(Limit);
+  return static_cast<int>(std::lround(v));
+}
+
 // Pointer positions: the local position rounded to nearest, halves upwards.
 QPoint pointerOf(const QMouseEvent *event) {
   const QPointF p = event->localPos();
@@ -209,7 +218,7 @@ void PreviewWidget::zoomIn(QPoint p, int steps) {
   if (hasNoImage() || zoomConstraint == Fixed || !(zoom < MaximumZoom)) return;
   const double from = zoom;
   double to = from;
-  for (int i = 0; i < steps; ++i) to *= ZoomStep;
+  for (int i = 0; i < steps && to < MaximumZoom; ++i) to *= ZoomStep;
   if (to >= MaximumZoom) to = MaximumZoom;
   zoom = to;
   if (to == from) return;
@@ -223,7 +232,7 @@ void PreviewWidget::zoomOut(QPoint p, int steps) {
     return;
   const double from = zoom;
   double to = from;
-  for (int i = 0; i < steps; ++i) to *= ZoomOutStep;
+  for (int i = 0; i < steps && to > 0.0; ++i) to *= ZoomOutStep;
   if (zoomConstraint == NotBelowOne && to <= 1.0) to = 1.0;
   double w = visibleWidthAt(to), h = visibleHeightAt(to);
   // Everything visible: snap to the zoom at which the image just fits.
@@ -236,8 +245,10 @@ void PreviewWidget::zoomOut(QPoint p, int steps) {
 void PreviewWidget::setZoomLevel(double value) {
   if (value == zoom || hasNoImage()) return;
   const double v = (zoomConstraint == NotBelowOne && value <= 1.0) ? 1.0 : value;
-  if (v > MaximumZoom || (isWholeImageVisible() && v < zoom)) {
-    emit zoomChanged(zoom); // the selector shows the zoom again
+  // Refused (a zoom that is no positive number as well): the selector
+  // shows the zoom again.
+  if (!(v > 0.0) || v > MaximumZoom || (isWholeImageVisible() && v < zoom)) {
+    emit zoomChanged(zoom);
     return;
   }
   const QRect &r = imageRectangle;
@@ -515,7 +526,7 @@ QPoint PreviewWidget::keypointWidgetPosition(const Keypoint &k) const {
   const QRect &r = imageRectangle;
   const float px = static_cast<float>(r.left()) + static_cast<float>(r.right() - r.left()) * k.x / 100.0f;
   const float py = static_cast<float>(r.top()) + static_cast<float>(r.bottom() - r.top()) * k.y / 100.0f;
-  return QPoint(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
+  return QPoint(roundedPixel(px), roundedPixel(py));
 }
 
 QPoint PreviewWidget::shownPosition(const Keypoint &k) const {
@@ -527,10 +538,11 @@ QPoint PreviewWidget::shownPosition(const Keypoint &k) const {
 }
 
 int PreviewWidget::pixelRadius(const Keypoint &k) const {
-  if (k.radius >= 0.0f) return static_cast<int>(k.radius);
+  constexpr float Largest = 1 << 20; // far beyond any widget
+  if (k.radius >= 0.0f) return static_cast<int>(std::min(k.radius, Largest));
   const double wi = imageRectangle.width(), hi = imageRectangle.height();
-  const long r = std::lround(-k.radius / 100.0 * std::sqrt(wi * wi + hi * hi));
-  return static_cast<int>(std::max(2L, r));
+  const int r = roundedPixel(std::min(-k.radius / 100.0 * std::sqrt(wi * wi + hi * hi), double(Largest)));
+  return std::max(2, r);
 }
 
 void PreviewWidget::placeKeypoint(Keypoint &k, const QPoint &pointer) const {

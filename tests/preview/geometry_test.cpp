@@ -3,6 +3,8 @@
 // new preview that mouse, wheel and timer make.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QEvent>
 #include <QSignalSpy>
@@ -202,6 +204,9 @@ TEST(PreviewGeometry, RefusedTypedZoomsShowTheZoomAgain) {
   };
   const Case cases[] = {
       {"above forty", 2.0, 50.0},
+      {"zero", 2.0, 0.0},
+      {"negative", 2.0, -3.0},
+      {"not a number", 2.0, std::nan("")},
       {"smaller than the fit zoom with everything visible", 0.0, 0.3},
   };
   for (const Case &c : cases) {

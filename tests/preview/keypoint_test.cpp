@@ -68,6 +68,22 @@ TEST(PreviewKeypoints, HitWithinThePixelRadiusPlusTwo) {
   }
 }
 
+TEST(PreviewKeypoints, ExtremeValuesStayUsable) {
+  Preview widget(QSize(100, 100), QSize(100, 100));
+  const float huge = 1e30f, nan = std::nanf("");
+  // Shown at a corner, with a radius that covers the whole widget.
+  for (const Keypoint &k : {keypoint(huge, -huge, huge), keypoint(-huge, huge, -huge)}) {
+    widget->assignKeypoints({k});
+    widget->grab();
+    EXPECT_EQ(widget->keypointAt(QPoint(0, 99)), 0);
+  }
+  // A radius that is no number: the smallest radius, 2.
+  widget->assignKeypoints({keypoint(50, 50, nan)});
+  widget->grab();
+  EXPECT_EQ(widget->keypointAt(QPoint(54, 50)), 0);
+  EXPECT_EQ(widget->keypointAt(QPoint(55, 50)), -1);
+}
+
 TEST(PreviewKeypoints, FirstOfOverlappingPointsIsHitAndDrawnOnTop) {
   Preview widget(QSize(100, 100), QSize(100, 100));
   widget.scene->fill(Qt::white);

@@ -215,7 +215,7 @@ void PreviewWidget::zoomFullImage() {
 }
 
 void PreviewWidget::zoomIn(QPoint p, int steps) {
-  if (hasNoImage() || zoomConstraint == Fixed || !(zoom < MaximumZoom)) return;
+  if (hasNoImage() || zoomConstraint == ZoomConstraint::Fixed || !(zoom < MaximumZoom)) return;
   const double from = zoom;
   double to = from;
   for (int i = 0; i < steps && to < MaximumZoom; ++i) to *= ZoomStep;
@@ -227,13 +227,13 @@ void PreviewWidget::zoomIn(QPoint p, int steps) {
 }
 
 void PreviewWidget::zoomOut(QPoint p, int steps) {
-  if (zoomConstraint == Fixed || (zoomConstraint == NotBelowOne && zoom <= 1.0) || isWholeImageVisible() ||
-      hasNoImage())
+  if (zoomConstraint == ZoomConstraint::Fixed || (zoomConstraint == ZoomConstraint::NotBelowOne && zoom <= 1.0) ||
+      isWholeImageVisible() || hasNoImage())
     return;
   const double from = zoom;
   double to = from;
   for (int i = 0; i < steps && to > 0.0; ++i) to *= ZoomOutStep;
-  if (zoomConstraint == NotBelowOne && to <= 1.0) to = 1.0;
+  if (zoomConstraint == ZoomConstraint::NotBelowOne && to <= 1.0) to = 1.0;
   double w = visibleWidthAt(to), h = visibleHeightAt(to);
   // Everything visible: snap to the zoom at which the image just fits.
   if (w == 1.0 && h == 1.0) to = fitZoom();
@@ -244,7 +244,7 @@ void PreviewWidget::zoomOut(QPoint p, int steps) {
 
 void PreviewWidget::setZoomLevel(double value) {
   if (value == zoom || hasNoImage()) return;
-  const double v = (zoomConstraint == NotBelowOne && value <= 1.0) ? 1.0 : value;
+  const double v = (zoomConstraint == ZoomConstraint::NotBelowOne && value <= 1.0) ? 1.0 : value;
   // Refused (a zoom that is no positive number as well): the selector
   // shows the zoom again.
   if (!(v > 0.0) || v > MaximumZoom || (isWholeImageVisible() && v < zoom)) {

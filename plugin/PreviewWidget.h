@@ -172,7 +172,7 @@ private:
   int fullWidth = -1;
   int fullHeight = -1;
   double zoom = 1.0;
-  ZoomConstraint zoomConstraint = Free;
+  ZoomConstraint zoomConstraint = ZoomConstraint::Free;
   float previewFactor = -1.0f;
   int settleTimerId = 0;
   bool previewEnabled = true;

@@ -3,7 +3,7 @@
 #ifndef VAMO_PLUGIN_ZOOMCONSTRAINT_H
 #define VAMO_PLUGIN_ZOOMCONSTRAINT_H
 
-enum ZoomConstraint {
+enum class ZoomConstraint : int {
   // No zooming: the selector is disabled, the preview refuses zoom steps.
   Fixed = 0,
   // Any zoom between the fit zoom and 40.

@@ -85,7 +85,7 @@ ZoomLevelSelector::ZoomLevelSelector(QWidget *parent) : QWidget(parent) {
   connect(comboBox->lineEdit(), &QLineEdit::editingFinished, this, &ZoomLevelSelector::onComboBoxEditingFinished);
   connect(comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           &ZoomLevelSelector::onComboIndexChanged);
-  restrictLevels(Free);
+  restrictLevels(ZoomConstraint::Free);
 }
 
 QStringList ZoomLevelSelector::levels() const {
@@ -103,10 +103,10 @@ QStringList ZoomLevelSelector::levels() const {
 void ZoomLevelSelector::restrictLevels(ZoomConstraint constraint) {
   zoomConstraint = constraint;
   notificationsEnabled = false;
-  setEnabled(constraint != Fixed);
+  setEnabled(constraint != ZoomConstraint::Fixed);
   double zoom = comboZoom();
   QStringList list = levels();
-  if (constraint == NotBelowOne) {
+  if (constraint == ZoomConstraint::NotBelowOne) {
     list.erase(list.end() - LevelsBelowOne, list.end());
     if (!(zoom > 1.0)) zoom = 1.0;
   }
@@ -142,9 +142,11 @@ void ZoomLevelSelector::display(double zoom) {
     }
   }
 
+  const bool free = zoomConstraint == ZoomConstraint::Free;
+  const bool notBelowOne = zoomConstraint == ZoomConstraint::NotBelowOne;
   tbZoomOut->setEnabled((!previewWidget || !previewWidget->isWholeImageVisible()) &&
-                        (zoomConstraint == Free || (zoomConstraint == NotBelowOne && zoom > 1.0)));
-  if (zoomConstraint == Free || zoomConstraint == NotBelowOne) tbZoomIn->setEnabled(zoom != MaximumZoom);
+                        (free || (notBelowOne && zoom > 1.0)));
+  if (free || notBelowOne) tbZoomIn->setEnabled(zoom != MaximumZoom);
 
   notificationsEnabled = false;
   comboBox->setCurrentIndex(nearest);
@@ -164,7 +166,7 @@ void ZoomLevelSelector::onComboBoxEditingFinished() {
   if (!text.endsWith(QStringLiteral(" %"))) text = withPercentSign(text);
   double value = 0.0;
   readNumber(QString(text).remove(QStringLiteral(" %")), value);
-  if (value >= 100.0 || zoomConstraint != NotBelowOne) {
+  if (value >= 100.0 || zoomConstraint != ZoomConstraint::NotBelowOne) {
     currentText = text;
   } else {
     currentText = QStringLiteral("100 %");

@@ -60,7 +60,7 @@ private:
   QToolButton *tbZoomReset = nullptr;
   bool notificationsEnabled = true;
   QString currentText;
-  ZoomConstraint zoomConstraint = Free;
+  ZoomConstraint zoomConstraint = ZoomConstraint::Free;
   PreviewWidget *previewWidget = nullptr;
 };
 

@@ -150,7 +150,7 @@ TEST(PreviewGeometry, ZoomInStopsAtForty) {
 
 TEST(PreviewGeometry, NotBelowOneStopsZoomOutAtOne) {
   Preview widget(QSize(500, 500), QSize(1000, 1000));
-  widget->setZoomConstraint(NotBelowOne);
+  widget->setZoomConstraint(ZoomConstraint::NotBelowOne);
   widget->setZoomLevel(1.1);
   widget->zoomOut(QPoint(0, 0), 1);
   EXPECT_EQ(widget->currentZoom(), 1.0);
@@ -167,7 +167,7 @@ TEST(PreviewGeometry, NotBelowOneStopsZoomOutAtOne) {
 TEST(PreviewGeometry, FixedRefusesZoomSteps) {
   Preview widget(QSize(500, 500), QSize(1000, 1000));
   widget->setPreviewFactor(0.0f, true);
-  widget->setZoomConstraint(Fixed);
+  widget->setZoomConstraint(ZoomConstraint::Fixed);
   QSignalSpy zoomSpy(widget.get(), &PreviewWidget::zoomChanged);
   widget->zoomIn(QPoint(0, 0), 2);
   widget->zoomOut(QPoint(0, 0), 2);

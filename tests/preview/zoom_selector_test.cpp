@@ -49,11 +49,11 @@ TEST(ZoomLevelSelector, LevelsUnderEachConstraint) {
   ZoomLevelSelector selector;
   EXPECT_EQ(items(selector), (QStringList{"4000 %", "3000 %", "2000 %", "1000 %", "800 %", "400 %", "200 %",
                                           "150 %", "100 %", "66.7 %", "50 %", "25 %", "12.5 %"}));
-  selector.restrictLevels(NotBelowOne);
+  selector.restrictLevels(ZoomConstraint::NotBelowOne);
   EXPECT_EQ(items(selector), (QStringList{"4000 %", "3000 %", "2000 %", "1000 %", "800 %", "400 %", "200 %",
                                           "150 %", "100 %"}));
   EXPECT_TRUE(selector.isEnabled());
-  selector.restrictLevels(Fixed);
+  selector.restrictLevels(ZoomConstraint::Fixed);
   EXPECT_EQ(items(selector).size(), 13);
   EXPECT_FALSE(selector.isEnabled());
 }
@@ -96,7 +96,7 @@ TEST(ZoomLevelSelector, RestrictLevelsKeepsTheZoomShownInTheUsersLocale) {
   DefaultLocale locale(QLocale(QLocale::German, QLocale::Germany));
   ZoomLevelSelector selector;
   selector.display(0.333);
-  selector.restrictLevels(Free);
+  selector.restrictLevels(ZoomConstraint::Free);
   EXPECT_EQ(combo(selector)->currentText(), QString("33,30 %"));
   // A level chosen from the list is read in the C locale's writing.
   QSignalSpy spy(&selector, &ZoomLevelSelector::valueChanged);
@@ -109,7 +109,7 @@ TEST(ZoomLevelSelector, RestrictToNotBelowOneRaisesTheZoomShown) {
   ZoomLevelSelector selector;
   selector.display(0.5);
   QSignalSpy spy(&selector, &ZoomLevelSelector::valueChanged);
-  selector.restrictLevels(NotBelowOne);
+  selector.restrictLevels(ZoomConstraint::NotBelowOne);
   EXPECT_EQ(items(selector).last(), QString("100 %"));
   EXPECT_EQ(combo(selector)->currentText(), QString("100 %"));
   EXPECT_EQ(spy.count(), 0);
@@ -124,11 +124,11 @@ TEST(ZoomLevelSelector, TypedEntries) {
     double emitted;
   };
   const Case cases[] = {
-      {"number", Free, "250", "250 %", 2.5},
-      {"number and percent sign", Free, "250%", "250 %", 2.5},
-      {"number, blank and percent sign", Free, "37.5 %", "37.5 %", 0.375},
-      {"below 100 under NotBelowOne", NotBelowOne, "50", "100 %", 1.0},
-      {"above 100 under NotBelowOne", NotBelowOne, "120", "120 %", 1.2},
+      {"number", ZoomConstraint::Free, "250", "250 %", 2.5},
+      {"number and percent sign", ZoomConstraint::Free, "250%", "250 %", 2.5},
+      {"number, blank and percent sign", ZoomConstraint::Free, "37.5 %", "37.5 %", 0.375},
+      {"below 100 under NotBelowOne", ZoomConstraint::NotBelowOne, "50", "100 %", 1.0},
+      {"above 100 under NotBelowOne", ZoomConstraint::NotBelowOne, "120", "120 %", 1.2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,12 +177,12 @@ TEST(ZoomLevelSelector, ButtonStates) {
     bool zoomIn, zoomOut;
   };
   const Case cases[] = {
-      {"free, part of the image", Free, false, 2.0, true, true},
-      {"free at forty", Free, false, 40.0, false, true},
-      {"free, whole image", Free, true, 0.5, true, false},
-      {"not below one at one", NotBelowOne, false, 1.0, true, false},
-      {"not below one above one", NotBelowOne, false, 1.5, true, true},
-      {"not below one, whole image", NotBelowOne, true, 3.0, true, false},
+      {"free, part of the image", ZoomConstraint::Free, false, 2.0, true, true},
+      {"free at forty", ZoomConstraint::Free, false, 40.0, false, true},
+      {"free, whole image", ZoomConstraint::Free, true, 0.5, true, false},
+      {"not below one at one", ZoomConstraint::NotBelowOne, false, 1.0, true, false},
+      {"not below one above one", ZoomConstraint::NotBelowOne, false, 1.5, true, true},
+      {"not below one, whole image", ZoomConstraint::NotBelowOne, true, 3.0, true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +198,7 @@ TEST(ZoomLevelSelector, ButtonStates) {
     EXPECT_EQ(button(selector, "tbZoomOut")->isEnabled(), c.zoomOut);
   }
   ZoomLevelSelector selector;
-  selector.restrictLevels(Fixed);
+  selector.restrictLevels(ZoomConstraint::Fixed);
   selector.display(2.0);
   EXPECT_FALSE(selector.isEnabled());
   EXPECT_FALSE(button(selector, "tbZoomOut")->isEnabled());

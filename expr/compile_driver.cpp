@@ -334,22 +334,10 @@ template<typename T>
 bool Kovo<T>::kovo_math_parser::compile_function(range &r, unsigned int &slot) {
   if (r.se[-1] != ')') return false;
   const function_entry *const f = find_function(r.ss);
-  if (!f) return compile_vector_function(r, slot) || compile_unavailable_function(r, slot);
+  if (!f) return compile_vector_function(r, slot);
   char *const args = r.ss + std::strlen(f->name) + 1;
   slot = (this->*(f->handler))(r, args);
   return slot != no_slot;
-}
-
-// A built-in function not in this build compiles, arguments unread, into a
-// call that fails when it runs.
-template<typename T>
-bool Kovo<T>::kovo_math_parser::compile_unavailable_function(range &r, unsigned int &slot) {
-  const int index = kovo::mp_unavailable_function(r.ss);
-  if (index < 0) return false;
-  slot = new_scalar_slot();
-  const kovo_uint64 w[] = { word(&mp_unavailable<T>), slot, (kovo_uint64)index };
-  append(w, 3);
-  return true;
 }
 
 template<typename T>

@@ -1,7 +1,6 @@
 // Built-in functions on blocks of values: convolve() and correlate() of a
 // vector taken as an image by another, and copy() between vectors,
-// variables and image buffers; and the emission of a call whose primitive
-// is not in this build.
+// variables and image buffers.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -10,15 +9,6 @@
 #include "expr/mp_primitives.h"
 
 namespace kovo_library {
-
-template<typename T>
-void Kovo<T>::kovo_math_parser::append_or_unavailable(const char *name, const kovo_uint64 *words,
-                                                      unsigned int n) {
-  if (words[0]) { append(words, n); return; }
-  const int index = kovo::mp_unavailable_function((std::string(name) + "(").c_str());
-  const kovo_uint64 w[] = { word(&mp_unavailable<T>), words[1], (kovo_uint64)(index < 0 ? ~0U : index) };
-  append(w, 3);
-}
 
 namespace {
   // Checks of the convolve() arguments by number (1 to 28): 'v' any
@@ -132,7 +122,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_copy(range &r, char *args) {
     w[8 + k] = ref_dst[k];
     w[15 + k] = ref_src[k];
   }
-  append_or_unavailable("copy", w, 22);
+  append(w, 22);
   return dst;
 }
 

@@ -153,7 +153,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_swap(range &r, char *args) {
   if (is_constant(a)) throw_at_range(r, "%s argument cannot be a constant", "First");
   if (is_constant(b)) throw_at_range(r, "%s argument cannot be a constant", "Second");
   const kovo_uint64 w[] = { word(&mp_swap<T>), a, b, size_of(a) };
-  append_or_unavailable("swap", w, 4);
+  append(w, 4);
   if (ref_a[0]) write_through(ref_a, a);
   if (ref_b[0]) write_through(ref_b, b);
   hand_on(ref_a, r.ref);

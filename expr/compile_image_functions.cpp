@@ -177,7 +177,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_resize(range &r, char *args) {
     check_argument_type(boundary, 4, 1, 0, r);
     const unsigned int res = new_vector_checked(size, r, false);
     const kovo_uint64 w[] = { word(&mp_vector_resize<T>), res, size, A, size_of(A), interpolation, boundary };
-    append_or_unavailable("resize", w, 7);
+    append(w, 7);
     return res;
   }
   if (!rest) throw_at_range(r, "%s arguments", "Missing");

@@ -156,7 +156,6 @@ struct Kovo<T>::kovo_math_parser {
   typedef unsigned int (kovo_math_parser::*function_fn)(range &r, char *args);
   struct function_entry { const char *name; function_fn handler; };
   const function_entry *find_function(const char *ss) const;
-  bool compile_unavailable_function(range &r, unsigned int &slot);
   // Splits [args, se-1) at the commas one level below the call.
   unsigned int split_arguments(range &r, char *args, char **starts, char **ends,
                                unsigned int max_args) const;

@@ -161,14 +161,21 @@ MP_DEF(mp_image_draw) {
                                   "and specified sprite geometry (%u,%u,%u,%u) (%lu values) do not match.",
                                   pixel_type_name<T>::name(), (unsigned long)mask_size, d[0], d[1], d[2], d[3],
                                   (unsigned long)n);
-    // Masked blits of the library are not in this build yet.
-    kovo::mp_unavailable_error(pixel_type_name<T>::name(), "draw");
   }
   Kovo<T> sprite(d[0], d[1], d[2], d[3]);
   const double *const values = &_mp_slot(1) + 1;
   for (std::uint64_t k = 0; k < n; ++k) sprite.data[k] = (T)values[k];
-  target.draw_image(kovo::mp_to_int32(_mp_arg(4)), kovo::mp_to_int32(_mp_arg(5)), kovo::mp_to_int32(_mp_arg(6)),
-                    kovo::mp_to_int32(_mp_arg(7)), sprite, (float)_mp_arg(12));
+  const int x = kovo::mp_to_int32(_mp_arg(4)), y = kovo::mp_to_int32(_mp_arg(5)),
+            z = kovo::mp_to_int32(_mp_arg(6)), c = kovo::mp_to_int32(_mp_arg(7));
+  const float opacity = (float)_mp_arg(12);
+  if (!has_mask) {
+    target.draw_image(x, y, z, c, sprite, opacity);
+    return value;
+  }
+  // The mask: dx*dy*dz values per channel, as many whole channels as M holds.
+  const std::uint64_t whd = (std::uint64_t)d[0] * d[1] * d[2];
+  const Kovo<double> mask(&_mp_slot(13) + 1, d[0], d[1], d[2], (unsigned int)(_mp_op(14) / whd), true);
+  target.draw_image(x, y, z, c, sprite, mask, opacity, (float)_mp_arg(15));
   return value;
 }
 
@@ -190,10 +197,9 @@ MP_DEF(mp_ellipse) {
   }
   const Kovo<T> colour = shape_colour<T>(mp, 4 + next, target.spectrum);
   if (!target.data || target.is_empty()) return nan_value;
-  (void)pattern;
-  (void)colour;
-  // Ellipses of the drawing library are not in this build yet.
-  kovo::mp_unavailable_error(pixel_type_name<T>::name(), "ellipse");
+  const float angle = count > 4 ? (float)arg(4) : 0.0f, opacity = count > 5 ? (float)arg(5) : 1.0f;
+  target.draw_ellipse(rounded(arg(0)), rounded(arg(1)), r1, r2, angle, colour.data, opacity, pattern, !is_outlined);
+  return nan_value;
 }
 
 // [mp_polygon, 29, length, ind, N, x0, y0, ..., opacity[, pattern], colour...].
@@ -215,11 +221,9 @@ MP_DEF(mp_polygon) {
   const unsigned int pattern = N < 0 && next < count ? pattern_of(arg(next++)) : ~0U;
   const Kovo<T> colour = shape_colour<T>(mp, 4 + next, target.spectrum);
   if (!target.data || target.is_empty()) return nan_value;
-  (void)opacity;
-  (void)pattern;
-  (void)colour;
-  // Polygons of the drawing library are not in this build yet.
-  kovo::mp_unavailable_error(pixel_type_name<T>::name(), "polygon");
+  if (N > 0) target.draw_polygon(points, colour.data, opacity);
+  else target.draw_polygon(points, colour.data, opacity, pattern);
+  return nan_value;
 }
 
 // [mp_image_resize, 29, ind, w, h, d, s, interpolation, boundary, cx, cy, cz, cc].
@@ -256,10 +260,38 @@ MP_DEF(mp_image_resize) {
 
 // [mp_convolve or mp_correlate, result, A, wA, hA, dA, sA, M, wM, hM, dM, sM,
 // boundary, normalize, channel mode, centres, starts, ends, strides,
-// dilations]: the filtering operation of the library is not in this build
-// yet.
-MP_DEF(mp_convolve) { kovo::mp_unavailable_error(pixel_type_name<T>::name(), "convolve"); }
-MP_DEF(mp_correlate) { kovo::mp_unavailable_error(pixel_type_name<T>::name(), "correlate"); }
+// dilations]: A filtered by M, both vectors taken as images, written into
+// the result vector in buffer order.
+template<typename T>
+double filter_vectors(parser_t<T> &mp, bool is_convolve) {
+  const auto image = [&](unsigned int k) {
+    return Kovo<double>(&_mp_slot(k) + 1, (unsigned int)_mp_op(k + 1), (unsigned int)_mp_op(k + 2),
+                        (unsigned int)_mp_op(k + 3), (unsigned int)_mp_op(k + 4), true);
+  };
+  const Kovo<double> A = image(2), M = image(7);
+  const auto centre = [&](unsigned int k) { return (unsigned int)kovo::mp_to_int32(_mp_arg(k)); };
+  const auto word = [&](unsigned int k) { return (unsigned int)_mp_op(k); };
+  const Kovo<double> result =
+    A.correlate(M, (unsigned int)kovo::mp_to_int32(_mp_arg(12)), _mp_arg(13) != 0, word(14), (float)_mp_arg(24),
+                (float)_mp_arg(25), (float)_mp_arg(26), (float)_mp_arg(27), (float)_mp_arg(28), (float)_mp_arg(29),
+                centre(15), centre(16), centre(17), word(18), word(19), word(20), word(21), word(22), word(23),
+                is_convolve);
+  // The size of the result vector, as the compiler reserved it (strides are
+  // constants): the copy never runs past it.
+  std::uint64_t size = 1;
+  for (unsigned int a = 0; a < 3; ++a)
+    size *= (std::uint64_t)std::floor((float)(word(21 + a) - word(18 + a)) / (float)_mp_arg(24 + a)) + 1;
+  const std::uint64_t mode = word(14), sA = word(6), sM = word(11);
+  size *= mode == 0 ? sM : mode == 1 ? std::max(sA, sM) : sA * sM;
+  const std::uint64_t n = std::min<std::uint64_t>(size, result.size());
+  double *const dst = &_mp_slot(1) + 1;
+  std::copy(result.data, result.data + n, dst);
+  std::fill(dst + n, dst + size, 0.0);
+  return nan_value;
+}
+
+MP_DEF(mp_convolve) { return filter_vectors<T>(mp, true); }
+MP_DEF(mp_correlate) { return filter_vectors<T>(mp, false); }
 
 KOVO_MP_IMAGE_FUNCTIONS(KOVO_MP_INSTANTIATE)
 

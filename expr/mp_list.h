@@ -130,15 +130,11 @@
   X(mp_image_crop) X(mp_image_draw) X(mp_ellipse) X(mp_polygon) X(mp_image_resize) \
   X(mp_convolve) X(mp_correlate)
 
-// mp_unavailable.cpp: the call of a built-in function not in this build.
-#define KOVO_MP_UNAVAILABLE(X) X(mp_unavailable)
-
 #define KOVO_MP_PRIMITIVES(X) \
   KOVO_MP_CONTROL(X) KOVO_MP_SCALAR(X) KOVO_MP_COMPLEX(X) KOVO_MP_VECTOR(X) \
   KOVO_MP_VECTOR_FUNCTIONS(X) KOVO_MP_MATRIX(X) \
   KOVO_MP_MATH(X) KOVO_MP_RANDOM(X) KOVO_MP_REDUCE(X) \
   KOVO_MP_IMAGE_READ(X) KOVO_MP_IMAGE_WRITE(X) KOVO_MP_IMAGE_PROPS(X) KOVO_MP_PRINT(X) \
-  KOVO_MP_STRINGS(X) KOVO_MP_FILES(X) KOVO_MP_HOOKS(X) KOVO_MP_IMAGE_FUNCTIONS(X) \
-  KOVO_MP_UNAVAILABLE(X)
+  KOVO_MP_STRINGS(X) KOVO_MP_FILES(X) KOVO_MP_HOOKS(X) KOVO_MP_IMAGE_FUNCTIONS(X)
 
 #endif

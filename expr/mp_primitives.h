@@ -31,14 +31,6 @@ namespace kovo {
   // Name of the primitive whose address a word holds ("" when none).
   template<typename T> const char *mp_primitive_name(kovo_uint64 word);
 
-  // Position, in the table of built-in functions not in this build, of the
-  // function that the call 'text' (a name directly followed by '(') names;
-  // -1 when it names none of them.
-  int mp_unavailable_function(const char *text);
-  // Throws the run-time error of a built-in function whose code is not in
-  // this build: "...: Function '<name>()': This function is not available yet.".
-  [[noreturn]] void mp_unavailable_error(const char *pixel_type, const char *name);
-
   // Truncation toward zero to a signed 64-bit integer; NaN and values
   // outside the range give the smallest integer (as the hardware does).
   inline std::int64_t mp_to_int64(double v) {

@@ -2,6 +2,7 @@
 // end through the vamo-run tool: run(), store(), get(), name() and expr(),
 // and the string and image functions as scripts use them.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,28 @@ TEST(ExprHooksRun, GetReadsNumbersListsAndTexts) {
   });
 }
 
+// Shapes drawn from an expression match the same shapes drawn by the
+// drawing commands.
+TEST(ExprHooksRun, ShapesMatchTheDrawingCommands) {
+  const std::string show = " u {crop(#0)}";
+  const std::pair<const char *, const char *> pairs[] = {
+    { "9,7,1,3 eval \"polygon(4,0,0,7,1,8,6,1,5,1,7,8,9)\"", "9,7,1,3 polygon 4,0,0,7,1,8,6,1,5,1,7,8,9" },
+    { "9,7 eval \"polygon(3,1,1,7,2,3,6,0.5,4)\"", "9,7 polygon 3,1,1,7,2,3,6,0.5,4" },
+    { "9,7 eval \"polygon(-3,1,1,7,2,3,6,1,0xF0F0F0F0,4)\"", "9,7 polygon 3,1,1,7,2,3,6,1,0xF0F0F0F0,4" },
+    { "21,21,1,2 eval \"ellipse(10,10,8,4,30,1,5,6)\"", "21,21,1,2 ellipse 10,10,8,4,30,1,5,6" },
+    { "21,21 eval \"ellipse(10,10,-8,-4,30,0.5,0xFF00FF00,5)\"", "21,21 ellipse 10,10,8,4,30,0.5,0xFF00FF00,5" },
+  };
+  for (const auto &p : pairs) {
+    SCOPED_TRACE(p.first);
+    const vamo_test::run_result a = vamo_test::run_vamo_tool(p.first + show, "", "", 60);
+    const vamo_test::run_result b = vamo_test::run_vamo_tool(p.second + show, "", "", 60);
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    ASSERT_EQ(b.exit_code, 0) << b.err;
+    EXPECT_EQ(a.status(), b.status());
+    EXPECT_NE(a.status().find_first_not_of("0,"), std::string::npos);  // something was drawn
+  }
+}
+
 TEST(ExprHooksRun, NameAndExpr) {
   expect_lines({
     { "1 nm abc eval \"name(#0,2)\"", true, "97,98" },
@@ -206,8 +229,35 @@ TEST(ExprHooksRun, ImageFunctions) {
     { "2,1 eval \"resize(#0,3,1,1,1,9)\"", false,
       eval_error + "Invalid specified interpolation 9 (should be { -1=raw | 0=none | 1=nearest | 2=average | "
                    "3=linear | 4=grid | 5=cubic | 6=lanczos })." },
-    // Functions whose operations are not in this build.
-    { "3,3 eval \"ellipse(1,1,1)\"", false, eval_error + "Function 'ellipse()': This function is not available yet." },
+    // draw() through a mask: |m*o|*S + (max - max(m*o,0))*I, over max.
+    { "3,1 fill 10 eval \"draw(#0,[4,6,8],0,0,0,0,3,1,1,1,1,[2,0,1],2)\" u {crop(#0)}", true, "4,10,9" },
+    { "3,1 fill 10 eval \"draw(#0,[4,6,8],0,0,0,0,3,1,1,1,0.5,[2,0,2],2)\" u {crop(#0)}", true, "7,10,9" },
+    // A mask of two channels, and of one (size 3 over 2 pixels: one channel, repeated).
+    { "2,1,1,2 eval \"draw(#0,[1,2,3,4],0,0,0,0,2,1,1,2,1,[1,0,0,1])\" u {crop(#0)}", true, "1,0,0,4" },
+    { "2,1,1,2 eval \"draw(#0,[1,2,3,4],0,0,0,0,2,1,1,2,1,[1,0,1])\" u {crop(#0)}", true, "1,0,3,0" },
+    { "3,1 eval \"draw(#0,[5,6],1,0,0,0,2,1,1,1,1,[1,1])\" u {crop(#0)}", true, "0,5,6" },
+    // ellipse(): colours repeat cyclically over the channels, extra values are dropped.
+    { "1,1,1,3 eval \"ellipse(0,0,1,1,0,1,255)\" u {crop(#0)}", true, "255,255,255" },
+    { "1,1,1,3 eval \"ellipse(0,0,1,1,0,1,255,0)\" u {crop(#0)}", true, "255,0,255" },
+    { "1,1,1,3 eval \"ellipse(#0,0,0,1,1,0,1,1,2,3,4)\" u {crop(#0)}", true, "1,2,3" },
+    // Nothing drawn: an outline of pattern 0; a filled ellipse of negative radii.
+    { "5,5 fill 1 eval \"ellipse(2,2,-2,-2,0,1,0,9)\" u {sum(crop(#0))}", true, "25" },
+    { "5,5 fill 1 eval \"ellipse(2,2,-2,-2)\" u {sum(crop(#0))}", true, "25" },
+    // A filled disc of colour 0 and an outline of the full pattern.
+    { "11,11 fill 1 eval \"ellipse(5,5,5)\" u {i(#0,5,5)},{i(#0,0,0)},{i(#0,5,0)}", true, "0,1,0" },
+    { "11,11 fill 1 eval \"ellipse(5,5,-5,-5,0,1)\" u {i(#0,5,5)},{i(#0,0,5)},{i(#0,10,5)}", true, "1,0,0" },
+    // polygon(): the outline of a square (12 pixels), with the pattern 0, one vertex (a point).
+    { "4,4 eval \"polygon(-4,0,0,3,0,3,3,0,3,1,~0,7)\" u {sum(crop(#0))}", true, "84" },
+    { "4,4 eval \"polygon(-4,0,0,3,0,3,3,0,3,1,0,7)\" u {sum(crop(#0))}", true, "0" },
+    { "3,3 eval \"polygon(1,1.5,0.5,0.5,4)\" u {crop(#0)}", true, "0,0,0,0,0,2,0,0,0" },
+    { "3,3 eval \"polygon(1,1,1,1,4)\" u {crop(#0)}", true, "0,0,0,0,4,0,0,0,0" },
+    // convolve() and correlate() of vectors: the kernel mirrored or not.
+    { "u {correlate([1,2,3],3,1,1,1,[0,0,1],3,1,1,1,0)}", true, "2,3,0" },
+    { "u {convolve([1,2,3],3,1,1,1,[0,0,1],3,1,1,1,0)}", true, "0,1,2" },
+    { "u {correlate([1,2,3],3,1,1,1,[1,1,1],3,1,1,1,1)}", true, "4,6,8" },
+    { "u {correlate([1,2,3,4],4,1,1,1,[1],1,1,1,1,0,0,1,-1,-1,-1,0,0,0,-1,-1,-1,2)}", true, "1,3" },
+    // Every pair of channels: the image channel varies fastest.
+    { "u {correlate([1,2,3,4],2,1,1,2,[1,10],1,1,1,2,0,0,2)}", true, "1,2,3,4,10,20,30,40" },
     // copy() and the vector resize() run: copy(destination,source).
     { "u {A=[1,2];B=[3,4];copy(A,B);A}", true, "3,4" },
     { "u {A=[1,2,3,4];B=[9,8];copy(A[1],B[0],2,1,1);A}", true, "1,9,8,4" },

@@ -18,6 +18,8 @@ ActiveCache &activeCache() {
   return cache;
 }
 
+unsigned long long cacheGeneration = 0;
+
 // An ordered difference: a value that is not a number never differs.
 bool differs(double a, double b) { return a < b || a > b; }
 
@@ -32,6 +34,7 @@ const Kovo<float> &ActiveLayerCache::image(double x, double y, double width, dou
 
 void ActiveLayerCache::refresh(double x, double y, double width, double height) {
   ActiveCache &cache = activeCache();
+  ++cacheGeneration;
   cache.x = x;
   cache.y = y;
   cache.width = width;
@@ -45,4 +48,9 @@ void ActiveLayerCache::refresh(double x, double y, double width, double height) 
     cache.image.assign();
 }
 
-void ActiveLayerCache::clear() { activeCache() = ActiveCache(); }
+void ActiveLayerCache::clear() {
+  activeCache() = ActiveCache();
+  ++cacheGeneration;
+}
+
+unsigned long long ActiveLayerCache::generation() { return cacheGeneration; }

@@ -12,6 +12,9 @@ public:
   static const kovo_library::Kovo<float> &image(double x, double y, double width, double height);
   static void refresh(double x, double y, double width, double height);
   static void clear();
+  // Grows with every refresh and clear, so that what is derived from the
+  // cached image can be kept while the image stays the same.
+  static unsigned long long generation();
 };
 
 #endif

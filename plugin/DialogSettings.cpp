@@ -19,6 +19,7 @@ QString groupSeparatorText;
 QString decimalPointText = QStringLiteral(".");
 QString negativeSignText = QStringLiteral("-");
 QColor hiddenTextColor;
+int outputMessageModeValue = 0;
 
 } // namespace
 
@@ -38,6 +39,7 @@ void DialogSettings::readSettings(bool headless) {
   nativeColorDialogsOn = settings.value(QStringLiteral("Config/NativeColorDialogs"), false).toBool();
   folderDefaultValue = settings.value(QStringLiteral("FolderParameterDefaultValue"), QDir::homePath()).toString();
   fileDefaultPath = settings.value(QStringLiteral("FileParameterDefaultPath"), QDir::homePath()).toString();
+  outputMessageModeValue = settings.value(QStringLiteral("OutputMessageMode"), 0).toInt();
   if (!headless) {
     addIcon = IconProvider::themeIcon(QStringLiteral("list-add"));
     removeIcon = IconProvider::themeIcon(QStringLiteral("list-remove"));
@@ -52,6 +54,7 @@ void DialogSettings::writeSettings(QSettings &settings) {
   settings.setValue(QStringLiteral("Config/NativeColorDialogs"), nativeColorDialogsOn);
   settings.setValue(QStringLiteral("FolderParameterDefaultValue"), folderDefaultValue);
   settings.setValue(QStringLiteral("FileParameterDefaultPath"), fileDefaultPath);
+  settings.setValue(QStringLiteral("OutputMessageMode"), outputMessageModeValue);
 }
 
 bool DialogSettings::darkTheme() { return darkThemeOn; }
@@ -79,3 +82,5 @@ const QString &DialogSettings::negativeSign() { return negativeSignText; }
 const QColor &DialogSettings::hiddenFilterTextColor() { return hiddenTextColor; }
 
 void DialogSettings::setHiddenFilterTextColor(const QColor &color) { hiddenTextColor = color; }
+
+int DialogSettings::outputMessageMode() { return outputMessageModeValue; }

@@ -55,6 +55,9 @@ public:
   // the filter window sets it.
   static const QColor &hiddenFilterTextColor();
   static void setHiddenFilterTextColor(const QColor &color);
+  // The verbosity and destination of messages ("OutputMessageMode",
+  // default 0; see VamoQt::OutputMessageMode).
+  static int outputMessageMode();
 
   // Text and base colours of check boxes in the dark theme.
   static QColor darkTextColor() { return QColor(255, 255, 255); }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the widget images of the plug-in: the icons of the parameter rows in
 a light variant (dark strokes, for light themes) and a dark variant (light
-strokes, for the dark theme), and the checkerboard shown behind colours that
-have an alpha channel. Run from this folder; writes the PNG files next to it.
+strokes, for the dark theme), the checkerboard shown behind colours that
+have an alpha channel, and the zoom selector's warning sign. Run from this
+folder; writes the PNG files next to it.
 """
 import math
 import struct
@@ -139,6 +140,20 @@ def clear_shapes(stroke):
                   polygon([(12.5 - bar, 3.5 - bar), (12.5 + bar, 3.5 + bar), (3.5 + bar, 12.5 + bar),
                            (3.5 - bar, 12.5 - bar)]))
     return [(cross, stroke)]
+def magnifier_shapes(stroke, plus):
+    lens = arc(6.5, 6.5, 3.6, 5.0, 0, 360)
+    handle = polygon([(9.8, 10.8), (10.8, 9.8), (15.0, 14.0), (14.0, 15.0)])
+    bar = rect(4.3, 5.9, 8.7, 7.1)
+    shapes = [lens, handle, bar]
+    if plus:
+        shapes.append(rect(5.9, 4.3, 7.1, 8.7))
+    return [(union(*shapes), stroke)]
+
+
+def warning_shapes():
+    triangle = polygon([(8.0, 1.0), (15.2, 14.5), (0.8, 14.5)])
+    mark = union(polygon([(7.1, 5.0), (8.9, 5.0), (8.5, 10.2), (7.5, 10.2)]), rect(7.2, 11.3, 8.8, 12.9))
+    return [(triangle, (235, 180, 20, 255)), (mark, (40, 30, 0, 255))]
 
 
 def checkerboard(path, size=64, square=4):
@@ -162,10 +177,15 @@ def main():
             "list-remove": remove_shapes(stroke),
             "edit-find": find_shapes(stroke),
             "edit-clear": clear_shapes(stroke),
+            "zoom-in": magnifier_shapes(stroke, True),
+            "zoom-out": magnifier_shapes(stroke, False),
         }
         for name, layers in icons.items():
             write_png(folder + name + ".png", SIZE, SIZE, render(layers))
     checkerboard("../transparency.png")
+    # The zoom selector's warning and its empty place holder, same size.
+    write_png("../images/warning.png", SIZE, SIZE, render(warning_shapes()))
+    write_png("../images/no_warning.png", SIZE, SIZE, render([]))
 
 
 if __name__ == "__main__":

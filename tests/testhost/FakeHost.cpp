@@ -1,4 +1,4 @@
-// The in-memory host used by the run-logic tests.
+// The in-memory host shared by the tests and benchmarks of the plug-in.
 #include "FakeHost.h"
 
 #include <algorithm>

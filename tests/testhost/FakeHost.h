@@ -1,7 +1,7 @@
 // An in-memory host for the run logic: images with layer trees, groups,
 // selections and pixels, and a record of the calls that matter to tests.
-#ifndef VAMO_TESTS_PLUGIN_FAKEHOST_H
-#define VAMO_TESTS_PLUGIN_FAKEHOST_H
+#ifndef VAMO_TESTS_TESTHOST_FAKEHOST_H
+#define VAMO_TESTS_TESTHOST_FAKEHOST_H
 
 #include <map>
 #include <string>

@@ -906,23 +906,6 @@ Kovo<float> streamline_object(const Kovo<float> &points) {
   return pack_plain(vertices, segments);
 }
 
-// The streamline of an image field, through the filtering family's tracer
-// when it is part of the build.
-template<typename I, typename = void> struct has_streamline : std::false_type {};
-template<typename I>
-struct has_streamline<I, std::void_t<decltype(std::declval<const I &>().streamline(0.f, 0.f, 0.f, 0.f, 0.f, 0U,
-                                                                                       false, false))>>
-    : std::true_type {};
-
-template<typename I>
-Kovo<float> trace_image(const I &img, const float p[3], float L, float dl, unsigned int interpolation,
-                        bool is_backward, bool is_oriented) {
-  if constexpr (has_streamline<I>::value)
-    return img.streamline(p[0], p[1], p[2], L, dl, interpolation, is_backward, is_oriented);
-  else
-    kovo::throw_image<KovoInstanceException>(img, "streamline(): Function not available in this build.");
-}
-
 // Trailing fields of streamline3d: L, dl, interpolation, backward, oriented.
 struct trace_options {
   float L = 100, dl = 0.1f;
@@ -968,8 +951,8 @@ bool streamline_of_images(command_context &ctx, const std::string &argument) {
       const float v = is_percent[c] ? p[c] * 0.01f * (float)((int)sizes[c] - 1) : p[c];
       start[c] = std::floor(v + 0.5f);
     }
-    Kovo<float> object =
-      streamline_object(trace_image(img, start, o.L, o.dl, o.interpolation, o.backward != 0, o.oriented != 0));
+    Kovo<float> object = streamline_object(
+      img.streamline(start[0], start[1], start[2], o.L, o.dl, o.interpolation, o.backward != 0, o.oriented != 0));
     if (kovo::float_to_count(object[6]) < 2)
       ctx.interp.print_warning(ctx.images, false,
                                "Command 'streamline3d': Empty streamline starting from (%g%s,%g%s,%g%s) in image [%u].",

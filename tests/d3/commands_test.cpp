@@ -52,7 +52,9 @@ TEST(Object3dCommands, Generators) {
       "12,6,255,30,30,255,30,30,30,255,30,30,255,30,30,30,255,30,30,255" },
     { "(0,1;1,0^1,0;0,1^0,1;1,0^1,1;0,0) isoline3d 0.5 u {@6},{@7},{@86-88},{i[89]>=185&&i[91]<=255}", true,
       "14,7,30,30,255,1" },
-    { "(1,0;0,1) streamline3d 0,0,0", false, error("Command 'streamline3d': Function not available in this build.") },
+    { "(1,0;0,1) streamline3d 0,0,0", false, error("Command 'streamline3d': Instance is not a 2D or 3D vector field.") },
+    // A constant field (1,0): steps of dl along x.
+    { "4,1,1,2 fill c==0 streamline3d 0,0,0,2,1 u {@6},{@7},{@8-16}", true, "3,2,0,0,0,1,0,0,2,0,0" },
     // Formula: 4 x 4 nodes over [-3,3]^2 (50%): the four inner nodes are
     // inside the circle, each with two outside neighbours.
     { "isoline3d 'x^2+y^2-4',0,-3,-3,3,3,50%,50% u {@6},{@7}", true, "8,8" },

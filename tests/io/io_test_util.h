@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <thread>
 #include <cstdlib>
 #include <string>
@@ -146,6 +147,10 @@ struct pipe_stream {
   FILE *file = nullptr;
   std::thread writer;
   explicit pipe_stream(const bytes &content) {
+    // A reader that stops early closes the pipe before every byte is
+    // written: the writer then gets an error, not a signal that ends the
+    // test program.
+    std::signal(SIGPIPE, SIG_IGN);
     int fd[2];
     EXPECT_EQ(pipe(fd), 0);
     writer = std::thread([fd, content] {

@@ -5,30 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/vamo_run_tool.h"
+#include "tests/common/command_rows.h"
 
 namespace {
 
+using vamo_test::expect_rows;
+using vamo_test::invalid;
 using vamo_test::run_result;
-
-run_result run_vamo(const std::string &line) { return vamo_test::run_vamo_tool(line, "", "", 60); }
-
-struct Row {
-  std::string line;
-  bool succeeds;
-  std::string expected;  // the status, or the error line
-};
-
-void expect_rows(const std::vector<Row> &rows) {
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.line);
-    vamo_test::expect_status_or_error(run_vamo(r.line), r.succeeds, r.expected);
-  }
-}
-
-std::string invalid(const std::string &command, const std::string &argument) {
-  return "*** Error in ./ *** Command '" + command + "': Invalid argument '" + argument + "'.";
-}
+using vamo_test::run_vamo;
+using vamo_test::Row;
 
 TEST(MorphologyCommands, Boxes) {
   expect_rows({

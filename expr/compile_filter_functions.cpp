@@ -73,13 +73,9 @@ unsigned int Kovo<T>::kovo_math_parser::function_convolve(range &r, char *args) 
 
   // Size of the result.
   std::uint64_t dims[4];
-  for (unsigned int a = 0; a < 3; ++a) {
-    const float stride = (float)mem.data[w[24 + a]];
-    dims[a] = (std::uint64_t)std::floor((float)(stop[a] - start[a]) / stride) + 1;
-  }
-  const std::int64_t mode = (std::int64_t)value[14];
-  const std::uint64_t sA = value[6], sM = value[11];
-  dims[3] = mode == 0 ? sM : mode == 1 ? std::max(sA, sM) : sA * sM;
+  for (unsigned int a = 0; a < 3; ++a)
+    dims[a] = kovo::mp_convolve_axis_size(start[a], stop[a], (float)mem.data[w[24 + a]]);
+  dims[3] = kovo::mp_convolve_channels(value[14], value[6], value[11]);
   const unsigned int res = new_vector_checked(count_product({ dims[0], dims[1], dims[2], dims[3] }), r, false);
   w[1] = res;
   for (unsigned int k : { 3, 4, 5, 6, 8, 9, 10, 11, 14 }) w[k] = value[k];

@@ -278,11 +278,9 @@ double filter_vectors(parser_t<T> &mp, bool is_convolve) {
                 is_convolve);
   // The size of the result vector, as the compiler reserved it (strides are
   // constants): the copy never runs past it.
-  std::uint64_t size = 1;
+  std::uint64_t size = kovo::mp_convolve_channels(_mp_op(14), _mp_op(6), _mp_op(11));
   for (unsigned int a = 0; a < 3; ++a)
-    size *= (std::uint64_t)std::floor((float)(word(21 + a) - word(18 + a)) / (float)_mp_arg(24 + a)) + 1;
-  const std::uint64_t mode = word(14), sA = word(6), sM = word(11);
-  size *= mode == 0 ? sM : mode == 1 ? std::max(sA, sM) : sA * sM;
+    size *= kovo::mp_convolve_axis_size(word(18 + a), word(21 + a), (float)_mp_arg(24 + a));
   const std::uint64_t n = std::min<std::uint64_t>(size, result.size());
   double *const dst = &_mp_slot(1) + 1;
   std::copy(result.data, result.data + n, dst);

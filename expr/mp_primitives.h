@@ -7,6 +7,7 @@
 #ifndef VAMO_EXPR_MP_PRIMITIVES_H
 #define VAMO_EXPR_MP_PRIMITIVES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -27,6 +28,16 @@ KOVO_MP_PRIMITIVES(KOVO_MP_DECLARE)
   template double name<double>(Kovo<double>::kovo_math_parser &);
 
 namespace kovo {
+
+  // Sizes of the result of convolve() and correlate(): samples along an
+  // axis from start to stop (clamped) every stride, and the channels of a
+  // channel mode (0: the kernel's, 1: the larger count, else every pair).
+  inline std::uint64_t mp_convolve_axis_size(std::uint32_t start, std::uint32_t stop, float stride) {
+    return (std::uint64_t)std::floor((float)(stop - start) / stride) + 1;
+  }
+  inline std::uint64_t mp_convolve_channels(std::uint64_t mode, std::uint64_t sA, std::uint64_t sM) {
+    return mode == 0 ? sM : mode == 1 ? std::max(sA, sM) : sA * sM;
+  }
 
   // Name of the primitive whose address a word holds ("" when none).
   template<typename T> const char *mp_primitive_name(kovo_uint64 word);

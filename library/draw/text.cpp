@@ -107,12 +107,46 @@ void fill_box(Kovo<T> &img, long long x0, long long y0, int z0, long long x1, lo
   img.draw_rectangle(to_int(x0), to_int(y0), z0, (int)c, to_int(x1), to_int(y1), z1, (int)c, value, opacity);
 }
 
-// The drawing pass of draw_text.
+// Blends a glyph of constant channel values ink[c] into slice 0 through
+// its coverage mask at (gx, gy), clipped: with m = coverage * opacity, a
+// value becomes (|m| ink + (255 - max(m, 0)) old) / 255, so pixels without
+// coverage keep their value and fully covered ones at opacity 1 take ink.
+template<typename T>
+void blend_glyph(Kovo<T> &img, long long gx, long long gy, const Kovo<unsigned char> &mask, const T *ink,
+                 float opacity) {
+  typedef draw_detail::real_t<T> F;
+  const long long x0 = std::max(0LL, gx), x1 = std::min((long long)img.width, gx + (long long)mask.width),
+                  y0 = std::max(0LL, gy), y1 = std::min((long long)img.height, gy + (long long)mask.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  const std::size_t n = (std::size_t)(x1 - x0);
+  for (unsigned int c = 0; c < img.spectrum; ++c) {
+    const F v = (F)ink[c];
+    const T full = draw_detail::store<T>(v);
+    for (long long y = y0; y < y1; ++y) {
+      const unsigned char *const pm = mask.data + (std::size_t)(y - gy) * mask.width + (std::size_t)(x0 - gx);
+      T *const pd = img.data + img.offset((unsigned int)x0, (unsigned int)y, 0, c);
+      for (std::size_t x = 0; x < n; ++x) {
+        if (!pm[x]) continue;
+        const float m = (float)pm[x] * opacity;
+        pd[x] = m == 255.0f ? full
+                            : draw_detail::store<T>(((F)std::fabs(m) * v + ((F)255 - (F)std::max(m, 0.0f)) * (F)pd[x]) /
+                                                    (F)255);
+      }
+    }
+  }
+}
+
+// The drawing pass of draw_text. A glyph's letter holds 1 in every channel
+// (its three channels repeated over more), times the foreground where that
+// is not exactly 1: one constant per channel.
 template<typename T, typename tc>
 void draw_glyphs(Kovo<T> &img, const KovoList<unsigned char> &font, const text_layout &layout, const char *text,
                  int x0, int y0, const tc *foreground, const tc *background, float opacity) {
   long long x = x0, y = y0;
   const bool has_image = !img.is_empty();
+  std::vector<T> ink(img.spectrum, (T)1);
+  for (unsigned int c = 0; c < img.spectrum; ++c)
+    if (foreground && foreground[c] != 1) ink[c] = (T)((T)1 * (T)foreground[c]);
   for (std::size_t i = 0; text[i]; ++i) {
     const unsigned int ch = (unsigned char)text[i];
     if (ch == '\t' || ch == ' ') {
@@ -130,24 +164,20 @@ void draw_glyphs(Kovo<T> &img, const KovoList<unsigned char> &font, const text_l
       continue;
     }
     if (ch >= font.size || !font[ch].data) continue;
-    Kovo<T> letter(font[ch]);
+    const Kovo<unsigned char> &glyph = font[ch];
     const long long gx = x + (long long)layout.unit + layout.offsets[i];
-    if (img.spectrum > letter.spectrum) letter.resize((int)letter.width, (int)letter.height, (int)letter.depth,
-                                                      (int)img.spectrum, 0, 2, 0, 0, 0, 0);
-    const unsigned int channels = std::min(img.spectrum, letter.spectrum);
-    const std::size_t plane = (std::size_t)letter.width * letter.height * letter.depth;
-    for (unsigned int c = 0; c < channels; ++c)
-      if (foreground && foreground[c] != 1)
-        for (T *p = letter.data + c * plane, *const e = p + plane; p < e; ++p) *p = (T)(*p * (T)foreground[c]);
     if (256 + ch < font.size && font[256 + ch].data) {
       if (background)
-        for (unsigned int c = 0; c < channels; ++c)
-          fill_box(img, x, y, 0, gx + (long long)letter.width - 1, y + (long long)letter.height - 1, 0, c,
+        for (unsigned int c = 0; c < img.spectrum; ++c)
+          fill_box(img, x, y, 0, gx + (long long)glyph.width - 1, y + (long long)glyph.height - 1, 0, c,
                    (T)background[c], opacity);
-      img.draw_image(to_int(gx), to_int(y), letter, font[256 + ch], opacity, 255.0f);
-    } else
+      if (has_image) blend_glyph(img, gx, y, font[256 + ch], ink.data(), opacity);
+    } else if (has_image) {
+      Kovo<T> letter(glyph.width, glyph.height, glyph.depth, img.spectrum);
+      for (unsigned int c = 0; c < img.spectrum; ++c) letter.get_shared_channel(c).fill(ink[c]);
       img.draw_image(to_int(gx), to_int(y), 0, 0, letter, opacity);
-    x = gx + letter.width;
+    }
+    x = gx + glyph.width;
   }
 }
 

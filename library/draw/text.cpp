@@ -188,12 +188,11 @@ template<typename tc>
 Kovo<T> &Kovo<T>::draw_text(int x0, int y0, const char *format, const tc *foreground, const tc *background,
                             float opacity, unsigned int font_height, ...) {
   if (!font_height) return *this;
-  char text[2048];
   va_list ap;
   va_start(ap, font_height);
-  kovo::vsnprintf_locked(text, sizeof text, format, ap);
+  const text_detail::formatted_text text(format, ap);
   va_end(ap);
-  return text_detail::draw_formatted_text(*this, x0, y0, text, foreground, background, opacity, font_height);
+  return text_detail::draw_formatted_text(*this, x0, y0, text.chars, foreground, background, opacity, font_height);
 }
 
 template<typename T>
@@ -201,16 +200,17 @@ template<typename tc>
 Kovo<T> &Kovo<T>::draw_text(int x0, int y0, const char *format, const tc *foreground, float opacity,
                             unsigned int font_height, ...) {
   if (!font_height) return *this;
-  char text[2048];
   va_list ap;
   va_start(ap, font_height);
-  kovo::vsnprintf_locked(text, sizeof text, format, ap);
+  const text_detail::formatted_text text(format, ap);
   va_end(ap);
-  return text_detail::draw_formatted_text(*this, x0, y0, text, foreground, (const tc *)nullptr, opacity,
+  return text_detail::draw_formatted_text(*this, x0, y0, text.chars, foreground, (const tc *)nullptr, opacity,
                                           font_height);
 }
 
 namespace text_detail {
+
+formatted_text::formatted_text(const char *format, va_list ap) { kovo::vsnprintf_locked(chars, sizeof chars, format, ap); }
 
 template<typename T, typename tc>
 Kovo<T> &draw_formatted_text(Kovo<T> &img, int x0, int y0, const char *text, const tc *foreground,

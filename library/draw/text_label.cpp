@@ -103,11 +103,11 @@ Kovo<T>::operator+=(const Kovo<t> &img) {
 
 template<typename T>
 Kovo<T> &Kovo<T>::make_fitted_label(const char *format, unsigned int *font_height, int at_bottom, ...) {
-  char text[2048];
   va_list ap;
   va_start(ap, at_bottom);
-  kovo::vsnprintf_locked(text, sizeof text, format, ap);
+  const text_detail::formatted_text label_text(format, ap);
   va_end(ap);
+  const char *const text = label_text.chars;
   const unsigned int W = width, H = height;
   const unsigned char white = 255;
   Kovo<unsigned char> label;

@@ -4,6 +4,7 @@
 #ifndef KOVO_DRAW_TEXT_LAYOUT_H
 #define KOVO_DRAW_TEXT_LAYOUT_H
 
+#include <cstdarg>
 #include <vector>
 
 #include "library/core/list.h"
@@ -22,6 +23,12 @@ struct text_layout {
   long long width = 0, height = 0;
   std::vector<int> offsets;
   text_layout(const KovoList<unsigned char> &font, const char *text);
+};
+
+// A printf-formatted text, cut to 2047 characters.
+struct formatted_text {
+  char chars[2048];
+  formatted_text(const char *format, va_list ap);
 };
 
 // draw_text of a text that is already formatted.

@@ -21,24 +21,32 @@ namespace {
 // every image sampled there.
 template<bool is_3d>
 struct sample_point {
-  cell_axis ax, ay, az;
-  std::size_t w, wh;
-  sample_point(float qx, float qy, float qz, unsigned int sw, unsigned int sh, unsigned int sd)
-      : ax(clamp_to(qx, sw), sw), ay(clamp_to(qy, sh), sh), az(is_3d ? clamp_to(qz, sd) : 0.0f, is_3d ? sd : 1U),
-        w(sw), wh((std::size_t)sw * sh) {}
-  // q clamped to [0, size - 1] (NaN stays for cell_axis, which takes it as 0).
-  static float clamp_to(float q, unsigned int size) {
+  std::size_t lower[3], upper[3];  // offsets of the cell's corners along x, y and z
+  float fx, fy, fz;
+  sample_point(float qx, float qy, float qz, unsigned int sw, unsigned int sh, unsigned int sd) {
+    const std::size_t w = sw, wh = (std::size_t)sw * sh;
+    fx = corner(qx, sw, 1, lower[0], upper[0]);
+    fy = corner(qy, sh, w, lower[1], upper[1]);
+    fz = is_3d ? corner(qz, sd, wh, lower[2], upper[2]) : 0.0f;
+    if (!is_3d) lower[2] = upper[2] = 0;
+  }
+  // The coordinate clamped to [0, size - 1] (NaN as 0): the offsets of its
+  // two neighbours along an axis of the given stride, and its fraction.
+  static float corner(float q, unsigned int size, std::size_t stride, std::size_t &lo, std::size_t &up) {
     const float last = (float)(size - 1);
-    return q < 0 ? 0.0f : q > last ? last : q;
+    const float c = q > 0 ? (q < last ? q : last) : 0.0f;
+    const unsigned int i = (unsigned int)c;
+    lo = i * stride;
+    up = (i + (i + 1 < size)) * stride;
+    return c - (float)i;
   }
   float operator()(const float *plane) const {
-    const float *const r0 = plane + az.lower * wh, *const r1 = plane + az.upper * wh;
-    const std::size_t y0 = ay.lower * w, y1 = ay.upper * w;
-    if (!is_3d)
-      return bilinear(r0[y0 + ax.lower], r0[y0 + ax.upper], r0[y1 + ax.lower], r0[y1 + ax.upper], ax.offset,
-                      ay.offset);
-    return trilinear(r0[y0 + ax.lower], r0[y0 + ax.upper], r0[y1 + ax.lower], r0[y1 + ax.upper], r1[y0 + ax.lower],
-                     r1[y0 + ax.upper], r1[y1 + ax.lower], r1[y1 + ax.upper], ax.offset, ay.offset, az.offset);
+    const float *const r0 = plane + lower[2];
+    const std::size_t y0 = lower[1], y1 = upper[1], x0 = lower[0], x1 = upper[0];
+    if (!is_3d) return bilinear(r0[y0 + x0], r0[y0 + x1], r0[y1 + x0], r0[y1 + x1], fx, fy);
+    const float *const r1 = plane + upper[2];
+    return trilinear(r0[y0 + x0], r0[y0 + x1], r0[y1 + x0], r0[y1 + x1], r1[y0 + x0], r1[y0 + x1], r1[y1 + x0],
+                     r1[y1 + x1], fx, fy, fz);
   }
 };
 
@@ -58,11 +66,12 @@ struct neighbours {
   }
 };
 
-// One field channel at one pixel: the update of its value with the data
-// force 'force' (delta times the derivative), and the channel's smoothness
-// energy, before the weight.
+// One field channel at one pixel: the updated value of u[0] under the data
+// force 'force' (delta times the derivative); 'energy' receives the
+// channel's smoothness energy, before the weight.
 template<bool is_3d, bool is_anisotropic>
-inline float update_channel(float *u, const neighbours<is_3d> &nb, float force, const displacement_settings &s) {
+inline float update_channel(const float *u, const neighbours<is_3d> &nb, float force, const displacement_settings &s,
+                            float &energy) {
   constexpr unsigned int nb_axes = is_3d ? 3 : 2;
   float Sa[nb_axes], Da[nb_axes];
   for (unsigned int a = 0; a < nb_axes; ++a) {
@@ -77,8 +86,8 @@ inline float update_channel(float *u, const neighbours<is_3d> &nb, float force, 
       sum_S += Sa[a];
       Q += Da[a] * Da[a];
     }
-    *u = (*u + s.dt * (s.lambda * sum_S + force)) / (1 + m * s.dt * s.lambda);
-    return Q;
+    energy = Q;
+    return (*u + s.dt * (s.lambda * sum_S + force)) / (1 + m * s.dt * s.lambda);
   }
   float Q = 0;
   for (unsigned int a = 0; a < nb_axes; ++a) Q += Da[a] * Da[a];
@@ -95,8 +104,8 @@ inline float update_channel(float *u, const neighbours<is_3d> &nb, float force, 
     smooth += Sa[a] * wa;
     sum_w += wa;
   }
-  *u = (*u + s.dt * (s.lambda * (2 * mixed - smooth) + force)) / (1 - 2 * s.dt * s.lambda * sum_w);
-  return -G;  // the energy adds -lambda * G
+  energy = -G;  // the energy adds -lambda * G
+  return (*u + s.dt * (s.lambda * (2 * mixed - smooth) + force)) / (1 - 2 * s.dt * s.lambda * sum_w);
 }
 
 // Pins the field to the constraint image on rows y0..y1 of slice z (all
@@ -119,7 +128,7 @@ void apply_constraint(Kovo<float> &U, const Kovo<float> &V, float inv, unsigned 
 }
 
 // One in-place sweep over the field (z, y, x ascending); returns the energy.
-template<bool is_3d, bool is_anisotropic>
+template<bool is_3d, bool is_anisotropic, bool backward>
 float sweep(Kovo<float> &U, displacement_images &st, const displacement_settings &s) {
   constexpr unsigned int n = is_3d ? 3 : 2;
   const unsigned int sw = U.width, sh = U.height, sd = U.depth, S = st.source.spectrum;
@@ -128,7 +137,6 @@ float sweep(Kovo<float> &U, displacement_images &st, const displacement_settings
   const float *const src = st.source.data, *const ins = st.instance.data;
   const float *g[n];
   for (unsigned int k = 0; k < n; ++k) g[k] = st.derivatives[k].data;
-  const bool backward = s.is_backward;
   float energy = 0;
   for (unsigned int z = 0; z < sd; ++z)
     for (unsigned int y = 0; y < sh; ++y) {
@@ -149,9 +157,10 @@ float sweep(Kovo<float> &U, displacement_images &st, const displacement_settings
         const float hi[3] = { backward ? fx : s.W - fx, backward ? fy : s.H - fy, backward ? fz : s.D - fz };
         float smooth = 0;
         for (unsigned int k = 0; k < n; ++k) {
-          float *const u = u0 + off + k * whd;
-          smooth += update_channel<is_3d, is_anisotropic>(u, nb, delta * q(g[k]), s);
-          *u = std::min(std::max(*u, lo[k]), hi[k]);
+          float *const u = u0 + off + k * whd, channel_energy;
+          const float updated = update_channel<is_3d, is_anisotropic>(u, nb, delta * q(g[k]), s, channel_energy);
+          *u = std::min(std::max(updated, lo[k]), hi[k]);
+          smooth += channel_energy;
         }
         energy += delta * delta + s.lambda * smooth;
       }
@@ -186,9 +195,13 @@ displacement_scale displacement_scale_at(unsigned int width, unsigned int height
 }
 
 float displacement_sweep(Kovo<float> &U, displacement_images &images, const displacement_settings &settings) {
-  const bool is_3d = U.spectrum == 3, is_anisotropic = settings.lambda < 0;
-  if (is_3d) return is_anisotropic ? sweep<true, true>(U, images, settings) : sweep<true, false>(U, images, settings);
-  return is_anisotropic ? sweep<false, true>(U, images, settings) : sweep<false, false>(U, images, settings);
+  typedef float (*sweep_function)(Kovo<float> &, displacement_images &, const displacement_settings &);
+  // [volume][anisotropic][backward]
+  static const sweep_function sweeps[2][2][2] = {
+    { { sweep<false, false, false>, sweep<false, false, true> }, { sweep<false, true, false>, sweep<false, true, true> } },
+    { { sweep<true, false, false>, sweep<true, false, true> }, { sweep<true, true, false>, sweep<true, true, true> } },
+  };
+  return sweeps[U.spectrum == 3][settings.lambda < 0][settings.is_backward](U, images, settings);
 }
 
 unsigned int displacement_iterate(Kovo<float> &U, displacement_images &images, displacement_settings settings,

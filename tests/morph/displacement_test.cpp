@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,15 +14,16 @@
 #include "library/kovo.h"
 #include "library/morph/displacement_steps.h"
 #include "tests/common/quiet_exceptions.h"
+#include "tests/morph/argument_message.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
 namespace {
 
 using kovo_library::Kovo;
 using kovo_library::KovoAbortException;
-using kovo_library::KovoArgumentException;
 using kovo_library::KovoList;
 namespace detail = kovo_library::kovo_detail;
+using morph_test::argument_message;
 using pointwise_test::instance_part;
 
 TEST(DisplacementScales, AutomaticCount) {
@@ -268,15 +268,6 @@ TEST(Displacement, DegenerateInputs) {
   for (unsigned int k = 0; k < from_float.size(); ++k) EXPECT_NEAR(from_double[k], from_float[k], 1e-4) << k;
 }
 
-std::string message_of(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const KovoArgumentException &e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
-
 TEST(Displacement, ChecksInOrder) {
   const Kovo<float> img(10, 10, 1, 1, 0.0f), rgb(10, 10, 1, 3, 0.0f), narrow(9, 10, 1, 1, 0.0f),
     guide1(10, 10, 1, 1, 0.0f), volume(10, 10, 2, 1, 0.0f), guide2(10, 10, 2, 2, 0.0f);
@@ -286,18 +277,18 @@ TEST(Displacement, ChecksInOrder) {
   std::snprintf(volume_guide_part, sizeof(volume_guide_part), "(%u,%u,%u,%u,%p)", 10U, 10U, 2U, 2U,
                 (const void *)guide2.data);
   const std::string prefix = instance_part(img) + "displacement(): ";
-  EXPECT_EQ(message_of([&] { img.displacement(rgb, 0.1f, -1, 0, 5, true, guide1); }),
+  EXPECT_EQ(argument_message([&] { img.displacement(rgb, 0.1f, -1, 0, 5, true, guide1); }),
             prefix + "Instance and source image " + source_part + " have different dimensions.");
-  EXPECT_NE(message_of([&] { img.displacement(narrow, 0.1f, 5, 0, 5, true, Kovo<float>()); }).find("different"),
+  EXPECT_NE(argument_message([&] { img.displacement(narrow, 0.1f, 5, 0, 5, true, Kovo<float>()); }).find("different"),
             std::string::npos);
-  EXPECT_EQ(message_of([&] { img.displacement(img, 0.1f, -1, 0, 5, true, guide1); }),
+  EXPECT_EQ(argument_message([&] { img.displacement(img, 0.1f, -1, 0, 5, true, guide1); }),
             prefix + "Invalid specified precision -1 (should be >=0)");
-  EXPECT_EQ(message_of([&] { img.displacement(img, 0.1f, NAN, 0, 5, true, Kovo<float>()); }),
+  EXPECT_EQ(argument_message([&] { img.displacement(img, 0.1f, NAN, 0, 5, true, Kovo<float>()); }),
             prefix + "Invalid specified precision nan (should be >=0)");
-  EXPECT_EQ(message_of([&] { img.displacement(img, 0.1f, 5, 0, 5, true, guide1); }),
+  EXPECT_EQ(argument_message([&] { img.displacement(img, 0.1f, 5, 0, 5, true, guide1); }),
             prefix + "Specified guide " + guide_part + " has invalid dimensions.");
   // A volume needs a guide of three channels.
-  EXPECT_EQ(message_of([&] { volume.displacement(volume, 0.1f, 5, 0, 5, true, guide2); }),
+  EXPECT_EQ(argument_message([&] { volume.displacement(volume, 0.1f, 5, 0, 5, true, guide2); }),
             instance_part(volume) + "displacement(): Specified guide " + volume_guide_part +
               " has invalid dimensions.");
 }

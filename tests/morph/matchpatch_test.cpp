@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,14 +14,15 @@
 
 #include "library/kovo.h"
 #include "tests/common/quiet_exceptions.h"
+#include "tests/morph/argument_message.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
 namespace {
 
 using kovo_library::Kovo;
 using kovo_library::KovoAbortException;
-using kovo_library::KovoArgumentException;
 namespace kovo = kovo_library::kovo;
+using morph_test::argument_message;
 using pointwise_test::instance_part;
 
 Kovo<float> random_image(unsigned int w, unsigned int h, unsigned int d, unsigned int s, std::uint64_t seed) {
@@ -298,15 +298,6 @@ TEST(MatchPatch, PublicEntryChannels) {
   for (unsigned int i = 0; i < f.size(); ++i) EXPECT_EQ(d[i], f[i]) << i;
 }
 
-std::string message_of(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const KovoArgumentException &e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
-
 std::string sizes(const Kovo<float> &img) {
   char buf[128];
   std::snprintf(buf, sizeof(buf), "(%u,%u,%u,%u,%p)", img.width, img.height, img.depth, img.spectrum,
@@ -319,20 +310,20 @@ TEST(MatchPatch, ChecksInOrder) {
     small(2, 9, 1, 1, 0.0f), guide(8, 8, 1, 1, 0.0f), volume_guide(8, 8, 1, 2, 0.0f), deep(8, 8, 3, 1, 0.0f);
   Kovo<float> score;
   const std::string prefix = instance_part(I) + "matchpatch(): ", wide_prefix = instance_part(wide) + "matchpatch(): ";
-  EXPECT_EQ(message_of([&] { I.matchpatch(rgb, 3, 3, 1, 1, 1, 0, Kovo<float>(), false, score); }),
+  EXPECT_EQ(argument_message([&] { I.matchpatch(rgb, 3, 3, 1, 1, 1, 0, Kovo<float>(), false, score); }),
             prefix + "Instance image and specified patch image " + sizes(rgb) + " have different spectrums.");
-  EXPECT_EQ(message_of([&] { I.matchpatch(gray, 3, 3, 1, 1, 1, 0, Kovo<float>(), false, score); }),
+  EXPECT_EQ(argument_message([&] { I.matchpatch(gray, 3, 3, 1, 1, 1, 0, Kovo<float>(), false, score); }),
             prefix + "Specified patch size 3x3x1 is bigger than the dimensions of the instance image.");
-  EXPECT_EQ(message_of([&] { wide.matchpatch(small, 3, 3, 1, 1, 1, 0, Kovo<float>(), false, score); }),
+  EXPECT_EQ(argument_message([&] { wide.matchpatch(small, 3, 3, 1, 1, 1, 0, Kovo<float>(), false, score); }),
             wide_prefix + "Specified patch size 3x3x1 is bigger than the dimensions of the patch image image " +
               sizes(small) + ".");
-  EXPECT_EQ(message_of([&] { wide.matchpatch(gray, 3, 3, 2, 1, 1, 0, Kovo<float>(), false, score); }),
+  EXPECT_EQ(argument_message([&] { wide.matchpatch(gray, 3, 3, 2, 1, 1, 0, Kovo<float>(), false, score); }),
             wide_prefix + "Specified patch size 3x3x2 is bigger than the dimensions of the instance image.");
-  EXPECT_EQ(message_of([&] { wide.matchpatch(gray, 3, 3, 1, 1, 1, 0, guide, false, score); }),
+  EXPECT_EQ(argument_message([&] { wide.matchpatch(gray, 3, 3, 1, 1, 1, 0, guide, false, score); }),
             wide_prefix + "Specified guide " + sizes(guide) +
               " has invalid dimensions considering instance and patch image " + sizes(gray) + ".");
   // A volumetric patch image asks for a z channel in the guide.
-  EXPECT_EQ(message_of([&] { wide.matchpatch(deep, 3, 3, 1, 1, 1, 0, volume_guide, false, score); }),
+  EXPECT_EQ(argument_message([&] { wide.matchpatch(deep, 3, 3, 1, 1, 1, 0, volume_guide, false, score); }),
             wide_prefix + "Specified guide " + sizes(volume_guide) +
               " has invalid dimensions considering instance and patch image " + sizes(deep) + ".");
   EXPECT_TRUE(score.is_empty());

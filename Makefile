@@ -10,7 +10,7 @@ TSAN_BUILD ?= build-tsan
 # Test programs that start threads (parallel, shared variables and command
 # tables, abort flags, concurrent readers), and the tool their end-to-end
 # cases run.
-TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw
+TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw test_processor
 
 .PHONY: setup configure build test run clean sanitize sanitize-address sanitize-thread
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -515,18 +516,30 @@ TEST_F(ProcessorTest, WaitingCursorShowsForALongRunAndGoesWithTheCancel) {
 }
 
 TEST_F(ProcessorTest, DestroyedProcessorStopsAndAwaitsItsThreads) {
+  // Runs that hold on until the test lets them go, whatever the abort flag
+  // says: the cancelled one is certainly unfinished when the processor goes.
+  std::atomic<bool> release{false};
+  std::atomic<int> ended{0};
+  EngineBridge::setRunHook([&](const EngineBridge::RunRequest &, KovoList<float> &, KovoList<char> &) {
+    while (!release.load()) std::this_thread::yield();
+    ++ended;
+    return EngineBridge::RunResult();
+  });
   CapturedLog log;
   ThreadWatch watch;
   {
     VamoProcessor processor;
-    processor.setRequest(request(RunRequest::PreviewRun, SlowCommand));
+    processor.setRequest(request(RunRequest::PreviewRun, "cmd"));
     processor.launch();
     watch.watch(processor.activeThread());
     processor.cancel();
-    processor.setRequest(request(RunRequest::PreviewRun, SlowCommand));
+    processor.setRequest(request(RunRequest::PreviewRun, "cmd"));
     processor.launch();
     watch.watch(processor.activeThread());
+    EXPECT_EQ(processor.unfinishedThreadCount(), 1);
+    release = true;
   }
+  EXPECT_EQ(ended.load(), 2);
   EXPECT_EQ(*watch.destroyed, 2);
   EXPECT_NE(log.text().find("~VamoProcessor(): There are 1 unfinished filter threads."), std::string::npos)
       << log.text();

@@ -36,6 +36,7 @@
 #include "plugin/PreviewComposer.h"
 #include "plugin/PreviewWidget.h"
 #include "plugin/VamoProcessor.h"
+#include "preview_scene.h"
 #include "ratio_reporter.h"
 
 using kovo_library::Kovo;
@@ -153,6 +154,21 @@ void BM_StepCacheCopy(benchmark::State &state) {
   timed(state, "cache copy", [&] { cachedCrop(images); });
 }
 
+// The fetch of a cold preview: the layer read from the host and reduced to
+// the preview's zoom.
+void BM_StepColdFetch(benchmark::State &state) {
+  KovoList<float> images;
+  for (auto _ : state) {
+    state.PauseTiming();
+    HostImageCache::clear();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    cachedCrop(images);
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    samples["cold fetch"].push_back(elapsed.count());
+  }
+}
+
 void BM_StepInterpreterConstruction(benchmark::State &state) {
   const std::string library = CommandLibrary::text().toStdString();
   timed(state, "interpreter construction", [&] {
@@ -236,6 +252,7 @@ void BM_HandWrittenLimit(benchmark::State &state) {
 BENCHMARK(BM_PreviewWarm)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_PreviewCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StepCacheCopy)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_StepColdFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StepInterpreterConstruction)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_StepRun)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_StepCompose)->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -248,18 +265,12 @@ BENCHMARK(BM_HandWrittenLimit)->Unit(benchmark::kMillisecond)->Iterations(30);
 int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  DialogSettings::readSettings(false);
   Scene s;
   scene = &s;
-  setCurrentHost(&s.host);
-  hostImageId = s.host.addImage(LayerWidth, LayerHeight);
-  s.host.addLayer(hostImageId, "layer", LayerWidth, LayerHeight, true, true);
+  s.widget = vamo_bench::setUpPreviewScene(s.host, LayerWidth, LayerHeight, WidgetWidth, WidgetHeight);
   // The command library as the front end holds it without update sources.
   const Kovo<char> library = EngineBridge::embeddedLibraryText();
   CommandLibrary::setText(QByteArray(library.data, static_cast<int>(strnlen(library.data, library.size()))));
-  s.widget = std::make_unique<PreviewWidget>();
-  s.widget->resize(WidgetWidth, WidgetHeight);
-  s.widget->setImageSize(QSize(LayerWidth, LayerHeight));
   s.widget->setPreviewFactor(1.0f, true); // the fit zoom
   s.widget->displayOriginalImage();
   s.widget->render(&s.target);
@@ -272,8 +283,8 @@ int main(int argc, char **argv) {
 
   std::printf("\nPreview latency, medians in ms (zoom %.3f, crop %.0f x %.0f):\n", s.request.zoom,
               s.request.visibleWidth, s.request.visibleHeight);
-  for (const char *name : {"warm", "cold", "cache copy", "interpreter construction", "run (with construction)",
-                           "compose", "toQImage", "paint", "limit"})
+  for (const char *name : {"warm", "cold", "cold fetch", "cache copy", "interpreter construction",
+                           "run (with construction)", "compose", "toQImage", "paint", "limit"})
     std::printf("  %-26s %8.2f\n", name, median(samples[name]));
   const double warm = median(samples["warm"]), limit = median(samples["limit"]);
   if (warm > 0 && limit > 0)

@@ -55,7 +55,10 @@ public:
   bool hasActiveThread() const { return currentThread != nullptr; }
   FilterThread *activeThread() const { return currentThread; }
   int unfinishedThreadCount() const { return unfinishedThreads.size(); }
-  // The seed drawn for the last preview (or at construction).
+  // The seed drawn for the last preview (or at construction). A full-image
+  // run sets the library's random state to it before its thread starts,
+  // but the interpreter reseeds from the clock when it is built, so a
+  // full-image run does not repeat the random choices of the last preview.
   unsigned int randomSeed() const { return seed; }
 
   // A layer name of a preview's input: the first "pos(X…Y)" scaled from the

@@ -526,21 +526,21 @@ TEST_F(ProcessorTest, DestroyedProcessorStopsAndAwaitsItsThreads) {
     return EngineBridge::RunResult();
   });
   CapturedLog log;
-  ThreadWatch watch;
+  std::vector<int> endedAtDestruction;
   {
     VamoProcessor processor;
-    processor.setRequest(request(RunRequest::PreviewRun, "cmd"));
-    processor.launch();
-    watch.watch(processor.activeThread());
-    processor.cancel();
-    processor.setRequest(request(RunRequest::PreviewRun, "cmd"));
-    processor.launch();
-    watch.watch(processor.activeThread());
+    for (int i = 0; i < 2; ++i) {
+      if (i) processor.cancel();
+      processor.setRequest(request(RunRequest::PreviewRun, "cmd"));
+      processor.launch();
+      QObject::connect(processor.activeThread(), &QObject::destroyed,
+                       [&] { endedAtDestruction.push_back(ended.load()); });
+    }
     EXPECT_EQ(processor.unfinishedThreadCount(), 1);
     release = true;
   }
-  EXPECT_EQ(ended.load(), 2);
-  EXPECT_EQ(*watch.destroyed, 2);
+  // Each thread object went once, and only after both runs had ended.
+  EXPECT_EQ(endedAtDestruction, std::vector<int>({2, 2}));
   EXPECT_NE(log.text().find("~VamoProcessor(): There are 1 unfinished filter threads."), std::string::npos)
       << log.text();
 }

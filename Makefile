@@ -10,7 +10,7 @@ TSAN_BUILD ?= build-tsan
 # Test programs that start threads (parallel, shared variables and command
 # tables, abort flags, concurrent readers), and the tool their end-to-end
 # cases run.
-TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw
+TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw test_processor
 
 .PHONY: setup configure build test run clean sanitize sanitize-address sanitize-thread
 
@@ -45,7 +45,7 @@ sanitize-thread: setup
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vamo-run $(TSAN_TESTS)
 	set -e; for t in $(TSAN_TESTS); do \
 	  echo "== $$t (thread sanitizer)"; \
-	  VAMO_TEST_TIME_SCALE=4 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  VAMO_TEST_TIME_SCALE=4 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt \
 	    $(TSAN_BUILD)/tests/$$t --gtest_brief=1; \
 	done
 

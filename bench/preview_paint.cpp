@@ -20,6 +20,7 @@
 #include "plugin/DialogSettings.h"
 #include "plugin/HostState.h"
 #include "plugin/PreviewWidget.h"
+#include "preview_scene.h"
 #include "ratio_reporter.h"
 
 using kovo_library::Kovo;
@@ -125,15 +126,9 @@ BENCHMARK(BM_NearestLimit)->Apply(cases);
 int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  DialogSettings::readSettings(false);
   Scene s;
   scene = &s;
-  setCurrentHost(&s.host);
-  hostImageId = s.host.addImage(LayerWidth, LayerHeight);
-  s.host.addLayer(hostImageId, "layer", LayerWidth, LayerHeight, true, true);
-  s.widget = std::make_unique<PreviewWidget>();
-  s.widget->resize(WidgetWidth, WidgetHeight);
-  s.widget->setImageSize(QSize(LayerWidth, LayerHeight));
+  s.widget = vamo_bench::setUpPreviewScene(s.host, LayerWidth, LayerHeight, WidgetWidth, WidgetHeight);
 
   benchmark::Initialize(&argc, argv);
   vamo_bench::ratio_reporter reporter;

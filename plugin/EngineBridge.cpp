@@ -64,17 +64,31 @@ void setRunHook(RunHook hook) {
   runHook() = std::move(hook);
 }
 
-bool runLibraryCommand(const std::string &commandLine, KovoList<float> &images) {
-  images.assign(0);
+bool runCommandOnImages(const std::string &commandLine, const std::string &customCommands, KovoList<float> &images,
+                        KovoList<char> &names) {
   try {
-    KovoList<char> names;
-    vamo_lang::vamo interpreter(commandLine.c_str(), images, names, nullptr);
+    vamo_lang::vamo interpreter(commandLine.c_str(), images, names,
+                                customCommands.empty() ? nullptr : customCommands.c_str());
     return true;
   } catch (...) {
-    images.assign(0);
     return false;
   }
 }
+
+bool runLibraryCommand(const std::string &commandLine, KovoList<float> &images) {
+  images.assign(0);
+  KovoList<char> names;
+  if (runCommandOnImages(commandLine, std::string(), images, names)) return true;
+  images.assign(0);
+  return false;
+}
+
+unsigned int drawRandomSeed() {
+  kovo_library::kovo::srand();
+  return kovo_library::kovo::rand_uint();
+}
+
+void setRandomSeed(unsigned int seed) { kovo_library::kovo::srand(seed); }
 
 Kovo<char> embeddedLibraryText() {
   vamo_lang::vamo::unpack_standard_library();

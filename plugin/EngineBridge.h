@@ -45,6 +45,19 @@ void setRunHook(RunHook hook);
 // results. False, with `images` empty, when the run fails.
 bool runLibraryCommand(const std::string &commandLine, KovoList<float> &images);
 
+// Runs a command line in a new interpreter on the images and names, with
+// `customCommands` (may be empty) besides the embedded library, without the
+// run hook. False when the interpreter throws anything; the lists then hold
+// whatever the run left.
+bool runCommandOnImages(const std::string &commandLine, const std::string &customCommands, KovoList<float> &images,
+                        KovoList<char> &names);
+
+// Reseeds the library's random state from the clock and the process id and
+// draws one 32-bit value from it.
+unsigned int drawRandomSeed();
+// Sets the library's random state.
+void setRandomSeed(unsigned int seed);
+
 // The embedded command library's text with its final NUL.
 Kovo<char> embeddedLibraryText();
 

@@ -16,6 +16,11 @@ FilterThread::FilterThread(QObject *parent, const QString &name, const QString &
   setStackSize(8 * 1024 * 1024);
 }
 
+FilterThread::~FilterThread() {
+  wait();
+  runEnded.load(std::memory_order_acquire);
+}
+
 int FilterThread::duration() const {
   const std::int64_t start = startTime.load();
   return start < 0 ? 0 : static_cast<int>(nowMs() - start);
@@ -24,4 +29,5 @@ int FilterThread::duration() const {
 void FilterThread::run() {
   startTime = nowMs();
   filterRun.perform();
+  runEnded.store(true, std::memory_order_release);
 }

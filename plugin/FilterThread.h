@@ -14,6 +14,8 @@ class FilterThread : public QThread {
 public:
   FilterThread(QObject *parent, const QString &name, const QString &command, const QString &arguments,
                const QString &environment, int messageMode);
+  // Waits for a run that is still finishing before the fields go.
+  ~FilterThread() override;
 
   // The owner's access, before start() and after finished() only.
   kovo_library::KovoList<float> &images() { return filterRun.images; }
@@ -31,6 +33,9 @@ public:
   QString vamoStatus() const { return filterRun.vamoStatus; }
   QString filterName() const { return filterRun.name; }
   bool aborted() const { return filterRun.abortFlag.load(); }
+  // Whether run() has returned: once true, the run's fields and lists are
+  // the owner's (the load pairs with the store that ends the run).
+  bool hasRunEnded() const { return runEnded.load(std::memory_order_acquire); }
 
 public slots:
   void abortVamo() { filterRun.abortFlag = true; }
@@ -44,6 +49,7 @@ protected:
 private:
   FilterRun filterRun;
   std::atomic<std::int64_t> startTime{-1};
+  std::atomic<bool> runEnded{false};
 };
 
 #endif

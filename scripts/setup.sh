@@ -21,6 +21,7 @@ BENCH_PACKAGES="
 libopencv-dev libvips-dev imagemagick
 libeigen3-dev liblapack-dev
 python3-skimage
+libmuparser-dev
 "
 
 missing=""

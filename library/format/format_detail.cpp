@@ -211,7 +211,7 @@ bool inflate_exact(const unsigned char *src, std::uint64_t csize, unsigned char 
 
 bool inflate_file(std::FILE *file, std::uint64_t csize, unsigned char *dst, std::uint64_t expected,
                   std::uint64_t &read) {
-  const std::uint64_t piece = 1U << 20;
+  const std::uint64_t piece = 1U << 18;
   std::vector<unsigned char> buffer((std::size_t)(csize < piece ? csize : piece));
   read = 0;
   bool short_read = false;

@@ -229,7 +229,9 @@ TEST_F(IoPnmRead, LargeBodiesCrossBlocksInPlace) {
     const std::string p = write("big.pnm", cat(c.header, body));
     Kovo<float> img;
     kovo::load_pnm(img, p.c_str());
-    EXPECT_EQ(values(img), expected) << c.label;
+    std::vector<double> as_float(expected);
+    for (double &v : as_float) v = (double)(float)v;
+    EXPECT_EQ(values(img), as_float) << c.label;
     Kovo<double> exact;
     kovo::load_pnm(exact, p.c_str());
     EXPECT_EQ(values(exact), expected) << c.label;

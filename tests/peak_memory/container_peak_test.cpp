@@ -29,7 +29,7 @@ std::string temporary_path(const char *suffix) {
 TEST(PeakMemory, ReadingACompressedContainerHoldsAboutTheImage) {
   // Values that hardly compress: the compressed block is about as large
   // as the image, the case where holding it whole doubles the memory.
-  Kovo<float> img(512, 512, 1, 3);
+  Kovo<float> img(768, 768, 1, 3);
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> noise(-1e6f, 1e6f);
   for (std::size_t i = 0; i < img.size(); ++i) img.data[i] = noise(rng);

@@ -6,13 +6,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <muParser.h>
 
 #include "bench/ratio_reporter.h"
+#include "expr/math_parser.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
@@ -58,6 +61,21 @@ void by_expression(benchmark::State &state, int which) {
   count_pixels(state);
 }
 
+// The evaluation point by point through the parser, as the fill did before
+// it evaluated runs of pixels.
+void by_point(benchmark::State &state, int which) {
+  Kovo<float> img(side, side, 1, 1, 0.0f);
+  Kovo<float>::kovo_math_parser mp(formulas[which].label, "fill", img, &img, nullptr, nullptr, true);
+  for (auto _ : state) {
+    float *ptr = img.data;
+    for (unsigned int y = 0; y < side; ++y)
+      for (unsigned int x = 0; x < side; ++x) *(ptr++) = (float)mp(x, y, 0, 0);
+    benchmark::DoNotOptimize(img.data);
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state);
+}
+
 // The C++ loop: the formula is a lambda, inlined into the loop.
 template<class F>
 void by_cpp_loop(benchmark::State &state, F f) {
@@ -78,24 +96,24 @@ double mod(double a, double m) { return a - std::floor(a / m) * m; }
 void register_cpp_loops() {
   benchmark::RegisterBenchmark("cpp/0", [](benchmark::State &s) {
     by_cpp_loop(s, [](double x, double y, double, double) { return x + y; });
-  });
+  })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("cpp/1", [](benchmark::State &s) {
     by_cpp_loop(s, [](double x, double y, double w, double h) { return x * y / (w * h); });
-  });
+  })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("cpp/2", [](benchmark::State &s) {
     by_cpp_loop(s, [](double x, double y, double w, double h) {
       const double dx = x - w / 2, dy = y - h / 2;
       return dx * dx + dy * dy < (w / 3) * (w / 3) ? 255.0 : 0.0;
     });
-  });
+  })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("cpp/3", [](benchmark::State &s) {
     by_cpp_loop(s, [](double x, double y, double, double) { return mod(x * 3 + y * 7, 256); });
-  });
+  })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("cpp/4", [](benchmark::State &s) {
     by_cpp_loop(s, [](double x, double y, double, double) {
       return std::sin(x / 100) * std::cos(y / 100) * 127 + 128;
     });
-  });
+  })->Unit(benchmark::kMillisecond);
 }
 
 double mu_mod(double a, double m) { return mod(a, m); }
@@ -134,28 +152,36 @@ void by_muparser(benchmark::State &state, int which) {
 } // namespace
 
 int main(int argc, char **argv) {
-  setenv("OMP_NUM_THREADS", "1", 1);  // muparser's bulk mode may use OpenMP
+  // muparser's bulk mode runs on OpenMP, which reads its thread count when
+  // it is loaded: start again with one thread when that is not set.
+  const char *threads = getenv("OMP_NUM_THREADS");
+  if (!threads || std::strcmp(threads, "1")) {
+    setenv("OMP_NUM_THREADS", "1", 1);
+    execv("/proc/self/exe", argv);
+  }
   benchmark::Initialize(&argc, argv);
   for (int k = 0; k < n_formulas; ++k) {
     benchmark::RegisterBenchmark(("kovo/" + std::to_string(k)).c_str(), by_expression, k)
       ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("muparser/" + std::to_string(k)).c_str(), by_muparser, k)
       ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("point/" + std::to_string(k)).c_str(), by_point, k)
+      ->Unit(benchmark::kMillisecond);
   }
   register_cpp_loops();
   vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-36s %9s %9s %9s %10s %8s %14s\n", "fill 4096x4096 float", "ours ms", "C++ ms",
-              "mu ms", "ours/C++", "target", "muparser/ours");
+  std::printf("\n%-36s %9s %9s %9s %9s %10s %10s %8s %14s\n", "fill 4096x4096 float", "ours ms", "point ms",
+              "C++ ms", "mu ms", "point/C++", "ours/C++", "target", "muparser/ours");
   for (int k = 0; k < n_formulas; ++k) {
     const std::string n = std::to_string(k);
     const double ours = reporter.get_cpu("kovo/" + n), cpp = reporter.get_cpu("cpp/" + n),
-                 mu = reporter.get_cpu("muparser/" + n);
+                 mu = reporter.get_cpu("muparser/" + n), point = reporter.get_cpu("point/" + n);
     if (ours <= 0 || cpp <= 0) continue;
     char target[16] = "-";
     if (formulas[k].target > 0) std::snprintf(target, sizeof(target), "<= %.1f", formulas[k].target);
-    std::printf("%-36s %9.2f %9.2f %9.2f %10.2f %8s %14.2f\n", formulas[k].label, ours, cpp, mu,
-                ours / cpp, target, mu > 0 ? mu / ours : 0.0);
+    std::printf("%-36s %9.2f %9.2f %9.2f %9.2f %10.2f %10.2f %8s %14.2f\n", formulas[k].label, ours, point, cpp,
+                mu, point / cpp, ours / cpp, target, mu > 0 ? mu / ours : 0.0);
   }
   benchmark::Shutdown();
   return 0;

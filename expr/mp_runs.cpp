@@ -125,8 +125,8 @@ struct kovo_mp_runs<T>::builder {
     return { in_buffer, (unsigned int)buffer_of[slot], true };
   }
 
-  // A copy of a value taken before the sides of a choice run (they may
-  // reuse its slot).
+  // A copy of a value taken before the sides of a choice run (their
+  // opcodes may reuse its slot).
   place save(const place &v) {
     const place p = v.is_array ? place{ in_buffer, buffers++, true } : place{ in_scalar, saved++, false };
     out.push_back({ &kernel1<step, kovo::mp_ops::op_mp_copy_slot>, p, { v, v, v } });
@@ -171,7 +171,7 @@ struct kovo_mp_runs<T>::builder {
         if (h != 8 || op[7]) return false;
         place cond, a, b;
         if (!read(op[2], cond)) return false;
-        cond = save(cond);
+        if (op[5] || op[6]) cond = save(cond);
         std::vector<kovo_uint64> wa, wb;
         if (!branch(k + 1, op[5], op[3], a, wa)) return false;
         forget(wa);
@@ -187,7 +187,7 @@ struct kovo_mp_runs<T>::builder {
         if (h != 5) return false;
         place a, b;
         if (!read(op[2], a)) return false;
-        a = save(a);
+        if (op[4]) a = save(a);
         std::vector<kovo_uint64> wb;
         if (!branch(k + 1, op[4], op[3], b, wb)) return false;
         forget(wb);
@@ -228,6 +228,8 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
   if (!b.read((kovo_uint64)(mp.result_ptr - mp.mem.data), res)) return false;
 
   arena.assign((std::size_t)b.buffers * max_run, 0.0);
+  ramp.resize(max_run);
+  for (unsigned int i = 0; i < max_run; ++i) ramp[i] = i;
   scalars.assign(b.saved + 1, 0.0);
   const auto address = [&](const typename builder::place &p) -> double * {
     switch (p.kind) {
@@ -252,11 +254,23 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
 
 template<typename T>
 const double *kovo_mp_runs<T>::evaluate(double x0, unsigned int n, unsigned int &stride) {
-  double *const ramp = arena.data();
-  for (unsigned int i = 0; i < n; ++i) ramp[i] = x0 + i;
+  double *const x = arena.data();
+  const double *const steps_x = ramp.data();
+  for (unsigned int i = 0; i < n; ++i) x[i] = x0 + steps_x[i];
   for (const step &s : steps) s.fn(s, n);
   stride = result_array ? 1 : 0;
   return result;
+}
+
+template<typename T>
+void kovo_mp_runs<T>::evaluate(double x0, unsigned int n, T *dst) {
+  unsigned int stride;
+  const double *const values = evaluate(x0, n, stride);
+  if (stride) for (unsigned int i = 0; i < n; ++i) dst[i] = (T)values[i];
+  else {
+    const T v = (T)values[0];
+    for (unsigned int i = 0; i < n; ++i) dst[i] = v;
+  }
 }
 
 template class kovo_mp_runs<float>;

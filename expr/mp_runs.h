@@ -43,6 +43,8 @@ public:
   // Returns the values; 'stride' is 1, or 0 when one value holds for the
   // whole run. The values stay valid until the next call.
   const double *evaluate(double x0, unsigned int n, unsigned int &stride);
+  // The same, storing the values converted to T at 'dst'.
+  void evaluate(double x0, unsigned int n, T *dst);
 
   struct step;
   typedef void (*kernel)(const step &s, unsigned int n);
@@ -57,7 +59,7 @@ public:
 private:
   struct builder;
   std::vector<step> steps;
-  std::vector<double> arena, scalars;
+  std::vector<double> arena, scalars, ramp;
   const double *result = nullptr;
   bool result_array = false;
 };

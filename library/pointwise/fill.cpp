@@ -65,13 +65,7 @@ bool evaluate_runs(typename Kovo<T>::kovo_math_parser &mp, const std::atomic<boo
         m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
         for (unsigned int x = 0; x < W; x += run) {
           const unsigned int n = W - x < run ? W - x : run;
-          unsigned int stride;
-          const double *const values = runs.evaluate(x, n, stride);
-          if (stride) for (unsigned int i = 0; i < n; ++i) ptrd[i] = (T)values[i];
-          else {
-            const T v = (T)values[0];
-            for (unsigned int i = 0; i < n; ++i) ptrd[i] = v;
-          }
+          runs.evaluate(x, n, ptrd);
           ptrd += n;
         }
       }

@@ -222,6 +222,8 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("raw/write", raw_write)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("kovo/pnm_read", kovo_pnm_read)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("raw/read", raw_read)->Unit(benchmark::kMillisecond);
+  container();  // the files are made before any timing
+  pictures();
   vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const struct { const char *row, *ours, *limit; double target; } rows[] = {

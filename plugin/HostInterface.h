@@ -53,7 +53,7 @@ public:
                              const float *interleaved) = 0;
   // The strip size of the two calls below, in values: a strip holds at
   // least one row.
-  static constexpr long long stripValues = 1 << 20;
+  static constexpr long long stripValues = 1 << 18;
   // Rows of one strip of a rectangle.
   static int stripRows(int width, int channels, int height);
   // Reads a rectangle strip by strip: `take` receives rows [row, row + rows)

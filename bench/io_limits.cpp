@@ -22,22 +22,14 @@
 #include <zlib.h>
 
 #include "bench/ratio_reporter.h"
+#include "bench/temporary_file.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
 
 namespace {
 
-// A new temporary file name with the given extension (the file exists).
-std::string temporary(const char *extension) {
-  std::string name = std::string("/tmp/vamo_bench_XXXXXX.") + extension;
-  std::vector<char> buf(name.begin(), name.end());
-  buf.push_back(0);
-  const int fd = mkstemps(buf.data(), (int)std::string(extension).size() + 1);
-  if (fd < 0) std::abort();
-  close(fd);
-  return buf.data();
-}
+using vamo_bench::temporary;
 
 std::vector<unsigned char> read_all(const std::string &path) {
   std::vector<unsigned char> res;

@@ -1,10 +1,21 @@
-// Filling a 4096 x 4096 float image from a few math expressions with
-// Kovo<T>::fill_from_expression, against hand-written C++ loops computing
-// the same values (the limit an expression fill can approach).
+// Filling a 4096 x 4096 float image from math expressions with
+// Kovo<T>::fill_from_expression, against the same formulas written as
+// inlined C++ loops (the limit an expression fill can approach) and against
+// muparser evaluating each row in bulk mode (one thread). Prints the times
+// and the ratios of the same run.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <muParser.h>
 
+#include "bench/ratio_reporter.h"
+#include "expr/math_parser.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
@@ -15,60 +26,163 @@ namespace {
 constexpr unsigned int side = 4096;
 
 struct formula {
-  const char *text;
-  float (*native)(float x, float y, float w, float h);
+  const char *label;    // the project's expression
+  const char *muparser; // the same in muparser's syntax
+  double target;        // the ratio to the C++ loop aimed at (0: none)
 };
 
 const formula formulas[] = {
-  { "x+y", [](float x, float y, float, float) { return x + y; } },
-  { "x*y/(w*h)", [](float x, float y, float w, float h) { return (float)((double)x * y / ((double)w * h)); } },
-  { "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0",
-    [](float x, float y, float w, float h) {
-      const double dx = x - w / 2.0, dy = y - h / 2.0;
-      return dx * dx + dy * dy < (w / 3.0) * (w / 3.0) ? 255.0f : 0.0f;
-    } },
-  { "(x*3+y*7)%256",
-    [](float x, float y, float, float) {
-      const double a = (double)x * 3 + (double)y * 7;
-      return (float)(a - std::floor(a / 256) * 256);
-    } },
+  { "x+y", "x+y", 1.5 },
+  { "x*y/(w*h)", "x*y/(w*h)", 0 },
+  { "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0", "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0", 3 },
+  { "(x*3+y*7)%256", "(x*3+y*7)%256", 2 },
+  { "sin(x/100)*cos(y/100)*127+128", "sin(x/100)*cos(y/100)*127+128", 1.3 },
 };
+constexpr int n_formulas = sizeof(formulas) / sizeof(*formulas);
 
-void by_expression(benchmark::State &state) {
-  const formula &f = formulas[state.range(0)];
+void count_pixels(benchmark::State &state) {
+  state.counters["ns_per_pixel"] = benchmark::Counter((double)state.iterations() * side * side,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void by_expression(benchmark::State &state, int which) {
   Kovo<float> img(side, side, 1, 1, 0.0f);
   try {
-    img.fill_from_expression(f.text, 1);
+    img.fill_from_expression(formulas[which].label, 1);
   } catch (KovoException &e) {
     state.SkipWithError(e.what());
     return;
   }
   for (auto _ : state) {
-    img.fill_from_expression(f.text, 1);
+    img.fill_from_expression(formulas[which].label, 1);
     benchmark::DoNotOptimize(img.data);
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_pixel"] = benchmark::Counter((double)state.iterations() * side * side,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(f.text);
+  count_pixels(state);
 }
 
-void by_cpp_loop(benchmark::State &state) {
-  const formula &f = formulas[state.range(0)];
+// The evaluation point by point through the parser, as the fill did before
+// it evaluated runs of pixels.
+void by_point(benchmark::State &state, int which) {
   Kovo<float> img(side, side, 1, 1, 0.0f);
+  Kovo<float>::kovo_math_parser mp(formulas[which].label, "fill", img, &img, nullptr, nullptr, true);
   for (auto _ : state) {
     float *ptr = img.data;
     for (unsigned int y = 0; y < side; ++y)
-      for (unsigned int x = 0; x < side; ++x) *(ptr++) = f.native((float)x, (float)y, (float)side, (float)side);
+      for (unsigned int x = 0; x < side; ++x) *(ptr++) = (float)mp(x, y, 0, 0);
     benchmark::DoNotOptimize(img.data);
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_pixel"] = benchmark::Counter((double)state.iterations() * side * side,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(f.text);
+  count_pixels(state);
+}
+
+// The C++ loop: the formula is a lambda, inlined into the loop.
+template<class F>
+void by_cpp_loop(benchmark::State &state, F f) {
+  Kovo<float> img(side, side, 1, 1, 0.0f);
+  for (auto _ : state) {
+    float *ptr = img.data;
+    const double w = side, h = side;
+    for (unsigned int y = 0; y < side; ++y)
+      for (unsigned int x = 0; x < side; ++x) *(ptr++) = (float)f((double)x, (double)y, w, h);
+    benchmark::DoNotOptimize(img.data);
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state);
+}
+
+double mod(double a, double m) { return a - std::floor(a / m) * m; }
+
+void register_cpp_loops() {
+  benchmark::RegisterBenchmark("cpp/0", [](benchmark::State &s) {
+    by_cpp_loop(s, [](double x, double y, double, double) { return x + y; });
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("cpp/1", [](benchmark::State &s) {
+    by_cpp_loop(s, [](double x, double y, double w, double h) { return x * y / (w * h); });
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("cpp/2", [](benchmark::State &s) {
+    by_cpp_loop(s, [](double x, double y, double w, double h) {
+      const double dx = x - w / 2, dy = y - h / 2;
+      return dx * dx + dy * dy < (w / 3) * (w / 3) ? 255.0 : 0.0;
+    });
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("cpp/3", [](benchmark::State &s) {
+    by_cpp_loop(s, [](double x, double y, double, double) { return mod(x * 3 + y * 7, 256); });
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("cpp/4", [](benchmark::State &s) {
+    by_cpp_loop(s, [](double x, double y, double, double) {
+      return std::sin(x / 100) * std::cos(y / 100) * 127 + 128;
+    });
+  })->Unit(benchmark::kMillisecond);
+}
+
+double mu_mod(double a, double m) { return mod(a, m); }
+
+// muparser in bulk mode: x and y are arrays of one row.
+void by_muparser(benchmark::State &state, int which) {
+  Kovo<float> img(side, side, 1, 1, 0.0f);
+  std::vector<double> xs(side), ys(side), out(side);
+  for (unsigned int x = 0; x < side; ++x) xs[x] = x;
+  mu::Parser p;
+  try {
+    p.DefineVar("x", xs.data());
+    p.DefineVar("y", ys.data());
+    p.DefineConst("w", side);
+    p.DefineConst("h", side);
+    p.DefineOprt("%", mu_mod, mu::prMUL_DIV);
+    p.SetExpr(formulas[which].muparser);
+    p.Eval(out.data(), 1);
+  } catch (mu::Parser::exception_type &e) {
+    state.SkipWithError(e.GetMsg().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    float *ptr = img.data;
+    for (unsigned int y = 0; y < side; ++y) {
+      for (unsigned int x = 0; x < side; ++x) ys[x] = y;
+      p.Eval(out.data(), (int)side);
+      for (unsigned int x = 0; x < side; ++x) *(ptr++) = (float)out[x];
+    }
+    benchmark::DoNotOptimize(img.data);
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state);
 }
 
 } // namespace
 
-BENCHMARK(by_expression)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(by_cpp_loop)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+int main(int argc, char **argv) {
+  // muparser's bulk mode runs on OpenMP, which reads its thread count when
+  // it is loaded: start again with one thread when that is not set.
+  const char *threads = getenv("OMP_NUM_THREADS");
+  if (!threads || std::strcmp(threads, "1")) {
+    setenv("OMP_NUM_THREADS", "1", 1);
+    execv("/proc/self/exe", argv);
+  }
+  benchmark::Initialize(&argc, argv);
+  for (int k = 0; k < n_formulas; ++k) {
+    benchmark::RegisterBenchmark(("kovo/" + std::to_string(k)).c_str(), by_expression, k)
+      ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("muparser/" + std::to_string(k)).c_str(), by_muparser, k)
+      ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("point/" + std::to_string(k)).c_str(), by_point, k)
+      ->Unit(benchmark::kMillisecond);
+  }
+  register_cpp_loops();
+  vamo_bench::ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%-36s %9s %9s %9s %9s %10s %10s %8s %14s\n", "fill 4096x4096 float", "ours ms", "point ms",
+              "C++ ms", "mu ms", "point/C++", "ours/C++", "target", "muparser/ours");
+  for (int k = 0; k < n_formulas; ++k) {
+    const std::string n = std::to_string(k);
+    const double ours = reporter.get_cpu("kovo/" + n), cpp = reporter.get_cpu("cpp/" + n),
+                 mu = reporter.get_cpu("muparser/" + n), point = reporter.get_cpu("point/" + n);
+    if (ours <= 0 || cpp <= 0) continue;
+    char target[16] = "-";
+    if (formulas[k].target > 0) std::snprintf(target, sizeof(target), "<= %.1f", formulas[k].target);
+    std::printf("%-36s %9.2f %9.2f %9.2f %9.2f %10.2f %10.2f %8s %14.2f\n", formulas[k].label, ours, point, cpp,
+                mu, point / cpp, ours / cpp, target, mu > 0 ? mu / ours : 0.0);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Times the external converter's -fx on the expressions of bench_fill_expr
-# (4096 x 4096, one thread), so that the fill's speed can be compared with
+# (4096 x 4096, one thread, one channel evaluated as the fill of a
+# one-channel image does), so that the fill's speed can be compared with
 # it. Prints, per expression, the CPU seconds (user + system, which a busy
 # machine does not inflate), the wall seconds and the CPU nanoseconds per
 # pixel.
@@ -23,7 +24,7 @@ run() {
   label=$1
   fx=$2
   /usr/bin/time -o "$report" -f "%U %S %e" \
-    "$tool" -size "${size}x${size}" xc:black -colorspace gray -fx "$fx" null: 2>/dev/null
+    "$tool" -size "${size}x${size}" xc:black -channel R -fx "$fx" null: 2>/dev/null
   awk -v n="$pixels" -v l="$label" \
     '{ cpu = $1 + $2; printf "%-40s cpu %8.2f s  wall %8.2f s  %9.2f ns/pixel\n", l, cpu, $3, cpu * 1e9 / n }' \
     "$report"
@@ -33,3 +34,4 @@ run "x+y" "i+j"
 run "x*y/(w*h)" "i*j/(w*h)"
 run "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0" "(i-w/2)^2+(j-h/2)^2<(w/3)^2?255:0"
 run "(x*3+y*7)%256" "(i*3+j*7)%256"
+run "sin(x/100)*cos(y/100)*127+128" "sin(i/100)*cos(j/100)*127+128"

@@ -22,6 +22,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench/ratio_reporter.h"
+#include "bench/temporary_file.h"
 #include "bench/source_image.h"
 #include "library/io/other_formats.h"
 #include "library/kovo.h"
@@ -33,16 +34,7 @@ namespace {
 constexpr int side = vamo_bench::source_side;
 constexpr std::size_t raw_bytes = (std::size_t)256 << 20;
 
-// A new temporary file name with the given extension (the file exists).
-std::string temporary(const char *extension) {
-  std::string name = std::string("/tmp/vamo_bench_XXXXXX.") + extension;
-  std::vector<char> buf(name.begin(), name.end());
-  buf.push_back(0);
-  const int fd = mkstemps(buf.data(), (int)std::string(extension).size() + 1);
-  if (fd < 0) std::abort();
-  close(fd);
-  return buf.data();
-}
+using vamo_bench::temporary;
 
 // The source values as three 8-bit channels (the second and third shifted).
 const Kovo<unsigned char> &rgb_planar() {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "expr/mp_primitives.h"
+#include "expr/mp_pure_ops.h"
 
 namespace kovo_library {
 
@@ -68,53 +68,37 @@ namespace {
   }
 } // namespace
 
-MP_DEF(mp_abs) { return std::fabs(_mp_arg(2)); }
-MP_DEF(mp_acos) { return std::acos(_mp_arg(2)); }
-MP_DEF(mp_acosh) { return std::acosh(_mp_arg(2)); }
-MP_DEF(mp_asin) { return std::asin(_mp_arg(2)); }
-MP_DEF(mp_asinh) { return std::asinh(_mp_arg(2)); }
-MP_DEF(mp_atan) { return std::atan(_mp_arg(2)); }
-MP_DEF(mp_atanh) { return std::atanh(_mp_arg(2)); }
-MP_DEF(mp_cbrt) { return std::cbrt(_mp_arg(2)); }
-MP_DEF(mp_cos) { return std::cos(_mp_arg(2)); }
-MP_DEF(mp_cosh) { return std::cosh(_mp_arg(2)); }
-MP_DEF(mp_exp) { return std::exp(_mp_arg(2)); }
-MP_DEF(mp_log) { return std::log(_mp_arg(2)); }
-MP_DEF(mp_log2) { return std::log2(_mp_arg(2)); }
-MP_DEF(mp_log10) { return std::log10(_mp_arg(2)); }
-MP_DEF(mp_sin) { return std::sin(_mp_arg(2)); }
-MP_DEF(mp_sinh) { return std::sinh(_mp_arg(2)); }
-MP_DEF(mp_tan) { return std::tan(_mp_arg(2)); }
-MP_DEF(mp_tanh) { return std::tanh(_mp_arg(2)); }
-MP_DEF(mp_ceil) { return std::ceil(_mp_arg(2)); }
-MP_DEF(mp_floor) { return std::floor(_mp_arg(2)); }
-MP_DEF(mp_int) { return std::trunc(_mp_arg(2)); }
-MP_DEF(mp_atan2) { return std::atan2(_mp_arg(2), _mp_arg(3)); }
+KOVO_MP_PURE_DEF1(mp_abs)
+KOVO_MP_PURE_DEF1(mp_acos)
+KOVO_MP_PURE_DEF1(mp_acosh)
+KOVO_MP_PURE_DEF1(mp_asin)
+KOVO_MP_PURE_DEF1(mp_asinh)
+KOVO_MP_PURE_DEF1(mp_atan)
+KOVO_MP_PURE_DEF1(mp_atanh)
+KOVO_MP_PURE_DEF1(mp_cbrt)
+KOVO_MP_PURE_DEF1(mp_cos)
+KOVO_MP_PURE_DEF1(mp_cosh)
+KOVO_MP_PURE_DEF1(mp_exp)
+KOVO_MP_PURE_DEF1(mp_log)
+KOVO_MP_PURE_DEF1(mp_log2)
+KOVO_MP_PURE_DEF1(mp_log10)
+KOVO_MP_PURE_DEF1(mp_sin)
+KOVO_MP_PURE_DEF1(mp_sinh)
+KOVO_MP_PURE_DEF1(mp_tan)
+KOVO_MP_PURE_DEF1(mp_tanh)
+KOVO_MP_PURE_DEF1(mp_ceil)
+KOVO_MP_PURE_DEF1(mp_floor)
+KOVO_MP_PURE_DEF1(mp_int)
+KOVO_MP_PURE_DEF2(mp_atan2)
 
-MP_DEF(mp_sign) {
-  const double a = _mp_arg(2);
-  if (std::isnan(a)) return 0;
-  return a > 0 ? 1 : a < 0 ? -1 : 0;
-}
+KOVO_MP_PURE_DEF1(mp_sign)
 
-MP_DEF(mp_sinc) {
-  const double a = _mp_arg(2);
-  return a == 0 ? 1 : std::sin(a) / a;
-}
+KOVO_MP_PURE_DEF1(mp_sinc)
 
-MP_DEF(mp_isnan) { return std::isnan(_mp_arg(2)) ? 1 : 0; }
-MP_DEF(mp_isinf) {
-  const double a = _mp_arg(2);
-  return !std::isnan(a) && (a < -DBL_MAX || a > DBL_MAX) ? 1 : 0;
-}
-MP_DEF(mp_isint) {
-  const double a = _mp_arg(2);
-  return a == std::trunc(a) ? 1 : 0;
-}
-MP_DEF(mp_isbool) {
-  const double a = _mp_arg(2);
-  return a == 0 || a == 1 ? 1 : 0;
-}
+KOVO_MP_PURE_DEF1(mp_isnan)
+KOVO_MP_PURE_DEF1(mp_isinf)
+KOVO_MP_PURE_DEF1(mp_isint)
+KOVO_MP_PURE_DEF1(mp_isbool)
 
 // [mp_isin, res, L, x, values...]: 1 when one value equals x or is
 // unordered with it.
@@ -189,35 +173,14 @@ MP_DEF(mp_gcd) {
   return (double)x;
 }
 
-// [mp_round, res, x, step, direction]: down for a negative direction, up
-// for a positive one, to the nearest (halves up) for 0. A step that is not
-// above 0 (NaN included) returns x.
-MP_DEF(mp_round) {
-  const double x = _mp_arg(2), step = _mp_arg(3);
-  if (!(step > 0)) return x;
-  const std::int32_t d = mp_to_int32(_mp_arg(4));
-  if (step == 1) return d < 0 ? std::floor(x) : d > 0 ? std::ceil(x) : std::floor(x + 0.5);
-  const double q = x / step, fq = std::floor(q);
-  if (d < 0) return step * fq;
-  if (d > 0) return step * std::ceil(q);
-  return q - fq < 0.5 ? step * fq : step * std::ceil(q);
-}
+// round(), cut(), gauss() and lerp(): see mp_pure_ops.h.
+KOVO_MP_PURE_DEF3(mp_round)
 
-MP_DEF(mp_cut) {
-  const double x = _mp_arg(2), lo = _mp_arg(3), hi = _mp_arg(4);
-  return x < lo ? lo : hi < x ? hi : x;
-}
+KOVO_MP_PURE_DEF3(mp_cut)
 
-MP_DEF(mp_gauss) {
-  const double x = _mp_arg(2), sigma = _mp_arg(3);
-  const double e = std::exp(-x * x / (2 * sigma * sigma));
-  return _mp_arg(4) != 0 ? e / (std::fabs(sigma) * 2.5066282746310002) : e;
-}
+KOVO_MP_PURE_DEF3(mp_gauss)
 
-MP_DEF(mp_lerp) {
-  const double a = _mp_arg(2), b = _mp_arg(3), t = _mp_arg(4);
-  return (b - a) * t + a;
-}
+KOVO_MP_PURE_DEF3(mp_lerp)
 
 // [mp_vector_lerp, res, N, A, B, t].
 MP_DEF(mp_vector_lerp) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "expr/mp_primitives.h"
+#include "expr/mp_pure_ops.h"
 
 namespace kovo_library {
 
@@ -12,69 +12,45 @@ using kovo::mp_to_int64;
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
-MP_DEF(mp_copy_slot) { return _mp_arg(2); }
-MP_DEF(mp_add) { return _mp_arg(2) + _mp_arg(3); }
-MP_DEF(mp_sub) { return _mp_arg(2) - _mp_arg(3); }
-MP_DEF(mp_mul) { return _mp_arg(2) * _mp_arg(3); }
-MP_DEF(mp_div) { return _mp_arg(2) / _mp_arg(3); }
-MP_DEF(mp_modulo) { return kovo::mp_mod(_mp_arg(2), _mp_arg(3)); }
-MP_DEF(mp_pow) { return std::pow(_mp_arg(2), _mp_arg(3)); }
-MP_DEF(mp_minus) { return -_mp_arg(2); }
-MP_DEF(mp_increment) { return _mp_arg(2) + 1; }
-MP_DEF(mp_decrement) { return _mp_arg(2) - 1; }
-MP_DEF(mp_mul_add) {
-  const double p = _mp_arg(2) * _mp_arg(3);
-  return p + _mp_arg(4);
-}
-MP_DEF(mp_mul_sub) {
-  const double p = _mp_arg(2) * _mp_arg(3);
-  return p - _mp_arg(4);
-}
-MP_DEF(mp_sub_mul) {
-  const double p = _mp_arg(2) * _mp_arg(3);
-  return _mp_arg(4) - p;
-}
-MP_DEF(mp_mul3) {
-  const double p = _mp_arg(2) * _mp_arg(3);
-  return p * _mp_arg(4);
-}
-MP_DEF(mp_sqr) { const double a = _mp_arg(2); return a * a; }
-MP_DEF(mp_pow3) { const double a = _mp_arg(2); return a * a * a; }
-MP_DEF(mp_pow4) { const double a = _mp_arg(2), a2 = a * a; return a2 * a2; }
-MP_DEF(mp_sqrt) { return std::sqrt(_mp_arg(2)); }
-MP_DEF(mp_pow0_25) { return std::sqrt(std::sqrt(_mp_arg(2))); }
+KOVO_MP_PURE_DEF1(mp_copy_slot)
+KOVO_MP_PURE_DEF2(mp_add)
+KOVO_MP_PURE_DEF2(mp_sub)
+KOVO_MP_PURE_DEF2(mp_mul)
+KOVO_MP_PURE_DEF2(mp_div)
+KOVO_MP_PURE_DEF2(mp_modulo)
+KOVO_MP_PURE_DEF2(mp_pow)
+KOVO_MP_PURE_DEF1(mp_minus)
+KOVO_MP_PURE_DEF1(mp_increment)
+KOVO_MP_PURE_DEF1(mp_decrement)
+KOVO_MP_PURE_DEF3(mp_mul_add)
+KOVO_MP_PURE_DEF3(mp_mul_sub)
+KOVO_MP_PURE_DEF3(mp_sub_mul)
+KOVO_MP_PURE_DEF3(mp_mul3)
+KOVO_MP_PURE_DEF1(mp_sqr)
+KOVO_MP_PURE_DEF1(mp_pow3)
+KOVO_MP_PURE_DEF1(mp_pow4)
+KOVO_MP_PURE_DEF1(mp_sqrt)
+KOVO_MP_PURE_DEF1(mp_pow0_25)
 
-MP_DEF(mp_eq) { return _mp_arg(2) == _mp_arg(3) ? 1 : 0; }
-MP_DEF(mp_neq) { return _mp_arg(2) == _mp_arg(3) ? 0 : 1; }
-MP_DEF(mp_lt) { return _mp_arg(2) < _mp_arg(3) ? 1 : 0; }
-MP_DEF(mp_gt) { return _mp_arg(2) > _mp_arg(3) ? 1 : 0; }
-MP_DEF(mp_lte) { return _mp_arg(2) <= _mp_arg(3) ? 1 : 0; }
-MP_DEF(mp_gte) { return _mp_arg(2) >= _mp_arg(3) ? 1 : 0; }
-MP_DEF(mp_logical_not) { return _mp_arg(2) == 0 ? 1 : 0; }
-MP_DEF(mp_bool) { return _mp_arg(2) == 0 ? 0 : 1; }
+KOVO_MP_PURE_DEF2(mp_eq)
+KOVO_MP_PURE_DEF2(mp_neq)
+KOVO_MP_PURE_DEF2(mp_lt)
+KOVO_MP_PURE_DEF2(mp_gt)
+KOVO_MP_PURE_DEF2(mp_lte)
+KOVO_MP_PURE_DEF2(mp_gte)
+KOVO_MP_PURE_DEF1(mp_logical_not)
+KOVO_MP_PURE_DEF1(mp_bool)
 
-MP_DEF(mp_bitwise_and) { return (double)(mp_to_int64(_mp_arg(2)) & mp_to_int64(_mp_arg(3))); }
-MP_DEF(mp_bitwise_or) { return (double)(mp_to_int64(_mp_arg(2)) | mp_to_int64(_mp_arg(3))); }
-MP_DEF(mp_xor) { return (double)(mp_to_int64(_mp_arg(2)) ^ mp_to_int64(_mp_arg(3))); }
-MP_DEF(mp_bitwise_left_shift) { return kovo::mp_shl(_mp_arg(2), _mp_arg(3)); }
-MP_DEF(mp_bitwise_right_shift) { return kovo::mp_shr(_mp_arg(2), _mp_arg(3)); }
-MP_DEF(mp_bitwise_not) { return kovo::mp_not(_mp_arg(2)); }
+KOVO_MP_PURE_DEF2(mp_bitwise_and)
+KOVO_MP_PURE_DEF2(mp_bitwise_or)
+KOVO_MP_PURE_DEF2(mp_xor)
+KOVO_MP_PURE_DEF2(mp_bitwise_left_shift)
+KOVO_MP_PURE_DEF2(mp_bitwise_right_shift)
+KOVO_MP_PURE_DEF1(mp_bitwise_not)
 
-namespace {
-  double rotate(double a, double count, bool left) {
-    const std::int64_t x = mp_to_int64(a);
-    const std::uint32_t n = (std::uint32_t)(std::uint64_t)mp_to_int64(count);
-    if (!n) return (double)x;
-    const unsigned int k = n & 63, k2 = (64 - n) & 63;
-    const std::uint64_t ux = (std::uint64_t)x;
-    const std::int64_t res = left ? (std::int64_t)((ux << k) | (std::uint64_t)(x >> k2))
-                                  : (std::int64_t)((std::uint64_t)(x >> k) | (ux << k2));
-    return (double)res;
-  }
-} // namespace
 
-MP_DEF(mp_rol) { return rotate(_mp_arg(2), _mp_arg(3), true); }
-MP_DEF(mp_ror) { return rotate(_mp_arg(2), _mp_arg(3), false); }
+KOVO_MP_PURE_DEF2(mp_rol)
+KOVO_MP_PURE_DEF2(mp_ror)
 
 MP_DEF(mp_self_add) { return _mp_slot(1) += _mp_arg(2); }
 MP_DEF(mp_self_sub) { return _mp_slot(1) -= _mp_arg(2); }

@@ -2,6 +2,9 @@
 // (pixel buffers) and babl (pixel formats).
 #include "plugin/GimpHost.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <libgimp/gimp.h>
 
 namespace {
@@ -112,6 +115,26 @@ void GimpHost::drawableWrite(int drawable, int x, int y, int width, int height, 
   GeglRectangle rect;
   gegl_rectangle_set(&rect, x, y, width, height);
   gegl_buffer_set(buffer, &rect, 0, formatForChannels(channels), interleaved, GEGL_AUTO_ROWSTRIDE);
+  g_object_unref(buffer);
+  gimp_drawable_merge_shadow(drawable, TRUE);
+  gimp_drawable_update(drawable, x, y, width, height);
+}
+
+void GimpHost::drawableWriteRows(int drawable, int x, int y, int width, int height, int channels,
+                                 const std::function<void(int, int, float *)> &fill) {
+  if (width <= 0 || height <= 0) return;
+  GeglBuffer *buffer = gimp_drawable_get_shadow_buffer(drawable);
+  if (!buffer) return;
+  const int strip = stripRows(width, channels, height);
+  std::vector<float> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels) *
+                            static_cast<std::size_t>(strip));
+  for (int row = 0; row < height; row += strip) {
+    const int rows = std::min(strip, height - row);
+    fill(row, rows, values.data());
+    GeglRectangle rect;
+    gegl_rectangle_set(&rect, x, y + row, width, rows);
+    gegl_buffer_set(buffer, &rect, 0, formatForChannels(channels), values.data(), GEGL_AUTO_ROWSTRIDE);
+  }
   g_object_unref(buffer);
   gimp_drawable_merge_shadow(drawable, TRUE);
   gimp_drawable_update(drawable, x, y, width, height);

@@ -31,6 +31,8 @@ public:
                     float *interleaved) override;
   void drawableWrite(int drawable, int x, int y, int width, int height, int channels,
                      const float *interleaved) override;
+  void drawableWriteRows(int drawable, int x, int y, int width, int height, int channels,
+                         const std::function<void(int row, int rows, float *interleaved)> &fill) override;
 
   double layerOpacity(int layer) override;
   void layerSetOpacity(int layer, double opacity) override;

@@ -4,6 +4,7 @@
 #ifndef VAMO_PLUGIN_HOSTINTERFACE_H
 #define VAMO_PLUGIN_HOSTINTERFACE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,21 @@ public:
   // merges it with undo and refreshes the written area.
   virtual void drawableWrite(int drawable, int x, int y, int width, int height, int channels,
                              const float *interleaved) = 0;
+  // The strip size of the two calls below, in values: a strip holds at
+  // least one row.
+  static constexpr long long stripValues = 1 << 18;
+  // Rows of one strip of a rectangle.
+  static int stripRows(int width, int channels, int height);
+  // Reads a rectangle strip by strip: `take` receives rows [row, row + rows)
+  // of the rectangle, interleaved, in a buffer it may not keep.
+  void drawableReadRows(int drawable, int x, int y, int width, int height, int channels,
+                        const std::function<void(int row, int rows, const float *interleaved)> &take);
+  // Writes a rectangle as drawableWrite does, strip by strip: `fill` puts
+  // rows [row, row + rows) of the rectangle, interleaved, into the strip.
+  // The default gathers the whole rectangle; a host that can take strips
+  // holds one strip at a time.
+  virtual void drawableWriteRows(int drawable, int x, int y, int width, int height, int channels,
+                                 const std::function<void(int row, int rows, float *interleaved)> &fill);
 
   // ---- Layers ----
   virtual double layerOpacity(int layer) = 0;

@@ -159,16 +159,19 @@ void hostFetchImages(KovoList<float> &images, KovoList<char> &names, InputMode i
     names.data[i] = textImage(layerImageName(mode, opacity, px, py, host->itemName(layer)));
 
     if (!width || !height) continue;
+    // Strip by strip straight into the image's channels.
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<float> buffer(pixels * static_cast<std::size_t>(channels));
-    host->drawableRead(layer, x, y, width, height, channels, buffer.data());
     Kovo<float> image(static_cast<unsigned int>(width), static_cast<unsigned int>(height), 1,
                       static_cast<unsigned int>(channels));
-    for (int c = 0; c < channels; ++c) {
-      float *plane = image.data + pixels * static_cast<std::size_t>(c);
-      const float *source = buffer.data() + c;
-      for (std::size_t p = 0; p < pixels; ++p, source += channels) plane[p] = *source * 255.0f;
-    }
+    host->drawableReadRows(layer, x, y, width, height, channels, [&](int row, int rows, const float *strip) {
+      const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
+                        count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
+      for (int c = 0; c < channels; ++c) {
+        float *plane = image.data + pixels * static_cast<std::size_t>(c) + first;
+        const float *source = strip + c;
+        for (std::size_t p = 0; p < count; ++p, source += channels) plane[p] = *source * 255.0f;
+      }
+    });
     images.data[i].swap(image);
   }
 }

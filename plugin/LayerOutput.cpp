@@ -101,17 +101,17 @@ void writeImage(int drawable, Kovo<float> &image, int x, int y, int width, int h
   width = std::min<int>(width, static_cast<int>(image.width));
   height = std::min<int>(height, static_cast<int>(image.height));
   if (width > 0 && height > 0) {
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<float> buffer(count * static_cast<std::size_t>(channels));
+    // Strip by strip straight from the image's channels.
     const float scale = 1.0f / 255.0f;
-    for (int c = 0; c < channels; ++c) {
-      float *target = buffer.data() + c;
-      for (int row = 0; row < height; ++row) {
-        const float *source = &image(0, static_cast<unsigned int>(row), 0, static_cast<unsigned int>(c));
-        for (int col = 0; col < width; ++col, target += channels) *target = source[col] * scale;
+    currentHost()->drawableWriteRows(drawable, x, y, width, height, channels, [&](int first, int rows, float *strip) {
+      for (int c = 0; c < channels; ++c) {
+        float *target = strip + c;
+        for (int row = first; row < first + rows; ++row) {
+          const float *source = &image(0, static_cast<unsigned int>(row), 0, static_cast<unsigned int>(c));
+          for (int col = 0; col < width; ++col, target += channels) *target = source[col] * scale;
+        }
       }
-    }
-    currentHost()->drawableWrite(drawable, x, y, width, height, channels, buffer.data());
+    });
   }
   image.assign();
 }

@@ -23,6 +23,7 @@ libopencv-dev libvips-dev imagemagick
 libeigen3-dev liblapack-dev
 python3-skimage
 libcairo2-dev
+libmuparser-dev
 "
 
 missing=""

@@ -3,7 +3,9 @@
 // positioning and the zlib wrapper.
 #include "library/format/format_detail.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 #include <strings.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -158,20 +160,25 @@ bool value_count(unsigned int w, unsigned int h, unsigned int d, unsigned int s,
   return mul64(a, b, n);
 }
 
-bool inflate_exact(const unsigned char *src, std::uint64_t csize, unsigned char *dst, std::uint64_t expected) {
-  // One zlib stream, fed in pieces that fit zlib's 32-bit counters.
+namespace {
+
+// Inflates one zlib stream into exactly 'expected' bytes at dst. 'more'
+// gives the next piece of input: more(pointer) returns its length and sets
+// the pointer, 0 when there is no more input.
+template<class More>
+bool inflate_pieces(More more, unsigned char *dst, std::uint64_t expected) {
   z_stream zs;
   std::memset(&zs, 0, sizeof(zs));
   if (inflateInit(&zs) != Z_OK) return false;
-  std::uint64_t in_left = csize, out_left = expected;
-  const uInt piece = 1U << 30;
-  zs.next_in = const_cast<unsigned char *>(src);
+  std::uint64_t out_left = expected;
+  const uInt piece = 1U << 30;  // zlib's counters are 32-bit
   zs.next_out = dst;
   int ret = Z_OK;
   while (ret == Z_OK) {
-    if (!zs.avail_in && in_left) {
-      zs.avail_in = (uInt)(in_left < piece ? in_left : piece);
-      in_left -= zs.avail_in;
+    if (!zs.avail_in) {
+      const unsigned char *p = nullptr;
+      zs.avail_in = more(p);
+      zs.next_in = const_cast<unsigned char *>(p);
     }
     if (!zs.avail_out && out_left) {
       zs.avail_out = (uInt)(out_left < piece ? out_left : piece);
@@ -187,6 +194,38 @@ bool inflate_exact(const unsigned char *src, std::uint64_t csize, unsigned char 
   }
   const bool ok = ret == Z_STREAM_END && zs.total_out == expected;
   inflateEnd(&zs);
+  return ok;
+}
+
+} // namespace
+
+bool inflate_exact(const unsigned char *src, std::uint64_t csize, unsigned char *dst, std::uint64_t expected) {
+  std::uint64_t in_left = csize;
+  return inflate_pieces([&](const unsigned char *&p) -> uInt {
+    const uInt n = (uInt)(in_left < (1U << 30) ? in_left : (1U << 30));
+    p = src + (csize - in_left);
+    in_left -= n;
+    return n;
+  }, dst, expected);
+}
+
+bool inflate_file(std::FILE *file, std::uint64_t csize, unsigned char *dst, std::uint64_t expected,
+                  std::uint64_t &read) {
+  const std::uint64_t piece = 1U << 18;
+  std::vector<unsigned char> buffer((std::size_t)(csize < piece ? csize : piece));
+  read = 0;
+  bool short_read = false;
+  const bool ok = inflate_pieces([&](const unsigned char *&p) -> uInt {
+    if (short_read || read >= csize) return 0;
+    const std::uint64_t want = std::min<std::uint64_t>(buffer.size(), csize - read);
+    const std::uint64_t got = read_bytes(file, buffer.data(), want);
+    read += got;
+    short_read = got < want;
+    p = buffer.data();
+    return (uInt)got;
+  }, dst, expected);
+  // The rest of the block: after the end of the stream, or after an error.
+  if (!short_read && read < csize) read += skip_bytes(file, csize - read);
   return ok;
 }
 

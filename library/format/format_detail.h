@@ -107,6 +107,12 @@ inline std::uint64_t max_inflated_size(std::uint64_t csize) {
 // Decompresses 'csize' bytes into exactly 'expected' bytes at dst; false when
 // the stream is invalid or does not produce exactly that many bytes.
 bool inflate_exact(const unsigned char *src, std::uint64_t csize, unsigned char *dst, std::uint64_t expected);
+// The same for a block of 'csize' bytes read from a stream, a piece at a
+// time (the compressed block is never held whole). Reads the whole block
+// even when the data end or fail before its end; 'read' receives the bytes
+// read, less than csize when the stream ends first.
+bool inflate_file(std::FILE *file, std::uint64_t csize, unsigned char *dst, std::uint64_t expected,
+                  std::uint64_t &read);
 
 // Reads one text line of a stream: at most 255 characters, the newline
 // consumed and not kept; after 255 characters the next one is consumed as if

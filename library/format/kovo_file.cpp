@@ -112,21 +112,33 @@ void read_container(KovoList<T> &list, std::FILE *file, const char *filename) {
       if (!representable || need > max_inflated_size(csize))
         kovo::throw_list<KovoIOException>(list, "load_kovo(): Failed to decompress image %u of file '%s'.", l,
                                           filename);
+      // From a file, the block is inflated a piece at a time as it is read,
+      // straight into the image when the stored type is the image's. A
+      // stream of unknown length is gathered first, so that memory grows
+      // only with the data that really arrive.
       std::vector<unsigned char> packed;
-      const std::uint64_t read = read_compressed(file, csize, packed);
-      if (read < csize)
-        kovo::throw_list<KovoIOException>(list,
-            "load_kovo(): Only %lu/%lu bytes of image %u could be read from file '%s'.",
-            (unsigned long)read, csize, l, filename);
+      std::uint64_t read = 0;
+      if (avail < 0) {
+        read = read_compressed(file, csize, packed);
+        if (read < csize)
+          kovo::throw_list<KovoIOException>(list,
+              "load_kovo(): Only %lu/%lu bytes of image %u could be read from file '%s'.",
+              (unsigned long)read, csize, l, filename);
+      }
+      const auto inflate_into = [&](unsigned char *dst) {
+        if (avail < 0) return inflate_exact(packed.data(), csize, dst, need);
+        const bool done = inflate_file(file, csize, dst, need, read);
+        return done && read == csize;
+      };
       img.assign(w, h, d, s);
       bool ok;
       if (same_type && stored != Stored::Bool) {
-        ok = inflate_exact(packed.data(), csize, (unsigned char *)img.data, need);
+        ok = inflate_into((unsigned char *)img.data);
         if (ok && big_endian && width > 1) reverse_bytes(img.data, (std::size_t)n, width);
       } else {
         byte_buffer block;
         allocate_stored(block, need, stored == Stored::Bool ? Stored::UChar : stored, w, h, d, s);
-        ok = inflate_exact(packed.data(), csize, block.ptr, need);
+        ok = inflate_into(block.ptr);
         if (ok) {
           if (stored == Stored::Bool) unpack_bits(block.ptr, (std::size_t)n, img.data);
           else {
@@ -134,6 +146,12 @@ void read_container(KovoList<T> &list, std::FILE *file, const char *filename) {
             convert_stored(stored, block.ptr, (std::size_t)n, img.data);
           }
         }
+      }
+      if (read < csize) {  // a file shorter than it was when measured
+        img.assign();
+        kovo::throw_list<KovoIOException>(list,
+            "load_kovo(): Only %lu/%lu bytes of image %u could be read from file '%s'.",
+            (unsigned long)read, csize, l, filename);
       }
       if (!ok) {
         img.assign();

@@ -260,16 +260,19 @@ namespace io_detail {
   // Smallest and largest values of an image, NaN values ignored; false when
   // the image has no (non-NaN) values.
   template<typename T> bool min_max(const T *p, std::uint64_t n, double &m, double &M) {
-    bool any = false;
-    for (std::uint64_t i = 0; i < n; ++i) {
+    std::uint64_t i = 0;
+    while (i < n && (double)p[i] != (double)p[i]) ++i;
+    if (i == n) { m = M = 0; return false; }
+    // From the first value on, a NaN compares false and changes nothing.
+    double lo = (double)p[i], hi = lo;
+    for (; i < n; ++i) {
       const double v = (double)p[i];
-      if (v != v) continue;
-      if (!any) { m = M = v; any = true; }
-      else if (v < m) m = v;
-      else if (v > M) M = v;
+      lo = v < lo ? v : lo;
+      hi = v > hi ? v : hi;
     }
-    if (!any) m = M = 0;
-    return any;
+    m = lo;
+    M = hi;
+    return true;
   }
 
 } // namespace io_detail

@@ -47,7 +47,8 @@ namespace kovo {
       png_uint_32 width = 0, height = 0;
       int file_depth = 0, file_colour = 0; // as stored
       int bit_depth = 0, colour_type = 0;  // after the expansions
-      bool grey = false;
+      bool grey = false, interlaced = false;
+      std::size_t row_bytes = 0;      // of one row as read
       png_bytep *rows = nullptr;
       ~png_read_job() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, end_info ? &end_info : nullptr);
@@ -79,25 +80,59 @@ namespace kovo {
         png_set_tRNS_to_alpha(job->png);
         job->colour_type |= PNG_COLOR_MASK_ALPHA;
       }
+      // Grey samples stay one per pixel (the colour mask only marks the
+      // coding as one this reader takes).
       if (job->colour_type == PNG_COLOR_TYPE_GRAY || job->colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        png_set_gray_to_rgb(job->png);
         job->colour_type |= PNG_COLOR_MASK_COLOR;
         job->grey = true;
       }
-      if (job->colour_type == PNG_COLOR_TYPE_RGB) png_set_filler(job->png, 0xffffU, PNG_FILLER_AFTER);
-      if (interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(job->png);
+      job->interlaced = interlace != PNG_INTERLACE_NONE;
+      if (job->interlaced) png_set_interlace_handling(job->png);
       png_read_update_info(job->png, job->info);
       job->bit_depth = png_get_bit_depth(job->png, job->info);
+      job->row_bytes = png_get_rowbytes(job->png, job->info);
       return true;
     }
 
-    // Reads the pixel rows and the end chunks. Returns false on a libpng error.
-    bool png_read_pixels(png_read_job *job) {
+    // Reads the pixel rows and the end chunks. Returns false on a libpng
+    // error. An interlaced image is read whole into job->rows; otherwise
+    // each row is read into job->rows[0] and handed to 'put' at once.
+    bool png_read_pixels(png_read_job *job, void (*put)(void *, png_uint_32, const unsigned char *), void *target) {
       if (setjmp(png_jmpbuf(job->png))) return false;
-      png_read_image(job->png, job->rows);
+      if (job->interlaced) png_read_image(job->png, job->rows);
+      else
+        for (png_uint_32 y = 0; y < job->height; ++y) {
+          png_read_row(job->png, job->rows[0], nullptr);
+          put(target, y, job->rows[0]);
+        }
       png_read_end(job->png, job->end_info);
       return true;
     }
+
+    // Where the rows of a PNG go: one channel of the image per sample of
+    // a pixel.
+    template<typename T>
+    struct png_rows_target {
+      T *data;
+      std::uint64_t wh;
+      png_uint_32 width;
+      unsigned int channels, sample_bytes;
+
+      static void put(void *self, png_uint_32 y, const unsigned char *row) {
+        const png_rows_target &t = *static_cast<png_rows_target *>(self);
+        const unsigned int n = t.channels;
+        for (unsigned int c = 0; c < n; ++c) {
+          T *const d = t.data + c * t.wh + (std::uint64_t)y * t.width;
+          if (t.sample_bytes == 1) {
+            const unsigned char *q = row + c;
+            for (png_uint_32 x = 0; x < t.width; ++x, q += n) d[x] = int_to_pixel<T>(*q);
+          } else {
+            const unsigned char *q = row + 2 * c;
+            for (png_uint_32 x = 0; x < t.width; ++x, q += 2 * n) d[x] = int_to_pixel<T>(get_be16(q));
+          }
+        }
+      }
+    };
 
   } // namespace
 
@@ -157,33 +192,23 @@ namespace kovo {
         !mul_ok(job.width, 4, sample_bytes, out_row) || !mul_ok(out_row, job.height, all_rows))
       throw_image<KovoIOException>(img, "load_png(): Encountered unknown fatal error in libpng for file '%s'.", name);
 
-    std::vector<unsigned char> pixels((std::size_t)all_rows);
-    std::vector<png_bytep> rows(job.height);
-    for (png_uint_32 y = 0; y < job.height; ++y) rows[y] = pixels.data() + (std::size_t)(y * out_row);
-    job.rows = rows.data();
-    if (!png_read_pixels(&job))
-      throw_image<KovoIOException>(img, "load_png(): Encountered unknown fatal error in libpng for file '%s'.", name);
-
     const bool alpha = (job.colour_type & PNG_COLOR_MASK_ALPHA) != 0;
     const unsigned int channels = job.grey ? (alpha ? 2 : 1) : (alpha ? 4 : 3);
+    if ((std::uint64_t)job.row_bytes != (std::uint64_t)job.width * channels * sample_bytes)
+      throw_image<KovoIOException>(img, "load_png(): Encountered unknown fatal error in libpng for file '%s'.", name);
+    // The rows go straight into the image; only an interlaced image, whose
+    // passes revisit every row, is gathered whole first.
     Kovo<T> res(job.width, job.height, 1, channels);
-    const std::uint64_t wh = (std::uint64_t)job.width * job.height;
-    T *const dst = res.data;
-    const unsigned int alpha_channel = job.grey ? 1 : 3;
-    for (png_uint_32 y = 0; y < job.height; ++y) {
-      const unsigned char *q = rows[y];
-      for (png_uint_32 x = 0; x < job.width; ++x, q += 4 * sample_bytes) {
-        const std::uint64_t i = (std::uint64_t)y * job.width + x;
-        unsigned int s[4];
-        for (int k = 0; k < 4; ++k) s[k] = sample_bytes == 2 ? get_be16(q + 2 * k) : q[k];
-        dst[i] = int_to_pixel<T>(s[0]);
-        if (!job.grey) {
-          dst[i + wh] = int_to_pixel<T>(s[1]);
-          dst[i + 2 * wh] = int_to_pixel<T>(s[2]);
-        }
-        if (alpha) dst[i + alpha_channel * wh] = int_to_pixel<T>(s[3]);
-      }
-    }
+    png_rows_target<T> target{ res.data, (std::uint64_t)job.width * job.height, job.width, channels, sample_bytes };
+    const std::size_t staged_rows = job.interlaced ? job.height : 1;
+    std::vector<unsigned char> pixels(job.row_bytes * staged_rows);
+    std::vector<png_bytep> rows(staged_rows);
+    for (std::size_t y = 0; y < staged_rows; ++y) rows[y] = pixels.data() + y * job.row_bytes;
+    job.rows = rows.data();
+    if (!png_read_pixels(&job, &png_rows_target<T>::put, &target))
+      throw_image<KovoIOException>(img, "load_png(): Encountered unknown fatal error in libpng for file '%s'.", name);
+    if (job.interlaced)
+      for (png_uint_32 y = 0; y < job.height; ++y) png_rows_target<T>::put(&target, y, rows[y]);
     res.move_to(img);
     return img;
   }

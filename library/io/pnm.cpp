@@ -117,6 +117,45 @@ namespace kovo {
       }
     }
 
+    // Samples of the binary bodies: value k of a block.
+    struct pnm_byte {
+      template<typename T> static T get(const unsigned char *q, std::uint64_t k) { return int_to_pixel<T>(q[k]); }
+    };
+    struct pnm_be16 {
+      template<typename T> static T get(const unsigned char *q, std::uint64_t k) {
+        return int_to_pixel<T>(get_be16(q + 2 * k));
+      }
+    };
+    struct pnm_int32 {
+      template<typename T> static T get(const unsigned char *q, std::uint64_t k) {
+        return int_to_pixel<T>((std::int32_t)get_le32(q + 4 * k));
+      }
+    };
+    struct pnm_float32 {
+      template<typename T> static T get(const unsigned char *q, std::uint64_t k) {
+        return to_pixel<T>((double)float_from_bits(get_le32(q + 4 * k)));
+      }
+    };
+
+    // Decodes 'count' values of a block whose first value is value 'first'
+    // of the body: interleaved RGB (count and first multiples of 3) into the
+    // three channels, or values in the image's order.
+    template<typename T, class S>
+    void pnm_decode(const unsigned char *q, std::uint64_t count, T *data, std::uint64_t first, bool rgb,
+                    std::uint64_t wh) {
+      if (!rgb) {
+        T *const d = data + first;
+        for (std::uint64_t k = 0; k < count; ++k) d[k] = S::template get<T>(q, k);
+        return;
+      }
+      T *const r = data + first / 3, *const g = r + wh, *const b = g + wh;
+      for (std::uint64_t p = 0; p < count / 3; ++p) {
+        r[p] = S::template get<T>(q, 3 * p);
+        g[p] = S::template get<T>(q, 3 * p + 1);
+        b[p] = S::template get<T>(q, 3 * p + 2);
+      }
+    }
+
     template<typename T>
     void pnm_read_binary(Kovo<T> &res, std::FILE *f, unsigned int type, unsigned int w, unsigned int h,
                          unsigned int d, bool wide, std::uint64_t body, const Kovo<T> &img, const char *name) {
@@ -141,24 +180,22 @@ namespace kovo {
       res.assign(w, h, rgb ? 1 : d, rgb ? 3 : 1);
       const std::uint64_t values = (std::uint64_t)w * h * (rgb ? 3 : d);
       const unsigned int vbytes = (type == 8 || type == 9) ? 4 : wide ? 2 : 1;
-      const std::uint64_t block_values = vbytes == 2 ? 12582912 : 25165824; // multiples of 3
+      // Blocks of whole pixels small enough to stay in the cache, each
+      // decoded straight into the image's channels.
+      const std::uint64_t block_values = 3 << 16;
       std::vector<unsigned char> buffer((std::size_t)std::min(values, block_values) * vbytes);
       const std::uint64_t wh = (std::uint64_t)w * h;
       std::uint64_t done = 0;
       while (done < values) {
         const std::uint64_t count = std::min(values - done, block_values);
         if (!in.read(buffer.data(), (std::size_t)(count * vbytes))) short_body();
-        const unsigned char *q = buffer.data();
-        for (std::uint64_t i = 0; i < count; ++i, q += vbytes) {
-          T v;
-          switch (type) {
-          case 8: v = int_to_pixel<T>((std::int32_t)get_le32(q)); break;
-          case 9: v = to_pixel<T>((double)float_from_bits(get_le32(q))); break;
-          default: v = int_to_pixel<T>(vbytes == 2 ? get_be16(q) : *q);
-          }
-          const std::uint64_t k = done + i;
-          if (rgb) res.data[(k / 3) + (k % 3) * wh] = v;
-          else res.data[k] = v;
+        const unsigned char *const q = buffer.data();
+        switch (type) {
+        case 8: pnm_decode<T, pnm_int32>(q, count, res.data, done, rgb, wh); break;
+        case 9: pnm_decode<T, pnm_float32>(q, count, res.data, done, rgb, wh); break;
+        default:
+          if (vbytes == 2) pnm_decode<T, pnm_be16>(q, count, res.data, done, rgb, wh);
+          else pnm_decode<T, pnm_byte>(q, count, res.data, done, rgb, wh);
         }
         done += count;
       }
@@ -304,6 +341,41 @@ namespace kovo {
       }
     }
 
+    template<unsigned int B> inline void put_sample(unsigned char *q, unsigned int s) {
+      if (B == 2) put_be16(q, (std::uint16_t)s);
+      else *q = (unsigned char)s;
+    }
+
+    // Samples of pixels [start, start+count) into 'q': grey from c0, or
+    // RGB from c0, c1 and c2 (0 without c2). Returns the bytes written.
+    template<typename T, unsigned int B>
+    std::size_t pnm_encode(unsigned char *q, const T *c0, const T *c1, const T *c2, std::uint64_t start,
+                           std::uint64_t count, unsigned int maxval) {
+      const T *const a = c0 + start;
+      if (!c1) {
+        for (std::uint64_t i = 0; i < count; ++i) put_sample<B>(q + B * i, to_sample(a[i], maxval));
+        return (std::size_t)(B * count);
+      }
+      const T *const b = c1 + start;
+      if (!c2)
+        for (std::uint64_t i = 0; i < count; ++i) {
+          unsigned char *const p = q + 3 * B * i;
+          put_sample<B>(p, to_sample(a[i], maxval));
+          put_sample<B>(p + B, to_sample(b[i], maxval));
+          put_sample<B>(p + 2 * B, 0);
+        }
+      else {
+        const T *const c = c2 + start;
+        for (std::uint64_t i = 0; i < count; ++i) {
+          unsigned char *const p = q + 3 * B * i;
+          put_sample<B>(p, to_sample(a[i], maxval));
+          put_sample<B>(p + B, to_sample(b[i], maxval));
+          put_sample<B>(p + 2 * B, to_sample(c[i], maxval));
+        }
+      }
+      return (std::size_t)(3 * B * count);
+    }
+
   } // namespace
 
   template<typename T> const Kovo<T> &save_pnm(const Kovo<T> &img, const char *filename) {
@@ -327,26 +399,16 @@ namespace kovo {
 
     const std::uint64_t wh = (std::uint64_t)img.width * img.height;
     const unsigned int per_pixel = colour ? 3 : 1, sbytes = maxval > 255 ? 2 : 1;
-    const std::uint64_t buf_samples = std::min<std::uint64_t>(1048576, per_pixel * wh);
+    const std::uint64_t buf_samples = std::min<std::uint64_t>(196608, per_pixel * wh);
     const std::uint64_t pixels_per_block = buf_samples / per_pixel;
     std::vector<unsigned char> buffer((std::size_t)(pixels_per_block * per_pixel * sbytes));
     const T *c0 = img.data, *c1 = img.spectrum > 1 ? c0 + wh * img.depth : nullptr,
             *c2 = img.spectrum > 2 ? c0 + 2 * wh * img.depth : nullptr;
     for (std::uint64_t start = 0; start < wh; start += pixels_per_block) {
       const std::uint64_t count = std::min(pixels_per_block, wh - start);
-      unsigned char *q = buffer.data();
-      for (std::uint64_t i = start; i < start + count; ++i) {
-        unsigned int s[3] = {to_sample(c0[i], maxval), 0, 0};
-        if (colour) {
-          s[1] = to_sample(c1[i], maxval);
-          s[2] = c2 ? to_sample(c2[i], maxval) : 0;
-        }
-        for (unsigned int k = 0; k < per_pixel; ++k) {
-          if (sbytes == 2) { put_be16(q, (std::uint16_t)s[k]); q += 2; }
-          else *(q++) = (unsigned char)s[k];
-        }
-      }
-      write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
+      const std::size_t bytes = sbytes == 2 ? pnm_encode<T, 2>(buffer.data(), c0, c1, c2, start, count, maxval)
+                                            : pnm_encode<T, 1>(buffer.data(), c0, c1, c2, start, count, maxval);
+      write_bytes(buffer.data(), bytes, f);
     }
     finish_output(out, img, "save_pnm", filename);
     return img;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "expr/math_parser.h"
+#include "expr/mp_runs.h"
 #include "library/kovo.h"
 
 namespace kovo_library {
@@ -43,6 +44,34 @@ bool same_target(const typename Kovo<T>::kovo_math_parser &mp, const T *buffer, 
   return t.data == buffer && t.width == W && t.height == H && t.depth == D && t.spectrum == S;
 }
 
+// Evaluates a program that qualifies for runs (see kovo_mp_runs::prepare)
+// over runs of each row and stores the values; false when it does not
+// qualify. Its values do not depend on the order of the points, so the
+// direction of the fill does not matter.
+template<typename T>
+bool evaluate_runs(typename Kovo<T>::kovo_math_parser &mp, const std::atomic<bool> *abort_flag) {
+  typedef typename Kovo<T>::kovo_math_parser parser;
+  kovo_mp_runs<T> runs;
+  if (!runs.prepare(mp)) return false;
+  const Kovo<T> &img = *mp.eval_output;
+  const unsigned int W = img.width, H = img.height, D = img.depth, S = img.spectrum;
+  const unsigned int run = kovo_mp_runs<T>::max_run;
+  T *ptrd = img.data;
+  for (unsigned int c = 0; c < S; ++c)
+    for (unsigned int z = 0; z < D; ++z)
+      for (unsigned int y = 0; y < H; ++y) {
+        test_abort(abort_flag);
+        double *const m = mp.mem.data;
+        m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
+        for (unsigned int x = 0; x < W; x += run) {
+          const unsigned int n = W - x < run ? W - x : run;
+          runs.evaluate(x, n, ptrd);
+          ptrd += n;
+        }
+      }
+  return true;
+}
+
 // Evaluates the compiled expression at every point of its output image
 // (scalar result) or at every pixel (vector result), storing unless
 // 'store' is false. The coordinate slots cannot be assigned by an
@@ -63,6 +92,7 @@ void evaluate_points(typename Kovo<T>::kovo_math_parser &mp, bool store, bool ba
     }
   };
   if (!mp.result_size) {
+    if (store && evaluate_runs<T>(mp, abort_flag)) return;
     if (!backwards) {
       T *ptrd = buffer;
       for (unsigned int c = 0; c < S; ++c)

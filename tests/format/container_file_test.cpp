@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/wait.h>
+#include <thread>
 
 #include "format_test_util.h"
 
@@ -457,4 +458,67 @@ TEST(ContainerStreams, DashMeansStandardOutputAndInput) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Compressed blocks are read a piece at a time: blocks larger than a piece,
+// blocks whose stream ends before the announced length (the rest of the
+// block is skipped), converted and byte-swapped blocks, each followed by
+// another image; from a file and from a pipe.
+TEST(ContainerReader, CompressedBlocksOfEverySizeAndTheImageAfterThem) {
+  std::string big_raw;
+  for (std::uint32_t k = 0; k < 700000; ++k) {
+    const double v = (double)(k * 2654435761u);
+    big_raw.append(reinterpret_cast<const char *>(&v), 8);
+  }
+  const Bytes big = zlib_compress(big_raw);
+  ASSERT_GT(big.size(), (std::size_t)(1 << 20));  // more than one piece
+  const Bytes small_raw = le<std::uint16_t>({ 1, 2, 0xFFFF, 40000 });
+  const Bytes small = zlib_compress(small_raw) + "trailing bytes inside the block";
+  const Bytes swapped = zlib_compress(be<std::int32_t>({ -5, 70000 }));
+  const Bytes tail64 = "2 1 1 1\n" + le<double>({ 9, 8 }), tail16 = "2 1 1 1\n" + le<std::uint16_t>({ 9, 8 });
+  const struct {
+    const char *what;
+    Bytes content;
+    unsigned int width;
+    std::vector<double> first_values;
+  } cases[] = {
+    { "a block of many pieces, inflated into the image", "2 double\n700000 1 1 1 #" + std::to_string(big.size()) + "\n" + big + tail64,
+      700000, { 0, 2654435761.0, (double)(2u * 2654435761u) } },
+    { "a stream shorter than its block, converted",
+      "2 ushort\n4 1 1 1 #" + std::to_string(small.size()) + "\n" + small + tail16, 4, { 1, 2, 65535, 40000 } },
+    { "big-endian values", "2 int big_endian\n2 1 1 1 #" + std::to_string(swapped.size()) + "\n" + swapped +
+      "2 1 1 1\n" + be<std::int32_t>({ 9, 8 }), 2, { -5, 70000 } },
+  };
+  TempDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("blocks.kovoz");
+    write_file(path, c.content);
+    for (int piped = 0; piped < 2; ++piped) {
+      KovoList<double> list;
+      if (piped) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        std::thread writer([&] {
+          std::size_t done = 0;
+          while (done < c.content.size()) {
+            const ssize_t n = ::write(fds[1], c.content.data() + done, c.content.size() - done);
+            if (n <= 0) break;
+            done += (std::size_t)n;
+          }
+          ::close(fds[1]);
+        });
+        std::FILE *f = ::fdopen(fds[0], "rb");
+        list.load_kovo(f);
+        std::fclose(f);
+        writer.join();
+      } else list.load_kovo(path.c_str());
+      ASSERT_EQ(list.size, 2u);
+      ASSERT_EQ(list.data[0].width, c.width);
+      for (std::size_t k = 0; k < c.first_values.size(); ++k) EXPECT_EQ(list.data[0].data[k], c.first_values[k]) << k;
+      EXPECT_EQ(list.data[1].width, 2u);
+      EXPECT_EQ(list.data[1].data[0], 9);
+      EXPECT_EQ(list.data[1].data[1], 8);
+    }
+  }
 }

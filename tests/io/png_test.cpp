@@ -20,6 +20,7 @@ struct png_layout {
   std::vector<png_color> palette;
   bytes trns_alpha;            // palette transparency
   int trns_grey = -1;          // grey transparency value
+  bool interlaced = false;
 };
 
 bool write_png_direct(const std::string &path, const png_layout &s) {
@@ -35,7 +36,8 @@ bool write_png_direct(const std::string &path, const png_layout &s) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, s.width, s.height, s.bit_depth, s.colour_type, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, s.width, s.height, s.bit_depth, s.colour_type,
+               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), (int)s.palette.size());
   if (!s.trns_alpha.empty()) png_set_tRNS(png, info, s.trns_alpha.data(), (int)s.trns_alpha.size(), nullptr);
@@ -150,6 +152,43 @@ TEST_F(IoPng, OtherColourTypesRead) {
     EXPECT_EQ(sizes(img), c.sizes) << c.label;
     EXPECT_EQ(values(img), c.values) << c.label;
   }
+}
+
+// Every colour type with 8 and 16 bits, interlaced or not, on widths that
+// are not multiples of anything: each sample of the file lands in its
+// channel, as computed from the samples written.
+TEST_F(IoPng, SamplesLandInTheirChannelsForEveryLayout) {
+  const struct { int colour_type; unsigned int channels; } types[] = {
+    {PNG_COLOR_TYPE_GRAY, 1}, {PNG_COLOR_TYPE_GRAY_ALPHA, 2}, {PNG_COLOR_TYPE_RGB, 3}, {PNG_COLOR_TYPE_RGB_ALPHA, 4},
+  };
+  for (const auto &t : types)
+    for (const int depth : {8, 16})
+      for (const bool interlaced : {false, true})
+        for (const unsigned int width : {1u, 7u, 33u}) {
+          const unsigned int height = 5, n = t.channels, sb = depth / 8;
+          png_layout layout{width, height, depth, t.colour_type, {}, {}, {}, -1};
+          layout.interlaced = interlaced;
+          Kovo<double> expected(width, height, 1, n);
+          for (unsigned int y = 0; y < height; ++y) {
+            bytes row;
+            for (unsigned int x = 0; x < width; ++x)
+              for (unsigned int c = 0; c < n; ++c) {
+                const unsigned int v = (x * 131 + y * 71 + c * 29 + 3) * (sb == 2 ? 257 : 1) % (sb == 2 ? 65536 : 256);
+                expected(x, y, 0, c) = v;
+                if (sb == 2) row.push_back((unsigned char)(v >> 8));
+                row.push_back((unsigned char)v);
+              }
+            layout.rows.push_back(row);
+          }
+          const std::string label = std::to_string(n) + " channels, " + std::to_string(depth) + " bits, width " +
+                                    std::to_string(width) + (interlaced ? ", interlaced" : "");
+          const std::string p = path("layout.png");
+          ASSERT_TRUE(write_png_direct(p, layout)) << label;
+          Kovo<float> img;
+          kovo::load_png(img, p.c_str());
+          EXPECT_EQ(sizes(img), std::to_string(width) + "x5x1x" + std::to_string(n)) << label;
+          EXPECT_EQ(values(img), values(expected)) << label;
+        }
 }
 
 TEST_F(IoPng, ReadsFromAStream) {

@@ -2,6 +2,7 @@
 // the readers on hand-made files of every type.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -30,6 +31,27 @@ TEST_F(IoPnmWrite, HeaderAndSamplesByLargestValue) {
   for (auto &c : cases) {
     const std::string p = path("w" + std::to_string(k++) + ".pnm");
     kovo::save_pnm(c.img, p.c_str());
+    EXPECT_EQ(read(p), c.expected) << c.label;
+  }
+}
+
+// The largest value ignores NaN wherever it stands; NaN samples are 0.
+TEST_F(IoPnmWrite, NaNValuesDoNotDecideTheMaximum) {
+  const float nan = std::nanf("");
+  struct { const char *label; Kovo<float> img; bytes expected; } cases[] = {
+    {"NaN first", make<float>(3, 1, 1, 1, {nan, 300, 2}), cat("P5\n3 1\n4095\n", {0, 0, 0x01, 0x2C, 0, 2})},
+    {"NaN last", make<float>(3, 1, 1, 1, {7, 3, nan}), cat("P5\n3 1\n255\n", {7, 3, 0})},
+    {"only NaN", make<float>(2, 1, 1, 1, {nan, nan}), cat("P5\n2 1\n255\n", {0, 0})},
+    {"RGB 16-bit", make<float>(2, 1, 1, 3, {1, 70000, 2, nan, 3, 256}),
+     cat("P6\n2 1\n65535\n", {0, 1, 0, 2, 0, 3, 0xFF, 0xFF, 0, 0, 0x01, 0x00})},
+  };
+  int k = 0;
+  for (auto &c : cases) {
+    const std::string p = path("n" + std::to_string(k++) + ".pnm");
+    {
+      capture_output quiet;
+      kovo::save_pnm(c.img, p.c_str());
+    }
     EXPECT_EQ(read(p), c.expected) << c.label;
   }
 }
@@ -162,6 +184,57 @@ TEST_F(IoPnmRead, TypesAndHeaders) {
     Kovo<float> from_stream;
     kovo::load_pnm(from_stream, s.file);
     EXPECT_EQ(values(from_stream), c.values) << c.label << " (stream)";
+  }
+}
+
+// Bodies larger than one block of the reader (whose end falls inside a
+// row): every sample in its place, from values computed for each position.
+TEST_F(IoPnmRead, LargeBodiesCrossBlocksInPlace) {
+  const unsigned int W = 517, H = 211;
+  struct { const char *label, *header; unsigned int channels, bytes_per; } cases[] = {
+    {"P6 8-bit", "P6\n517 211\n255\n", 3, 1},
+    {"P6 16-bit", "P6\n517 211\n65535\n", 3, 2},
+    {"P5 8-bit, 3 slices", "P5\n517 211 3\n255\n", 1, 1},
+    {"P8", "P8\n517 211\n0\n", 1, 4},
+    {"P9", "P9\n517 211\n1\n", 1, 4},
+  };
+  for (auto &c : cases) {
+    const bool volume = std::strstr(c.header, " 3\n") != nullptr;
+    const std::size_t values_n = (std::size_t)W * H * (volume ? 3 : c.channels);
+    bytes body;
+    std::vector<double> expected_file;  // in file order
+    for (std::size_t k = 0; k < values_n; ++k) {
+      const std::uint32_t v = (std::uint32_t)((k * 2654435761u) >> 7);
+      if (c.bytes_per == 1) { body.push_back((unsigned char)v); expected_file.push_back((unsigned char)v); }
+      else if (c.bytes_per == 2) {
+        body.push_back((unsigned char)(v >> 8));
+        body.push_back((unsigned char)v);
+        expected_file.push_back(v & 0xFFFF);
+      } else if (c.header[1] == '8') {
+        const bytes b = le32(v - 1000000u);
+        body.insert(body.end(), b.begin(), b.end());
+        expected_file.push_back((double)(std::int32_t)(v - 1000000u));
+      } else {
+        const float f = (float)((double)v / 7.0) - 5000.0f;
+        const bytes b = le32(fbits(f));
+        body.insert(body.end(), b.begin(), b.end());
+        expected_file.push_back((double)f);
+      }
+    }
+    // The image's order: channel planes of interleaved RGB, else the file's.
+    std::vector<double> expected(values_n);
+    const std::size_t wh = (std::size_t)W * H;
+    for (std::size_t k = 0; k < values_n; ++k)
+      expected[c.channels == 3 ? (k / 3) + (k % 3) * wh : k] = expected_file[k];
+    const std::string p = write("big.pnm", cat(c.header, body));
+    Kovo<float> img;
+    kovo::load_pnm(img, p.c_str());
+    std::vector<double> as_float(expected);
+    for (double &v : as_float) v = (double)(float)v;
+    EXPECT_EQ(values(img), as_float) << c.label;
+    Kovo<double> exact;
+    kovo::load_pnm(exact, p.c_str());
+    EXPECT_EQ(values(exact), expected) << c.label;
   }
 }
 

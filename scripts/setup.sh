@@ -14,6 +14,7 @@ qttools5-dev-tools
 xdotool x11-utils
 openssl
 fonts-dejavu-core
+imagemagick graphicsmagick ghostscript dcraw medcon ffmpeg
 "
 # Peers of the benchmarks only: the build and the tests never need them,
 # and a benchmark that needs one is built only when it is found.

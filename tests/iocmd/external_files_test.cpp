@@ -40,11 +40,12 @@ TEST_P(ThroughConverters, RoundTrip) {
 #define THREE_FRAMES "input 6,4,1,3,60 input 6,4,1,3,120 input 6,4,1,3,180 "
 
 const converter_case converter_cases[] = {
-  { "convert", "input 32,24,1,3,'40+4*x+2*y' output @/a.jpg input @/a.jpg u {1,w},{1,h},{1,s},{abs(ia#1-ia#0)<2}",
+  { "convert", "input 32,24,1,3,'20+3*x+2*y+40*c' output @/a.jpg input @/a.jpg u {1,w},{1,h},{1,s},{abs(ia#1-ia#0)<2}",
     "32,24,3,1" },
   { "convert", RGB_IMAGE "output @/a.tif input @/a.tif u {1,^}", RGB_VALUES },
-  { "convert", "input 4,3,1,3,0 input 4,3,1,3,128 input 4,3,1,3,255 output @/a.gif,10 input @/a.gif u $!,{3,w},{5,i}",
-    "6,4,128" },
+  { "convert", "input 4,3,1,3,0 input 4,3,1,3,'255*(c==1)' input 4,3,1,3,255 output @/a.gif,10 input @/a.gif "
+    "u $!,{3,w},{4,i(0,0,0,0)},{4,i(0,0,0,1)},{5,i}",
+    "6,4,0,255,255" },
   { "medcon", "input 5,4,1,1,'10*(x+5*y)' output @/a.dcm input @/a.dcm u {1,w},{1,h},{1,d},{1,^}",
     "5,4,1,0,10,20,30,40,50,60,70,80,90,100,110,120,130,140,150,160,170,180,190" },
   { "ffmpeg", THREE_FRAMES "output @/a.mpg input @/a.mpg u $!,{3,w},{3,h},{3,s}", "6,6,4,3" },
@@ -59,7 +60,7 @@ TEST(ThroughNetwork, ImagesOverHttpAndCommandFilesOverHttpsOnly) {
   ASSERT_TRUE(server.running()) << "python3 could not start the test server";
   const std::string image = server.url("/img/a.pgm"), code = server.url("/commands.vamo");
   vamo_test::expect_rows({
-    { "input " + image + " u {1,w},{1,h},{1,^}", true, "2,1,7,9" },
+    { "input " + image + " u {0,w},{0,h},{0,^}", true, "2,1,7,9" },
     { "network -1 input https://127.0.0.1:9/a.png", false,
       "*** Error in ./ *** Command 'input': Unable to load image file 'https://127.0.0.1:9/a.png' from network." },
     { "input " + server.url("/status/404"), false,

@@ -39,6 +39,28 @@ inline void reset_tool_paths() {
   kovo::gunzip_path(nullptr, true);
 }
 
+// PATH made of one empty folder for the life of the object, so that no
+// outside converter is found; the old PATH comes back afterwards.
+class without_converters {
+public:
+  explicit without_converters(const std::string &empty_folder) {
+    const char *p = std::getenv("PATH");
+    saved = p ? p : "";
+    mkdir(empty_folder.c_str(), 0700);
+    setenv("PATH", empty_folder.c_str(), 1);
+    reset_tool_paths();
+  }
+  ~without_converters() {
+    setenv("PATH", saved.c_str(), 1);
+    reset_tool_paths();
+  }
+  without_converters(const without_converters &) = delete;
+  without_converters &operator=(const without_converters &) = delete;
+
+private:
+  std::string saved;
+};
+
 // True when the program is installed; the test skips with a clear message otherwise.
 #define REQUIRE_PROGRAM(name)                                                                            \
   do {                                                                                                   \

@@ -6,6 +6,8 @@
 // call; a written target replaces the old one only once it is complete.
 #include <sys/stat.h>
 
+#include <memory>
+
 #include "library/io/external.h"
 #include "library/io/io_internal.h"
 #include "library/io/other_formats.h"
@@ -19,22 +21,35 @@ namespace kovo {
 
     enum class magick { image, graphics };
 
+    // Copies what is left of a stream into a new file.
+    void copy_stream(std::FILE *in, const std::string &target) {
+      output_file out(target.c_str(), "wb");
+      char buffer[65536];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0)
+        if (std::fwrite(buffer, 1, n, out.stream()) != n) break;
+      out.commit();
+    }
+
     // The existence check of every converter's input.
     void require_input(const char *filename) { kovo::fclose(kovo::fopen(filename, "rb")); }
 
     // One image converted to PNG by ImageMagick or GraphicsMagick and read
     // back. A multi-image input gives its first image.
-    template<typename T> void load_magick_png(Kovo<T> &img, const char *filename, magick tool) {
-      require_input(filename);
+    template<typename T> void load_magick_png(Kovo<T> &img, const char *filename, const std::string &source,
+                                              magick tool) {
+      require_input(source.c_str());
       exchange_folder exchange;
       const std::string out = exchange.file("image.png");
       std::vector<std::string> argv;
       if (tool == magick::image) {
         argv.push_back(imagemagick_path());
         if (same_text(file_extension(filename).c_str(), "pdf")) argv.insert(argv.end(), { "-density", "400x400" });
-        argv.insert(argv.end(), { program_file(filename), out });
       } else
-        argv = { graphicsmagick_path(), "convert", program_file(filename), out };
+        argv = { graphicsmagick_path(), "convert" };
+      // The exchange file is read once: light compression (zlib level 1,
+      // "sub" filter) costs far less to write and to read.
+      argv.insert(argv.end(), { program_file(source.c_str()), "-quality", "11", out });
       const bool ran = run_silent(argv) == 0;
       std::string written = out;
       if (ran && !has_content(written)) written = exchange.file("image-0.png"); // several images
@@ -82,16 +97,27 @@ namespace kovo {
                                    filename);
     } catch (KovoException &) {
     }
+    // Standard input is read once, into a file that every stage can read.
+    std::unique_ptr<exchange_folder> copy;
+    std::string source = filename;
+    if (is_stdio_name(filename)) {
+      try {
+        copy.reset(new exchange_folder());
+        source = copy->file("input." + file_extension(filename));
+        copy_stream(stdin, source);
+      } catch (KovoException &) {
+      }
+    }
     for (const magick tool : { magick::image, magick::graphics }) {
       try {
-        load_magick_png(img, filename, tool);
+        load_magick_png(img, filename, source, tool);
         return img;
       } catch (KovoException &) {
       }
     }
     try {
       Kovo<T> res;
-      res.load_kovo(filename);
+      res.load_kovo(source.c_str());
       res.move_to(img);
       return img;
     } catch (KovoException &) {

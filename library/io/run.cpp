@@ -44,7 +44,7 @@ namespace kovo {
           throw KovoAbortException();
         }
         std::this_thread::sleep_for(pause);
-        if (pause < std::chrono::milliseconds(4)) pause *= 2;
+        if (pause < std::chrono::milliseconds(16)) pause *= 2;
       }
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

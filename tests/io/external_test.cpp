@@ -169,10 +169,10 @@ TEST_F(Converters, ImageMagickGetsDensityForPdfInputsOnly) {
     std::string name;
     std::vector<std::string> args;
   } rows[] = {
-    { hostile + ".pdf", { "-density", "400x400", "./" + hostile + ".pdf" } },
-    { hostile + ".PDF", { "-density", "400x400", "./" + hostile + ".PDF" } },
-    { "x:y.png", { "./x:y.png" } },
-    { dir + "/a.jpg", { dir + "/a.jpg" } },
+    { hostile + ".pdf", { "-density", "400x400", "./" + hostile + ".pdf", "-quality", "11" } },
+    { hostile + ".PDF", { "-density", "400x400", "./" + hostile + ".PDF", "-quality", "11" } },
+    { "x:y.png", { "./x:y.png", "-quality", "11" } },
+    { dir + "/a.jpg", { dir + "/a.jpg", "-quality", "11" } },
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.name);

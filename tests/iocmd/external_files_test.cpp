@@ -54,6 +54,15 @@ const converter_case converter_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, ThroughConverters, ::testing::ValuesIn(converter_cases));
 
+TEST(ThroughConverters, StandardInputIsReadOnceForEveryStage) {
+  if (kovo_library::kovo::find_in_path("convert").empty()) GTEST_SKIP() << "'convert' is not installed";
+  temp_folder dir;
+  ASSERT_EQ(run_vamo(in(dir, "input 7,5,1,3,'10*x+y+50*c' output @/a.tif")).exit_code, 0);
+  const run_result r = run_vamo("input -.tif u {0,w},{0,h},{0,s},{0,i(6,4,0,2)}", "", dir.file("a.tif"));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.status(), "7,5,3,164");
+}
+
 TEST(ThroughNetwork, ImagesOverHttpAndCommandFilesOverHttpsOnly) {
   temp_folder dir;
   vamo_test::web_server server(dir.path(), false);

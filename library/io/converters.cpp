@@ -13,8 +13,6 @@ namespace kovo {
 
   namespace {
 
-    void require_input(const char *filename) { kovo::fclose(kovo::fopen(filename, "rb")); }
-
     // Runs a converter whose result is 'out' and reads it with 'read';
     // false (nothing read) when the program failed or wrote nothing.
     template<typename T, typename R>

@@ -243,6 +243,11 @@ namespace io_detail {
   // shaped like "format:name" or "|command", as anything but a file.
   std::string program_file(const char *filename);
 
+  // The existence check of a converter's input: throws the fopen error
+  // ("kovo::fopen(): Failed to open file '%s' with mode 'rb'.") when the
+  // file cannot be opened for reading.
+  inline void require_input(const char *filename) { kovo::fclose(kovo::fopen(filename, "rb")); }
+
   // True when 'path' is a regular file holding at least one byte.
   bool has_content(const std::string &path);
 

@@ -31,9 +31,6 @@ namespace kovo {
       out.commit();
     }
 
-    // The existence check of every converter's input.
-    void require_input(const char *filename) { kovo::fclose(kovo::fopen(filename, "rb")); }
-
     // One image converted to PNG by ImageMagick or GraphicsMagick and read
     // back. A multi-image input gives its first image.
     template<typename T> void load_magick_png(Kovo<T> &img, const char *filename, const std::string &source,

@@ -50,7 +50,7 @@ namespace kovo {
 
   template<typename T> KovoList<T> &load_ffmpeg_external(KovoList<T> &list, const char *filename) {
     if (!filename) throw_list<KovoArgumentException>(list, "load_ffmpeg_external(): Specified filename is (null).");
-    kovo::fclose(kovo::fopen(filename, "rb"));
+    require_input(filename);
     exchange_folder exchange;
     run_silent({ ffmpeg_path(), "-v", "-8", "-nostdin", "-i", program_file(filename),
                  exchange.file("frame_%06d.ppm") });

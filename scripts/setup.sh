@@ -15,6 +15,7 @@ xdotool x11-utils
 openssl
 fonts-dejavu-core
 libfreetype-dev
+imagemagick graphicsmagick ghostscript dcraw medcon ffmpeg
 "
 # Peers of the benchmarks only: the build and the tests never need them,
 # and a benchmark that needs one is built only when it is found.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "interpreter/loop_internal.h"
+#include "library/io/external.h"
 #include "library/io/other_formats.h"
 
 namespace vamo_lang {
@@ -79,9 +80,13 @@ command_result run_command(command_context &ctx) {
   } else if (is_web_address(text.c_str())) {
     interp.print_message(ctx.images, "Import commands from URL '%s'%s", shown.c_str(),
                          with_debug_info ? " with debug info" : "");
+    // Definitions are code: fetched over HTTPS only, never in the clear.
+    if (strncasecmp(text.c_str(), "https://", 8))
+      ctx.error("Command 'command': Unable to load custom command file '%s' from network.",
+                clip_text(text.c_str()).c_str());
     char local[256] = { 0 };
-    kovo::load_network(text.c_str(), local,
-                       interp.network_timeout > 0 ? (unsigned int)interp.network_timeout : 0U);
+    kovo::load_network_https(text.c_str(), local,
+                             interp.network_timeout > 0 ? (unsigned int)interp.network_timeout : 0U);
     std::FILE *const downloaded = std::fopen(local, "rb");
     if (!downloaded) {
       std::remove(local);

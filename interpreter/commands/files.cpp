@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <dirent.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
 
 #include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
+#include "library/io/external.h"
 
 namespace vamo_lang {
 
@@ -18,49 +16,6 @@ void link_files_commands() {}
 namespace {
 
 using kovo_library::KovoIOException;
-
-// The entries of a folder, or of the folder part of a wildcard pattern
-// matched against it (an empty location lists the current folder): kind 0
-// files (anything but folders), 1 folders, 2 both; with their folder part
-// in front when `full_path` is set; sorted byte-wise.
-std::vector<std::string> list_location(const std::string &location, unsigned int kind, bool full_path) {
-  std::string path = location.empty() ? std::string("*") : location;
-  // Runs of '/' count as one.
-  std::string cleaned;
-  for (const char c : path)
-    if (c != '/' || cleaned.empty() || cleaned.back() != '/') cleaned += c;
-  std::string folder, pattern;
-  struct stat info;
-  if (!stat(cleaned.c_str(), &info) && S_ISDIR(info.st_mode)) {
-    folder = cleaned;
-    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  } else {
-    pattern = cleaned;
-    const std::size_t slash = cleaned.rfind('/');
-    if (slash == std::string::npos) folder = ".";
-    else folder = slash ? cleaned.substr(0, slash) : std::string("/");
-  }
-  std::vector<std::string> res;
-  DIR *const dir = opendir(folder.c_str());
-  if (!dir) return res;
-  while (const dirent *const entry = readdir(dir)) {
-    const char *const name = entry->d_name;
-    if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
-    std::string full;
-    if (folder == ".") full = name;
-    else if (folder == "/") full = std::string("/") + name;
-    else full = folder + "/" + name;
-    struct stat entry_info;
-    if (stat(full.c_str(), &entry_info)) continue;
-    const bool is_folder = S_ISDIR(entry_info.st_mode);
-    if ((kind == 0 && is_folder) || (kind == 1 && !is_folder) || kind > 2) continue;
-    if (!pattern.empty() && fnmatch(pattern.c_str(), full.c_str(), 0)) continue;
-    res.push_back(full_path ? full : std::string(name));
-  }
-  closedir(dir);
-  std::sort(res.begin(), res.end());
-  return res;
-}
 
 command_result run_files(command_context &ctx) {
   vamo &interp = ctx.interp;
@@ -76,10 +31,11 @@ command_result run_files(command_context &ctx) {
   interp.print_message(ctx.images, "Get list of %s from location '%s'.", kinds[kind], location.c_str());
   std::string joined;
   bool first = true;
-  for (const std::string &entry : list_location(location, kind, mode > 2)) {
+  const KovoList<char> entries = kovo::files(location.c_str(), kind, mode > 2);
+  for (unsigned int k = 0; k < entries.size; ++k) {
     if (!first) joined += ',';
     first = false;
-    joined += protect_controls(entry);
+    joined += protect_controls(std::string(entries[k].data));
   }
   interp.status_text.assign();
   iocmd::name_text(joined).move_to(interp.status_text);

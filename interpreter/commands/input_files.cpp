@@ -18,6 +18,7 @@
 
 #include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
+#include "library/io/external.h"
 #include "library/io/io.h"
 #include "library/io/other_formats.h"
 
@@ -197,11 +198,27 @@ void file_input::make_prefixed_name() {
   }
 }
 
-// 8.3: a web address is downloaded into a temporary file.
+// Whether a downloaded copy of the address would be read as a command file:
+// by a "vamo" prefix or extension, or, when names without extension are
+// command files, by an extension that the download does not keep.
+bool file_input::may_be_command_file() const {
+  if (!prefix.empty()) return lower(prefix) == "vamo";
+  const std::string ext = lower(kovo::file_extension(read_path.c_str()));
+  if (ext == "vamo") return true;
+  return interp.extensionless_as_commands && (ext.empty() || ext.size() >= 15 || !ext.compare(0, 3, "cgi"));
+}
+
+// 8.3: a web address is downloaded into a temporary file. Command files are
+// code: they come over HTTPS only (redirections included).
 void file_input::download() {
+  const bool is_code = may_be_command_file();
+  if (is_code && !starts_with_ci(read_path, "https://"))
+    ctx.error("Command 'input': Unable to load custom command file '%s' from network.", path.c_str());
   char local[256] = { 0 };
   try {
-    kovo::load_network(read_path.c_str(), local, (unsigned int)std::max(0, interp.network_timeout));
+    const unsigned int timeout = (unsigned int)std::max(0, interp.network_timeout);
+    if (is_code) kovo::load_network_https(read_path.c_str(), local, timeout);
+    else kovo::load_network(read_path.c_str(), local, timeout);
   } catch (KovoException &) {
     if (*local && can_open(local)) std::remove(local);
     ctx.error("Command 'input': Unable to load image file '%s' from network.", path.c_str());

@@ -51,6 +51,7 @@ private:
   void parse();
   void make_prefixed_name();
   void download();
+  bool may_be_command_file() const;
   bool dispatch();
   bool read_command_file();
   void read_container();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "interpreter/loop_internal.h"
+#include "library/io/external.h"
 
 extern char **environ;
 
@@ -151,6 +152,7 @@ command_result run_network(command_context &ctx) {
   else if (!value) interp.print_message(ctx.images, "Enable load-from-network, with no timeout.");
   else interp.print_message(ctx.images, "Enable load-from-network, with %ds timeout.", value);
   network_switch() = value != -1;
+  kovo::network_mode(value != -1);
   if (value != -1) interp.network_timeout = value;
   return command_result::next_item;
 }

@@ -88,7 +88,7 @@ namespace kovo {
 
   template<typename T> Kovo<T> &load_gzip_external(Kovo<T> &img, const char *filename) {
     if (!filename) throw_image<KovoArgumentException>(img, "load_gzip_external(): Specified filename is (null).");
-    kovo::fclose(kovo::fopen(filename, "rb"));
+    require_input(filename);
     temporary_file tmp{make_temporary_file(content_extension(filename))};
     if (!decompress_into(filename, tmp.name)) {
       kovo::fclose(kovo::fopen(filename, "r"));
@@ -101,7 +101,7 @@ namespace kovo {
 
   template<typename T> KovoList<T> &load_gzip_external(KovoList<T> &list, const char *filename) {
     if (!filename) throw_list<KovoArgumentException>(list, "load_gzip_external(): Specified filename is (null).");
-    kovo::fclose(kovo::fopen(filename, "rb"));
+    require_input(filename);
     temporary_file tmp{make_temporary_file(content_extension(filename))};
     if (!decompress_into(filename, tmp.name)) {
       kovo::fclose(kovo::fopen(filename, "r"));

@@ -238,6 +238,57 @@ namespace io_detail {
   // made with mkstemps; its name. Throws KovoIOException when none can be made.
   std::string make_temporary_file(const std::string &extension);
 
+  // A file name as an argument of an outside program: relative names get
+  // "./" in front, so that no program reads a name beginning with '-', or
+  // shaped like "format:name" or "|command", as anything but a file.
+  std::string program_file(const char *filename);
+
+  // The existence check of a converter's input: throws the fopen error
+  // ("kovo::fopen(): Failed to open file '%s' with mode 'rb'.") when the
+  // file cannot be opened for reading.
+  inline void require_input(const char *filename) { kovo::fclose(kovo::fopen(filename, "rb")); }
+
+  // True when 'path' is a regular file holding at least one byte.
+  bool has_content(const std::string &path);
+
+  // A private folder (mode 0700, made with mkdtemp) inside the temporary
+  // folder, holding the files exchanged with one run of a converter; it is
+  // removed with everything in it when the object goes, whatever the way
+  // out (success, failure, abort). Throws KovoIOException when none can be
+  // made.
+  class exchange_folder {
+  public:
+    exchange_folder();
+    ~exchange_folder();
+    exchange_folder(const exchange_folder &) = delete;
+    exchange_folder &operator=(const exchange_folder &) = delete;
+    const std::string &path() const { return folder; }
+    std::string file(const std::string &name) const { return folder + "/" + name; }
+  private:
+    std::string folder;
+  };
+
+  // The output of a converter: a new file with the target's extension beside
+  // the target (inside the exchange folder for standard output), which
+  // replaces the target only when commit() finds it written. Until then an
+  // existing target keeps its bytes; an output not committed is removed.
+  class converted_output {
+  public:
+    converted_output(const char *filename, const exchange_folder &exchange);
+    ~converted_output();
+    converted_output(const converted_output &) = delete;
+    converted_output &operator=(const converted_output &) = delete;
+    // The name to hand to the converter.
+    std::string argument() const { return program_file(name.c_str()); }
+    const std::string &file() const { return name; }
+    // True when the file holds at least one byte and has replaced the
+    // target (or has been copied to standard output).
+    bool commit();
+  private:
+    std::string name, target;
+    bool to_stdout = false, committed = false;
+  };
+
   // The rows of a dispatch table (a static array) as a range.
   template<typename R> struct row_span {
     const R *first, *last;

@@ -42,6 +42,10 @@ namespace kovo {
                                              unsigned int step_frame = 1);
   template<typename T> KovoList<T> &load_ffmpeg_external(KovoList<T> &list, const char *filename);
   template<typename T> KovoList<T> &load_gif_external(KovoList<T> &list, const char *filename);
+  // The frames of a GIF file written as PNG files by ImageMagick (with
+  // -coalesce) or GraphicsMagick, read back; an empty list when the tool
+  // is missing or wrote nothing readable.
+  template<typename T> KovoList<T> &load_gif_frames(KovoList<T> &list, const char *filename, bool use_graphicsmagick);
   template<typename T> KovoList<T> &load_gzip_external(KovoList<T> &list, const char *filename);
 
   // ---- Writers -------------------------------------------------------------

@@ -1,77 +1,214 @@
 // Running outside programs for the converters of this family: looked up in
 // PATH and started with an argument vector (never through a shell), with
-// their standard streams redirected; and new temporary files.
+// their standard streams redirected and the calling thread's abort flag
+// watched; the private exchange folders and the outputs that replace their
+// target only once a converter has written them.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "library/core/abort.h"
+#include "library/io/external.h"
 #include "library/io/io_internal.h"
 
 extern char **environ;
 
 namespace kovo_library {
 namespace kovo {
-namespace io_detail {
 
   namespace {
 
+    // Waits for the child; while it runs, the calling thread's abort flag is
+    // polled, and when it is set the child's process group is killed and
+    // KovoAbortException thrown. The exit status, or -1 after a signal.
+    int wait_child(pid_t pid) {
+      auto pause = std::chrono::microseconds(50);
+      int status = 0;
+      for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return -1;
+        if (is_abort_requested()) {
+          kill(-pid, SIGKILL);
+          while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+          }
+          throw KovoAbortException();
+        }
+        std::this_thread::sleep_for(pause);
+        if (pause < std::chrono::milliseconds(16)) pause *= 2;
+      }
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     // Starts the program with its standard output opened on 'stdout_path',
     // or made a copy of 'stdout_fd', or the caller's own; waits for it.
-    bool spawn_and_wait(const std::vector<std::string> &argv, const char *stdout_path, int stdout_fd,
-                        bool own_stdin) {
-      if (argv.empty() || argv[0].empty()) return false;
+    int spawn_and_wait(const std::vector<std::string> &argv, const char *stdout_path, int stdout_fd,
+                       bool own_stdin) {
+      if (argv.empty() || argv[0].empty()) return -1;
+      // Only the directories of PATH are searched (never the current folder).
+      const std::string program = argv[0].find('/') == std::string::npos ? find_in_path(argv[0].c_str()) : argv[0];
+      if (program.empty()) return -1;
       std::vector<char *> args;
-      for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+      args.push_back(const_cast<char *>(program.c_str()));
+      for (std::size_t k = 1; k < argv.size(); ++k) args.push_back(const_cast<char *>(argv[k].c_str()));
       args.push_back(nullptr);
 
       posix_spawn_file_actions_t actions;
-      if (posix_spawn_file_actions_init(&actions)) return false;
+      if (posix_spawn_file_actions_init(&actions)) return -1;
+      posix_spawnattr_t attributes;
+      if (posix_spawnattr_init(&attributes)) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+      }
+      // A process group of its own, so that an abort ends its children too.
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+      posix_spawnattr_setpgroup(&attributes, 0);
       if (!own_stdin) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
       if (stdout_path) posix_spawn_file_actions_addopen(&actions, 1, stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
       else if (stdout_fd >= 0 && stdout_fd != 1) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
       else std::fflush(stdout);
       posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
       pid_t pid = 0;
-      const int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+      const int err = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
       posix_spawn_file_actions_destroy(&actions);
-      if (err) return false;
-      int status = 0;
-      while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      posix_spawnattr_destroy(&attributes);
+      if (err) return -1;
+      return wait_child(pid);
+    }
+
+    std::string folder_of(const std::string &path) {
+      const std::size_t slash = path.rfind('/');
+      if (slash == std::string::npos) return ".";
+      if (slash == 0) return "/";
+      return path.substr(0, slash);
+    }
+
+    // Removes a folder and everything in it (no links followed).
+    void remove_tree(const std::string &path) {
+      if (DIR *const dir = opendir(path.c_str())) {
+        while (const dirent *const entry = readdir(dir)) {
+          const std::string name = entry->d_name;
+          if (name == "." || name == "..") continue;
+          const std::string full = path + "/" + name;
+          struct stat info;
+          if (!lstat(full.c_str(), &info) && S_ISDIR(info.st_mode)) remove_tree(full);
+          else unlink(full.c_str());
+        }
+        closedir(dir);
+      }
+      rmdir(path.c_str());
     }
 
   } // namespace
 
-  bool run_program(const std::vector<std::string> &argv, const char *stdout_path, bool own_stdin) {
-    return spawn_and_wait(argv, stdout_path, -1, own_stdin);
+  int run_silent(const std::vector<std::string> &argv, const char *stdout_path) {
+    return spawn_and_wait(argv, stdout_path, -1, false);
   }
 
-  bool run_program(const std::vector<std::string> &argv, std::FILE *out) {
-    if (!out || std::fflush(out)) return false;
-    return spawn_and_wait(argv, nullptr, fileno(out), false);
-  }
+  namespace io_detail {
 
-  std::string make_temporary_file(const std::string &extension) {
-    std::string name = std::string(kovo::temporary_path()) + "/kovo_XXXXXX";
-    int suffix = 0;
-    if (!extension.empty()) {
-      name += "." + extension;
-      suffix = (int)extension.size() + 1;
+    bool run_program(const std::vector<std::string> &argv, const char *stdout_path, bool own_stdin) {
+      return spawn_and_wait(argv, stdout_path, -1, own_stdin) == 0;
     }
-    std::vector<char> buf(name.begin(), name.end());
-    buf.push_back(0);
-    const int fd = mkstemps(buf.data(), suffix);
-    if (fd < 0)
-      throw KovoIOException("kovo::temporary_path(): Failed to locate path for writing temporary files.\n");
-    close(fd);
-    return std::string(buf.data());
-  }
 
-} // namespace io_detail
+    bool run_program(const std::vector<std::string> &argv, std::FILE *out) {
+      if (!out || std::fflush(out)) return false;
+      return spawn_and_wait(argv, nullptr, fileno(out), false) == 0;
+    }
+
+    std::string make_temporary_file(const std::string &extension) {
+      std::string name = std::string(kovo::temporary_path()) + "/kovo_XXXXXX";
+      int suffix = 0;
+      if (!extension.empty()) {
+        name += "." + extension;
+        suffix = (int)extension.size() + 1;
+      }
+      std::vector<char> buf(name.begin(), name.end());
+      buf.push_back(0);
+      const int fd = mkstemps(buf.data(), suffix);
+      if (fd < 0)
+        throw KovoIOException("kovo::temporary_path(): Failed to locate path for writing temporary files.\n");
+      close(fd);
+      return std::string(buf.data());
+    }
+
+    std::string program_file(const char *filename) {
+      const std::string name(filename ? filename : "");
+      if (name.empty() || name[0] == '/') return name;
+      return "./" + name;
+    }
+
+    bool has_content(const std::string &path) {
+      struct stat info;
+      return !stat(path.c_str(), &info) && S_ISREG(info.st_mode) && info.st_size > 0;
+    }
+
+    exchange_folder::exchange_folder() {
+      std::string pattern = std::string(kovo::temporary_path()) + "/kovo_XXXXXX";
+      std::vector<char> buf(pattern.begin(), pattern.end());
+      buf.push_back(0);
+      if (!mkdtemp(buf.data()))
+        throw KovoIOException("kovo::temporary_path(): Failed to locate path for writing temporary files.\n");
+      folder = buf.data();
+    }
+
+    exchange_folder::~exchange_folder() { remove_tree(folder); }
+
+    converted_output::converted_output(const char *filename, const exchange_folder &exchange)
+        : target(filename), to_stdout(is_stdio_name(filename)) {
+      const std::string ext = file_extension(filename);
+      const std::string suffix = ext.empty() ? std::string() : "." + ext;
+      if (to_stdout) {
+        name = exchange.file("output" + suffix);
+        return;
+      }
+      // A new file beside the target (created exclusively, so with the
+      // permissions that the process gives new files), so that the rename
+      // stays on one file system.
+      const std::string folder = folder_of(target);
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = folder + "/.kovo_" + filenamerand() + suffix;
+        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+          close(fd);
+          name = candidate;
+          return;
+        }
+        if (errno != EEXIST) break;
+      }
+      throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", filename, "wb");
+    }
+
+    converted_output::~converted_output() {
+      if (!to_stdout && !committed && !name.empty()) std::remove(name.c_str());
+    }
+
+    bool converted_output::commit() {
+      if (!has_content(name)) return false;
+      if (to_stdout) {
+        std::FILE *const in = std::fopen(name.c_str(), "rb");
+        if (!in) return false;
+        char buffer[65536];
+        std::size_t n;
+        bool ok = true;
+        while (ok && (n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) ok = std::fwrite(buffer, 1, n, stdout) == n;
+        std::fclose(in);
+        return ok && !std::fflush(stdout);
+      }
+      if (std::rename(name.c_str(), target.c_str())) return false;
+      committed = true;
+      return true;
+    }
+
+  } // namespace io_detail
 } // namespace kovo
 } // namespace kovo_library

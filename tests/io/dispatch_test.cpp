@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "tests/io/external_util.h"
 #include "tests/io/io_test_util.h"
 
 using namespace io_test;
@@ -84,6 +85,8 @@ TEST_F(IoDispatch, RecognitionByContent) {
 }
 
 TEST_F(IoDispatch, FinalErrorsArePrintedOnceAndTheModeIsRestored) {
+  // An outside converter would read the PPM whose header is one line.
+  without_converters no_programs(path("no_programs"));
   const std::string unknown = write("same_line.xyz", "P6 3 2 255\n..................");
   const std::string missing = path("missing.xyz"), missing_png = path("missing.png");
   struct { std::string name, message; } cases[] = {
@@ -146,10 +149,12 @@ TEST_F(IoDispatch, NullNames) {
 
 TEST_F(IoDispatch, WebAddressesGoToTheDownloader) {
   Kovo<float> img;
+  kovo::network_mode(false);
   for (const char *url : {"http://example.invalid/a.png", "HTTPS://example.invalid/a.png"}) {
     EXPECT_EQ(message_of<KovoIOException>([&] { kovo::load_image(img, url); }),
               "kovo::load_network(): Loading files from network is disabled.");
   }
+  kovo::network_mode(true);
   EXPECT_EQ(kovo::exception_mode(), 1u);
 }
 
@@ -234,6 +239,7 @@ TEST_F(IoDispatch, ImageSaveByExtension) {
 
   // Formats without their library go to the generic writer, which has no
   // outside program to turn to here.
+  without_converters no_programs(path("no_programs"));
   for (const char *name : {"x.hh", "photo.JPG", "x.exr", "x.tif"}) {
     const std::string p = path(name);
     EXPECT_EQ(message_of<KovoIOException>([&] { kovo::save_image(img, p.c_str()); }),
@@ -280,6 +286,7 @@ TEST_F(IoDispatch, ListSaveNumbersFilesForSingleImageFormats) {
   EXPECT_EQ(values(back[2]), values(list[2]));
 
   // A list saved as TIFF goes through numbered single-image files.
+  without_converters no_programs(path("no_programs"));
   const std::string first = path("stack_000000.tif");
   EXPECT_EQ(message_of<KovoIOException>([&] { kovo::save_list(list, path("stack.tif").c_str()); }),
             prefix(list[0]) + "save_other(): Failed to save file '" + first +

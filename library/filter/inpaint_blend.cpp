@@ -131,24 +131,24 @@ void blend_level(const blend_region<T> &b, const std::vector<saved_patch> &saved
                  const Kovo<float> &level_map, float level, bool is_outer, Kovo<T> &result) {
   const i64 W = b.img.width, H = b.img.height, half = (i64)((side - 1) / 2);
   // Only offsets that can land in the region are needed.
-  const i64 reach = std::min<i64>(half, std::max(b.rw, b.rh)), k = 2 * reach + 1;
+  const i64 reach_x = std::min<i64>(half, b.rw), reach_y = std::min<i64>(half, b.rh);
   const float sigma = (float)side / 4, one = 1;
   Kovo<float> tensor(2, 2, 1, 1, 0.0f);
   tensor(0, 0) = tensor(1, 1) = sigma;
-  Kovo<float> kernel((unsigned int)k, (unsigned int)k, 1, 1, 0.0f);
-  kernel.draw_gaussian((float)reach, (float)reach, tensor, &one);
+  Kovo<float> kernel((unsigned int)(2 * reach_x + 1), (unsigned int)(2 * reach_y + 1), 1, 1, 0.0f);
+  kernel.draw_gaussian((float)reach_x, (float)reach_y, tensor, &one);
   Kovo<T> acc = b.crop(true);
   std::vector<float> weight((std::size_t)(b.rw * b.rh));
   for (std::size_t o = 0; o < weight.size(); ++o) weight[o] = b.masked[o] ? 0.0f : 1.0f;
   const std::size_t rplane = (std::size_t)(b.rw * b.rh);
   for (const saved_patch &s : saved) {
-    const i64 dx0 = std::max({ -reach, -(i64)s.sx, b.r.x0 - (i64)s.tx }),
-              dx1 = std::min({ reach, W - 1 - (i64)s.sx, b.r.x1 - (i64)s.tx }),
-              dy0 = std::max({ -reach, -(i64)s.sy, b.r.y0 - (i64)s.ty }),
-              dy1 = std::min({ reach, H - 1 - (i64)s.sy, b.r.y1 - (i64)s.ty });
+    const i64 dx0 = std::max({ -reach_x, -(i64)s.sx, b.r.x0 - (i64)s.tx }),
+              dx1 = std::min({ reach_x, W - 1 - (i64)s.sx, b.r.x1 - (i64)s.tx }),
+              dy0 = std::max({ -reach_y, -(i64)s.sy, b.r.y0 - (i64)s.ty }),
+              dy1 = std::min({ reach_y, H - 1 - (i64)s.sy, b.r.y1 - (i64)s.ty });
     for (i64 dy = dy0; dy <= dy1; ++dy)
       for (i64 dx = dx0; dx <= dx1; ++dx) {
-        const float kv = kernel((unsigned int)(dx + reach), (unsigned int)(dy + reach));
+        const float kv = kernel((unsigned int)(dx + reach_x), (unsigned int)(dy + reach_y));
         const std::size_t o = b.at((i64)s.tx + dx - b.r.x0, (i64)s.ty + dy - b.r.y0),
                           src = (std::size_t)(((i64)s.sy + dy) * W + (i64)s.sx + dx);
         weight[o] += kv;
@@ -174,9 +174,10 @@ void blend_patches(Kovo<T> &img, const Kovo<T> &mask, const work_box &box, const
   Kovo<T> result = b.crop(false);
   // Levels are independent of each other: only those that some pixel has
   // are computed.
-  const std::set<float> present(level_map.begin(), level_map.end());
+  std::set<float> present;
+  for (const float level : level_map)
+    if (level >= 1 && level <= (float)settings.scales) present.insert(level);
   for (const float level : present) {
-    if (!(level >= 1) || level > (float)settings.scales) continue;
     const kovo_uint64 side = blend_kernel_size((kovo_uint64)level, settings.size, settings.scales);
     if (side) blend_level(b, saved, side, level_map, level, settings.is_outer, result);
   }
@@ -185,7 +186,8 @@ void blend_patches(Kovo<T> &img, const Kovo<T> &mask, const work_box &box, const
     for (i64 x = 0; x < b.rw; ++x) {
       const std::size_t o = b.at(x, y);
       if (!settings.is_outer && !b.masked[o]) continue;
-      for (i64 c = 0; c < b.S; ++c) img.data[b.image_offset(x, y) + (std::size_t)c * b.plane] = result.data[o + (std::size_t)c * rplane];
+      for (i64 c = 0; c < b.S; ++c)
+        img.data[b.image_offset(x, y) + (std::size_t)c * b.plane] = result.data[o + (std::size_t)c * rplane];
     }
 }
 

@@ -440,6 +440,10 @@ Kovo<T> &Kovo<T>::inpaint_patch(const Kovo<T> &mask, unsigned int patch_size, un
   if (is_blending && blend_scales == ~0U)
     kovo::throw_image<KovoArgumentException>(*this, "quantize(): Invalid quantization request with 0 values.");
   if (is_empty() || mask.is_empty()) return *this;
+  // The blending reads the mask after the image has changed.
+  if (is_overlapped(mask))
+    return inpaint_patch(Kovo<T>(mask, false), patch_size, lookup_size, lookup_factor, lookup_increment, blend_size,
+                         blend_threshold, blend_decay, blend_scales, is_blend_outer);
   patch_filler<T> filler(*this, mask, patch_size, lookup_size, lookup_factor, lookup_increment);
   if (!filler.find_box()) return *this;
   // A patch larger than the image has no source position: every attempt

@@ -232,6 +232,11 @@ TEST(PatchInpainting, KnownPixelsStayWithoutOuterBlending) {
         else blended = blended || img(x, y, 0, c) != unblended(x, y, 0, c);
       }
   EXPECT_TRUE(blended) << "the filled pixels were blended";
+  // Kernels of size 1: each target point gets back its own copied value,
+  // every other pixel keeps its value, around the region too.
+  Kovo<float> ones(before, false);
+  ones.inpaint_patch(mask, 5, 22, 0.5f, 1, 1, 0, 0.05f, 1, true);
+  EXPECT_EQ(values_of(ones), values_of(unblended));
 }
 
 TEST(PatchInpainting, NothingToDo) {

@@ -181,8 +181,9 @@ TEST(InpaintPropagation, MaskEdgeCases) {
   const std::vector<float> before = values_of(img);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   // Zero, all-masked, NaN (known) and masks whose first channel is zero.
-  for (const Kovo<float> &mask : { Kovo<float>(3, 2, 1, 1, 0.0f), Kovo<float>(3, 2, 1, 1, 1.0f),
-                                   Kovo<float>(3, 2, 1, 1, nan), row_image({ 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1 }, 3, 2) }) {
+  const Kovo<float> masks[] = { Kovo<float>(3, 2, 1, 1, 0.0f), Kovo<float>(3, 2, 1, 1, 1.0f),
+                                Kovo<float>(3, 2, 1, 1, nan), row_image({ 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1 }, 3, 2) };
+  for (const Kovo<float> &mask : masks) {
     Kovo<float> copy(img, false);
     copy.inpaint(mask, 1);
     EXPECT_EQ(values_of(copy), before);

@@ -21,6 +21,7 @@ imagemagick graphicsmagick ghostscript dcraw medcon ffmpeg
 # and a benchmark that needs one is built only when it is found.
 BENCH_PACKAGES="
 libopencv-dev libvips-dev imagemagick
+libopencv-contrib-dev
 libeigen3-dev liblapack-dev
 python3-skimage
 libcairo2-dev

@@ -88,7 +88,7 @@ Kovo<unsigned char> Kovo<T>::get_display_view(const Kovo<T> &img, const KovoDisp
   if (work.spectrum == 2) work.channels(0, 2);
   // Values beyond 0..255 keep the low 8 bits of their truncation, as in render.
   Kovo<unsigned char> res(work.width, work.height, work.depth, work.spectrum);
-  quantize(work.data, work.size(), value_map{ false, 0, 1 }, res.data);
+  kovo_display_detail::quantize(work.data, work.size(), value_map{ false, 0, 1 }, res.data);
   return res;
 }
 

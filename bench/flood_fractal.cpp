@@ -9,6 +9,7 @@
 // smooth count (the limit). The closing table gives our time divided by
 // the peer's.
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -47,7 +48,8 @@ const std::vector<float> &scene(int kind) {
 void ours_flood(benchmark::State &state) {
   const int kind = (int)state.range(0);
   const bool high = state.range(1) != 0;
-  Kovo<float> img(scene(kind).data(), side, side);
+  Kovo<float> img(side, side, 1, 1);
+  std::copy(scene(kind).begin(), scene(kind).end(), img.data);
   Kovo<unsigned char> region;
   float value[1] = { 2 };
   for (auto _ : state) {
@@ -122,6 +124,13 @@ BENCHMARK(opencv_flood)->ArgsProduct({ { 0, 1 }, { 0, 1 } })->Unit(benchmark::kM
 BENCHMARK(ours_mandelbrot)->Unit(benchmark::kMillisecond);
 BENCHMARK(limit_mandelbrot)->Unit(benchmark::kMillisecond);
 
+// The CPU time of a run by name: the median of its repetitions when they
+// were asked for (the machine may be busy), else the run itself.
+double cpu_time(const vamo_bench::ratio_reporter &reporter, const std::string &name) {
+  const double median = reporter.get_cpu(name + "_median");
+  return median > 0 ? median : reporter.get_cpu(name);
+}
+
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   vamo_bench::ratio_reporter reporter;
@@ -131,11 +140,11 @@ int main(int argc, char **argv) {
   for (int kind = 0; kind < 2; ++kind)
     for (const int high : { 0, 1 }) {
       const std::string args = "/" + std::to_string(kind) + "/" + std::to_string(high);
-      const double a = reporter.get_cpu("ours_flood" + args), b = reporter.get_cpu("opencv_flood" + args);
+      const double a = cpu_time(reporter, "ours_flood" + args), b = cpu_time(reporter, "opencv_flood" + args);
       if (a > 0 && b > 0)
         std::printf("  flood fill %s, %s connectivity: %.2f\n", scene_names[kind], high ? "high" : "low", a / b);
     }
-  const double a = reporter.get_cpu("ours_mandelbrot"), b = reporter.get_cpu("limit_mandelbrot");
+  const double a = cpu_time(reporter, "ours_mandelbrot"), b = cpu_time(reporter, "limit_mandelbrot");
   if (a > 0 && b > 0) std::printf("  mandelbrot 1024 x 1024, 256 iterations: %.2f\n", a / b);
   benchmark::Shutdown();
   return 0;

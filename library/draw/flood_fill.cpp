@@ -1,12 +1,48 @@
 // Flood fill: the region connected to a seed whose colours lie within a
 // tolerance of the seed's colour, filled span by span from a stack of
 // seeds, with a mask that keeps every pixel from being filled twice.
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "library/draw/draw_impl.h"
 
 namespace kovo_library {
 namespace {
 
 using draw_detail::i64;
+
+// The mark of a filled pixel in the mask.
+constexpr unsigned char filled_mark = 1;
+
+// Mask runs: most are a few pixels long, too short for a library call.
+inline bool has_mark(const unsigned char *p, std::size_t n, unsigned char mark) {
+  if (n > 32) return std::memchr(p, mark, n) != nullptr;
+  bool found = false;
+  for (std::size_t k = 0; k < n; ++k) found |= p[k] == mark;
+  return found;
+}
+inline void set_marks(unsigned char *p, std::size_t n, unsigned char mark) {
+  if (n > 32) std::memset(p, mark, n);
+  else
+    for (std::size_t k = 0; k < n; ++k) p[k] = mark;
+}
+
+// Scans of a row for the ends of a run of eligible pixels (not filled and
+// close): the first column from x up to 'last' that is not eligible (last
+// + 1 when none), and the first one from x down to 'first' (first - 1).
+template<typename Close>
+inline i64 scan_up(const Close &close, const unsigned char *mask, std::size_t row, i64 x, i64 last) {
+  while (x <= last && mask[row + (std::size_t)x] != filled_mark && close(row + (std::size_t)x)) ++x;
+  return x;
+}
+template<typename Close>
+inline i64 scan_down(const Close &close, const unsigned char *mask, std::size_t row, i64 x, i64 first) {
+  while (x >= first && mask[row + (std::size_t)x] != filled_mark && close(row + (std::size_t)x)) --x;
+  return x;
+}
 
 // Closeness to the reference colour: the sum over the channels of the
 // squared differences, in single precision, at most tolerance^2.
@@ -16,6 +52,39 @@ template<typename T> struct close_one {
   bool operator()(std::size_t idx) const {
     const float d = (float)data[idx] - ref;
     return d * d <= tol2;
+  }
+#if defined(__SSE2__)
+  // Bit k set when pixel row + x + k (k < 16) of a float image is eligible.
+  int block(const unsigned char *mask, std::size_t idx) const {
+    const __m128 r = _mm_set1_ps(ref), t = _mm_set1_ps(tol2);
+    int bits = 0;
+    for (int q = 0; q < 4; ++q) {
+      const __m128 d = _mm_sub_ps(_mm_loadu_ps((const float *)data + idx + 4 * q), r);
+      bits |= _mm_movemask_ps(_mm_cmple_ps(_mm_mul_ps(d, d), t)) << (4 * q);
+    }
+    const __m128i m = _mm_loadu_si128((const __m128i *)(mask + idx));
+    return bits & ~_mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_set1_epi8((char)filled_mark))) & 0xFFFF;
+  }
+#endif
+  i64 run_end(const unsigned char *mask, std::size_t row, i64 x, i64 last) const {
+#if defined(__SSE2__)
+    if constexpr (std::is_same<T, float>::value)
+      for (; x + 15 <= last; x += 16) {
+        const int ok = block(mask, row + (std::size_t)x);
+        if (ok != 0xFFFF) return x + __builtin_ctz(~ok);
+      }
+#endif
+    return scan_up(*this, mask, row, x, last);
+  }
+  i64 run_begin(const unsigned char *mask, std::size_t row, i64 x, i64 first) const {
+#if defined(__SSE2__)
+    if constexpr (std::is_same<T, float>::value)
+      for (; x - 15 >= first; x -= 16) {
+        const int ok = block(mask, row + (std::size_t)(x - 15));
+        if (ok != 0xFFFF) return x - 15 + (31 - __builtin_clz((unsigned int)~ok & 0xFFFFU));
+      }
+#endif
+    return scan_down(*this, mask, row, x, first);
   }
 };
 template<typename T> struct close_many {
@@ -33,113 +102,75 @@ template<typename T> struct close_many {
     }
     return sum <= tol2;
   }
+  i64 run_end(const unsigned char *mask, std::size_t row, i64 x, i64 last) const {
+    return scan_up(*this, mask, row, x, last);
+  }
+  i64 run_begin(const unsigned char *mask, std::size_t row, i64 x, i64 first) const {
+    return scan_down(*this, mask, row, x, first);
+  }
 };
 
-// The fill of one image: the mask, the seed stack (rows x, y and z, one
-// column per entry, enlarged to 2n + 1 entries when full) and the scans.
+// The fill of one image: the mask, the seed stack (x, y and z of each
+// entry, last in first out; room for an eighth of the pixels at first, at
+// least 256 entries, enlarged to 2n + 1 entries when full) and the scans.
+// A span is the run of eligible pixels through a seed taken from the
+// stack; the rows next to it are then walked over the span's columns (one
+// more on each side with high connectivity, which takes the diagonal
+// neighbours), and each run of eligible pixels there pushes one seed: a
+// run flag that is set at the run's first pixel and cleared after it. A
+// run that holds a pushed pixel already is not pushed again, so the stack
+// never holds more entries than the image has pixels.
 template<typename T, typename Close, bool High> struct flood {
+  struct seed {
+    unsigned int x, y, z;
+  };
   Kovo<T> &img;
   Close close;
   const i64 W, H, D;
   unsigned char *mask;
-  Kovo<unsigned int> stack;
-  unsigned int *sx, *sy, *sz;
-  std::size_t count = 0, room = 256;
+  std::size_t count = 0, room;
+  std::unique_ptr<seed[]> stack;
 
   flood(Kovo<T> &img, Close close, unsigned char *mask)
-      : img(img), close(close), W(img.width), H(img.height), D(img.depth), mask(mask), stack(256, 3) {
-    bind();
-  }
+      : img(img), close(close), W(img.width), H(img.height), D(img.depth), mask(mask),
+        room(std::max<std::size_t>(256, (std::size_t)(W * H * D) / 8)), stack(new seed[room]) {}
 
-  void bind() {
-    sx = stack.data;
-    sy = sx + room;
-    sz = sy + room;
-  }
+  // Marks of the mask while the fill runs: 0 untouched, 1 filled, 2
+  // pushed but not filled yet (the span of the pushed pixel will be).
+  enum : unsigned char { filled = filled_mark, pushed = 2 };
 
-  bool eligible(std::size_t idx) const { return !mask[idx] && close(idx); }
+  // Not filled yet and close to the reference colour.
+  bool eligible(std::size_t idx) const { return (mask[idx] != filled) & close(idx); }
 
   void push(i64 x, i64 y, i64 z) {
     if (count == room) {
-      if (room > (std::size_t)(INT32_MAX - 1) / 2)
+      if (room > (SIZE_MAX / sizeof(seed) - 1) / 2)
         kovo::throw_image<KovoInstanceException>(img, "draw_flood_fill(): Seed stack of %lu entries cannot grow.",
                                                  (unsigned long)room);
-      stack.resize((int)(2 * room + 1), 3, 1, 1, 0, 0, 0, 0, 0, 0);
+      std::unique_ptr<seed[]> larger(new seed[2 * room + 1]);
+      std::memcpy((void *)larger.get(), (const void *)stack.get(), room * sizeof(seed));
+      stack.swap(larger);
       room = 2 * room + 1;
-      bind();
     }
-    sx[count] = (unsigned int)x;
-    sy[count] = (unsigned int)y;
-    sz[count] = (unsigned int)z;
-    ++count;
+    stack[count++] = seed{ (unsigned int)x, (unsigned int)y, (unsigned int)z };
   }
 
-  // Pushes (x, y, z) when it is inside the image (y and z are) and eligible;
-  // true when pushed.
-  bool try_push(i64 x, i64 y, i64 z) {
-    if (x < 0 || x >= W || !eligible((std::size_t)((z * H + y) * W + x))) return false;
-    push(x, y, z);
-    return true;
-  }
-
-  // The neighbour (x, y, z) in a row that the run flag 'flag' follows:
-  // pushed at the start of each run of eligible pixels.
-  void follow(i64 x, i64 y, i64 z, bool &flag) {
-    if (eligible((std::size_t)((z * H + y) * W + x))) {
-      if (!flag) {
+  // Pushes the first pixel of each run of eligible pixels of row (y, z)
+  // between the columns a and b, unless a pixel of the run is pushed
+  // already. Each seed records the span [L, R] of row (y - dy, z - dz)
+  // that pushes it.
+  void push_runs(i64 a, i64 b, i64 y, i64 z) {
+    const std::size_t row = (std::size_t)((z * H + y) * W);
+    i64 x = a;
+    while (x <= b) {
+      while (x <= b && !eligible(row + (std::size_t)x)) ++x;
+      if (x > b) return;
+      const i64 end = close.run_end(mask, row, x + 1, b);
+      if (!has_mark(mask + row + x, (std::size_t)(end - x), pushed)) {
+        mask[row + (std::size_t)x] = pushed;
         push(x, y, z);
-        flag = true;
       }
-    } else
-      flag = false;
-  }
-
-  // The diagonal neighbours of (X, y, z) in row (ny, nz): X - 1 and X + 1,
-  // the one ahead of the scan setting 'flag' when pushed.
-  void diagonals(i64 X, i64 ny, i64 nz, i64 ahead, bool &flag) {
-    if (try_push(X - 1, ny, nz) && X - 1 == ahead) flag = true;
-    if (try_push(X + 1, ny, nz) && X + 1 == ahead) flag = true;
-  }
-  // The three pixels of row (ny, nz) at X - 1, X and X + 1 (no flag).
-  void corner_row(i64 X, i64 ny, i64 nz) {
-    try_push(X, ny, nz);
-    try_push(X - 1, ny, nz);
-    try_push(X + 1, ny, nz);
-  }
-
-  // The neighbours of the visited pixel X of row (y, z); 'ahead' is the
-  // next pixel of the scan.
-  void visit(i64 X, i64 y, i64 z, i64 ahead, bool (&flags)[4]) {
-    bool &above = flags[0], &below = flags[1], &front = flags[2], &behind = flags[3];
-    if (y >= 1)
-      follow(X, y - 1, z, above);
-    else
-      above = false;
-    if (y + 1 < H)
-      follow(X, y + 1, z, below);
-    else
-      below = false;
-    if (D >= 2) {
-      if (z >= 1) follow(X, y, z - 1, front);
-      if (z + 1 < D) follow(X, y, z + 1, behind);
-    }
-    if (!High) return;
-    // Here a set flag means that the pixel right above (below) is
-    // eligible: its own span reaches the neighbours in the planes in front
-    // and behind. A flag set by the diagonal push just below does not: the
-    // pixel ahead is no neighbour of the corner beyond X, so the corner
-    // rows are tried by these values.
-    const bool above_eligible = above, below_eligible = below;
-    if (y >= 1 && !above) diagonals(X, y - 1, z, ahead, above);
-    if (y + 1 < H && !below) diagonals(X, y + 1, z, ahead, below);
-    if (D < 2) return;
-    for (int side = 0; side < 2; ++side) {
-      const i64 nz = side ? z + 1 : z - 1;
-      bool &flag = side ? behind : front;
-      if (nz < 0 || nz >= D || flag) continue;
-      diagonals(X, y, nz, ahead, flag);
-      if (y >= 1 && !above_eligible) corner_row(X, y - 1, nz);
-      if (y + 1 < H && !below_eligible) corner_row(X, y + 1, nz);
+      x = end;
     }
   }
 
@@ -147,22 +178,26 @@ template<typename T, typename Close, bool High> struct flood {
   template<typename Paint> void run(i64 x, i64 y, i64 z, Paint &&paint) {
     push(x, y, z);
     while (count) {
-      --count;
-      x = sx[count];
-      y = sy[count];
-      z = sz[count];
+      const seed top = stack[--count];
+      x = top.x;
+      y = top.y;
+      z = top.z;
       const std::size_t row = (std::size_t)((z * H + y) * W);
-      if (mask[row + (std::size_t)x]) continue;
-      bool flags[4] = { false, false, false, false };
-      i64 X = x;
-      for (; X >= 0 && eligible(row + (std::size_t)X); --X) visit(X, y, z, X - 1, flags);
-      const i64 L = X + 1;
-      flags[0] = flags[1] = flags[2] = flags[3] = false;
-      for (X = x + 1; X < W && eligible(row + (std::size_t)X); ++X) visit(X, y, z, X + 1, flags);
-      const i64 R = X - 1;
-      if (L > R) continue;
-      std::memset(mask + row + L, 1, (std::size_t)(R - L + 1));
+      if (!eligible(row + (std::size_t)x)) continue;
+      const i64 L = close.run_begin(mask, row, x - 1, 0) + 1, R = close.run_end(mask, row, x + 1, W - 1) - 1;
+      set_marks(mask + row + L, (std::size_t)(R - L + 1), filled);
       paint(row, L, R);
+      const i64 a = High && L > 0 ? L - 1 : L, b = High && R + 1 < W ? R + 1 : R;
+      for (i64 dz = -1; dz <= 1; ++dz) {
+        const i64 nz = z + dz;
+        if (nz < 0 || nz >= D) continue;
+        for (i64 dy = -1; dy <= 1; ++dy) {
+          const i64 ny = y + dy;
+          // Low connectivity: the rows that share a face with the span.
+          if (ny < 0 || ny >= H || (!dy && !dz) || (!High && dy && dz)) continue;
+          push_runs(a, b, ny, nz);
+        }
+      }
     }
   }
 };
@@ -191,7 +226,16 @@ Kovo<T> &Kovo<T>::draw_flood_fill(int x, int y, int z, const tc *color, Kovo<uns
   Kovo<float> reference(1, 1, 1, spectrum);
   for (unsigned int c = 0; c < spectrum; ++c) reference[c] = (float)data[seed + c * plane];
   const float tol2 = tolerance * tolerance;
-  Kovo<unsigned char> mask(width, height, depth, 1, (unsigned char)0);
+  // The mask is built in region's own buffer when it has the size already
+  // (a fill repeated with one region allocates nothing), else in a new one.
+  const bool in_place = !region.is_shared && region.width == width && region.height == height &&
+                        region.depth == depth && region.spectrum == 1 && !is_overlapped(region);
+  Kovo<unsigned char> mask;
+  if (in_place)
+    region.fill((unsigned char)0);
+  else
+    mask.assign(width, height, depth, 1, (unsigned char)0);
+  unsigned char *const marks = in_place ? region.data : mask.data;
   Kovo<T> colour(1, 1, 1, spectrum);
   for (unsigned int c = 0; c < spectrum; ++c) colour[c] = draw_detail::store<T>((F)color[c]);
   const F keep = (F)(1 - std::max(opacity, 0.0f)), take = (F)std::fabs(opacity);
@@ -211,11 +255,11 @@ Kovo<T> &Kovo<T>::draw_flood_fill(int x, int y, int z, const tc *color, Kovo<uns
     }
   };
   if (spectrum == 1)
-    run_flood(*this, close_one<T>{ data, reference[0], tol2 }, is_high_connectivity, mask.data, x, y, z, paint);
+    run_flood(*this, close_one<T>{ data, reference[0], tol2 }, is_high_connectivity, marks, x, y, z, paint);
   else
-    run_flood(*this, close_many<T>{ data, reference.data, tol2, plane, spectrum }, is_high_connectivity, mask.data, x,
-              y, z, paint);
-  mask.move_to(region);
+    run_flood(*this, close_many<T>{ data, reference.data, tol2, plane, spectrum }, is_high_connectivity, marks, x, y, z,
+              paint);
+  if (!in_place) mask.move_to(region);
   return *this;
 }
 

@@ -61,7 +61,7 @@ TEST(FloodFill, MatchesABreadthFirstSearch) {
   std::mt19937 random(20261217);
   for (int round = 0; round < 120; ++round) {
     const bool volume = round % 3 == 2;
-    const unsigned int W = 3 + random() % 30, H = 1 + random() % 20, D = volume ? 2 + random() % 4 : 1,
+    const unsigned int W = 3 + random() % 60, H = 1 + random() % 20, D = volume ? 2 + random() % 4 : 1,
                        S = 1 + random() % 2, levels = 2 + random() % 3;
     Kovo<float> img(W, H, D, S);
     for (std::size_t k = 0; k < img.size(); ++k) img[k] = (float)(random() % levels);

@@ -119,7 +119,7 @@ template<typename T> struct close_many {
 // neighbours), and each run of eligible pixels there pushes one seed: a
 // run flag that is set at the run's first pixel and cleared after it. A
 // run that holds a pushed pixel already is not pushed again, so the stack
-// never holds more entries than the image has pixels.
+// holds at most one entry per pixel besides the first seed.
 template<typename T, typename Close, bool High> struct flood {
   struct seed {
     unsigned int x, y, z;

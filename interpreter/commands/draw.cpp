@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {
@@ -53,8 +54,8 @@ struct coordinate {
 struct draw_fields {
   char text[4][256] = { { 0 }, { 0 }, { 0 }, { 0 } };  // coordinate texts
   int texts = 0;          // how many were given
-  float opacity = 1, angle = 0;
-  unsigned int pattern = ~0U;
+  float opacity = 1, angle = 0, tolerance = 0;
+  unsigned int pattern = ~0U, connectivity = 0;
   bool has_pattern = false;
   char color[4096] = { 0 };
   coordinate at[4];
@@ -181,6 +182,39 @@ const form_scanner ellipse_forms[] = {
                                &end) == 7;
   },
 };
+
+// Seed, tolerance (the third text also admits the letters of inf and nan),
+// connectivity, opacity and colour.
+#define VAMO_SEED VAMO_COORD "," VAMO_COORD ",%255[0-9.eEinfa%+-],%f"
+#define VAMO_SEED_ARGS f.text[0], f.text[1], f.text[2], &f.tolerance
+const form_scanner flood_forms[] = {
+  point_forms[0],
+  point_forms[1],
+  three_texts,
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 3;
+    return kovo::sscanf_locked(t, VAMO_SEED "%c", VAMO_SEED_ARGS, &end) == 4;
+  },
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 3;
+    return kovo::sscanf_locked(t, VAMO_SEED ",%u%c", VAMO_SEED_ARGS, &f.connectivity, &end) == 5;
+  },
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 3;
+    return kovo::sscanf_locked(t, VAMO_SEED ",%u,%f%c", VAMO_SEED_ARGS, &f.connectivity, &f.opacity, &end) == 6;
+  },
+  [](const char *t, draw_fields &f) {
+    char end;
+    f.texts = 3;
+    return kovo::sscanf_locked(t, VAMO_SEED ",%u,%f," VAMO_COLOR "%c", VAMO_SEED_ARGS, &f.connectivity, &f.opacity,
+                               f.color, &end) == 7;
+  },
+};
+#undef VAMO_SEED_ARGS
+#undef VAMO_SEED
 
 #undef VAMO_FOUR_ARGS
 #undef VAMO_FOUR
@@ -347,11 +381,222 @@ command_result run_ellipse(command_context &ctx) {
   return command_result::next_item;
 }
 
+command_result run_flood(command_context &ctx) {
+  const std::string argument = ctx.fetch_argument(false);
+  const draw_fields f = read_argument(ctx, argument, flood_forms);
+  if (f.tolerance < 0) ctx.argument_error(argument.c_str());
+  ctx.interp.print_message(ctx.images,
+                           "Flood fill image%s from (%g%s,%g%s,%g%s), with tolerance %g, %s connectivity, opacity %g "
+                           "and color (%s).",
+                           ctx.selection_display.c_str(), f.at[0].value, f.at[0].mark(), f.at[1].value,
+                           f.at[1].mark(), f.at[2].value, f.at[2].mark(), f.tolerance,
+                           f.connectivity ? "high" : "low", f.opacity, color_log(f.color));
+  static const int axes[3] = { 0, 1, 2 };
+  draw_each(ctx, argument, f.at, axes, 3, f.color, [&](Kovo<float> &img, const int *p, const float *color) {
+    Kovo<unsigned char> region;
+    img.draw_flood_fill(p[0], p[1], p[2], color, region, f.opacity, f.tolerance, f.connectivity != 0);
+  });
+  return command_result::next_item;
+}
+
+// ---- graph, mandelbrot, plasma ----
+
+using argument_forms::form;
+using argument_forms::match_form;
+
+// floor(v + 0.5) as a count, false when it does not fit 32 bits.
+bool rounded_count(double v, unsigned int &res) {
+  const double r = std::floor(v + 0.5);
+  if (!(r >= 0 && r <= 4294967295.0)) return false;
+  res = (unsigned int)r;
+  return true;
+}
+
+#define VAMO_COLOR "%4095[0-9.eEinfa,+-]"
+#define VAMO_FORMULA "'%1023[^']',%f,%u,%u,%lf,%lf,%lf,%lf,%f"
+#define VAMO_DATASET "[%255[a-zA-Z0-9_.%+-]],%u,%u,%lf,%lf,%f"
+
+// Forms of graph: a formula in quotes, then resolution, plot type, vertex
+// type, x-range, y-range, opacity, pattern and colour; or a dataset in
+// brackets, then plot type, vertex type, y-range, opacity, pattern and
+// colour. The forms with a colour and no pattern take their own targets.
+const form graph_formula_forms[] = {
+  { "'%1023[^']%c%c", 2, 0, '\'' },
+  { "'%1023[^']',%f%c", 2, 0 },
+  { "'%1023[^']',%f,%u%c", 3, 0 },
+  { "'%1023[^']',%f,%u,%u%c", 4, 0 },
+  { "'%1023[^']',%f,%u,%u,%lf,%lf%c", 6, 0 },
+  { "'%1023[^']',%f,%u,%u,%lf,%lf,%lf,%lf%c", 8, 0 },
+  { VAMO_FORMULA "%c", 9, 0 },
+  { VAMO_FORMULA ",0x%x%c", 10, 0 },
+  { VAMO_FORMULA ",0x%x," VAMO_COLOR "%c", 11, 0 },
+};
+const form graph_formula_color_form[] = { { VAMO_FORMULA "," VAMO_COLOR "%c", 10, 0 } };
+const form graph_dataset_forms[] = {
+  { "[%255[a-zA-Z0-9_.%+-]%c%c", 2, 0, ']' },
+  { "[%255[a-zA-Z0-9_.%+-]],%u%c", 2, 0 },
+  { "[%255[a-zA-Z0-9_.%+-]],%u,%u%c", 3, 0 },
+  { "[%255[a-zA-Z0-9_.%+-]],%u,%u,%lf,%lf%c", 5, 0 },
+  { VAMO_DATASET "%c", 6, 0 },
+  { VAMO_DATASET ",0x%x%c", 7, 0 },
+  { VAMO_DATASET ",0x%x," VAMO_COLOR "%c", 8, 0 },
+};
+const form graph_dataset_color_form[] = { { VAMO_DATASET "," VAMO_COLOR "%c", 7, 0 } };
+
+#undef VAMO_DATASET
+#undef VAMO_FORMULA
+
+struct graph_fields {
+  char text[1024] = { 0 };  // formula or dataset selection
+  float resolution = 65536, opacity = 1;
+  unsigned int plot = 1, vertex = 1, pattern = ~0U, samples = 65536;
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  char color[4096] = { 0 };
+};
+
+// The fields of the forms of one kind: the plain forms, then the form with
+// a colour and no pattern; false when none fits.
+template<std::size_t N>
+bool match_graph(const std::string &argument, const form (&forms)[N], const form (&color_form)[1],
+                 void *const *targets, void *const *color_targets, graph_fields &g) {
+  if (match_form(argument.c_str(), forms, targets) >= 0) return true;
+  g.pattern = ~0U;
+  return match_form(argument.c_str(), color_form, color_targets) >= 0;
+}
+
+const char *const plot_names[] = { "no", "linear", "spline", "bar" };
+const char *const vertex_names[] = { "no", "dot", "straight cross", "diagonal cross", "filled circle",
+                                     "outlined circle", "square", "diamond" };
+
+bool read_graph_formula(const std::string &argument, graph_fields &g) {
+  void *const targets[] = { g.text, &g.resolution, &g.plot, &g.vertex, &g.xmin, &g.xmax,
+                            &g.ymin, &g.ymax, &g.opacity, &g.pattern, g.color };
+  void *const color_targets[] = { g.text, &g.resolution, &g.plot, &g.vertex, &g.xmin,
+                                  &g.xmax, &g.ymin, &g.ymax, &g.opacity, g.color };
+  return match_graph(argument, graph_formula_forms, graph_formula_color_form, targets, color_targets, g) &&
+         g.resolution > 0 && g.plot <= 3 && g.vertex <= 7 && rounded_count(g.resolution, g.samples);
+}
+
+bool read_graph_dataset(const std::string &argument, graph_fields &g) {
+  void *const targets[] = { g.text, &g.plot, &g.vertex, &g.ymin, &g.ymax, &g.opacity, &g.pattern, g.color };
+  void *const color_targets[] = { g.text, &g.plot, &g.vertex, &g.ymin, &g.ymax, &g.opacity, g.color };
+  return match_graph(argument, graph_dataset_forms, graph_dataset_color_form, targets, color_targets, g) &&
+         g.plot <= 3 && g.vertex <= 7;
+}
+
+// The formula sampled at 'n' points spread over [xmin, xmax] (one point at
+// xmin when n is 1).
+Kovo<double> sample_formula(const char *formula, unsigned int n, double xmin, double xmax) {
+  Kovo<double> points(4, n, 1, 1, 0.0);
+  for (unsigned int i = 0; i < n; ++i) points[4 * (std::size_t)i] = n > 1 ? xmin + i * (xmax - xmin) / (n - 1) : xmin;
+  return Kovo<float>().eval(formula, points);
+}
+
+template<typename t> void draw_graphs(command_context &ctx, const Kovo<t> &values, const graph_fields &g) {
+  ctx.interp.images_changed = true;
+  for_each_selected(ctx, [&](Kovo<float> &img) {
+    const Kovo<float> color = color_vector(img, g.color);
+    img.draw_graph(values, color.data, g.opacity, (int)g.plot, g.vertex, g.ymin, g.ymax, g.pattern);
+  });
+}
+
+command_result run_graph(command_context &ctx) {
+  const std::string argument = ctx.fetch_argument(true);
+  graph_fields g;
+  if (read_graph_formula(argument, g)) {
+    std::string formula = g.text;
+    restore_controls(formula);
+    ctx.interp.print_message(ctx.images,
+                             "Draw graph of formula '%s' on image%s, with resolution %g, %s contours, %s vertices, "
+                             "x-range = (%g,%g), y-range = (%g,%g), opacity %g, pattern 0x%x and color (%s).",
+                             clip_text(formula.c_str()).c_str(), ctx.selection_display.c_str(), (double)g.samples,
+                             plot_names[g.plot], vertex_names[g.vertex], g.xmin, g.xmax, g.ymin, g.ymax, g.opacity,
+                             g.pattern, color_log(g.color));
+    if (g.xmin == 0 && g.xmax == 0) {
+      g.xmin = -4;
+      g.xmax = 4;
+    }
+    if (!g.plot && !g.vertex) g.plot = 1;
+    if (g.samples < 1) g.samples = 65536;
+    draw_graphs(ctx, sample_formula(formula.c_str(), g.samples, g.xmin, g.xmax), g);
+    return command_result::next_item;
+  }
+  g = graph_fields();
+  if (!read_graph_dataset(argument, g)) ctx.argument_error(argument.c_str());
+  unsigned int index = 0;
+  if (!single_image_argument(ctx, std::string("[") + g.text + "]", index)) ctx.argument_error(argument.c_str());
+  if (!g.plot && !g.vertex) g.plot = 1;
+  ctx.interp.print_message(ctx.images,
+                           "Draw graph of dataset [%u] on image%s, with %s contours, %s vertices, y-range = (%g,%g), "
+                           "opacity %g, pattern 0x%x and color (%s).",
+                           index, ctx.selection_display.c_str(), plot_names[g.plot], vertex_names[g.vertex], g.ymin,
+                           g.ymax, g.opacity, g.pattern, color_log(g.color));
+  draw_graphs(ctx, referenced_image(ctx, index), g);
+  return command_result::next_item;
+}
+
+#undef VAMO_COLOR
+
+const form mandelbrot_forms[] = {
+  { "%lf,%lf,%lf,%lf%c", 4, 0 },
+  { "%lf,%lf,%lf,%lf,%f%c", 5, 0 },
+  { "%lf,%lf,%lf,%lf,%f,%u%c", 6, 0 },
+  { "%lf,%lf,%lf,%lf,%f,%u,%lf,%lf%c", 8, 0 },
+  { "%lf,%lf,%lf,%lf,%f,%u,%lf,%lf,%f%c", 9, 0 },
+};
+
+command_result run_mandelbrot(command_context &ctx) {
+  const std::string argument = ctx.fetch_argument(false);
+  double z0r = 0, z0i = 0, z1r = 0, z1i = 0, c0r = 0, c0i = 0;
+  float iterations = 100, opacity = 1;
+  unsigned int julia = 0, count = 0;
+  void *const targets[] = { &z0r, &z0i, &z1r, &z1i, &iterations, &julia, &c0r, &c0i, &opacity };
+  if (match_form(argument.c_str(), mandelbrot_forms, targets) < 0 || iterations < 0 || julia > 1 ||
+      !rounded_count(iterations, count))
+    ctx.argument_error(argument.c_str());
+  ctx.interp.print_message(ctx.images,
+                           "Draw %s fractal on image%s, from complex area (%g,%g)-(%g,%g) with c0 = (%g,%g) and %g "
+                           "iterations.",
+                           julia ? "julia" : "mandelbrot", ctx.selection_display.c_str(), z0r, z0i, z1r, z1i, c0r,
+                           c0i, (double)count);
+  ctx.interp.images_changed = true;
+  const Kovo<float> no_colormap;
+  for_each_selected(ctx, [&](Kovo<float> &img) {
+    img.draw_mandelbrot((int)std::min(img.width, 2147483647U) - 1, (int)std::min(img.height, 2147483647U) - 1, no_colormap, opacity, z0r, z0i, z1r, z1i, count,
+                        julia != 0, c0r, c0i);
+  });
+  return command_result::next_item;
+}
+
+const form plasma_forms[] = {
+  { "%f%c", 1, 0 },
+  { "%f,%f%c", 2, 0 },
+  { "%f,%f,%f%c", 3, 0 },
+};
+
+command_result run_plasma(command_context &ctx) {
+  float alpha = 1, beta = 1, scale = 8;
+  void *const targets[] = { &alpha, &beta, &scale };
+  unsigned int levels = 8;
+  const std::string &argument = ctx.peek_argument(false);
+  // Without a fitting argument the defaults are used and the item is left
+  // to the loop.
+  if (match_form(argument.c_str(), plasma_forms, targets) >= 0 && scale >= 0) {
+    ctx.consume_argument();
+    // Scales of 31 and more draw nothing: larger ones need not fit.
+    levels = scale < 4294967295.0f && rounded_count(scale, levels) ? levels : ~0U;
+  } else
+    alpha = beta = 1;
+  ctx.interp.print_message(ctx.images, "Draw plasma fractal on image%s, with alpha %g, beta %g and scale %u.",
+                           ctx.selection_display.c_str(), alpha, beta, levels);
+  ctx.interp.images_changed = true;
+  for_each_selected(ctx, [&](Kovo<float> &img) { img.draw_plasma(alpha, beta, levels); });
+  return command_result::next_item;
+}
+
 const command_entry draw_entries[] = {
-  { "point", run_point },
-  { "line", run_line },
-  { "polygon", run_polygon },
-  { "ellipse", run_ellipse },
+  { "point", run_point },     { "line", run_line },     { "polygon", run_polygon },       { "ellipse", run_ellipse },
+  { "flood", run_flood },     { "graph", run_graph },   { "mandelbrot", run_mandelbrot }, { "plasma", run_plasma },
 };
 
 const command_registrar registrar(draw_entries);

@@ -48,56 +48,66 @@ Kovo<float> identity_field() {
   return field;
 }
 
-// ---- sharpen ----
-
-void BM_Sharpen(benchmark::State &state) {
+// Times f(img) on a fresh copy of the source per run.
+template<typename F>
+void time_on_copy(benchmark::State &state, F f) {
   for (auto _ : state) {
     state.PauseTiming();
     Kovo<float> img(colour_source(), false);
     state.ResumeTiming();
-    img.sharpen(10);
+    f(img);
     benchmark::DoNotOptimize(img.data);
   }
+}
+
+// One plain pass of a 3 x 3 stencil over every channel: out = f(up, row,
+// down, x, x - 1, x + 1, offset of the row), the rows and columns clamped
+// to the image; returns the largest |out|.
+template<typename F>
+float stencil_pass(const Kovo<float> &img, float *v, F f) {
+  const int w = (int)img.width, h = (int)img.height;
+  const std::size_t n = (std::size_t)w * h;
+  float m = 0;
+  for (unsigned int c = 0; c < img.spectrum; ++c) {
+    const float *const in = img.data + c * n;
+    for (int y = 0; y < h; ++y) {
+      const float *const up = in + std::max(y - 1, 0) * w, *const row = in + y * w,
+                  *const down = in + std::min(y + 1, h - 1) * w;
+      const std::size_t o = (std::size_t)y * w;
+      float *const out = v + c * n + o;
+      for (int x = 0; x < w; ++x) {
+        out[x] = f(up, row, down, x, std::max(x - 1, 0), std::min(x + 1, w - 1), o);
+        m = std::max(m, std::fabs(out[x]));
+      }
+    }
+  }
+  return m;
+}
+
+// ---- sharpen ----
+
+void BM_Sharpen(benchmark::State &state) {
+  time_on_copy(state, [](Kovo<float> &img) { img.sharpen(10); });
 }
 
 // The limit: min and max, the clamped Laplacian of every channel with its
 // largest magnitude, then scaling, adding and clamping.
 void sharpen_limit(Kovo<float> &img, float amplitude) {
-  const int w = (int)img.width, h = (int)img.height;
-  const std::size_t n = (std::size_t)w * h;
   float lowest = img.data[0], highest = lowest;
   for (std::size_t k = 0; k < img.size(); ++k) {
     lowest = std::min(lowest, img.data[k]);
     highest = std::max(highest, img.data[k]);
   }
   std::vector<float> v(img.size());
-  float m = 0;
-  for (unsigned int c = 0; c < img.spectrum; ++c) {
-    const float *const in = img.data + c * n;
-    float *const out = v.data() + c * n;
-    for (int y = 0; y < h; ++y) {
-      const float *const up = in + std::max(y - 1, 0) * w, *const row = in + y * w,
-                  *const down = in + std::min(y + 1, h - 1) * w;
-      float *const o = out + y * w;
-      for (int x = 0; x < w; ++x) {
-        const int xm = std::max(x - 1, 0), xp = std::min(x + 1, w - 1);
-        o[x] = 4 * row[x] - row[xm] - row[xp] - up[x] - down[x];
-        m = std::max(m, std::fabs(o[x]));
-      }
-    }
-  }
+  const float m = stencil_pass(img, v.data(),
+                               [](const float *up, const float *row, const float *down, int x, int xm, int xp,
+                                  std::size_t) { return 4 * row[x] - row[xm] - row[xp] - up[x] - down[x]; });
   for (std::size_t k = 0; k < img.size(); ++k)
     img.data[k] = std::min(std::max(v[k] * amplitude / m + img.data[k], lowest), highest);
 }
 
 void BM_SharpenLimit(benchmark::State &state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Kovo<float> img(colour_source(), false);
-    state.ResumeTiming();
-    sharpen_limit(img, 10);
-    benchmark::DoNotOptimize(img.data);
-  }
+  time_on_copy(state, [](Kovo<float> &img) { sharpen_limit(img, 10); });
 }
 
 // ---- smooth, iterated mode ----
@@ -106,41 +116,23 @@ constexpr int iterations = 10;
 
 void BM_SmoothIterated(benchmark::State &state) {
   const Kovo<float> field = identity_field();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Kovo<float> img(colour_source(), false);
-    state.ResumeTiming();
-    img.blur_anisotropic(field, iterations, 0.8f, 0);
-    benchmark::DoNotOptimize(img.data);
-  }
+  time_on_copy(state, [&](Kovo<float> &img) { img.blur_anisotropic(field, iterations, 0.8f, 0); });
 }
 
 // The limit: per iteration, a ixx + 2 b ixy + c iyy of every value from
 // clamped neighbours with the largest magnitude, then the scaled update.
 void iterated_limit(Kovo<float> &img, const Kovo<float> &field, float dl) {
-  const int w = (int)img.width, h = (int)img.height;
-  const std::size_t n = (std::size_t)w * h;
+  const std::size_t n = (std::size_t)img.width * img.height;
   const float *const a = field.data, *const b = a + n, *const cc = b + n;
   std::vector<float> v(img.size());
   for (int it = 0; it < iterations; ++it) {
-    float m = 0;
-    for (unsigned int c = 0; c < img.spectrum; ++c) {
-      const float *const in = img.data + c * n;
-      float *const out = v.data() + c * n;
-      for (int y = 0; y < h; ++y) {
-        const float *const up = in + std::max(y - 1, 0) * w, *const row = in + y * w,
-                    *const down = in + std::min(y + 1, h - 1) * w;
-        const std::size_t o = (std::size_t)y * w;
-        for (int x = 0; x < w; ++x) {
-          const int xm = std::max(x - 1, 0), xp = std::min(x + 1, w - 1);
-          const float i = row[x], ixx = row[xp] + row[xm] - 2 * i, iyy = down[x] + up[x] - 2 * i,
-                      ixy = (down[xp] + up[xm] - up[xp] - down[xm]) / 4;
-          const float val = a[o + x] * ixx + 2 * b[o + x] * ixy + cc[o + x] * iyy;
-          out[o + x] = val;
-          m = std::max(m, std::fabs(val));
-        }
-      }
-    }
+    const float m = stencil_pass(
+      img, v.data(),
+      [&](const float *up, const float *row, const float *down, int x, int xm, int xp, std::size_t o) {
+        const float i = row[x], ixx = row[xp] + row[xm] - 2 * i, iyy = down[x] + up[x] - 2 * i,
+                    ixy = (down[xp] + up[xm] - up[xp] - down[xm]) / 4;
+        return a[o + x] * ixx + 2 * b[o + x] * ixy + cc[o + x] * iyy;
+      });
     if (m > 0)
       for (std::size_t k = 0; k < img.size(); ++k) img.data[k] += v[k] * dl / m;
   }
@@ -148,13 +140,7 @@ void iterated_limit(Kovo<float> &img, const Kovo<float> &field, float dl) {
 
 void BM_SmoothIteratedLimit(benchmark::State &state) {
   const Kovo<float> field = identity_field();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Kovo<float> img(colour_source(), false);
-    state.ResumeTiming();
-    iterated_limit(img, field, 0.8f);
-    benchmark::DoNotOptimize(img.data);
-  }
+  time_on_copy(state, [&](Kovo<float> &img) { iterated_limit(img, field, 0.8f); });
 }
 
 // ---- smooth, curve mode ----
@@ -163,23 +149,11 @@ constexpr int directions = 12;  // da 30 with a 2-D field
 
 void BM_SmoothCurvesFieldDefaults(benchmark::State &state) {
   const Kovo<float> field = identity_field();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Kovo<float> img(colour_source(), false);
-    state.ResumeTiming();
-    img.blur_anisotropic(field, 0.6f, 0.8f, 30, 2, 0, true);
-    benchmark::DoNotOptimize(img.data);
-  }
+  time_on_copy(state, [&](Kovo<float> &img) { img.blur_anisotropic(field, 0.6f, 0.8f, 30, 2, 0, true); });
 }
 
 void BM_SmoothCurvesAmplitude60(benchmark::State &state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Kovo<float> img(colour_source(), false);
-    state.ResumeTiming();
-    img.blur_anisotropic(60, 0.7f, 0.3f, 0.6f, 1.1f, 0.8f, 30, 2, 0, true);
-    benchmark::DoNotOptimize(img.data);
-  }
+  time_on_copy(state, [](Kovo<float> &img) { img.blur_anisotropic(60, 0.7f, 0.3f, 0.6f, 1.1f, 0.8f, 30, 2, 0, true); });
 }
 
 BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond)->UseRealTime();

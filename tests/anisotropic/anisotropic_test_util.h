@@ -45,6 +45,18 @@ inline Kovo<float> slice_of(const Kovo<float> &img, unsigned int z) {
   return img.get_crop(0, 0, (int)z, 0, (int)img.width - 1, (int)img.height - 1, (int)z, (int)img.spectrum - 1);
 }
 
+// `res` lies inside the value range of `img` and differs from it by more
+// than 0.01 somewhere.
+inline ::testing::AssertionResult changed_within_range(const Kovo<float> &res, const Kovo<float> &img) {
+  float lowest = 0, res_lowest = 0;
+  const float highest = img.max_min(lowest), res_highest = res.max_min(res_lowest);
+  if (res_lowest < lowest || res_highest > highest)
+    return ::testing::AssertionFailure() << "range [" << res_lowest << "," << res_highest << "] leaves [" << lowest
+                                         << "," << highest << "]";
+  if (near_images(res, img, 0.01)) return ::testing::AssertionFailure() << "unchanged";
+  return ::testing::AssertionSuccess();
+}
+
 // Runs f with the calling thread's abort flag raised.
 template<typename F>
 void with_abort_raised(F f) {

@@ -143,15 +143,9 @@ TEST(DiffusionTensors, ParametricSmoothingUsesTheImagesOwnField) {
 
 TEST(DiffusionTensors, ParametricSmoothingOfAVolume) {
   const Kovo<float> img = random_image(6, 5, 4, 1, 23);
-  float lowest = 0;
-  const float highest = img.max_min(lowest);
   Kovo<float> res(img, false);
   res.blur_anisotropic(60, 0.7f, 0.3f, 0.6f, 1.1f, 0.8f, 45, 2, 0, true);
-  float res_lowest = 0;
-  const float res_highest = res.max_min(res_lowest);
-  EXPECT_GE(res_lowest, lowest);
-  EXPECT_LE(res_highest, highest);
-  EXPECT_FALSE(near_images(res, img, 0.01));
+  EXPECT_TRUE(changed_within_range(res, img));
 }
 
 } // namespace

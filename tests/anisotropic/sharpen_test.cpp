@@ -95,15 +95,9 @@ TEST(Sharpen, ResultStaysInsideTheInputRange) {
                         Case{ 7, 6, 5, 2, true } }) {
     SCOPED_TRACE(testing::Message() << c.d << " " << c.is_shock);
     const Kovo<float> img = random_image(c.w, c.h, c.d, c.s, 32);
-    float lowest = 0;
-    const float highest = img.max_min(lowest);
     Kovo<float> res(img, false);
     res.sharpen(0.8f, c.is_shock, 1, 0.5f, 0.5f);
-    float res_lowest = 0;
-    const float res_highest = res.max_min(res_lowest);
-    EXPECT_GE(res_lowest, lowest);
-    EXPECT_LE(res_highest, highest);
-    EXPECT_FALSE(near_images(res, img, 0.01));
+    EXPECT_TRUE(changed_within_range(res, img));
   }
 }
 

@@ -165,18 +165,11 @@ TEST(TensorSmoothing, CurveModeStaysInsideTheInputRange) {
   const Kovo<float> img = random_image(16, 12, 1, 3, 6);
   Kovo<float> field(img, false);
   field.diffusion_tensor_field(0.5f, 0.6f, 0.6f, 1.1f, true);
-  float lowest = 0;
-  const float highest = img.max_min(lowest);
   for (const unsigned int interpolation : { 0U, 1U, 2U })
     for (const bool fast : { true, false }) {
-      SCOPED_TRACE(testing::Message() << interpolation << " " << fast);
       Kovo<float> res(img, false);
       res.blur_anisotropic(field, 100, 0.8f, 30, 2, interpolation, fast);
-      float res_lowest = 0;
-      const float res_highest = res.max_min(res_lowest);
-      EXPECT_GE(res_lowest, lowest);
-      EXPECT_LE(res_highest, highest);
-      EXPECT_FALSE(near_images(res, img, 0.01));
+      EXPECT_TRUE(changed_within_range(res, img)) << interpolation << " " << fast;
     }
 }
 

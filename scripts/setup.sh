@@ -14,6 +14,7 @@ qttools5-dev-tools
 xdotool x11-utils
 openssl
 fonts-dejavu-core
+libfreetype-dev
 "
 # Peers of the benchmarks only: the build and the tests never need them,
 # and a benchmark that needs one is built only when it is found.
@@ -21,6 +22,7 @@ BENCH_PACKAGES="
 libopencv-dev libvips-dev imagemagick
 libeigen3-dev liblapack-dev
 python3-skimage
+libcairo2-dev
 "
 
 missing=""

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include "library/core/image.h"
 
@@ -141,6 +142,7 @@ struct KovoList {
   // Members of the other families
   //------------------------------------------------------------------
 #include "library/core/list_ops.inc"
+#include "library/draw/list_draw.inc"
 #include "library/format/list_format.inc"
 #include "library/io/list_io.inc"
 #include "library/filter/list_filter.inc"

@@ -1,0 +1,10 @@
+# Runs the glyph-data generator and compares its output with the committed file.
+execute_process(COMMAND ${GENERATOR} ${FACE} ${OUTPUT} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the generator failed (${result})")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT} ${EXPECTED} RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  message(FATAL_ERROR "regenerated glyph data differs from ${EXPECTED}")
+endif()
+message(STATUS "regenerated glyph data matches ${EXPECTED}")

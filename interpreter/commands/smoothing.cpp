@@ -1,10 +1,13 @@
 // The edge-preserving smoothing commands: bilateral (bilateral and joint
-// bilateral filter), guided (guided filter), median (median filter) and
-// denoise (patch-based denoising). Each argument form is a row of a table;
+// bilateral filter), guided (guided filter), median (median filter),
+// denoise (patch-based denoising), smooth (anisotropic smoothing along the
+// image's own diffusion tensors or a tensor field of the list) and sharpen
+// (inverse diffusion or shock filters). Each argument form is a row of a table;
 // a guide named in brackets is an image of the list, otherwise each image
 // guides itself. Without '+' the images are filtered in place; with '+'
 // the filtered versions are appended.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "interpreter/commands/arith.h"
@@ -19,21 +22,29 @@ using namespace argument_forms;
 
 // ---- Shared pieces ----
 
-// A value written as a number with an optional "%" behind it.
-struct percent_value {
-  float value = 0;
+// A value written as a number with an optional "%" behind it, read in
+// single (float) or double precision.
+template<typename V>
+struct percent_number {
+  V value = 0;
   bool is_percent = false;
   const char *suffix() const { return is_percent ? "%" : ""; }
   // The value for the library: a percentage is passed negated.
-  float signed_value() const { return is_percent ? -value : value; }
+  V signed_value() const { return is_percent ? -value : value; }
 };
+typedef percent_number<float> percent_value;
+typedef percent_number<double> percent_double;
 
 const form percent_forms[] = { { "%f%c", 1, 0 }, { "%f%c%c", 2, '%' } };
+const form percent_double_forms[] = { { "%lf%c", 1, 0 }, { "%lf%c%c", 2, '%' } };
 
-// Reads a value text ("%f" or "%f%"); false when it is neither.
-bool read_percent_value(const char *text, percent_value &res) {
+// Reads a value text ("%f" or "%f%", "%lf" for doubles); false when it is
+// neither.
+template<typename V>
+bool read_percent_value(const char *text, percent_number<V> &res) {
   void *const targets[] = { &res.value };
-  const int f = match_form(text, percent_forms, targets);
+  const int f = sizeof(V) == sizeof(double) ? match_form(text, percent_double_forms, targets)
+                                            : match_form(text, percent_forms, targets);
   res.is_percent = f == 1;
   return f >= 0;
 }
@@ -281,6 +292,159 @@ command_result run_denoise(command_context &ctx) {
   return command_result::next_item;
 }
 
+// ---- sharpen ----
+
+const form sharpen_forms[] = {
+  { "%f%c", 1, 0 },
+  { "%f,%f%c", 2, 0 },
+  { "%f,%f,%f%c", 3, 0 },
+  { "%f,%f,%f,%f%c", 4, 0 },
+};
+
+command_result run_sharpen(command_context &ctx) {
+  const std::string &argument = ctx.fetch_argument(false);
+  float amplitude = 0, edge = -1, alpha = 0, sigma = 0;
+  void *const targets[] = { &amplitude, &edge, &alpha, &sigma };
+  if (match_form(argument.c_str(), sharpen_forms, targets) < 0 || !(amplitude >= 0) || !(edge == -1 || edge >= 0))
+    ctx.argument_error(argument.c_str());
+  const bool is_shock = edge >= 0;
+  if (is_shock)
+    ctx.interp.print_message(ctx.images,
+                             "Sharpen image%s with shock filters, amplitude %g, edge %g, alpha %g and sigma %g.",
+                             ctx.selection_display.c_str(), amplitude, edge, alpha, sigma);
+  else
+    ctx.interp.print_message(ctx.images, "Sharpen image%s with inverse diffusion and amplitude %g.",
+                             ctx.selection_display.c_str(), amplitude);
+  ctx.interp.images_changed = true;
+  for_each_selected(ctx, [&](Kovo<float> &img) { img.sharpen(amplitude, is_shock, edge, alpha, sigma); });
+  return command_result::next_item;
+}
+
+// ---- smooth ----
+
+// Settings shared by the two forms of smooth, with the defaults.
+struct curve_arguments {
+  char amplitude_text[256] = { 0 };
+  float dl = 0.8f, da = 30, precision = 2;
+  unsigned int interpolation = 0, is_fast_approx = 1;
+  percent_double amplitude;
+  int iterations = 0;  // the rounded amplitude, when da is 0
+
+  // The checks that both forms make, and the iteration count.
+  bool complete() {
+    if (!read_percent_value(amplitude_text, amplitude) || !(amplitude.value >= 0) || !(dl > 0) || !(da >= 0) ||
+        (da == 0 && amplitude.is_percent) || !(precision > 0) || interpolation > 2 || is_fast_approx > 1)
+      return false;
+    if (da > 0) return true;
+    const double rounded = std::floor(amplitude.value + 0.5);
+    if (!(rounded <= 2147483647.0)) return false;
+    iterations = (int)rounded;
+    return true;
+  }
+  const char *interpolation_name() const {
+    static const char *const names[] = { "nearest-neighbor", "linear", "runge-kutta" };
+    return names[interpolation];
+  }
+  const char *fast_approx_name() const { return is_fast_approx ? "enabled" : "disabled"; }
+  // The amplitude for the library: the iteration count with da 0, else
+  // the amplitude (negated when it is a percentage).
+  float library_amplitude() const { return da > 0 ? (float)amplitude.signed_value() : (float)iterations; }
+};
+
+const form smooth_forms[] = {
+  { VALUE_FIELD "%c", 1, 0 },
+  { VALUE_FIELD ",%f%c", 2, 0 },
+  { VALUE_FIELD ",%f,%f%c", 3, 0 },
+  { VALUE_FIELD ",%f,%f," VALUE_FIELD "%c", 4, 0 },
+  { VALUE_FIELD ",%f,%f," VALUE_FIELD "," VALUE_FIELD "%c", 5, 0 },
+  { VALUE_FIELD ",%f,%f," VALUE_FIELD "," VALUE_FIELD ",%f%c", 6, 0 },
+  { VALUE_FIELD ",%f,%f," VALUE_FIELD "," VALUE_FIELD ",%f,%f%c", 7, 0 },
+  { VALUE_FIELD ",%f,%f," VALUE_FIELD "," VALUE_FIELD ",%f,%f,%f%c", 8, 0 },
+  { VALUE_FIELD ",%f,%f," VALUE_FIELD "," VALUE_FIELD ",%f,%f,%f,%u%c", 9, 0 },
+  { VALUE_FIELD ",%f,%f," VALUE_FIELD "," VALUE_FIELD ",%f,%f,%f,%u,%u%c", 10, 0 },
+};
+
+const form smooth_field_forms[] = {
+  { "[%255[a-zA-Z0-9_.%+-]%c%c", 2, ']' },
+  { GUIDE_FIELD "," VALUE_FIELD "%c", 2, 0 },
+  { GUIDE_FIELD "," VALUE_FIELD ",%f%c", 3, 0 },
+  { GUIDE_FIELD "," VALUE_FIELD ",%f,%f%c", 4, 0 },
+  { GUIDE_FIELD "," VALUE_FIELD ",%f,%f,%f%c", 5, 0 },
+  { GUIDE_FIELD "," VALUE_FIELD ",%f,%f,%f,%u%c", 6, 0 },
+  { GUIDE_FIELD "," VALUE_FIELD ",%f,%f,%f,%u,%u%c", 7, 0 },
+};
+
+// The form that builds its tensors from the image itself.
+bool run_smooth_structure(command_context &ctx, const std::string &argument) {
+  curve_arguments a;
+  float sharpness = 0.7f, anisotropy = 0.3f;
+  char alpha_text[256] = "0.6", sigma_text[256] = "1.1";
+  void *const targets[] = { a.amplitude_text, &sharpness, &anisotropy, alpha_text,           sigma_text,
+                            &a.dl,            &a.da,      &a.precision, &a.interpolation, &a.is_fast_approx };
+  if (match_form(argument.c_str(), smooth_forms, targets) < 0) return false;
+  percent_double alpha, sigma;
+  if (!a.complete() || !read_percent_value(alpha_text, alpha) || !read_percent_value(sigma_text, sigma) ||
+      !(anisotropy >= 0 && anisotropy <= 1) || !(alpha.value >= 0) || !(sigma.value >= 0) || !(sharpness >= 0))
+    ctx.argument_error(argument.c_str());
+  if (a.da > 0)
+    ctx.interp.print_message(ctx.images,
+                             "Smooth image%s anisotropically, with amplitude %g%s, sharpness %g, anisotropy %g, "
+                             "alpha %g%s, sigma %g%s, dl %g, da %g, precision %g, %s interpolation and fast "
+                             "approximation %s.",
+                             ctx.selection_display.c_str(), a.amplitude.value, a.amplitude.suffix(), sharpness,
+                             anisotropy, alpha.value, alpha.suffix(), sigma.value, sigma.suffix(), a.dl, a.da,
+                             a.precision, a.interpolation_name(), a.fast_approx_name());
+  else
+    ctx.interp.print_message(ctx.images,
+                             "Smooth image%s anisotropically, with %d iterations, sharpness %g, anisotropy %g, "
+                             "alpha %g%s, sigma %g%s and dt %g.",
+                             ctx.selection_display.c_str(), a.iterations, sharpness, anisotropy, alpha.value,
+                             alpha.suffix(), sigma.value, sigma.suffix(), a.dl);
+  const float amplitude = a.library_amplitude(), nalpha = (float)alpha.signed_value(),
+              nsigma = (float)sigma.signed_value();
+  ctx.interp.images_changed = true;
+  for_each_selected(ctx, [&](Kovo<float> &img) {
+    img.blur_anisotropic(amplitude, sharpness, anisotropy, nalpha, nsigma, a.dl, a.da, a.precision,
+                         a.interpolation, a.is_fast_approx != 0);
+  });
+  return true;
+}
+
+// The form along a tensor field of the list.
+void run_smooth_field(command_context &ctx, const std::string &argument) {
+  curve_arguments a;
+  std::strcpy(a.amplitude_text, "0.6");
+  char field_text[256] = { 0 };
+  void *const targets[] = { field_text, a.amplitude_text, &a.dl, &a.da, &a.precision, &a.interpolation,
+                            &a.is_fast_approx };
+  unsigned int index = 0;
+  if (match_form(argument.c_str(), smooth_field_forms, targets) < 0 || !resolve_guide(ctx, field_text, index) ||
+      !a.complete())
+    ctx.argument_error(argument.c_str());
+  if (a.da > 0)
+    ctx.interp.print_message(ctx.images,
+                             "Smooth image%s anisotropically, with tensor field [%u], amplitude %g%s, dl %g, da %g, "
+                             "precision %g, %s interpolation and fast approximation %s.",
+                             ctx.selection_display.c_str(), index, a.amplitude.value, a.amplitude.suffix(), a.dl,
+                             a.da, a.precision, a.interpolation_name(), a.fast_approx_name());
+  else
+    ctx.interp.print_message(ctx.images,
+                             "Smooth image%s anisotropically, with tensor field [%u], %d iterations and dt %g.",
+                             ctx.selection_display.c_str(), index, a.iterations, a.dl);
+  const float amplitude = a.library_amplitude();
+  ctx.interp.images_changed = true;
+  const Kovo<float> field = referenced_image(ctx, index);
+  for_each_selected(ctx, [&](Kovo<float> &img) {
+    img.blur_anisotropic(field, amplitude, a.dl, a.da, a.precision, a.interpolation, a.is_fast_approx != 0);
+  });
+}
+
+command_result run_smooth(command_context &ctx) {
+  const std::string &argument = ctx.fetch_argument(true);
+  if (!run_smooth_structure(ctx, argument)) run_smooth_field(ctx, argument);
+  return command_result::next_item;
+}
+
 #undef GUIDE_FIELD
 #undef VALUE_FIELD
 
@@ -289,6 +453,8 @@ const command_entry smoothing_entries[] = {
   { "denoise", run_denoise },
   { "guided", run_guided },
   { "median", run_median },
+  { "sharpen", run_sharpen },
+  { "smooth", run_smooth },
 };
 
 const command_registrar registrar(smoothing_entries);

@@ -27,10 +27,8 @@ bool selected_index(command_context &ctx, const char *selection, unsigned int &i
 // A count rounded half up; false when it is no number, negative or beyond
 // 32 bits once rounded.
 bool rounded_count(float value, float &rounded, unsigned int &count) {
-  const double r = std::floor((double)value + 0.5);
-  if (!(r >= 0 && r <= 4294967295.0)) return false;
-  rounded = (float)r;
-  count = (unsigned int)r;
+  if (!argument_forms::rounded_uint(value, count)) return false;
+  rounded = (float)count;
   return true;
 }
 

@@ -404,13 +404,7 @@ command_result run_flood(command_context &ctx) {
 using argument_forms::form;
 using argument_forms::match_form;
 
-// floor(v + 0.5) as a count, false when it does not fit 32 bits.
-bool rounded_count(double v, unsigned int &res) {
-  const double r = std::floor(v + 0.5);
-  if (!(r >= 0 && r <= 4294967295.0)) return false;
-  res = (unsigned int)r;
-  return true;
-}
+using argument_forms::rounded_uint;
 
 #define VAMO_COLOR "%4095[0-9.eEinfa,+-]"
 #define VAMO_FORMULA "'%1023[^']',%f,%u,%u,%lf,%lf,%lf,%lf,%f"
@@ -474,7 +468,7 @@ bool read_graph_formula(const std::string &argument, graph_fields &g) {
   void *const color_targets[] = { g.text, &g.resolution, &g.plot, &g.vertex, &g.xmin,
                                   &g.xmax, &g.ymin, &g.ymax, &g.opacity, g.color };
   return match_graph(argument, graph_formula_forms, graph_formula_color_form, targets, color_targets, g) &&
-         g.resolution > 0 && g.plot <= 3 && g.vertex <= 7 && rounded_count(g.resolution, g.samples);
+         g.resolution > 0 && g.plot <= 3 && g.vertex <= 7 && rounded_uint(g.resolution, g.samples);
 }
 
 bool read_graph_dataset(const std::string &argument, graph_fields &g) {
@@ -552,7 +546,7 @@ command_result run_mandelbrot(command_context &ctx) {
   unsigned int julia = 0, count = 0;
   void *const targets[] = { &z0r, &z0i, &z1r, &z1i, &iterations, &julia, &c0r, &c0i, &opacity };
   if (match_form(argument.c_str(), mandelbrot_forms, targets) < 0 || iterations < 0 || julia > 1 ||
-      !rounded_count(iterations, count))
+      !rounded_uint(iterations, count))
     ctx.argument_error(argument.c_str());
   ctx.interp.print_message(ctx.images,
                            "Draw %s fractal on image%s, from complex area (%g,%g)-(%g,%g) with c0 = (%g,%g) and %g "
@@ -584,7 +578,7 @@ command_result run_plasma(command_context &ctx) {
   if (match_form(argument.c_str(), plasma_forms, targets) >= 0 && scale >= 0) {
     ctx.consume_argument();
     // Scales of 31 and more draw nothing: larger ones need not fit.
-    levels = scale < 4294967295.0f && rounded_count(scale, levels) ? levels : ~0U;
+    levels = scale < 4294967295.0f && rounded_uint(scale, levels) ? levels : ~0U;
   } else
     alpha = beta = 1;
   ctx.interp.print_message(ctx.images, "Draw plasma fractal on image%s, with alpha %g, beta %g and scale %u.",

@@ -3,6 +3,7 @@
 #ifndef VAMO_INTERPRETER_CMD_FORMS_H
 #define VAMO_INTERPRETER_CMD_FORMS_H
 
+#include <cmath>
 #include <cstddef>
 
 #include "interpreter/vamo.h"
@@ -46,6 +47,15 @@ int match_form(const char *text, const form (&forms)[N], void *const *targets) {
       return (int)f;
   }
   return -1;
+}
+
+// floor(v + 0.5) as a count; false when v is no number, negative or beyond
+// 32 bits once rounded.
+inline bool rounded_uint(double v, unsigned int &res) {
+  const double r = std::floor(v + 0.5);
+  if (!(r >= 0 && r <= 4294967295.0)) return false;
+  res = (unsigned int)r;
+  return true;
 }
 
 } // namespace argument_forms

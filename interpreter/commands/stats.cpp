@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 #include "library/stats/stats.h"
 
@@ -54,13 +55,7 @@ double value_bound::resolve(const Kovo<float> &img) const {
   return m + value * 0.01 * (M - m);
 }
 
-// Rounds a count or node number, false when it does not fit 32 bits.
-bool rounded_uint(double v, unsigned int &res) {
-  const double r = std::floor(v + 0.5);
-  if (!(r >= 0 && r <= 4294967295.0)) return false;
-  res = (unsigned int)r;
-  return true;
-}
+using argument_forms::rounded_uint;
 
 // ---- cut, normalize, rand: two bounds or one reference ----
 

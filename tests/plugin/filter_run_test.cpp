@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include "CapturedLog.h"
 #include "TestUtil.h"
 #include "plugin/CommandLibrary.h"
 #include "plugin/EngineBridge.h"
@@ -19,29 +20,6 @@ using kovo_library::Kovo;
 using kovo_library::KovoList;
 
 namespace {
-
-// Captures the library's message stream for the life of the object.
-class CapturedLog {
-public:
-  CapturedLog() : file(std::tmpfile()), previous(EngineBridge::messageStream()) { EngineBridge::messageStream(file); }
-  ~CapturedLog() {
-    EngineBridge::messageStream(previous);
-    std::fclose(file);
-  }
-  std::string text() {
-    std::fflush(file);
-    std::rewind(file);
-    std::string out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-    return out;
-  }
-
-private:
-  std::FILE *file;
-  std::FILE *previous;
-};
 
 // Installs a stub interpreter run for the life of the object.
 class StubRun {

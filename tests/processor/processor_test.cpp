@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 
 #include "FakeHost.h"
+#include "CapturedLog.h"
 #include "plugin/ActiveLayerCache.h"
 #include "plugin/CommandLibrary.h"
 #include "plugin/EngineBridge.h"
@@ -38,29 +39,6 @@ namespace {
 
 // A command that runs long enough to be cancelled while it runs.
 const char *const SlowCommand = "repeat 5000000 done";
-
-// Captures the library's message stream for the life of the object.
-class CapturedLog {
-public:
-  CapturedLog() : file(std::tmpfile()), previous(EngineBridge::messageStream()) { EngineBridge::messageStream(file); }
-  ~CapturedLog() {
-    EngineBridge::messageStream(previous);
-    std::fclose(file);
-  }
-  std::string text() {
-    std::fflush(file);
-    std::rewind(file);
-    std::string out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-    return out;
-  }
-
-private:
-  std::FILE *file;
-  std::FILE *previous;
-};
 
 // What one run ended with.
 struct Outcome {

@@ -172,155 +172,202 @@ LayerProperties newLayerDefaults(int active, bool hasSelection) {
 
 } // namespace
 
-void hostOutputImages(KovoList<float> &images, const KovoList<char> &names, OutputMode outputMode) {
-  HostInterface *host = currentHost();
-  const int image = hostImageId;
+namespace {
 
-  // Results that are not empty, with their index (the index of their layer).
+// What every output mode reads: the host, the image, the non-empty results
+// with their largest sizes, the image's size and selection.
+struct OutputContext {
+  HostInterface *host;
+  int image;
+  KovoList<float> &images;
+  const KovoList<char> &names;
   std::vector<unsigned int> results;
   unsigned int maxWidth = 0, maxHeight = 0, maxChannels = 0;
-  for (unsigned int i = 0; i < images.size; ++i) {
-    const Kovo<float> &result = images.data[i];
-    if (result.is_empty()) continue;
-    results.push_back(i);
-    maxWidth = std::max(maxWidth, result.width);
-    maxHeight = std::max(maxHeight, result.height);
-    maxChannels = std::max(maxChannels, result.spectrum);
-  }
-
-  const std::size_t flatCount = hostFlatLayerList(image).size();
-  const int imageWidth = host->imageWidth(image);
-  const int imageHeight = host->imageHeight(image);
+  int imageWidth = 0, imageHeight = 0;
   bool hasSelection = false;
-  int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-  if (!host->selectionBounds(image, hasSelection, sx1, sy1, sx2, sy2)) hasSelection = false;
+  bool rgbImage = true;
 
-  // Match test; alpha channels are added where a result needs one.
+  // Channels of a layer of the image's kind for a result with `has` channels.
+  int imageKindChannels(unsigned int has, bool forceAlpha) const {
+    const bool plain = !forceAlpha && (has == 1 || has == 3);
+    return rgbImage ? (plain ? 3 : 4) : (plain ? 1 : 2);
+  }
+  LayerProperties parsedProperties(unsigned int i, LayerProperties props) const {
+    parseLayerProperties(nameText(names, i).c_str(), props.mode, props.opacity, props.x, props.y, props.name);
+    return props;
+  }
+};
+
+// Match test; alpha channels are added where a result needs one.
+bool resultsMatchInputs(OutputContext &out) {
   const std::size_t inputCount = hostInputLayers.size();
-  bool match = images.size == inputCount;
-  for (unsigned int i = 0; match && i < images.size; ++i) {
-    const Kovo<float> &result = images.data[i];
+  bool match = out.images.size == inputCount;
+  for (unsigned int i = 0; match && i < out.images.size; ++i) {
+    const Kovo<float> &result = out.images.data[i];
     if (result.is_empty()) continue;
     const int recorded = hostInputLayerSizes(i, 3);
     if ((recorded == 0 || recorded == 1 || recorded == 3) && (result.spectrum == 2 || result.spectrum >= 4) &&
-        host->itemIsValid(hostInputLayers[i])) {
-      host->layerAddAlpha(hostInputLayers[i]);
+        out.host->itemIsValid(hostInputLayers[i])) {
+      out.host->layerAddAlpha(hostInputLayers[i]);
       ++hostInputLayerSizes(i, 3);
     }
     if (static_cast<int>(result.width) != hostInputLayerSizes(i, 0) ||
         static_cast<int>(result.height) != hostInputLayerSizes(i, 1))
       match = false;
   }
+  return match;
+}
 
-  const bool rgbImage = host->imageBaseType(image) != 1;
-  auto imageKindChannels = [&](unsigned int has, bool forceAlpha) {
-    const bool plain = !forceAlpha && (has == 1 || has == 3);
-    return rgbImage ? (plain ? 3 : 4) : (plain ? 1 : 2);
-  };
+// In place, results matching the input layers: each written into its layer.
+void writeIntoInputLayers(OutputContext &out) {
+  HostInterface *host = out.host;
+  for (unsigned int i : out.results) {
+    const int layer = hostInputLayers[i];
+    Kovo<float> &result = out.images.data[i];
+    LayerProperties defaults;
+    layerDefaults(layer, defaults, true);
+    const LayerProperties props = out.parsedProperties(i, defaults);
+    ChannelCalibrator::calibrate(result, hostInputLayerSizes(i, 3));
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    if (!host->drawableMaskIntersect(layer, x0, y0, w0, h0) || w0 <= 0 || h0 <= 0) continue;
+    writeImage(layer, result, x0, y0, w0, h0);
+    host->layerSetMode(layer, props.mode);
+    host->layerSetOpacity(layer, props.opacity);
+    if (!out.hasSelection) host->layerSetOffsets(layer, props.x, props.y);
+    if (!props.name.is_empty()) host->itemSetName(layer, props.name.data);
+  }
+}
+
+// In place, results not matching the input layers: the input layers are
+// replaced by new layers and the image resized around them.
+void replaceInputLayers(OutputContext &out, std::size_t flatCount) {
+  HostInterface *host = out.host;
+  const int image = out.image;
+  const std::size_t inputCount = hostInputLayers.size();
+  host->selectionNone(image);
+  const int firstPosition = inputCount ? host->imageItemPosition(image, hostInputLayers[0]) : 0;
+  Bounds bounds;
+  for (unsigned int l : out.results) {
+    Kovo<float> &result = out.images.data[l];
+    LayerProperties defaults;
+    if (l < inputCount && host->itemIsValid(hostInputLayers[l])) {
+      layerDefaults(hostInputLayers[l], defaults, !out.hasSelection);
+      host->imageRemoveLayer(image, hostInputLayers[l]);
+    }
+    LayerProperties props = out.parsedProperties(l, defaults);
+    if (out.hasSelection) props.x = props.y = 0;
+    ChannelCalibrator::calibrate(result, out.imageKindChannels(result.spectrum, false));
+    bounds.add(props.x, props.y, result);
+    createLayer(image, result, props, firstPosition + static_cast<int>(l));
+  }
+  for (std::size_t l = out.images.size; l < inputCount; ++l)
+    if (host->itemIsValid(hostInputLayers[l])) host->imageRemoveLayer(image, hostInputLayers[l]);
+  int width, height, offsetX = 0, offsetY = 0;
+  if (inputCount == flatCount) {
+    width = bounds.maxX - bounds.minX;
+    height = bounds.maxY - bounds.minY;
+    offsetX = -bounds.minX;
+    offsetY = -bounds.minY;
+  } else {
+    width = std::max(out.imageWidth, bounds.maxX - bounds.minX);
+    height = std::max(out.imageHeight, bounds.maxY - bounds.minY);
+  }
+  if (width > 0 && height > 0) host->imageResize(image, width, height, offsetX, offsetY);
+}
+
+// New layers above the active one; the active layer stays active, or the
+// first new layer becomes active.
+void addNewLayers(OutputContext &out, OutputMode outputMode) {
+  HostInterface *host = out.host;
+  const int image = out.image;
+  const int active = host->imageActiveLayer(image);
+  if (active < 0) return;
+  host->imageUndoGroupStart(image);
+  Bounds bounds;
+  int firstNew = -1;
+  int position = 0;
+  for (unsigned int i : out.results) {
+    Kovo<float> &result = out.images.data[i];
+    const LayerProperties props = out.parsedProperties(i, newLayerDefaults(active, out.hasSelection));
+    ChannelCalibrator::calibrate(result, out.imageKindChannels(result.spectrum, out.hasSelection));
+    bounds.add(props.x, props.y, result);
+    const int layer = createLayer(image, result, props, position++);
+    if (firstNew < 0) firstNew = layer;
+  }
+  const int width = std::max(out.imageWidth, bounds.maxX - bounds.minX);
+  const int height = std::max(out.imageHeight, bounds.maxY - bounds.minY);
+  if (!out.results.empty() && width > 0 && height > 0 &&
+      (width != out.imageWidth || height != out.imageHeight || bounds.minX || bounds.minY))
+    host->imageResize(image, width, height, -bounds.minX, -bounds.minY);
+  if (outputMode == OutputMode::NewLayers)
+    host->imageSetActiveLayer(image, active);
+  else if (firstNew >= 0)
+    host->imageSetActiveLayer(image, firstNew);
+  host->imageUndoGroupEnd(image);
+}
+
+// A new image with one layer per result, shown in a new display.
+void addNewImage(OutputContext &out) {
+  HostInterface *host = out.host;
+  const int active = host->imageActiveLayer(out.image);
+  if (out.results.empty() || active < 0) return;
+  const bool rgb = out.maxChannels >= 3;
+  const int target = host->imageNewWithPrecision(static_cast<int>(out.maxWidth), static_cast<int>(out.maxHeight),
+                                                 rgb ? 0 : 1, host->imagePrecision(out.image));
+  if (target < 0) return;
+  host->imageUndoGroupStart(target);
+  int position = 0;
+  for (unsigned int i : out.results) {
+    Kovo<float> &result = out.images.data[i];
+    LayerProperties props = out.parsedProperties(i, newLayerDefaults(active, out.hasSelection));
+    if (out.hasSelection) props.x = props.y = 0;
+    if (rgb) ChannelCalibrator::calibrate(result, (result.spectrum == 1 || result.spectrum == 3) ? 3 : 4);
+    createLayer(target, result, props, position++);
+  }
+  host->displayNew(target);
+  host->imageUndoGroupEnd(target);
+}
+
+} // namespace
+
+void hostOutputImages(KovoList<float> &images, const KovoList<char> &names, OutputMode outputMode) {
+  OutputContext out{ currentHost(), hostImageId, images, names };
+  HostInterface *host = out.host;
+
+  // Results that are not empty, with their index (the index of their layer).
+  for (unsigned int i = 0; i < images.size; ++i) {
+    const Kovo<float> &result = images.data[i];
+    if (result.is_empty()) continue;
+    out.results.push_back(i);
+    out.maxWidth = std::max(out.maxWidth, result.width);
+    out.maxHeight = std::max(out.maxHeight, result.height);
+    out.maxChannels = std::max(out.maxChannels, result.spectrum);
+  }
+
+  const std::size_t flatCount = hostFlatLayerList(out.image).size();
+  out.imageWidth = host->imageWidth(out.image);
+  out.imageHeight = host->imageHeight(out.image);
+  int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+  if (!host->selectionBounds(out.image, out.hasSelection, sx1, sy1, sx2, sy2)) out.hasSelection = false;
+  const bool match = resultsMatchInputs(out);
+  out.rgbImage = host->imageBaseType(out.image) != 1;
 
   switch (outputMode) {
-  case OutputMode::InPlace: {
-    host->imageUndoGroupStart(image);
-    if (match) {
-      for (unsigned int i : results) {
-        const int layer = hostInputLayers[i];
-        Kovo<float> &result = images.data[i];
-        LayerProperties props;
-        layerDefaults(layer, props, true);
-        parseLayerProperties(nameText(names, i).c_str(), props.mode, props.opacity, props.x, props.y, props.name);
-        ChannelCalibrator::calibrate(result, hostInputLayerSizes(i, 3));
-        int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
-        if (!host->drawableMaskIntersect(layer, x0, y0, w0, h0) || w0 <= 0 || h0 <= 0) continue;
-        writeImage(layer, result, x0, y0, w0, h0);
-        host->layerSetMode(layer, props.mode);
-        host->layerSetOpacity(layer, props.opacity);
-        if (!hasSelection) host->layerSetOffsets(layer, props.x, props.y);
-        if (!props.name.is_empty()) host->itemSetName(layer, props.name.data);
-      }
-    } else {
-      host->selectionNone(image);
-      const int firstPosition = inputCount ? host->imageItemPosition(image, hostInputLayers[0]) : 0;
-      Bounds bounds;
-      for (unsigned int l : results) {
-        Kovo<float> &result = images.data[l];
-        LayerProperties props;
-        if (l < inputCount && host->itemIsValid(hostInputLayers[l])) {
-          layerDefaults(hostInputLayers[l], props, !hasSelection);
-          host->imageRemoveLayer(image, hostInputLayers[l]);
-        }
-        parseLayerProperties(nameText(names, l).c_str(), props.mode, props.opacity, props.x, props.y, props.name);
-        if (hasSelection) props.x = props.y = 0;
-        ChannelCalibrator::calibrate(result, imageKindChannels(result.spectrum, false));
-        bounds.add(props.x, props.y, result);
-        createLayer(image, result, props, firstPosition + static_cast<int>(l));
-      }
-      for (std::size_t l = images.size; l < inputCount; ++l)
-        if (host->itemIsValid(hostInputLayers[l])) host->imageRemoveLayer(image, hostInputLayers[l]);
-      int width, height, offsetX = 0, offsetY = 0;
-      if (inputCount == flatCount) {
-        width = bounds.maxX - bounds.minX;
-        height = bounds.maxY - bounds.minY;
-        offsetX = -bounds.minX;
-        offsetY = -bounds.minY;
-      } else {
-        width = std::max(imageWidth, bounds.maxX - bounds.minX);
-        height = std::max(imageHeight, bounds.maxY - bounds.minY);
-      }
-      if (width > 0 && height > 0) host->imageResize(image, width, height, offsetX, offsetY);
-    }
-    host->imageUndoGroupEnd(image);
+  case OutputMode::InPlace:
+    host->imageUndoGroupStart(out.image);
+    if (match)
+      writeIntoInputLayers(out);
+    else
+      replaceInputLayers(out, flatCount);
+    host->imageUndoGroupEnd(out.image);
     break;
-  }
   case OutputMode::NewLayers:
-  case OutputMode::NewActiveLayers: {
-    const int active = host->imageActiveLayer(image);
-    if (active < 0) break;
-    host->imageUndoGroupStart(image);
-    Bounds bounds;
-    int firstNew = -1;
-    int position = 0;
-    for (unsigned int i : results) {
-      Kovo<float> &result = images.data[i];
-      LayerProperties props = newLayerDefaults(active, hasSelection);
-      parseLayerProperties(nameText(names, i).c_str(), props.mode, props.opacity, props.x, props.y, props.name);
-      ChannelCalibrator::calibrate(result, imageKindChannels(result.spectrum, hasSelection));
-      bounds.add(props.x, props.y, result);
-      const int layer = createLayer(image, result, props, position++);
-      if (firstNew < 0) firstNew = layer;
-    }
-    const int width = std::max(imageWidth, bounds.maxX - bounds.minX);
-    const int height = std::max(imageHeight, bounds.maxY - bounds.minY);
-    if (!results.empty() && width > 0 && height > 0 &&
-        (width != imageWidth || height != imageHeight || bounds.minX || bounds.minY))
-      host->imageResize(image, width, height, -bounds.minX, -bounds.minY);
-    if (outputMode == OutputMode::NewLayers)
-      host->imageSetActiveLayer(image, active);
-    else if (firstNew >= 0)
-      host->imageSetActiveLayer(image, firstNew);
-    host->imageUndoGroupEnd(image);
+  case OutputMode::NewActiveLayers:
+    addNewLayers(out, outputMode);
     break;
-  }
-  case OutputMode::NewImage: {
-    const int active = host->imageActiveLayer(image);
-    if (results.empty() || active < 0) break;
-    const bool rgb = maxChannels >= 3;
-    const int target = host->imageNewWithPrecision(static_cast<int>(maxWidth), static_cast<int>(maxHeight),
-                                                   rgb ? 0 : 1, host->imagePrecision(image));
-    if (target < 0) break;
-    host->imageUndoGroupStart(target);
-    int position = 0;
-    for (unsigned int i : results) {
-      Kovo<float> &result = images.data[i];
-      LayerProperties props = newLayerDefaults(active, hasSelection);
-      parseLayerProperties(nameText(names, i).c_str(), props.mode, props.opacity, props.x, props.y, props.name);
-      if (hasSelection) props.x = props.y = 0;
-      if (rgb) ChannelCalibrator::calibrate(result, (result.spectrum == 1 || result.spectrum == 3) ? 3 : 4);
-      createLayer(target, result, props, position++);
-    }
-    host->displayNew(target);
-    host->imageUndoGroupEnd(target);
+  case OutputMode::NewImage:
+    addNewImage(out);
     break;
-  }
   default:
     break;
   }

@@ -77,9 +77,6 @@ namespace {
 
 using namespace kovo_viewer;
 
-// Resizes the window to a size fitted to the screen.
-void resize_to(KovoDisplay &disp, const window_size &size) { disp.resize_window((int)size.width, (int)size.height); }
-
 // One axis of the view box (inclusive ends) within an image of 'size' values.
 struct axis {
   int lo, hi;

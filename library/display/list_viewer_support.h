@@ -43,6 +43,11 @@ window_size fit_screen(unsigned int dx, unsigned int dy, unsigned int dz = 1);
 // most 'percent' % of the screen.
 window_size viewer_fit(unsigned int dx, unsigned int dy, unsigned int dz, float percent);
 
+// Resizes the window to a fitted size.
+inline void resize_to(KovoDisplay &disp, const window_size &size) {
+  disp.resize_window((int)size.width, (int)size.height);
+}
+
 // Leaves fullscreen when the window is in it.
 void leave_fullscreen(KovoDisplay &disp);
 // Empties the event state of a window as the viewers do on entry: events,

@@ -71,20 +71,8 @@ void reset_viewer_events(KovoDisplay &disp) {
   disp.timer = 0;
 }
 
-} // namespace kovo_viewer
-
-namespace {
-
-using namespace kovo_viewer;
-
-// One axis of the view box (inclusive ends) within an image of 'size' values.
-struct axis {
-  int lo, hi;
-  int extent() const { return hi - lo; }
-};
-
 // Step of a pan along an axis.
-int pan_step(const axis &a, unsigned int size) {
+static int pan_step(const axis &a, unsigned int size) {
   const int e = a.extent();
   if (e >= -3 && e <= 3) return size > 1 ? 1 : 0;
   return size > 1 ? e / 4 : 0;
@@ -133,6 +121,12 @@ void zoom_in_axis(axis &a, int c) {
   a.lo = c - 3 * (c - a.lo) / 4;
   a.hi = c + 3 * (a.hi - c) / 4;
 }
+
+} // namespace kovo_viewer
+
+namespace {
+
+using namespace kovo_viewer;
 
 // The changes of the view asked for in one cycle, applied in this order.
 struct view_moves {

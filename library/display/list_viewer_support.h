@@ -48,6 +48,19 @@ inline void resize_to(KovoDisplay &disp, const window_size &size) {
   disp.resize_window((int)size.width, (int)size.height);
 }
 
+// One axis of the image viewer's view box (inclusive ends) and its moves
+// within an axis of 'size' values: one step back or forward (a quarter of
+// the extent, pinned at the ends), a zoom out by an eighth on each side and
+// a zoom in by a quarter around c.
+struct axis {
+  int lo, hi;
+  int extent() const { return hi - lo; }
+};
+void pan_back(axis &a, unsigned int size);
+void pan_forward(axis &a, unsigned int size);
+void zoom_out_axis(axis &a, unsigned int size);
+void zoom_in_axis(axis &a, int c);
+
 // Leaves fullscreen when the window is in it.
 void leave_fullscreen(KovoDisplay &disp);
 // Empties the event state of a window as the viewers do on entry: events,

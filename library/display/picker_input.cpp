@@ -84,8 +84,13 @@ void session::handle_key() {
   }
   if (!control_held()) return;
   switch (key) {
-  case key_page_up: disp.set_wheel_state(1); key = 0; return;
-  case key_page_down: disp.set_wheel_state(-1); key = 0; return;
+  // One wheel step per press: the key is marked released, so that the
+  // passes that follow while it is held do not add more.
+  case key_page_up:
+  case key_page_down:
+    disp.set_wheel_state(key == key_page_up ? 1 : -1).set_key_state(key, false);
+    key = 0;
+    return;
   case 's': save_snapshot(); return;
   case 'o': save_instance(); return;
   case 'c': case 'd': case 'f': case 'r': resize_for_key(key); disp.is_resized = true; break;
@@ -128,8 +133,8 @@ void session::apply_selection_rules() {
       else if (area == 3) X = (float)((step ? X1 : X0) += wheel);
       discard_view();
       disp.clear_wheel();
-    } else
-      key = wheel_left_to_caller;
+    } else if (!key)
+      key = wheel_left_to_caller; // a key read in this pass keeps its effect
   }
   if (step == 0 && b1) {
     if (area == pressed_area) {

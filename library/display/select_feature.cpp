@@ -121,7 +121,8 @@ Kovo<int> Kovo<T>::get_select_feature(const char *title, unsigned int feature, u
 #define KOVO_INSTANTIATE_SELECT_FEATURE(T) \
   template Kovo<int> Kovo<T>::select_feature(KovoDisplay &, const char *, unsigned int, unsigned int *, int, int, \
                                              int, bool, bool, bool, bool) const; \
-  template Kovo<int> Kovo<T>::get_select_feature(const char *, unsigned int, unsigned int *, bool, bool) const;
+  template Kovo<int> Kovo<T>::get_select_feature(const char *, unsigned int, unsigned int *, bool, bool) const; \
+  template struct kovo_picker::typed_session<T>;
 KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_SELECT_FEATURE)
 #undef KOVO_INSTANTIATE_SELECT_FEATURE
 

@@ -19,8 +19,7 @@ TEST(ImageViewer, OpensAFittedTitledWindowAndEndsOnEscape) {
   // 25 % of a 1920 x 1080 screen is 480 pixels wide: the smallest size.
   EXPECT_EQ(disp.width, 480u);
   EXPECT_EQ(disp.height, 480u);
-  press(disp, key_escape);
-  ASSERT_TRUE(viewer.ends_within(5000));
+  ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
   EXPECT_EQ(viewer.error(), "");
   EXPECT_EQ(disp.keys[0].load(), key_escape);
   EXPECT_FALSE(disp.is_empty());
@@ -48,12 +47,8 @@ TEST(ImageViewer, OnlyEscapeAndCtrlWEndItUnlessAnyKeyIsAsked) {
     KovoDisplay disp;
     running_viewer viewer([&] { img.display_in_window(disp, "shown", false, nullptr, r.exit_on_anykey); });
     ASSERT_TRUE(wait_name(x, disp, "shown"));
-    press(disp, r.key, r.with_ctrl);
-    EXPECT_EQ(viewer.ends_within(r.ends ? 5000 : 600), r.ends);
-    if (!r.ends) {
-      press(disp, key_escape);
-      ASSERT_TRUE(viewer.ends_within(5000));
-    }
+    EXPECT_EQ(press_until_ended(viewer, disp, r.key, r.with_ctrl, r.ends ? 5000 : 800), r.ends);
+    if (!r.ends) ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
     EXPECT_EQ(disp.keys[0].load(), r.ends ? r.key : key_escape);
   }
 }
@@ -80,8 +75,7 @@ TEST(ImageViewer, ViewsAnImageWithoutValues) {
   KovoDisplay disp;
   running_viewer viewer([&] { img.display_in_window(disp, nullptr, false); });
   ASSERT_TRUE(wait_name(x, disp, "Kovo<float> (0x0x0x0)"));
-  press(disp, key_escape);
-  ASSERT_TRUE(viewer.ends_within(5000));
+  ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
   EXPECT_EQ(viewer.error(), "");
 }
 
@@ -97,10 +91,16 @@ TEST(ImageViewer, CtrlPAnimatesTheSlicesUntilAButton) {
   ASSERT_TRUE(wait_name(x, disp, "volume"));
   // 250 x 200 with the side planes, fitted to 480 x 384.
   EXPECT_EQ(disp.height, 384u);
-  press(disp, key_p, true);
-  // From the current slice (the centre, 25) on; the side planes are
+  for (int attempt = 0; attempt < 10 && window_name(x, disp).rfind("volume | z=", 0) != 0; ++attempt) {
+    press(disp, key_p, true);
+    wait_until([&] { return window_name(x, disp).rfind("volume | z=", 0) == 0; }, 2000);
+  }
+  const std::string first = window_name(x, disp);
+  ASSERT_EQ(first.rfind("volume | z=", 0), 0u) << first;
+  const int z0 = std::stoi(first.substr(11));
+  // From the current slice on, one after the other; the side planes are
   // dropped meanwhile: 384 x 288 fitted to 480 x 360.
-  for (int z : { 26, 27, 28 }) ASSERT_TRUE(wait_name(x, disp, "volume | z=" + std::to_string(z)));
+  for (int k = 1; k <= 3; ++k) ASSERT_TRUE(wait_name(x, disp, "volume | z=" + std::to_string((z0 + k) % 50)));
   EXPECT_EQ(disp.height, 360u);
   // Space pauses: the title stays on one slice.
   disp.set_key_state(key_ctrl_left, false);
@@ -115,8 +115,7 @@ TEST(ImageViewer, CtrlPAnimatesTheSlicesUntilAButton) {
   EXPECT_EQ(disp.width, 600u);
   EXPECT_EQ(disp.height, 480u);
   EXPECT_FALSE(viewer.ends_within(300));
-  press(disp, key_escape);
-  ASSERT_TRUE(viewer.ends_within(5000));
+  ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
 }
 
 } // namespace

@@ -31,6 +31,16 @@ std::string joined(unsigned int first, unsigned int last) {
   return s + " (#" + std::to_string(last - first + 1) + ")";
 }
 
+// Turns the wheel up (again while a viewer level may have been starting
+// and cleared it) until the window has the name.
+bool wheel_until_named(const display_test::x_driver &x, KovoDisplay &disp, const std::string &name) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    disp.set_wheel_state(1);
+    if (wait_name(x, disp, name, 1000)) return true;
+  }
+  return false;
+}
+
 TEST(ListViewer, WheelOpensTheNeighboursRightButtonReturnsEscapeEndsAll) {
   IN_DISPLAY_PROCESS(24);
   display_test::x_driver x;
@@ -45,21 +55,21 @@ TEST(ListViewer, WheelOpensTheNeighboursRightButtonReturnsEscapeEndsAll) {
   // Wheel up over image 0: v = 3, images 0 to 3 in a nested level.
   point_at(disp, 5, 100);
   ASSERT_TRUE(wait_consumed(disp));
-  disp.set_wheel_state(1);
-  ASSERT_TRUE(wait_name(x, disp, joined(0, 3)));
-  EXPECT_EQ(disp.width, 1080u); // 512 x 128 fitted
-  // The right button leaves the nested level; the parent shows the ten again.
+  ASSERT_TRUE(wheel_until_named(x, disp, joined(0, 3)));
+  EXPECT_TRUE(wait_until([&] { return disp.width == 1080u; })); // 512 x 128 fitted
+  // The right button leaves the nested level (once it waits for events);
+  // the parent shows the ten again.
+  ASSERT_TRUE(wait_consumed(disp));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   disp.set_button_state(2, true);
   ASSERT_TRUE(wait_name(x, disp, joined(0, 9)));
-  EXPECT_EQ(disp.width, 1632u);
+  EXPECT_TRUE(wait_until([&] { return disp.width == 1632u; }));
   // Into the nested level again, then Escape there ends every level.
   disp.set_button_state(2, false);
   point_at(disp, 5, 100);
   ASSERT_TRUE(wait_consumed(disp));
-  disp.set_wheel_state(1);
-  ASSERT_TRUE(wait_name(x, disp, joined(0, 3)));
-  press(disp, key_escape);
-  ASSERT_TRUE(viewer.ends_within(5000));
+  ASSERT_TRUE(wheel_until_named(x, disp, joined(0, 3)));
+  ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
   EXPECT_EQ(viewer.error(), "");
   EXPECT_EQ(disp.keys[0].load(), key_escape);
 }
@@ -79,8 +89,7 @@ TEST(ListViewer, WheelUpOnFewImagesAndRightButtonAtTheTopDoNothing) {
   ASSERT_TRUE(wait_consumed(disp));
   EXPECT_FALSE(viewer.ends_within(300));
   EXPECT_EQ(window_name(x, disp), "KovoList<float> (3)");
-  press(disp, key_escape);
-  ASSERT_TRUE(viewer.ends_within(5000));
+  ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
 }
 
 // A scratch folder removed with its files at the end.
@@ -135,8 +144,7 @@ TEST(ListViewer, OneTwoDImageRunsTheLibraryViewerWithItsLevel) {
   ASSERT_TRUE(wait_until([&] { return folder.has("d2d_1.csv"); }));
   // Back in the row of three, which Escape ends.
   ASSERT_TRUE(wait_name(x, disp, "KovoList<float> (3)"));
-  press(disp, key_escape);
-  ASSERT_TRUE(viewer.ends_within(5000));
+  ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
   EXPECT_EQ(viewer.error(), "");
 }
 

@@ -2,6 +2,26 @@
 // log without a display, and with a display (a private Xvfb server, the
 // picker's window clicked with xdotool) the coordinates that replace the
 // images or are appended with '+'.
+#include <unistd.h>
+
+#include <string>
+
+// The test tool beside this program's folder: <build>/tests/tools/vamo-run.
+namespace viewer_test {
+inline const char *vamo_run_path() {
+  static const std::string path = [] {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string p = n > 0 ? std::string(self, (std::size_t)n) : std::string();
+    return p.substr(0, p.rfind('/') + 1) + "tools/vamo-run";
+  }();
+  return path.c_str();
+}
+} // namespace viewer_test
+#ifndef VAMO_RUN_PATH
+#define VAMO_RUN_PATH viewer_test::vamo_run_path()
+#endif
+
 #include "tests/common/command_rows.h"
 #include "tests/display/x_test_util.h"
 
@@ -39,11 +59,11 @@ TEST(SelectCommand, LogsTheSkippedSelectionWithoutADisplay) {
   for (const row &r : rows) {
     SCOPED_TRACE(r.argument);
     const vamo_test::run_result res = run_vamo(std::string("-v + input 10,10,1,1,7 select ") + r.argument +
-                                               " -v - echo ${} 'is [0]'");
+                                               " -v - echo $!:{0,w}:{0,h}:{0,iM}");
     EXPECT_EQ(res.exit_code, 0) << res.err;
     EXPECT_TRUE(res.err_has(r.log)) << res.err;
     // Nothing was picked: the image is left as it was.
-    EXPECT_TRUE(res.err_has("7 is [0]")) << res.err;
+    EXPECT_TRUE(res.err_has("1:10:10:7")) << res.err;
   }
 }
 
@@ -64,12 +84,12 @@ TEST(SelectCommand, PlusAppendsOneCoordinateImagePerSelectedImage) {
   std::atomic<bool> stop(false);
   std::thread clicker(click_windows, "pic", std::ref(stop));
   const vamo_test::run_result r =
-    run_vamo("input 100,80 name pic input 100,80 name pic +select 0 echo ${} '$!:{w},{h}:[2]:[3]'");
+    run_vamo("input 100,80 name pic input 100,80 name pic +select 0 echo $!:{-2,w},{-2,h}:{-1,w},{-1,h}:{-2,n}");
   stop = true;
   clicker.join();
   ASSERT_EQ(r.exit_code, 0) << r.err;
   // Two coordinate images (1 x 3) appended after the two images.
-  EXPECT_TRUE(r.err_has("4:1,3:")) << r.err;
+  EXPECT_TRUE(r.err_has("4:1,3:1,3:pic_c1")) << r.err;
 }
 
 } // namespace

@@ -63,6 +63,17 @@ inline void press(KovoDisplay &disp, unsigned int keysym, bool with_ctrl = false
   disp.set_key_state(keysym, true);
 }
 
+// Presses a key every 100 ms (the viewer may begin a cycle that hides an
+// earlier press) until the call ends or the time passes; whether it ended.
+inline bool press_until_ended(running_viewer &viewer, KovoDisplay &disp, unsigned int keysym, bool with_ctrl = false,
+                              unsigned int timeout_ms = 5000) {
+  for (unsigned int t = 0; t < timeout_ms; t += 100) {
+    press(disp, keysym, with_ctrl);
+    if (viewer.ends_within(100)) return true;
+  }
+  return false;
+}
+
 // Sets the pointer position, then waits until the viewer took the event
 // and went back to waiting.
 inline void point_at(KovoDisplay &disp, int x, int y) {

@@ -1,13 +1,12 @@
 // The parts of the viewers that need no screen: the window title of a list
 // of names, shared sub-lists and their bounds, the image viewer's moves of
 // its view box, and the empty-list error of the list viewer.
-#include <gtest/gtest.h>
+#include "tests/display/x_test_util.h"
 
 #include <string>
 
 #include "library/display/list_viewer_support.h"
 #include "library/kovo.h"
-#include "tests/common/output_capture.h"
 
 using namespace kovo_library;
 using kovo_viewer::axis;
@@ -20,15 +19,7 @@ KovoList<char> names_of(const std::vector<std::string> &texts) {
   return res;
 }
 
-std::string exception_text(const std::function<void()> &f) {
-  vamo_test::output_capture quiet(0);
-  try {
-    f();
-  } catch (KovoException &e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
+using display_test::message_of;
 
 TEST(ListTitles, JoinsCutsAndCounts) {
   const std::string a62(62, 'a'), b76(76, 'b'), c61(61, 'c');
@@ -84,7 +75,7 @@ TEST(ListSharedImages, RefusesRangesOutsideTheList) {
   const KovoList<float> list(3);
   const std::string prefix = "KovoList<float>::get_shared_images(): Specified sub-list indices ";
   for (auto range : { std::make_pair(2u, 1u), std::make_pair(0u, 3u), std::make_pair(3u, 3u) }) {
-    const std::string msg = exception_text([&] { list.get_shared_images(range.first, range.second); });
+    const std::string msg = message_of([&] { list.get_shared_images(range.first, range.second); });
     EXPECT_NE(msg.find(prefix + "(" + std::to_string(range.first) + "->" + std::to_string(range.second) +
                        ") are out of bounds."),
               std::string::npos)
@@ -92,14 +83,14 @@ TEST(ListSharedImages, RefusesRangesOutsideTheList) {
     EXPECT_EQ(msg.rfind("[instance(3,16,", 0), 0u) << msg;
   }
   const KovoList<char> names(2);
-  EXPECT_NE(exception_text([&] { names.get_shared_images(1, 2); }).find("KovoList<char>::get_shared_images()"),
+  EXPECT_NE(message_of([&] { names.get_shared_images(1, 2); }).find("KovoList<char>::get_shared_images()"),
             std::string::npos);
 }
 
 TEST(ListViewer, EmptyListIsAnInstanceError) {
   const KovoList<float> list;
   KovoDisplay disp;
-  const std::string msg = exception_text([&] { list.display(disp); });
+  const std::string msg = message_of([&] { list.display(disp); });
   EXPECT_EQ(msg, "[instance(0,0,(nil))] KovoList<float>::display(): Empty instance.");
   EXPECT_TRUE(disp.is_empty());
 }

@@ -29,6 +29,7 @@
 #include "plugin/ClickableLabel.h"
 #include "plugin/IconProvider.h"
 #include "plugin/LanguageSelectionWidget.h"
+#include "plugin/MainWindow.h"
 #include "plugin/PluginLog.h"
 #include "plugin/Updater.h"
 #include "plugin/VamoProcessor.h"
@@ -439,8 +440,10 @@ void DialogSettings::onRadioLeftPreviewToggled(bool on) { previewPositionValue =
 
 void DialogSettings::onUpdateClicked() {
   // Only the filter window can run an update.
-  if (!parent() || !parent()->inherits("MainWindow")) return;
+  auto *window = qobject_cast<MainWindow *>(parent());
+  if (!window) return;
   pbUpdate->setEnabled(false);
+  window->updateFiltersNow(0, true);
 }
 
 void DialogSettings::onOk() { done(QDialog::Accepted); }
@@ -467,7 +470,8 @@ void DialogSettings::onPreviewTimeoutChange(int value) { previewTimeoutSeconds =
 
 void DialogSettings::onOutputMessageModeChanged(int) {
   outputMessageModeValue = outputMessages->currentData().toInt();
-  setLogToFile(VamoQt::messageModeUsesLogFile(outputMessageModeValue), nullptr);
+  auto *window = qobject_cast<MainWindow *>(parent());
+  setLogToFile(VamoQt::messageModeUsesLogFile(outputMessageModeValue), window ? &window->processor : nullptr);
 }
 
 void DialogSettings::onPreviewZoomToggled(bool on) { previewZoomAlwaysEnabled = on; }

@@ -19,8 +19,10 @@
 class BlockedRun {
 public:
   // `lineAfterRelease`, when not null, is written to the message stream
-  // that the run found when it started, once it is released.
-  explicit BlockedRun(float progress, const char *lineAfterRelease = nullptr) {
+  // that the run found when it started, once it is released. The run goes
+  // on `runner` when given, else on the object's own processor.
+  explicit BlockedRun(float progress, const char *lineAfterRelease = nullptr, VamoProcessor *runner = nullptr)
+      : processor(runner ? *runner : ownProcessor) {
     setCurrentHost(&host);
     hostImageId = host.addImage(40, 20);
     host.addLayer(hostImageId, "Layer", 40, 20, true, false);
@@ -68,7 +70,12 @@ public:
   void release() { released = true; }
 
   FakeHost host;
-  VamoProcessor processor;
+
+private:
+  VamoProcessor ownProcessor;
+
+public:
+  VamoProcessor &processor;
 
 private:
   std::atomic<bool> started{false};

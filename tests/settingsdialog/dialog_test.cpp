@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -20,10 +21,13 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 
+#include "../panels/BlockedRun.h"
+#include "OpenFiles.h"
 #include "plugin/ClickableLabel.h"
 #include "plugin/DialogSettings.h"
 #include "plugin/LanguageSelectionWidget.h"
 #include "plugin/LanguageTable.h"
+#include "plugin/MainWindow.h"
 #include "plugin/PluginLog.h"
 #include "plugin/Updater.h"
 
@@ -300,6 +304,56 @@ TEST_F(DialogTest, UpdateButtonOutsideTheFilterWindowDoesNothing) {
   update->setEnabled(false);
   emit Updater::instance()->updateIsDone(0);
   EXPECT_TRUE(update->isEnabled());
+}
+
+// The filter window as the dialog's parent, over a small in-memory image.
+class DialogInWindowTest : public DialogTest {
+protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    setCurrentHost(&host);
+    hostImageId = host.addImage(40, 20);
+    host.addLayer(hostImageId, "Layer", 40, 20, true, false);
+  }
+  void TearDown() override {
+    setCurrentHost(nullptr);
+    DialogTest::TearDown();
+  }
+  FakeHost host;
+};
+
+TEST_F(DialogInWindowTest, UpdateButtonWaitsForTheEndOfAnUpdate) {
+  MainWindow window;
+  DialogSettings dialog(&window);
+  QPushButton *update = child<QPushButton>(dialog, "pbUpdate");
+  update->click();
+  EXPECT_FALSE(update->isEnabled());
+  update->click();
+  EXPECT_FALSE(update->isEnabled());
+  emit Updater::instance()->updateIsDone(1);
+  EXPECT_TRUE(update->isEnabled());
+}
+
+TEST_F(DialogInWindowTest, LogFileLeftDuringTheWindowsRunStaysOpenUntilItEnds) {
+  MainWindow window;
+  DialogSettings dialog(&window);
+  QComboBox *messages = child<QComboBox>(dialog, "outputMessages");
+  messages->setCurrentIndex(2);
+  ASSERT_TRUE(PluginLog::fileMode());
+  {
+    BlockedRun run(0, "after the switch\n", &window.processor);
+    messages->setCurrentIndex(1);
+    EXPECT_FALSE(PluginLog::fileMode());
+    EXPECT_EQ(openDescriptors(PluginLog::logFilePath()), 1);
+    run.release();
+    EXPECT_TRUE(QTest::qWaitFor([] { return openDescriptors(PluginLog::logFilePath()) == 0; }, 60000));
+  }
+  // Once the run has ended the file is closed; what the run wrote is in it.
+  QFile file(PluginLog::logFilePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().endsWith("after the switch\n"));
+  file.close();
+  QFile::remove(PluginLog::logFilePath());
 }
 
 TEST_F(DialogTest, ClickingAPictureChecksItsRadioButton) {

@@ -17,6 +17,7 @@
 #include <QtTest/QTest>
 
 #include "../panels/BlockedRun.h"
+#include "OpenFiles.h"
 #include "plugin/DialogSettings.h"
 #include "plugin/PluginLog.h"
 
@@ -140,15 +141,6 @@ TEST_F(PreferencesTest, WriteSettingsWritesThePreferencesAndDropsObsoleteKeys) {
 }
 
 // ---- The log's destination ----
-
-// How many descriptors of this process are open on the file.
-int openDescriptors(const QString &path) {
-  const QString target = QFileInfo(path).canonicalFilePath();
-  int count = 0;
-  for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))
-    if (fd.symLinkTarget() == target) ++count;
-  return count;
-}
 
 class LogDestinationTest : public PreferencesTest {
 protected:

@@ -10,6 +10,8 @@
 #ifndef VAMO_PLUGIN_MAINWINDOW_H
 #define VAMO_PLUGIN_MAINWINDOW_H
 
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <QIcon>
@@ -177,6 +179,9 @@ public:
   // The controls that a full-image run disables.
   std::vector<QWidget *> controlList;
   FiltersPresenter *presenter = nullptr;
+  // The log file that the teardown takes off the log while a run may still
+  // write to it; closed after the processor, which waits for its runs.
+  std::unique_ptr<std::FILE, int (*)(std::FILE *)> logFileAfterRuns{nullptr, &std::fclose};
   VamoProcessor processor;
   unsigned long lastDragPreviewTime = 0;
   // The quoting flags of the last applied filter's parameters (the

@@ -3,6 +3,7 @@
 // width, and the logos.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -57,6 +58,8 @@ protected:
     });
     window->form->pbSettings->click();
     EXPECT_EQ(action.seen, 1);
+    // The splitter lays its panes out again.
+    QApplication::processEvents();
   }
   std::unique_ptr<HostScene> scene;
   std::unique_ptr<MainWindow> window;

@@ -119,17 +119,21 @@ TEST_F(ShowTest, LogDestinationFollowsTheMessageMode) {
   Updater::outputMessageMode = 0;
 }
 
-// A thread still writing keeps the log file open past the window.
-TEST_F(ShowTest, TeardownDuringARunKeepsTheLogFileOpen) {
+// A run still going when the window goes: the log leaves its file at once,
+// and the file is closed once the run has ended.
+TEST_F(ShowTest, TeardownDuringARunLeavesTheLogFile) {
   freshStart(shownKeys({{"OutputMessageMode", 3}}));
   auto w = makeWindow();
   ASSERT_TRUE(showActive(*w));
   ASSERT_TRUE(PluginLog::fileMode());
+  PluginLog::log(QStringLiteral("before the teardown"));
   ASSERT_TRUE(startSlowRun(*w, RunRequest::PreviewRun));
   w.reset();
-  EXPECT_TRUE(PluginLog::fileMode());
-  PluginLog::log(QStringLiteral("still writable"));
-  EXPECT_TRUE(readFile(configFolder(true) + "vamo_qt_log").contains("still writable"));
+  EXPECT_FALSE(PluginLog::fileMode());
+  PluginLog::log(QStringLiteral("after the teardown"));
+  const QByteArray log = readFile(configFolder(true) + "vamo_qt_log");
+  EXPECT_TRUE(log.contains("before the teardown"));
+  EXPECT_FALSE(log.contains("after the teardown"));
 }
 
 TEST_F(ShowTest, TeardownSavesTheParameterMemory) {

@@ -86,6 +86,20 @@ HostScene::~HostScene() {
 
 std::unique_ptr<MainWindow> makeWindow() { return std::make_unique<MainWindow>(); }
 
+void WindowFixture::open(const QVariantMap &keys, bool shown) {
+  freshStart(keys);
+  scene = std::make_unique<HostScene>();
+  window = makeWindow();
+  if (shown) {
+    ASSERT_TRUE(showActive(*window));
+  }
+}
+
+void WindowFixture::TearDown() {
+  window.reset();
+  scene.reset();
+}
+
 bool showActive(MainWindow &window) {
   window.show();
   window.activateWindow();

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
+#include <gtest/gtest.h>
 
 #include "FakeHost.h"
 
@@ -53,6 +54,19 @@ public:
 std::unique_ptr<MainWindow> makeWindow();
 // Shows the window and waits until it is the active window.
 bool showActive(MainWindow &window);
+
+// A test with a window on the host scene; the window goes before the scene.
+class WindowFixture : public ::testing::Test {
+protected:
+  // The window built on a fresh store with `keys`, shown and active when
+  // `shown`.
+  void open(const QVariantMap &keys, bool shown);
+  void TearDown() override;
+  MainWindow::Form &form() { return *window->form; }
+
+  std::unique_ptr<HostScene> scene;
+  std::unique_ptr<MainWindow> window;
+};
 
 // A command that runs long enough to be cancelled while it runs.
 extern const char *const SlowCommand;

@@ -24,23 +24,10 @@ using namespace WindowTest;
 
 namespace {
 
-class ClosingTest : public ::testing::Test {
+// A run a test leaves going ends with the window.
+class ClosingTest : public WindowFixture {
 protected:
-  void SetUp() override {
-    freshStart(shownKeys({{"Config/PreviewPosition", "Right"}}));
-    scene = std::make_unique<HostScene>();
-    window = makeWindow();
-    ASSERT_TRUE(showActive(*window));
-  }
-  void TearDown() override {
-    // A run the test left going ends with the window.
-    window.reset();
-    scene.reset();
-  }
-  MainWindow::Form &form() { return *window->form; }
-
-  std::unique_ptr<HostScene> scene;
-  std::unique_ptr<MainWindow> window;
+  void SetUp() override { open(shownKeys({{"Config/PreviewPosition", "Right"}}), true); }
 };
 
 const char *const Question = "A vamo command is running.<br>Do you really want to close the plugin?";

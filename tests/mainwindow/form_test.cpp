@@ -32,22 +32,10 @@ using namespace WindowTest;
 
 namespace {
 
-class FormTest : public ::testing::Test {
+// The preview stays where the form puts it.
+class FormTest : public WindowFixture {
 protected:
-  void SetUp() override {
-    // The preview stays where the form puts it.
-    freshStart({{"Config/PreviewPosition", "Right"}});
-    scene = std::make_unique<HostScene>();
-    window = makeWindow();
-  }
-  void TearDown() override {
-    window.reset();
-    scene.reset();
-  }
-  MainWindow::Form &form() { return *window->form; }
-
-  std::unique_ptr<HostScene> scene;
-  std::unique_ptr<MainWindow> window;
+  void SetUp() override { open({{"Config/PreviewPosition", "Right"}}, false); }
 };
 
 // A widget of the form; policies are checked where the form sets them.

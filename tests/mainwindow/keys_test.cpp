@@ -19,23 +19,14 @@ using namespace WindowTest;
 
 namespace {
 
-class KeysTest : public ::testing::Test {
+class KeysTest : public WindowFixture {
 protected:
   void SetUp() override {
     // No manual update over the network when the update button is clicked.
-    freshStart(shownKeys({{"Config/RefreshInternetUpdate", false}}));
-    scene = std::make_unique<HostScene>();
-    window = makeWindow();
-    ASSERT_TRUE(showActive(*window));
+    open(shownKeys({{"Config/RefreshInternetUpdate", false}}), true);
     // The focus somewhere inside the window, not in the search field.
     window->form->pbApply->setFocus();
   }
-  void TearDown() override {
-    window.reset();
-    scene.reset();
-  }
-  std::unique_ptr<HostScene> scene;
-  std::unique_ptr<MainWindow> window;
 };
 
 // Hebrew for the two texts whose tooltips carry key names.

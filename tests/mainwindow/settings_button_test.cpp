@@ -21,17 +21,10 @@ using namespace WindowTest;
 
 namespace {
 
-class SettingsButtonTest : public ::testing::Test {
+class SettingsButtonTest : public WindowFixture {
 protected:
   void SetUp() override {
-    freshStart(shownKeys({{"Config/PreviewPosition", "Right"}, {"Config/MainWindowRect", QRect(0, 0, 780, 560)}}));
-    scene = std::make_unique<HostScene>();
-    window = makeWindow();
-    ASSERT_TRUE(showActive(*window));
-  }
-  void TearDown() override {
-    window.reset();
-    scene.reset();
+    open(shownKeys({{"Config/PreviewPosition", "Right"}, {"Config/MainWindowRect", QRect(0, 0, 780, 560)}}), true);
   }
   template <typename T> static void click(QDialog *dialog, const char *name) {
     auto *widget = dialog->findChild<T *>(name);
@@ -61,8 +54,6 @@ protected:
     // The splitter lays its panes out again.
     QApplication::processEvents();
   }
-  std::unique_ptr<HostScene> scene;
-  std::unique_ptr<MainWindow> window;
 };
 
 } // namespace

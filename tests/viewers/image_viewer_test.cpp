@@ -1,0 +1,121 @@
+// The image viewer on a private Xvfb server: the window it opens, its
+// exit rules, the key left pressed for the caller, the window's closing and
+// the slice animation of a volume.
+#include "tests/viewers/viewer_driver.h"
+
+using namespace kovo_library;
+using namespace viewer_test;
+
+namespace {
+
+TEST(ImageViewer, OpensAFittedTitledWindowAndEndsOnEscape) {
+  IN_DISPLAY_PROCESS(24);
+  display_test::x_driver x;
+  const Kovo<float> img(100, 100, 1, 1, 1.f);
+  KovoDisplay disp;
+  unsigned int xyz[3] = { 10, 20, 0 };
+  running_viewer viewer([&] { img.display_in_window(disp, nullptr, false, xyz); });
+  ASSERT_TRUE(wait_name(x, disp, "Kovo<float> (100x100x1x1)"));
+  // 25 % of a 1920 x 1080 screen is 480 pixels wide: the smallest size.
+  EXPECT_EQ(disp.width, 480u);
+  EXPECT_EQ(disp.height, 480u);
+  ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
+  EXPECT_EQ(viewer.error(), "");
+  EXPECT_EQ(disp.keys[0].load(), key_escape);
+  EXPECT_FALSE(disp.is_empty());
+}
+
+TEST(ImageViewer, OnlyEscapeAndCtrlWEndItUnlessAnyKeyIsAsked) {
+  IN_DISPLAY_PROCESS(24);
+  struct row {
+    bool exit_on_anykey;
+    unsigned int key;
+    bool with_ctrl;
+    bool ends;
+  } rows[] = {
+    { false, 'a', false, false },
+    { false, 'w', false, false },
+    { false, 'w', true, true },
+    { true, 'a', false, true },
+    { true, key_escape, false, true },
+  };
+  display_test::x_driver x;
+  const Kovo<double> img(30, 20, 1, 3, 0.5);
+  for (const row &r : rows) {
+    SCOPED_TRACE(testing::Message() << "key " << r.key << (r.with_ctrl ? " with Ctrl" : "")
+                                    << (r.exit_on_anykey ? ", any key" : ""));
+    KovoDisplay disp;
+    running_viewer viewer([&] { img.display_in_window(disp, "shown", false, nullptr, r.exit_on_anykey); });
+    ASSERT_TRUE(wait_name(x, disp, "shown"));
+    EXPECT_EQ(press_until_ended(viewer, disp, r.key, r.with_ctrl, r.ends ? 5000 : 800), r.ends);
+    if (!r.ends) ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
+    EXPECT_EQ(disp.keys[0].load(), r.ends ? r.key : key_escape);
+  }
+}
+
+TEST(ImageViewer, ClosingTheWindowEndsItWithoutAKey) {
+  IN_DISPLAY_PROCESS(24);
+  display_test::x_driver x;
+  const Kovo<float> img(64, 32, 1, 1, 0.f);
+  KovoDisplay disp;
+  running_viewer viewer([&] { img.display_in_window(disp, "closing", false); });
+  ASSERT_TRUE(wait_name(x, disp, "closing"));
+  // 64 x 32 fitted: 480 x 240 at the smallest width, then 540 x 270 at the smallest height.
+  EXPECT_EQ(disp.width, 540u);
+  EXPECT_EQ(disp.height, 270u);
+  x.send_delete(disp.window);
+  ASSERT_TRUE(viewer.ends_within(5000));
+  EXPECT_EQ(disp.keys[0].load(), 0u);
+}
+
+TEST(ImageViewer, ViewsAnImageWithoutValues) {
+  IN_DISPLAY_PROCESS(24);
+  display_test::x_driver x;
+  const Kovo<float> img;
+  KovoDisplay disp;
+  running_viewer viewer([&] { img.display_in_window(disp, nullptr, false); });
+  ASSERT_TRUE(wait_name(x, disp, "Kovo<float> (0x0x0x0)"));
+  ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
+  EXPECT_EQ(viewer.error(), "");
+}
+
+// Ctrl+P plays the slices, titled with the slice shown; a button ends the
+// animation and the title text comes back; the viewer goes on.
+TEST(ImageViewer, CtrlPAnimatesTheSlicesUntilAButton) {
+  IN_DISPLAY_PROCESS(24);
+  display_test::x_driver x;
+  Kovo<float> img(200, 150, 50, 1);
+  for (unsigned int z = 0; z < 50; ++z) img.get_shared_slice(z).fill((float)z);
+  KovoDisplay disp;
+  running_viewer viewer([&] { img.display_in_window(disp, "volume", false); });
+  ASSERT_TRUE(wait_name(x, disp, "volume"));
+  // 250 x 200 with the side planes, fitted to 480 x 384.
+  EXPECT_EQ(disp.height, 384u);
+  for (int attempt = 0; attempt < 10 && window_name(x, disp).rfind("volume | z=", 0) != 0; ++attempt) {
+    press(disp, key_p, true);
+    wait_until([&] { return window_name(x, disp).rfind("volume | z=", 0) == 0; }, 2000);
+  }
+  const std::string first = window_name(x, disp);
+  ASSERT_EQ(first.rfind("volume | z=", 0), 0u) << first;
+  const int z0 = std::stoi(first.substr(11));
+  // From the current slice on, one after the other; the side planes are
+  // dropped meanwhile: 384 x 288 fitted to 480 x 360.
+  for (int k = 1; k <= 3; ++k) ASSERT_TRUE(wait_name(x, disp, "volume | z=" + std::to_string((z0 + k) % 50)));
+  EXPECT_EQ(disp.height, 360u);
+  // Space pauses: the title stays on one slice.
+  disp.set_key_state(key_ctrl_left, false);
+  disp.set_key_state(key_space, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string paused = window_name(x, disp);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(window_name(x, disp), paused);
+  disp.set_button_state(1, true);
+  ASSERT_TRUE(wait_name(x, disp, "volume"));
+  // The planes come back: (50 + 200) x 480 / 200 by (50 + 150) x 360 / 150.
+  EXPECT_EQ(disp.width, 600u);
+  EXPECT_EQ(disp.height, 480u);
+  EXPECT_FALSE(viewer.ends_within(300));
+  ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
+}
+
+} // namespace

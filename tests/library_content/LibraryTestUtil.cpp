@@ -40,8 +40,8 @@ QString defaultArguments(const FilterRecord &record, bool *ok) {
   return *ok ? panel.valueString() : QString();
 }
 
-Run run(const std::string &commands, const ImageList &images) {
-  Run result;
+Outcome run(const std::string &commands, const ImageList &images) {
+  Outcome result;
   vamo_test::output_capture quiet;
   result.images = images;
   kovo_library::KovoList<char> names(images.size);
@@ -60,7 +60,7 @@ Run run(const std::string &commands, const ImageList &images) {
 }
 
 Image makeImage(int w, int h, int channels, const std::string &fill) {
-  const Run made = run("i " + std::to_string(w) + "," + std::to_string(h) + ",1," + std::to_string(channels) +
+  const Outcome made = run("i " + std::to_string(w) + "," + std::to_string(h) + ",1," + std::to_string(channels) +
                        ",\"" + fill + "\"");
   return made.ok && made.images.size == 1 ? made.images[0] : Image();
 }

@@ -26,14 +26,14 @@ const FilterRecord *filterNamed(const QString &plainName);
 QString defaultArguments(const FilterRecord &record, bool *ok);
 
 // The result of running a command line on images.
-struct Run {
+struct Outcome {
   bool ok = false;
   std::string error;
   std::string status;
   ImageList images;
   std::vector<std::string> names;
 };
-Run run(const std::string &commands, const ImageList &images = ImageList());
+Outcome run(const std::string &commands, const ImageList &images = ImageList());
 
 // A w x h image of `channels` channels whose values are the expression
 // `fill` (x, y, c as the pixel's position and channel).

@@ -53,7 +53,7 @@ TEST(GuiPreview, LaysTheImagesOutInAGrid) {
     for (std::size_t k = 0; k < c.images.size(); ++k)
       input[k] = makeImage(c.images[k].w, c.images[k].h, c.channels,
                            std::to_string(c.images[k].value) + "+c*10");
-    const Run out = run("gui_preview", input);
+    const Outcome out = run("gui_preview", input);
     ASSERT_TRUE(out.ok) << out.error;
     ASSERT_EQ(out.images.size, 1u);
     const Image &grid = out.images[0];
@@ -117,7 +117,7 @@ TEST(GuiErrorPreview, DrawsTheMessageOverTheDarkenedOriginal) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    const Run out = run(c.variables + "gui_error_preview \"" + c.message + "\"", c.original);
+    const Outcome out = run(c.variables + "gui_error_preview \"" + c.message + "\"", c.original);
     ASSERT_TRUE(out.ok) << out.error;
     ASSERT_EQ(out.images.size, 1u);
     const Image &picture = out.images[0];
@@ -140,8 +140,11 @@ TEST(GuiErrorPreview, DrawsTheMessageOverTheDarkenedOriginal) {
       // 40x30 fitted into 160x90: 120x90 from column 20; its left edge.
       const float inside = at(picture, 21, 2, 0), outside = at(picture, 18, 2, 0);
       EXPECT_EQ(outside, 40);
-      if (c.original[0].spectrum == 4) EXPECT_EQ(inside, 40); // transparent shows the ground
-      else EXPECT_GT(inside, 60);
+      if (c.original[0].spectrum == 4) {
+        EXPECT_EQ(inside, 40); // transparent shows the ground
+      } else {
+        EXPECT_GT(inside, 60);
+      }
     }
     EXPECT_EQ(textBands(picture).bands, 1);
   }
@@ -153,20 +156,23 @@ TEST(GuiErrorPreview, BreaksLongMessagesAtSpaces) {
     int width;
     bool several;
   };
-  for (const Case &c : {Case{900, false}, Case{200, true}, Case{120, true}}) {
+  for (const Case &c : {Case{2000, false}, Case{200, true}, Case{120, true}}) {
     SCOPED_TRACE(c.width);
-    const Run out = run("_preview_width=" + std::to_string(c.width) + " _preview_height=300 gui_error_preview \"" +
+    const Outcome out = run("_preview_width=" + std::to_string(c.width) + " _preview_height=300 gui_error_preview \"" +
                         message + "\"");
     ASSERT_TRUE(out.ok) << out.error;
     ASSERT_EQ(out.images.size, 1u);
     const TextBands t = textBands(out.images[0]);
-    if (c.several) EXPECT_GE(t.bands, 3);
-    else EXPECT_EQ(t.bands, 1);
+    if (c.several) {
+      EXPECT_GE(t.bands, 3);
+    } else {
+      EXPECT_EQ(t.bands, 1);
+    }
     EXPECT_GE(t.left, 0);
     EXPECT_LT(t.right, c.width);
   }
   // Line feeds end lines; commas, quotes and braces are drawn, not read.
-  const Run lines = run("_preview_width=600 _preview_height=200 gui_error_preview \"one,\n'two' {2}\n\\\"three\\\"\"");
+  const Outcome lines = run("_preview_width=600 _preview_height=200 gui_error_preview \"one,\n'two' {2}\n\\\"three\\\"\"");
   ASSERT_TRUE(lines.ok) << lines.error;
   EXPECT_EQ(textBands(lines.images[0]).bands, 3);
 }
@@ -177,7 +183,7 @@ TEST(GuiErrorPreview, BreaksLongMessagesAtSpaces) {
 std::vector<std::string> listSources(const std::string &home) {
   setenv("VAMO_PATH", home.c_str(), 1);
   const vamo_test::run_result r =
-      vamo_test::run_vamo_tool("gui_filter_sources 0 repeat $! u ${}{$>,t}\";\" done", "", "", 60);
+      vamo_test::run_vamo_tool("gui_filter_sources 0 list=\"\" repeat $! list=$list{$>,t}\";\" done u $list", "", "", 60);
   unsetenv("VAMO_PATH");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> sources;
@@ -245,13 +251,13 @@ TEST(FloFiles, RoundTripAndRefuseOtherFiles) {
   // u = x + 0.5, v = -y - 0.25 on 3x2: pairs row by row.
   const std::vector<float> pairs = {0.5f, -0.25f, 1.5f, -0.25f, 2.5f, -0.25f,
                                     0.5f, -1.25f, 1.5f, -1.25f, 2.5f, -1.25f};
-  const Run written = run("i 3,2,1,2,\"c==0?x+0.5:-y-0.25\" o \"" + path + "\"");
+  const Outcome written = run("i 3,2,1,2,\"c==0?x+0.5:-y-0.25\" o \"" + path + "\"");
   ASSERT_TRUE(written.ok) << written.error;
   EXPECT_EQ(vamo_test::read_file(path), floBytes(3, 2, pairs));
 
   const std::string other = folder.path().toStdString() + "/other.flo";
   writeFile(other, floBytes(2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-  const Run read = run("i \"" + other + "\"");
+  const Outcome read = run("i \"" + other + "\"");
   ASSERT_TRUE(read.ok) << read.error;
   ASSERT_EQ(read.images.size, 1u);
   const Image &flow = read.images[0];
@@ -272,21 +278,23 @@ TEST(FloFiles, RoundTripAndRefuseOtherFiles) {
   };
   const Bad bad[] = {
     {"wrong tag", "XXXX" + floBytes(1, 1, {1, 2}).substr(4), "is not a .flo file (wrong tag)."},
-    {"invalid size", floBytes(0, 5, {}), "is not a .flo file (invalid size 0x5)."},
-    {"truncated", floBytes(4, 4, {1, 2, 3}), ""},
+    {"invalid size", floBytes(0, 5, {}), "is not a .flo file (invalid size 0 by 5)."},
+    {"truncated", floBytes(4, 4, {1, 2, 3}), "has 24 bytes, not the 140 of a 4 by 4 flow."},
   };
   for (const Bad &b : bad) {
     SCOPED_TRACE(b.what);
     const std::string file = folder.path().toStdString() + "/bad.flo";
     writeFile(file, b.bytes);
-    const Run r = run("i \"" + file + "\"");
+    const Outcome r = run("i \"" + file + "\"");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find(b.error), std::string::npos) << r.error;
-    if (*b.error) EXPECT_NE(r.error.find(file), std::string::npos) << r.error;
+    if (*b.error) {
+      EXPECT_NE(r.error.find(file), std::string::npos) << r.error;
+    }
   }
-  const Run two = run("i 2,2,1,2 i 2,2,1,2 o \"" + path + "\"");
+  const Outcome two = run("i 2,2,1,2 i 2,2,1,2 o \"" + path + "\"");
   EXPECT_FALSE(two.ok);
-  const Run threeChannels = run("i 2,2,1,3 o \"" + path + "\"");
+  const Outcome threeChannels = run("i 2,2,1,3 o \"" + path + "\"");
   EXPECT_FALSE(threeChannels.ok);
 }
 

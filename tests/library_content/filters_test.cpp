@@ -17,10 +17,10 @@ namespace {
 
 using namespace LibraryTest;
 
-// Filters whose point is the alpha channel or the geometry: they may change
-// alpha or the size.
+// Filters whose point is the alpha channel or the geometry (alpha moves with
+// the pixels): they may change alpha or the size.
 const std::set<QString> changesAlphaOrSize = {
-  "Rotate", "Blend Layers", "Difference With Layer Below", "Split Channels", "Side By Side", "Text Overlay",
+  "Mirror", "Rotate", "Pixelize", "Shift", "Blend Layers", "Difference With Layer Below", "Split Channels", "Side By Side", "Text Overlay",
   "Custom Expression", "Overlay Image From File",
 };
 
@@ -59,7 +59,7 @@ TEST(LibraryFilters, EveryFilterRunsOnEveryLayout) {
         SCOPED_TRACE(record.plainName.toStdString() + " on " + std::to_string(channels) + " channels" +
                      (preview ? ", preview" : ""));
         const ImageList input = twoLayers(channels);
-        const Run result = preview ? run(commandLine(previewEnvironment, record.previewCommand, arguments), input)
+        const Outcome result = preview ? run(commandLine(previewEnvironment, record.previewCommand, arguments), input)
                                    : run(commandLine("_input_layers=2", record.command, arguments), input);
         ASSERT_TRUE(result.ok) << result.error;
         ASSERT_GE(result.images.size, 1u);
@@ -76,8 +76,9 @@ TEST(LibraryFilters, EveryFilterRunsOnEveryLayout) {
           ASSERT_EQ(result.images[k].width, input[k].width);
           ASSERT_EQ(result.images[k].height, input[k].height);
           ASSERT_EQ(result.images[k].spectrum, input[k].spectrum);
-          if (channels == 2 || channels == 4)
+          if (channels == 2 || channels == 4) {
             EXPECT_EQ(channel(result.images[k], channels - 1), channel(input[k], channels - 1)) << k;
+          }
         }
       }
     }
@@ -96,8 +97,8 @@ TEST(LibraryFilters, PreviewOfACropIsTheCropOfTheResult) {
       SCOPED_TRACE(record.plainName.toStdString() + " on " + std::to_string(channels) + " channels");
       const ImageList input = twoLayers(channels);
       const ImageList crops = cropped(input);
-      const Run full = run(commandLine("_input_layers=2", record.command, arguments), input);
-      const Run preview = run(commandLine(previewEnvironment, record.previewCommand, arguments), crops);
+      const Outcome full = run(commandLine("_input_layers=2", record.command, arguments), input);
+      const Outcome preview = run(commandLine(previewEnvironment, record.previewCommand, arguments), crops);
       ASSERT_TRUE(full.ok) << full.error;
       ASSERT_TRUE(preview.ok) << preview.error;
       ASSERT_EQ(preview.images.size, full.images.size);

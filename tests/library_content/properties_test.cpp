@@ -32,20 +32,20 @@ struct Property {
   const char *what;
   std::function<ImageList()> input;
   std::string commands;
-  std::function<void(const ImageList &in, const Run &out)> check;
+  std::function<void(const ImageList &in, const Outcome &out)> check;
 };
 
 TEST(LibraryFilterProperties, HoldExactly) {
   const Property properties[] = {
     {"invert twice is the identity", [] { return one(makeImage(7, 5, 4, rgbaFill)); },
      "fx_invert 0 fx_invert 0",
-     [](const ImageList &in, const Run &out) { EXPECT_EQ(values(out.images[0]), values(in[0])); }},
+     [](const ImageList &in, const Outcome &out) { EXPECT_EQ(values(out.images[0]), values(in[0])); }},
     {"mirror twice is the identity, on every axis choice", [] { return one(makeImage(7, 5, 4, rgbaFill)); },
      "fx_mirror 0 fx_mirror 0 fx_mirror 1 fx_mirror 1 fx_mirror 2 fx_mirror 2",
-     [](const ImageList &in, const Run &out) { EXPECT_EQ(values(out.images[0]), values(in[0])); }},
+     [](const ImageList &in, const Outcome &out) { EXPECT_EQ(values(out.images[0]), values(in[0])); }},
     {"threshold leaves only 0 and 255 in the colour channels and keeps alpha",
      [] { return one(makeImage(7, 5, 4, rgbaFill)); }, "fx_threshold 100,1",
-     [](const ImageList &in, const Run &out) {
+     [](const ImageList &in, const Outcome &out) {
        for (int y = 0; y < 5; ++y)
          for (int x = 0; x < 7; ++x) {
            for (int c = 0; c < 3; ++c) EXPECT_EQ(at(out.images[0], x, y, c), at(in[0], x, y, c) >= 100 ? 255 : 0);
@@ -54,13 +54,13 @@ TEST(LibraryFilterProperties, HoldExactly) {
      }},
     {"posterize 2 leaves two values per channel", [] { return one(makeImage(16, 16, 3, "x*16+y")); },
      "fx_posterize 2,255",
-     [](const ImageList &, const Run &out) {
+     [](const ImageList &, const Outcome &out) {
        const std::vector<float> v = values(out.images[0]);
        EXPECT_EQ(std::set<float>(v.begin(), v.end()), std::set<float>({0, 255}));
      }},
     {"split channels gives the channels, named", [] { return one(makeImage(7, 5, 4, rgbaFill)); },
      "fx_split_channels 2",
-     [](const ImageList &in, const Run &out) {
+     [](const ImageList &in, const Outcome &out) {
        ASSERT_EQ(out.images.size, 4u);
        const char *names[] = {"name(Red)", "name(Green)", "name(Blue)", "name(Alpha)"};
        for (int c = 0; c < 4; ++c) {
@@ -72,7 +72,7 @@ TEST(LibraryFilterProperties, HoldExactly) {
      }},
     {"split channels keeps the alpha with each channel", [] { return one(makeImage(7, 5, 4, rgbaFill)); },
      "fx_split_channels 1",
-     [](const ImageList &in, const Run &out) {
+     [](const ImageList &in, const Outcome &out) {
        ASSERT_EQ(out.images.size, 3u);
        for (int c = 0; c < 3; ++c) {
          ASSERT_EQ(out.images[c].spectrum, 2u);
@@ -82,7 +82,7 @@ TEST(LibraryFilterProperties, HoldExactly) {
      }},
     {"auto levels stretches the colour values to 0..255 and reports the levels",
      [] { return one(makeImage(6, 4, 2, "c==1?200:40+10*x+5*y")); }, "fx_auto_levels 0,255,1",
-     [](const ImageList &, const Run &out) {
+     [](const ImageList &, const Outcome &out) {
        // gray values 40 .. 105
        EXPECT_EQ(out.status, "\x18" "40\x19\x18" "105\x19\x18" "1\x19");
        EXPECT_FLOAT_EQ(at(out.images[0], 0, 0, 0), 0);
@@ -92,10 +92,10 @@ TEST(LibraryFilterProperties, HoldExactly) {
      }},
     {"unsharp mask with amount 0 is the identity", [] { return one(makeImage(9, 7, 3, "(x*x+3*y+c*40)%256")); },
      "fx_unsharp_mask 2,0,0",
-     [](const ImageList &in, const Run &out) { EXPECT_EQ(values(out.images[0]), values(in[0])); }},
+     [](const ImageList &in, const Outcome &out) { EXPECT_EQ(values(out.images[0]), values(in[0])); }},
     {"box blur and gaussian blur keep a constant image", [] { return one(makeImage(9, 7, 4, "c==3?99:77")); },
      "fx_box_blur 5,2 fx_gaussian_blur 3,1 fx_median 3,0 fx_bilateral 5,25",
-     [](const ImageList &, const Run &out) {
+     [](const ImageList &, const Outcome &out) {
        for (int c = 0; c < 4; ++c) EXPECT_NEAR(at(out.images[0], 4, 3, c), c == 3 ? 99 : 77, 1e-3);
      }},
   };
@@ -103,7 +103,7 @@ TEST(LibraryFilterProperties, HoldExactly) {
     SCOPED_TRACE(p.what);
     const ImageList in = p.input();
     ASSERT_EQ(in.size, 1u);
-    const Run out = run(p.commands, in);
+    const Outcome out = run(p.commands, in);
     ASSERT_TRUE(out.ok) << out.error;
     ASSERT_GE(out.images.size, 1u);
     p.check(in, out);
@@ -133,12 +133,12 @@ TEST(LibraryFilterProperties, AutoThresholdReportsTheLevelItUsed) {
   v.insert(v.end(), 4, 230);
   const int level = otsuLevel(v);
   ASSERT_GT(level, 20);
-  const Run out = run("fx_auto_threshold 128,1", one(image));
+  const Outcome out = run("fx_auto_threshold 128,1", one(image));
   ASSERT_TRUE(out.ok) << out.error;
   EXPECT_EQ(out.status, "\x18" + std::to_string(level) + "\x19\x18" "1\x19");
   for (int y = 0; y < 4; ++y) EXPECT_EQ(at(out.images[0], 0, y, 0), (y < 2 ? 20 : y == 2 ? 120 : 230) >= level ? 255 : 0);
   // Without the automatic level the given one is used and reported.
-  const Run manual = run("fx_auto_threshold 200,0", one(image));
+  const Outcome manual = run("fx_auto_threshold 200,0", one(image));
   ASSERT_TRUE(manual.ok) << manual.error;
   EXPECT_EQ(manual.status, "\x18" "200\x19\x18" "0\x19");
   EXPECT_EQ(at(manual.images[0], 0, 3, 0), 255);
@@ -155,11 +155,11 @@ TEST(LibraryFilterProperties, ExportWritesFilesThatReadBackEqual) {
   for (const char *format : {"0", "1"}) {
     SCOPED_TRACE(format);
     const std::string extension = format[0] == '0' ? ".png" : ".pnm";
-    const Run out = run("fx_export_layers \"" + path + "\",\"my layer\"," + format, layers);
+    const Outcome out = run("fx_export_layers \"" + path + "\",\"my layer\"," + format, layers);
     ASSERT_TRUE(out.ok) << out.error;
     ASSERT_EQ(out.images.size, 2u);
     for (int k = 0; k < 2; ++k) {
-      const Run back = run("i \"" + path + "/my layer_" + std::to_string(k) + extension + "\"");
+      const Outcome back = run("i \"" + path + "/my layer_" + std::to_string(k) + extension + "\"");
       ASSERT_TRUE(back.ok) << back.error;
       ASSERT_EQ(back.images.size, 1u);
       // PNM holds no alpha: its file has the colour channels.
@@ -170,7 +170,7 @@ TEST(LibraryFilterProperties, ExportWritesFilesThatReadBackEqual) {
     }
   }
   // Without a folder nothing is written and the layers stay.
-  const Run none = run("fx_export_layers \"\",\"x\",0", layers);
+  const Outcome none = run("fx_export_layers \"\",\"x\",0", layers);
   ASSERT_TRUE(none.ok) << none.error;
   EXPECT_EQ(values(none.images[0]), values(layers[0]));
 }
@@ -210,7 +210,7 @@ TEST(LibraryFilterPixels, MatchIndependentValues) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    const Run out = run(c.commands, one(c.input));
+    const Outcome out = run(c.commands, one(c.input));
     ASSERT_TRUE(out.ok) << out.error;
     ASSERT_EQ(out.images[0].spectrum, c.expected.size());
     for (unsigned int k = 0; k < c.expected.size(); ++k)
@@ -232,7 +232,7 @@ TEST(LibraryFilterPixels, LayersBlendAndJoin) {
                         {"4,100", 100}, {"5,100", 100}, {"6,100", 200}, {"0,50", 150}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.arguments);
-    const Run out = run("fx_blend_layers " + c.arguments, layers);
+    const Outcome out = run("fx_blend_layers " + c.arguments, layers);
     ASSERT_TRUE(out.ok) << out.error;
     ASSERT_EQ(out.images.size, 1u);
     ASSERT_EQ(out.images[0].spectrum, 4u);
@@ -240,7 +240,7 @@ TEST(LibraryFilterPixels, LayersBlendAndJoin) {
     EXPECT_NEAR(at(out.images[0], 1, 1, 3), 255, 1e-3);
     EXPECT_NE(out.names[0].find("name(Blend)"), std::string::npos);
   }
-  const Run joined = run("fx_side_by_side 0,0,3", layers);
+  const Outcome joined = run("fx_side_by_side 0,0,3", layers);
   ASSERT_TRUE(joined.ok) << joined.error;
   ASSERT_EQ(joined.images.size, 1u);
   EXPECT_EQ(joined.images[0].width, 2u + 3u + 2u);

@@ -52,7 +52,7 @@ TEST(StandardLibrary, EveryInterpreterDefinesItsCommands) {
   vamo v;
   // "skip" is built in, not a library command.
   EXPECT_FALSE(get_command(v, "skip").found);
-  EXPECT_EQ(get_command(v, "normalize_255").body, "n 0,255");
+  EXPECT_EQ(get_command(v, "normalize_255").body, " n 0,255");
   EXPECT_EQ(get_command(v, "replace_value").uses_arguments, 1);
   // Body lines after an empty first line each start with the joining space.
   EXPECT_EQ(get_command(v, "add_clamped").body, " + $1 c 0,255");

@@ -50,15 +50,16 @@ TEST(StandardLibrary, UnpacksToTheSourceText) {
 
 TEST(StandardLibrary, EveryInterpreterDefinesItsCommands) {
   vamo v;
-  EXPECT_TRUE(get_command(v, "skip").found);
-  EXPECT_EQ(get_command(v, "skip").body, "");
+  // "skip" is built in, not a library command.
+  EXPECT_FALSE(get_command(v, "skip").found);
+  EXPECT_EQ(get_command(v, "normalize_255").body, " n 0,255");
   EXPECT_EQ(get_command(v, "replace_value").uses_arguments, 1);
   // Body lines after an empty first line each start with the joining space.
   EXPECT_EQ(get_command(v, "add_clamped").body, " + $1 c 0,255");
   EXPECT_FALSE(get_command(v, "_main_").found);
   // Custom commands are defined after the library and replace its commands.
-  vamo custom(nullptr, "skip : replaced\nmine : $1");
-  EXPECT_EQ(get_command(custom, "skip").body, "replaced");
+  vamo custom(nullptr, "normalize_255 : replaced\nmine : $1");
+  EXPECT_EQ(get_command(custom, "normalize_255").body, "replaced");
   EXPECT_EQ(get_command(custom, "mine").uses_arguments, 1);
 }
 
@@ -121,7 +122,7 @@ TEST(StandardLibraryDeathTest, InterpretersWorkWithoutTheLibrary) {
       {
         vamo::standard_library_text.assign(1, 1, 1, 1, 0);
         vamo v(nullptr, "mine : x");
-        const bool ok = !get_command(v, "skip").found && get_command(v, "mine").found &&
+        const bool ok = !get_command(v, "gui_preview").found && get_command(v, "mine").found &&
                         count_commands(v) == 1;
         std::exit(ok ? 0 : 1);
       },

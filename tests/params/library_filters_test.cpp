@@ -45,7 +45,7 @@ TEST(LibraryFilters, EveryFilterBuildsItsPanel) {
     for (QLabel *label : panel.findChildren<QLabel *>())
       EXPECT_FALSE(label->text().startsWith("Error")) << label->text().toStdString();
   }
-  for (const char *name : {"Tint", "Vignette", "Custom Expression", "Save Copy As", "Save Copy In Folder"})
+  for (const char *name : {"Tint", "Vignette", "Custom Expression", "Save Copy As", "Export Layers To Folder"})
     EXPECT_NE(filterNamed(catalog, name), nullptr) << name;
 }
 
@@ -135,10 +135,10 @@ TEST_F(LibraryRun, SaveCopyWritesTheFileItsParameterNames) {
   EXPECT_EQ(written.size(), QSize(3, 3));
   EXPECT_EQ(written.pixelColor(2, 2), QColor(100, 100, 100));
 
-  build("Save Copy In Folder");
+  build("Export Layers To Folder");
   panel.assignValues({folder.path(), "second", "0"}, false);
   run();
-  EXPECT_FALSE(QImage(folder.filePath("second.png")).isNull());
+  EXPECT_FALSE(QImage(folder.filePath("second_0.png")).isNull());
 }
 
 } // namespace

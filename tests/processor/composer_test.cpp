@@ -117,14 +117,23 @@ TEST(PreviewComposer, FailingGuiPreviewGivesTheErrorImageOfThePreviewSize) {
   EXPECT_TRUE(green);
 }
 
-TEST(PreviewComposer, MissingGuiPreviewCommandAlsoGivesTheErrorImage) {
+TEST(PreviewComposer, WithoutALibraryTextTheEmbeddedGridIsUsed) {
+  // The embedded library's "gui_preview": 3 images in 2 columns and 2 rows
+  // of 4x3 cells, each image centred in its cell, nothing elsewhere.
   LibraryText library("");
   const KovoList<float> results = grayResults(3);
   Kovo<float> preview;
-  PreviewComposer::compose(results, preview, PreviewMode::AllOutputs, 8, 6);
-  EXPECT_EQ(preview.width, 8u);
-  EXPECT_EQ(preview.height, 6u);
-  EXPECT_EQ(preview.spectrum, 4u);
+  PreviewComposer::compose(results, preview, PreviewMode::AllOutputs, 20, 20);
+  ASSERT_EQ(preview.width, 8u);
+  ASSERT_EQ(preview.height, 6u);
+  ASSERT_EQ(preview.spectrum, 2u);
+  EXPECT_EQ(preview(1, 0, 0, 0), 0.0f);
+  EXPECT_EQ(preview(1, 0, 0, 1), 255.0f);
+  EXPECT_EQ(preview(0, 0, 0, 1), 0.0f);
+  EXPECT_EQ(preview(5, 2, 0, 0), 10.0f);
+  EXPECT_EQ(preview(7, 2, 0, 1), 0.0f);
+  EXPECT_EQ(preview(3, 5, 0, 0), 20.0f);
+  EXPECT_EQ(preview(4, 5, 0, 1), 0.0f);
 }
 
 } // namespace

@@ -1,0 +1,145 @@
+// The catalogue that the library's filter definitions make: its folders and
+// filters, panels that build without error, every parameter type in use,
+// and the README's account of it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include <QFile>
+#include <QRegExp>
+
+#include "LibraryTestUtil.h"
+#include "plugin/VamoQt.h"
+
+namespace {
+
+using LibraryTest::catalog;
+using LibraryTest::filterNamed;
+using VamoQt::InputMode;
+
+struct Row {
+  const char *name;
+  const char *folder;
+  const char *command;
+  const char *preview;
+  float factor;
+  bool accurate;
+  InputMode mode;
+};
+
+const Row rows[] = {
+  {"Invert", "<b>Colors</b>", "fx_invert", "fx_invert", -1, true, InputMode::Active},
+  {"Brightness / Contrast", "<b>Colors</b>", "fx_brightness_contrast", "fx_brightness_contrast", -1, true,
+   InputMode::Unset},
+  {"Gamma", "<b>Colors</b>", "fx_gamma", "fx_gamma", -1, true, InputMode::Unset},
+  {"Threshold", "<b>Colors</b>", "fx_threshold", "fx_threshold", -1, true, InputMode::Unset},
+  {"Auto Threshold", "<b>Colors</b>", "fx_auto_threshold", "fx_auto_threshold", 1, false, InputMode::Unset},
+  {"Posterize", "<b>Colors</b>", "fx_posterize", "fx_posterize", -1, true, InputMode::Unset},
+  {"Grayscale", "<b>Colors</b>", "fx_grayscale", "fx_grayscale", -1, true, InputMode::Unset},
+  {"Sepia", "<b>Colors</b>", "fx_sepia", "fx_sepia", -1, true, InputMode::Unset},
+  {"Tint", "<b>Colors</b>", "fx_tint", "fx_tint", -1, true, InputMode::Unset},
+  {"Two-Color Map", "<b>Colors</b>", "fx_two_color_map", "fx_two_color_map", -1, true, InputMode::Unset},
+  {"Channel Swap", "<b>Colors</b>", "fx_channel_swap", "fx_channel_swap", -1, true, InputMode::Unset},
+  {"Auto Levels", "<b>Colors</b>", "fx_auto_levels", "fx_auto_levels", 1, false, InputMode::Unset},
+  {"Gaussian Blur", "<b>Blur and Sharpen</b>", "fx_gaussian_blur", "fx_gaussian_blur", 0, false, InputMode::Unset},
+  {"Box Blur", "<b>Blur and Sharpen</b>", "fx_box_blur", "fx_box_blur", 0, false, InputMode::Unset},
+  {"Median", "<b>Blur and Sharpen</b>", "fx_median", "fx_median", 0, false, InputMode::Unset},
+  {"Bilateral", "<b>Blur and Sharpen</b>", "fx_bilateral", "fx_bilateral", 0, false, InputMode::Unset},
+  {"Unsharp Mask", "<b>Blur and Sharpen</b>", "fx_unsharp_mask", "fx_unsharp_mask", 0, false, InputMode::Unset},
+  {"Gradient Magnitude", "<b>Edges</b>", "fx_gradient_magnitude", "fx_gradient_magnitude", 0, false,
+   InputMode::Unset},
+  {"Laplacian", "<b>Edges</b>", "fx_laplacian", "fx_laplacian", 0, false, InputMode::Unset},
+  {"Emboss", "<b>Edges</b>", "fx_emboss", "fx_emboss", 0, false, InputMode::Unset},
+  {"Mirror", "<b>Geometry</b>", "fx_mirror", "fx_mirror", 1, false, InputMode::Unset},
+  {"Rotate", "<b>Geometry</b>", "fx_rotate", "fx_rotate", 1, false, InputMode::Unset},
+  {"Pixelize", "<b>Geometry</b>", "fx_pixelize", "fx_pixelize", 1, false, InputMode::Unset},
+  {"Shift", "<b>Geometry</b>", "fx_shift", "fx_shift", 1, false, InputMode::Unset},
+  {"Add Noise", "<b>Artistic</b>", "fx_add_noise", "fx_add_noise", 0, false, InputMode::Unset},
+  {"Vignette", "<b>Artistic</b>", "fx_vignette", "fx_vignette", 1, false, InputMode::Unset},
+  {"Text Overlay", "<b>Artistic</b>", "fx_text_overlay", "fx_text_overlay", 1, false, InputMode::Unset},
+  {"Blend Layers", "<b>Layers</b>", "fx_blend_layers", "fx_blend_layers", -1, true, InputMode::All},
+  {"Difference With Layer Below", "<b>Layers</b>", "fx_difference_below", "fx_difference_below", -1, true,
+   InputMode::ActiveAndBelow},
+  {"Split Channels", "<b>Layers</b>", "fx_split_channels", "fx_split_channels", -1, true, InputMode::Active},
+  {"Side By Side", "<b>Layers</b>", "fx_side_by_side", "fx_side_by_side", 1, false, InputMode::AllVisible},
+  {"Overlay Image From File", "<b>Files</b>", "fx_overlay_file", "fx_overlay_file", 1, false, InputMode::Unset},
+  {"Save Copy As", "<b>Files</b>", "fx_save_copy", "fx_save_copy_preview", -1, true, InputMode::AllVisible},
+  {"Export Layers To Folder", "<b>Files</b>", "fx_export_layers", "fx_save_copy_preview", -1, true,
+   InputMode::All},
+  {"Custom Expression", "<b>Custom</b>", "fx_custom_expression", "fx_custom_expression", 1, false,
+   InputMode::Unset},
+  {"Every Parameter Type", "<b>Testing</b>", "fx_test_parameters", "fx_test_parameters", 1, true,
+   InputMode::Active},
+};
+
+TEST(LibraryCatalog, HoldsTheFoldersAndFiltersAsListed) {
+  EXPECT_EQ(catalog().size(), int(sizeof rows / sizeof rows[0]));
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    const FilterRecord *record = filterNamed(row.name);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->path, QStringList({row.folder}));
+    EXPECT_EQ(record->command, row.command);
+    EXPECT_EQ(record->previewCommand, row.preview);
+    EXPECT_EQ(record->previewFactor, row.factor);
+    EXPECT_EQ(record->accurateIfZoomed, row.accurate);
+    EXPECT_EQ(record->defaultInputMode, row.mode);
+  }
+  EXPECT_TRUE(filterNamed("Custom Expression")->warningFlag);
+}
+
+TEST(LibraryCatalog, EveryPanelBuildsWithoutAnError) {
+  for (const FilterRecord &record : catalog()) {
+    SCOPED_TRACE(record.plainName.toStdString());
+    bool ok = false;
+    LibraryTest::defaultArguments(record, &ok);
+    EXPECT_TRUE(ok);
+  }
+}
+
+TEST(LibraryCatalog, RealFiltersUseEveryParameterType) {
+  // type keyword (with the multi-line flag of texts, the burst and removable
+  // flags of points) -> filters outside the testing folder that use it
+  std::map<QString, std::set<QString>> uses;
+  QRegExp definition(QStringLiteral("=\\s*_?([a-z]+)\\s*\\(([^)]*)\\)"));
+  for (const FilterRecord &record : catalog()) {
+    if (record.plainPath == QStringList({"Testing"})) continue;
+    for (int at = definition.indexIn(record.parameterText); at >= 0;
+         at = definition.indexIn(record.parameterText, at + definition.matchedLength())) {
+      QString type = definition.cap(1);
+      const QStringList arguments = definition.cap(2).split(',');
+      if (type == "text") type += arguments.value(0).trimmed() == "1" ? ":multi" : ":one";
+      if (type == "point" && arguments.value(3).trimmed() == "1") uses["point:burst"].insert(record.plainName);
+      if (type == "point" && arguments.size() > 2 && arguments.value(2).trimmed() != "0")
+        uses["point:removable"].insert(record.plainName);
+      uses[type].insert(record.plainName);
+    }
+  }
+  for (const char *type : {"int", "float", "bool", "choice", "color", "separator", "note", "filein", "fileout",
+                           "folder", "text:one", "text:multi", "link", "value", "button", "point",
+                           "point:burst", "point:removable"})
+    EXPECT_FALSE(uses[type].empty()) << type;
+  // The testing filter holds every type at once.
+  const FilterRecord *testing = filterNamed("Every Parameter Type");
+  ASSERT_NE(testing, nullptr);
+  for (const char *type : {"int(", "float(", "bool(", "choice(", "color(", "separator(", "note(", "filein(",
+                           "fileout(", "folder(", "text(0,", "text(1,", "link(", "value(", "button(", "point("})
+    EXPECT_TRUE(testing->parameterText.contains(type)) << type;
+}
+
+TEST(LibraryCatalog, ReadmeStatesTheCountAndTheCategories) {
+  QFile readme(QStringLiteral(VAMO_README_FILE));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  QRegExp statement(QStringLiteral("(\\d+) filters in (\\d+) categories: ([^.]+)\\."));
+  ASSERT_GE(statement.indexIn(text), 0);
+  std::set<QString> folders;
+  for (const FilterRecord &record : catalog()) folders.insert(record.plainPath.join('/'));
+  QStringList named = statement.cap(3).split(QRegExp(QStringLiteral(",\\s*")));
+  EXPECT_EQ(statement.cap(1).toInt(), catalog().size());
+  EXPECT_EQ(statement.cap(2).toInt(), int(folders.size()));
+  EXPECT_EQ(std::set<QString>(named.begin(), named.end()), folders);
+}
+
+} // namespace

@@ -1,67 +1,156 @@
-// The preferences that the parameter widgets read, as process-wide values
-// filled once from the settings store before any widget is built. GUI
-// thread only.
+// The user's preferences: process-wide values filled once from the settings
+// store before any window exists, read through the static accessors, and
+// the modal dialog in which the user changes them. Every slot but the
+// theme's changes the live preference at once; closing the dialog in any
+// way writes them all to the store. GUI thread only.
 #ifndef VAMO_PLUGIN_DIALOGSETTINGS_H
 #define VAMO_PLUGIN_DIALOGSETTINGS_H
 
 #include <QColor>
+#include <QDialog>
 #include <QIcon>
 #include <QString>
 
+class ClickableLabel;
+class LanguageSelectionWidget;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 class QSettings;
+class QSpinBox;
+class QTabWidget;
 
-class DialogSettings {
+class DialogSettings : public QDialog {
+  Q_OBJECT
 public:
-  // Reads the preferences ("Config/DarkTheme", default true) and takes the
-  // digit-group separator, decimal point and negative sign of the
-  // application's default locale. `headless` is true in a run without a
-  // GUI application.
+  // With the filter window as parent.
+  explicit DialogSettings(QWidget *parent);
+
+  // Fills every preference from the settings store. Unless `headless`
+  // (no GUI application), also makes the two list icons. Finally takes the
+  // digit-group separator, decimal point and negative sign of the default
+  // locale.
   static void readSettings(bool headless);
-  // Writes the preferences that the widgets change back to `settings`.
+  // Writes the preferences the dialog changes and removes obsolete keys.
   static void writeSettings(QSettings &settings);
 
-  // Whether the widgets use their dark-theme looks.
+  // Side of the preview pane ("Config/PreviewPosition"): a
+  // MainWindow::PreviewPosition value, 0 left (default), 1 right.
+  static int previewPosition();
+  // Whether the widgets use their dark-theme looks ("Config/DarkTheme",
+  // default true; read at start only).
   static bool darkTheme();
-
+  // The interface language chosen ("Config/LanguageCode", empty = the
+  // system's; read at start only).
+  static const QString &languageCode();
   // Whether the colour parameter opens the platform's own colour dialog
   // ("Config/NativeColorDialogs", default false).
   static bool nativeColorDialogs();
-
-  // The folder where the file parameter's dialog starts
-  // ("FileParameterDefaultPath", default the home folder); the folder of
-  // each file the user picks replaces it.
-  static const QString &fileParameterDefaultPath();
-  static void setFileParameterDefaultPath(const QString &path);
-
+  // Hours between start-up updates ("Config/UpdatesPeriodicityValue",
+  // default 168; INT_MAX = never).
+  static int updatePeriodicity();
   // The folder of a folder parameter whose definition names none
   // ("FolderParameterDefaultValue", default the home folder); each folder
   // the user picks replaces it.
   static const QString &folderParameterDefaultValue();
   static void setFolderParameterDefaultValue(const QString &path);
+  // The folder where the file parameter's dialog starts
+  // ("FileParameterDefaultPath", default the home folder); the folder of
+  // each file the user picks replaces it.
+  static const QString &fileParameterDefaultPath();
+  static void setFileParameterDefaultPath(const QString &path);
+  // Whether the logos under the preview show ("LogosAreVisible", default
+  // true).
+  static bool logosAreVisible();
+  // Seconds a preview may run ("PreviewTimeout", default 16).
+  static int previewTimeout();
+  // Whether the preview zooms whatever the filter says
+  // ("AlwaysEnablePreviewZoom", default false).
+  static bool alwaysEnablePreviewZoom();
+  // The verbosity and destination of messages ("OutputMessageMode",
+  // default 0; see VamoQt::OutputMessageMode).
+  static int outputMessageMode();
+  // Whether a failed start-up update is reported
+  // ("Config/NotifyIfStartupUpdateFails", default true).
+  static bool notifyIfStartupUpdateFails();
 
-  // The icons of the point parameter's remove button: "list-add" and
-  // "list-remove" of the current theme, made by readSettings unless
+  // The icons of the point parameter's buttons: "list-add" and
+  // "list-remove" of the theme in use, made by readSettings unless
   // headless; null icons before.
   static const QIcon &listAddIcon();
   static const QIcon &listRemoveIcon();
-
   // One-character texts of the default locale as read by readSettings; a
   // null text, "." and "-" before.
   static const QString &groupSeparator();
   static const QString &decimalPoint();
   static const QString &negativeSign();
-
   // The text colour of hidden entries in the filter tree; invalid until
   // the filter window sets it.
   static const QColor &hiddenFilterTextColor();
   static void setHiddenFilterTextColor(const QColor &color);
-  // The verbosity and destination of messages ("OutputMessageMode",
-  // default 0; see VamoQt::OutputMessageMode).
-  static int outputMessageMode();
 
   // Text and base colours of check boxes in the dark theme.
   static QColor darkTextColor() { return QColor(255, 255, 255); }
   static QColor darkBaseColor() { return QColor(83, 83, 83); }
+
+public slots:
+  void onRadioLeftPreviewToggled(bool on);
+  void onUpdateClicked();
+  void onOk();
+  void enableUpdateButton();
+  void onDarkThemeToggled(bool);
+  void onUpdatePeriodicityChanged(int i);
+  void onColorDialogsToggled(bool on);
+  // Writes every preference, the theme and the language, then closes.
+  void done(int r) override;
+  void onLogosVisibleToggled(bool on);
+  void onPreviewTimeoutChange(int value);
+  void onOutputMessageModeChanged(int);
+  void onPreviewZoomToggled(bool on);
+  void onNotifyStartupUpdateFailedToggle(bool on);
+
+private:
+  void buildForm();
+  void buildInterfaceTab();
+  void buildOtherTab();
+  void translateForm();
+  void fillChoices();
+  void showPreferences();
+  void connectControls();
+  void applyDarkPalette();
+
+  QTabWidget *tabWidget = nullptr;
+  QWidget *interfaceTab = nullptr;
+  QWidget *otherTab = nullptr;
+  QGroupBox *groupBoxLayout = nullptr;
+  QGroupBox *groupBoxTheme = nullptr;
+  QGroupBox *groupBoxLanguage = nullptr;
+  QGroupBox *groupBoxPreview = nullptr;
+  QGroupBox *groupBoxDialogs = nullptr;
+  QGroupBox *groupBoxUpdates = nullptr;
+  QGroupBox *groupBoxMessages = nullptr;
+  ClickableLabel *labelPreviewLeft = nullptr;
+  ClickableLabel *labelPreviewRight = nullptr;
+  QRadioButton *rbLeftPreview = nullptr;
+  QRadioButton *rbRightPreview = nullptr;
+  QCheckBox *cbShowLogos = nullptr;
+  QRadioButton *rbDefaultTheme = nullptr;
+  QRadioButton *rbDarkTheme = nullptr;
+  QLabel *labelRestart = nullptr;
+  LanguageSelectionWidget *languageSelector = nullptr;
+  QLabel *labelTimeout = nullptr;
+  QSpinBox *sbPreviewTimeout = nullptr;
+  QCheckBox *cbPreviewZoom = nullptr;
+  QLabel *labelZoomWarning = nullptr;
+  QCheckBox *cbNativeColorDialogs = nullptr;
+  QComboBox *cbUpdatePeriodicity = nullptr;
+  QPushButton *pbUpdate = nullptr;
+  QComboBox *outputMessages = nullptr;
+  QCheckBox *cbNotifyFailedUpdate = nullptr;
+  QPushButton *pbOk = nullptr;
 };
 
 #endif

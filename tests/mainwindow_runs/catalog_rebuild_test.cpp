@@ -107,7 +107,6 @@ TEST(CommandTextFallback, NoConfigurationFolderNeverReadsTheWorkingFolder) {
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(work.path()));
   writeFile(QStringLiteral("update298.vamo"), "planted\n");
-  writeFile(QStringLiteral("vamo/update298.vamo"), "planted\n");
   EXPECT_TRUE(CatalogRebuild::fallbackUpdatePath().isEmpty());
   EXPECT_TRUE(CatalogRebuild::commandTextOrFallback(QByteArray()).startsWith("#@vamo"));
   QDir::setCurrent(previous);

@@ -122,6 +122,7 @@ TEST_F(GimpInteractive, ApplyFromTheKeyboardThenRepeatThenClose) {
   const std::string scenario = std::string("case apply\n") + OneLayer + "call 0 1 0\ndump\n" + "case repeat\n" +
                                OneLayer + "call 2 1 0\ndump\n" + "case close\n" + OneLayer + "call 0 1 0\ndump\n";
   bool windowDuringRepeat = false;
+  std::string settingsAfterApply;
   auto companion = [&](const std::string &resultPath) {
     // The applying window.
     const std::string window = screen.waitForWindow(title, 180000);
@@ -147,12 +148,19 @@ TEST_F(GimpInteractive, ApplyFromTheKeyboardThenRepeatThenClose) {
       ADD_FAILURE() << "the filter window did not close";
       return false;
     }
-    // The repeat run opens no filter window.
+    // The settings the applying window left, once its call has returned;
+    // the repeat run opens no filter window.
+    const std::string home = resultPath.substr(0, resultPath.rfind('/'));
     while (!resultHas(resultPath, "case close")) {
+      if (settingsAfterApply.empty() && resultHas(resultPath, "case repeat"))
+        settingsAfterApply = TestUtil::readFile(home + "/.config/VamoQt/vamo_qt.conf");
       if (!screen.windows(title).empty()) windowDuringRepeat = true;
       if (resultHas(resultPath, "done")) return true;
       pause(100);
     }
+    // The next window writes its settings only when it closes.
+    if (settingsAfterApply.empty())
+      settingsAfterApply = TestUtil::readFile(home + "/.config/VamoQt/vamo_qt.conf");
     // The cancelled window.
     const std::string second = screen.waitForWindow(title, 180000);
     if (second.empty()) {
@@ -169,7 +177,7 @@ TEST_F(GimpInteractive, ApplyFromTheKeyboardThenRepeatThenClose) {
     return true;
   };
   const SessionRecord record = GimpSession::run(scenario, std::string(), options(companion));
-  const std::string diagnostics = "GIMP output:\n" + record.gimpOutput + "\nsettings:\n" + record.settingsFile;
+  const std::string diagnostics = "GIMP output:\n" + record.gimpOutput + "\nsettings after Apply:\n" + settingsAfterApply;
   ASSERT_FALSE(record.companionFailed) << diagnostics;
   ASSERT_TRUE(record.finished) << diagnostics;
   EXPECT_FALSE(windowDuringRepeat);
@@ -178,13 +186,13 @@ TEST_F(GimpInteractive, ApplyFromTheKeyboardThenRepeatThenClose) {
   EXPECT_EQ(apply.statuses, std::vector<int>{3}) << diagnostics;
   expectRaised(currentLayer(apply), TypedAmount, "applied");
 
-  // What the repeat run reads.
+  // What the repeat run reads, as the applying window left it.
   for (const std::string &line :
        {std::string("host_gimp\\Command=test_add"), std::string("host_gimp\\FilterName=Test Add"),
         std::string("host_gimp\\Arguments=") + std::to_string(TypedAmount),
         std::string("host_gimp\\FilterHash=") + filterHash(), std::string("host_gimp\\InputMode=1"),
         std::string("host_gimp\\OutputMode=0")})
-    EXPECT_NE(record.settingsFile.find(line + "\n"), std::string::npos) << line << "\n" << diagnostics;
+    EXPECT_NE(settingsAfterApply.find(line + "\n"), std::string::npos) << line << "\n" << settingsAfterApply;
 
   const CaseRecord &repeat = record.cases.at("repeat");
   EXPECT_EQ(repeat.statuses, std::vector<int>{3}) << diagnostics;
@@ -193,6 +201,8 @@ TEST_F(GimpInteractive, ApplyFromTheKeyboardThenRepeatThenClose) {
   const CaseRecord &closed = record.cases.at("close");
   EXPECT_EQ(closed.statuses, std::vector<int>{4}) << diagnostics;
   expectRaised(currentLayer(closed), 0, "closed");
+  // A window closed without a run leaves nothing to repeat.
+  EXPECT_NE(record.settingsFile.find("host_gimp\\Command=\n"), std::string::npos) << record.settingsFile;
 }
 
 // Without any display the interactive call cannot show a window: it

@@ -22,6 +22,7 @@ class QRadioButton;
 class QSettings;
 class QSpinBox;
 class QTabWidget;
+class VamoProcessor;
 
 class DialogSettings : public QDialog {
   Q_OBJECT
@@ -91,6 +92,12 @@ public:
   // the filter window sets it.
   static const QColor &hiddenFilterTextColor();
   static void setHiddenFilterTextColor(const QColor &color);
+
+  // Sends the plug-in log to its file (true) or to standard output. A log
+  // file left is closed only once `processor` (may be null) has no run
+  // going, cancelled runs included: a running filter may still be writing
+  // its messages to it.
+  static void setLogToFile(bool on, VamoProcessor *processor);
 
   // Text and base colours of check boxes in the dark theme.
   static QColor darkTextColor() { return QColor(255, 255, 255); }

@@ -11,7 +11,9 @@
 #define VAMO_PLUGIN_MAINWINDOW_H
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include <QIcon>
@@ -208,6 +210,9 @@ public:
   // The controls that a full-image run disables.
   std::vector<QWidget *> controlList;
   FiltersPresenter *presenter = nullptr;
+  // The log file that the teardown takes off the log while a run may still
+  // write to it; closed after the processor, which waits for its runs.
+  std::unique_ptr<std::FILE, int (*)(std::FILE *)> logFileAfterRuns{nullptr, &std::fclose};
   VamoProcessor processor;
   unsigned long lastDragPreviewTime = 0;
   // The quoting flags of the last applied filter's parameters (the

@@ -39,9 +39,11 @@ MainWindow::~MainWindow() {
   saveCurrentParameters();
   ParameterMemory::save();
   writeSettings();
-  // A thread still running may write to the log: its file is then left
-  // open until the process ends rather than closed under the writer.
-  if (PluginLog::fileMode() && !processor.hasActiveThread() && processor.unfinishedThreadCount() == 0)
+  // A run still going may write to the log file: it is closed only after
+  // the processor has waited for its runs.
+  if (processor.hasActiveThread() || processor.unfinishedThreadCount() > 0)
+    logFileAfterRuns.reset(PluginLog::leaveFileModeKeepingFile());
+  else if (PluginLog::fileMode())
     PluginLog::setFileMode(false);
   delete form;
   form = nullptr;

@@ -69,6 +69,16 @@ void PluginLog::setFileMode(bool on) {
   fileModeOn = on;
 }
 
+std::FILE *PluginLog::leaveFileModeKeepingFile() {
+  std::lock_guard<std::mutex> lock(logMutex);
+  if (!fileModeOn) return nullptr;
+  EngineBridge::messageStream(stdout);
+  std::FILE *const file = logFile;
+  logFile = nullptr;
+  fileModeOn = false;
+  return file;
+}
+
 void PluginLog::log(const QString &message, const QString &hint, bool blankLineBefore) {
   QString text = message;
   while (!text.isEmpty() && text.at(text.size() - 1).isSpace()) text.chop(1);

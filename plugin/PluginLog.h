@@ -3,6 +3,8 @@
 #ifndef VAMO_PLUGIN_PLUGINLOG_H
 #define VAMO_PLUGIN_PLUGINLOG_H
 
+#include <cstdio>
+
 #include <QString>
 
 class PluginLog {
@@ -10,6 +12,10 @@ public:
   // Switches between the log file (true) and standard output (false).
   static void setFileMode(bool on);
   static bool fileMode();
+  // Returns to standard output as setFileMode(false) does, but hands the
+  // open log file over instead of closing it (null when none was open): a
+  // run still going may be writing its messages to it.
+  static std::FILE *leaveFileModeKeepingFile();
   // Writes each line of the message (trailing white space removed) with
   // the prefix "[tag]./hint/ " (or "[tag] " without a hint).
   static void log(const QString &message, const QString &hint, bool blankLineBefore);

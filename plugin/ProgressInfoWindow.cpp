@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "plugin/HeadlessProcessor.h"
-#include "plugin/PluginLog.h"
+#include "plugin/ProgressInfoWidget.h"
 
 ProgressInfoWindow::ProgressInfoWindow(HeadlessProcessor *processor) : processor(processor) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("ProgressInfoWindow"));
@@ -59,7 +59,7 @@ ProgressInfoWindow::ProgressInfoWindow(HeadlessProcessor *processor) : processor
 
   setWindowTitle(tr("V'AMO-Qt Plug-in progression"));
   processor->setProgressWindowFlag(true);
-  label->setText(processor->filterName());
+  label->setText(QStringLiteral("%1").arg(processor->filterName()));
   progressBar->setRange(0, 100);
   progressBar->setValue(100);
   info->setText(QString());
@@ -77,7 +77,9 @@ void ProgressInfoWindow::showEvent(QShowEvent *event) {
   const QList<QScreen *> screens = QGuiApplication::screens();
   if (!screens.isEmpty()) {
     const QRect area = screens.first()->geometry();
-    move(area.center() - rect().center());
+    const QRect frame = frameGeometry();
+    move((area.left() + area.right()) / 2 - (frame.right() - frame.left()) / 2,
+         (area.top() + area.bottom()) / 2 - (frame.bottom() - frame.top()) / 2);
   }
   isShown = true;
 }
@@ -91,42 +93,20 @@ void ProgressInfoWindow::onCancelClicked(bool) {
 
 void ProgressInfoWindow::onProgress(float progress, int duration, ulong memory) {
   if (!isShown) return;
-  if (progress >= 0) {
-    progressBar->setRange(0, 100);
-    progressBar->setValue(static_cast<int>(progress));
-  } else {
-    progressBar->setRange(0, 100);
-    sweep = (sweep + 10) % 110;
-    progressBar->setValue(sweep);
-  }
-  QString elapsed;
-  const int seconds = duration / 1000;
-  if (seconds < 60) {
-    elapsed = tr("%1 seconds").arg(seconds);
-  } else {
-    elapsed = QString("%1:%2:%3")
-                  .arg(seconds / 3600)
-                  .arg((seconds / 60) % 60, 2, 10, QChar('0'))
-                  .arg(seconds % 60, 2, 10, QChar('0'));
-  }
-  if (memory >= 1024) {
-    const QString amount = memory < 1024UL * 1024UL ? tr("%1 KiB").arg(memory / 1024)
-                                                    : tr("%1 MiB").arg(memory / (1024 * 1024));
-    info->setText(tr("[Processing %1 | %2]").arg(elapsed, amount));
-  } else {
+  ProgressInfoWidget::showProgressOnBar(progressBar, progress);
+  const QString elapsed = ProgressInfoWidget::elapsedTimeText(duration, tr("%1 seconds"));
+  if (memory / 1024 == 0) {
     info->setText(tr("[Processing %1]").arg(elapsed));
+    return;
   }
+  const QString amount = memory < 1048576UL ? tr("%1 KiB").arg(memory / 1024) : tr("%1 MiB").arg(memory / 1048576);
+  info->setText(tr("[Processing %1 | %2]").arg(elapsed, amount));
 }
 
 void ProgressInfoWindow::onProcessingFinished(QString errorMessage) {
   if (!errorMessage.isEmpty()) {
-    // Without a screen nobody could close the box: the message goes to
-    // the log instead.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-      PluginLog::error(errorMessage);
-    else
-      QMessageBox::warning(this, tr("Error"), errorMessage);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), errorMessage, QMessageBox::Close, this);
+    box.exec();
   }
   close();
 }

@@ -34,7 +34,6 @@ private:
   QLabel *info;
   QPushButton *cancelButton;
   bool isShown = false;
-  int sweep = 0;
 };
 
 #endif

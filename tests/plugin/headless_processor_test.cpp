@@ -8,6 +8,8 @@
 #include <thread>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -330,12 +332,22 @@ TEST_F(HeadlessTest, ProgressWindowCancelStopsTheRun) {
   HeadlessProcessor processor(nullptr);
   ProgressInfoWindow window(&processor);
   QTimer::singleShot(50, &window, [&window] { window.onCancelClicked(true); });
+  // The run's error shows in a warning box, answered here.
+  QString boxText;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&boxText] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box) return;
+    boxText = box->text();
+    box->button(QMessageBox::Close)->click();
+  });
+  answer.start(10);
   processor.startProcessing();
   QCoreApplication::exec();
   EXPECT_FALSE(processor.processingCompletedProperly());
   EXPECT_EQ(pixels(), before);
-  // Without a screen the error goes to the log instead of a message box.
-  EXPECT_EQ(logText(), "[vamo_gimp_qt]./error/ Abort V'AMO interpreter (caught abort signal).\n");
+  EXPECT_EQ(boxText, QString("Abort V'AMO interpreter (caught abort signal)."));
+  EXPECT_EQ(logText(), "");
 }
 
 } // namespace

@@ -92,6 +92,19 @@ protected:
   }
   bool type(const std::string &text) const { return screen.xdotool({"type", "--delay", "60", text}); }
 
+  // Waits for a filter window, gives it the keyboard and waits until it
+  // has settled; its id, or "" with a failure.
+  std::string focusedWindow(const char *what) const {
+    const std::string window = screen.waitForWindow(title, 180000);
+    if (window.empty()) {
+      ADD_FAILURE() << what << " did not appear";
+      return window;
+    }
+    EXPECT_TRUE(focus(window)) << what;
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000)) << what;
+    return window;
+  }
+
   // Presses Alt+O until the window is gone, answering Yes to a close
   // question (asked when a preview still runs).
   bool okUntilClosed(const std::string &window) const {
@@ -125,13 +138,8 @@ TEST_F(GimpInteractive, ApplyFromTheKeyboardThenRepeatThenClose) {
   std::string settingsAfterApply;
   auto companion = [&](const std::string &resultPath) {
     // The applying window.
-    const std::string window = screen.waitForWindow(title, 180000);
-    if (window.empty()) {
-      ADD_FAILURE() << "the filter window did not appear";
-      return false;
-    }
-    EXPECT_TRUE(focus(window));
-    EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+    const std::string window = focusedWindow("the applying window");
+    if (window.empty()) return false;
     EXPECT_TRUE(keys({"ctrl+f"}));
     EXPECT_TRUE(type("Test Add"));
     EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
@@ -162,13 +170,7 @@ TEST_F(GimpInteractive, ApplyFromTheKeyboardThenRepeatThenClose) {
     if (settingsAfterApply.empty())
       settingsAfterApply = TestUtil::readFile(home + "/.config/VamoQt/vamo_qt.conf");
     // The cancelled window.
-    const std::string second = screen.waitForWindow(title, 180000);
-    if (second.empty()) {
-      ADD_FAILURE() << "the second filter window did not appear";
-      return false;
-    }
-    EXPECT_TRUE(focus(second));
-    EXPECT_TRUE(screen.waitUntilSettled(second, 60000));
+    if (focusedWindow("the cancelled window").empty()) return false;
     EXPECT_TRUE(keys({"ctrl+w"}));
     if (!screen.waitUntilGone(title, 60000)) {
       ADD_FAILURE() << "the Close key did not close the window";

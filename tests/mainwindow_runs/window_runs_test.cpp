@@ -59,6 +59,14 @@ protected:
     openWindow();
   }
   QString amount() const { return window->form->filterParams->valueTexts().value(0); }
+  // Selects the filter, waits for its preview, applies it and waits for
+  // the run and the preview that follows it.
+  void selectAndApply(const char *name) {
+    select(hashOf(name));
+    ASSERT_TRUE(waitForIdle());
+    window->onApplyClicked();
+    ASSERT_TRUE(waitForIdle());
+  }
   // The driver's pattern of seed 3 raised by `amount`, clamped.
   void expectRaisedBy(int raise) {
     for (int y = 0; y < 30; y += 7)
@@ -106,10 +114,7 @@ TEST_F(WindowRuns, ApplyThenOkRunsOnce) {
 }
 
 TEST_F(WindowRuns, ApplyChangeThenOkRunsAgainAndClosesWhenDone) {
-  select(hashOf("Add Value"));
-  ASSERT_TRUE(waitForIdle());
-  window->onApplyClicked();
-  ASSERT_TRUE(waitForIdle());
+  selectAndApply("Add Value");
   // A change brings a preview, after which OK runs the filter again.
   window->form->filterParams->assignValues({"20"}, true);
   EXPECT_TRUE(window->okRunsFilter);
@@ -125,10 +130,7 @@ TEST_F(WindowRuns, ApplyChangeThenOkRunsAgainAndClosesWhenDone) {
 
 TEST_F(WindowRuns, OkWhoseRunFailsShowsTheErrorAndClosesNotAccepted) {
   // An earlier Apply does not make a failed OK accepted.
-  select(hashOf("Add Value"));
-  ASSERT_TRUE(waitForIdle());
-  window->onApplyClicked();
-  ASSERT_TRUE(waitForIdle());
+  selectAndApply("Add Value");
   select(hashOf("Fails"));
   ASSERT_TRUE(waitForIdle());
 
@@ -205,21 +207,15 @@ TEST_F(WindowRuns, PreviewSizeFollowsTheLayerAfterApply) {
   EXPECT_EQ(window->form->previewWidget->fullImageSize(), QSize(40, 30));
   EXPECT_EQ(previews.count(), before + 1); // a new preview in every case
 
-  select(hashOf("Crop"));
-  ASSERT_TRUE(waitForIdle());
-  before = previews.count();
-  window->onApplyClicked();
-  ASSERT_TRUE(waitForIdle());
+  before = previews.count() + 1; // with the Crop filter's own preview
+  selectAndApply("Crop");
   EXPECT_EQ(window->form->previewWidget->fullImageSize(), QSize(20, 15));
   EXPECT_EQ(previews.count(), before + 1);
 }
 
 TEST_F(WindowRuns, RepeatRecordKeepsTheAppliedFilter) {
   const QString applied = hashOf("Add Value");
-  select(applied);
-  ASSERT_TRUE(waitForIdle());
-  window->onApplyClicked();
-  ASSERT_TRUE(waitForIdle());
+  selectAndApply("Add Value");
   select(hashOf("Counter"));
   ASSERT_TRUE(waitForIdle());
   EXPECT_EQ(window->processor.lastAppliedFilterHash(), applied);

@@ -1,13 +1,22 @@
 // Registration of "plug-in-vamo-qt" and dispatch of the three run modes.
 #include "plugin/HostRun.h"
 
+#include <string>
+#include <vector>
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QSettings>
 #include <QTimer>
 
+#include "plugin/DialogSettings.h"
 #include "plugin/GimpHost.h"
 #include "plugin/HeadlessProcessor.h"
 #include "plugin/HeadlessServices.h"
 #include "plugin/HostState.h"
+#include "plugin/LanguageTable.h"
+#include "plugin/MainWindow.h"
 #include "plugin/Platform.h"
 #include "plugin/PluginIdentity.h"
 #include "plugin/PluginLog.h"
@@ -37,11 +46,37 @@ void runNonInteractive(int inputMode, int outputMode, const char *command) {
 }
 
 void runInteractive() {
-  Platform::prepareInteractiveEnvironment();
-  // The filter window is not part of this build: nothing is applied.
-  PluginLog::error(QStringLiteral("The filter window is not available in this build; "
-                                  "use the non-interactive or the repeat run."));
-  hostRunSucceeded = false;
+  const std::string executable = Platform::prepareInteractiveEnvironment();
+  if (!Platform::displayReachable()) {
+    // Without a display the window could never be answered.
+    PluginLog::error(QStringLiteral("Cannot open the filter window: no display is available"));
+    hostRunSucceeded = false;
+    return;
+  }
+  // QApplication keeps a reference to argc and the argument strings.
+  static int argc = 1;
+  static std::vector<char> argument;
+  static char *argv[2] = {nullptr, nullptr};
+  const std::string first = executable.empty() ? std::string("vamo_qt") : executable;
+  argument.assign(first.begin(), first.end());
+  argument.push_back(0);
+  argv[0] = argument.data();
+  auto *app = new QApplication(argc, argv);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":resources/vamo_hat.png")));
+  HeadlessServices::applySettingsIdentity();
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+  DialogSettings::readSettings(false);
+  LanguageTable::loadTranslations();
+  {
+    MainWindow window(nullptr);
+    if (QSettings().value(QStringLiteral("Config/MainWindowMaximized"), false).toBool())
+      window.showMaximized();
+    else
+      window.show();
+    QApplication::exec();
+    hostRunSucceeded = window.isAccepted();
+  }
+  delete app;
 }
 
 } // namespace

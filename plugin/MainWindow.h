@@ -10,7 +10,9 @@
 #ifndef VAMO_PLUGIN_MAINWINDOW_H
 #define VAMO_PLUGIN_MAINWINDOW_H
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "plugin/CurrentFilter.h"
+#include "plugin/RunRequest.h"
 #include "plugin/VamoProcessor.h"
 #include "plugin/VamoQt.h"
 #include "plugin/ZoomConstraint.h"
@@ -149,6 +153,11 @@ public:
   // ---- Catalogue and updates (MainWindowCatalog.cpp) ----
   void rebuildFilterCatalog();
   void updateFiltersNow(int ageLimitHours, bool useNetwork);
+  // The question about the older plug-in's faves; sets importOlderFaves.
+  void askAboutOlderFaves();
+  // A manual update: progress shown when using the network; its end goes
+  // to onUpdateDownloadsFinished.
+  void startManualUpdate(int ageLimitHours, bool useNetwork);
 
   // ---- Presentation (MainWindowPresentation.cpp) ----
   void presentCurrentFilter(bool resetZoom);
@@ -156,10 +165,32 @@ public:
   void applyZoomConstraint();
   // The zoom rule of the current filter: Free without a filter.
   ZoomConstraint zoomConstraintOfCurrentFilter() const;
+  // Whether the zoom selector warns that the preview is not at the
+  // current filter's zoom.
+  bool zoomWarningNeeded() const;
+  // The input, output and preview modes selected without notification.
+  void selectModesQuietly(const VamoQt::InOutState &state);
+  // Puts the parameters' widgets right after the filter tree in the Tab
+  // order, in grid order.
+  void chainParameterFocus();
 
   // ---- Runs (MainWindowRuns.cpp) ----
   void applyToImage();
   void enableControls(bool on);
+  // Marks the saved preview invalid and asks for a new preview.
+  void requestPreviewUpdate();
+  // A request of `kind` for the filter, with the modes and message mode.
+  RunRequest baseRequest(int kind, const CurrentFilter &filter) const;
+  // The processor's status values and visibility states into the
+  // parameters, without notification.
+  void takeStatusFromProcessor();
+  // A command that a run can use: neither empty nor "_none_".
+  static bool isRunnableCommand(const QString &command);
+  // Whether a move of a burst keypoint at `time` (ms) starts a preview in
+  // the GUI thread, given the last preview durations (ms, newest last)
+  // and the time of the last such preview.
+  static bool keypointBurstPreviewAllowed(const std::deque<int> &durations, std::uint64_t time,
+                                          std::uint64_t lastTime);
 
   static bool accepted;
 

@@ -210,7 +210,7 @@ void MainWindow::writeSettings() {
   settings.setValue(QStringLiteral("LastExecution/vamo_version"), CommandLibraryVersion);
   settings.setValue(lastExecutionKey("Command"), processor.lastAppliedCommand());
   settings.setValue(lastExecutionKey("FilterName"), processor.lastAppliedFilterName());
-  settings.setValue(lastExecutionKey("FilterHash"), processor.request().filterHash);
+  settings.setValue(lastExecutionKey("FilterHash"), processor.lastAppliedFilterHash());
   settings.setValue(lastExecutionKey("Arguments"), processor.lastAppliedArguments());
   settings.setValue(lastExecutionKey("VamoStatus"), processor.lastAppliedStatusValues());
   settings.setValue(lastExecutionKey("QuotedParameters"), processor.lastAppliedQuotedParameters());

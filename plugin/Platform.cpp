@@ -51,11 +51,15 @@ std::string prepareInteractiveEnvironment() {
   return resolved;
 }
 
-void ensureGuiPlatform() {
-  if (std::getenv("QT_QPA_PLATFORM")) return;
+bool displayReachable() {
+  if (std::getenv("QT_QPA_PLATFORM")) return true;
   const char *display = std::getenv("DISPLAY");
   const char *wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return (display && *display) || (wayland && *wayland);
+}
+
+void ensureGuiPlatform() {
+  if (!displayReachable()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 } // namespace Platform

@@ -16,6 +16,10 @@ std::string executablePath();
 // cannot be had.
 std::string prepareInteractiveEnvironment();
 
+// Whether a graphical Qt application can show windows to the user: a
+// platform was chosen explicitly, or an X11 or Wayland display is named.
+bool displayReachable();
+
 // Lets a graphical Qt application start where no display is reachable by
 // choosing the off-screen platform (unless a platform was chosen already).
 void ensureGuiPlatform();

@@ -126,6 +126,7 @@ void VamoProcessor::launch() {
     lastAppliedCommandText = r.command;
     lastAppliedArgumentsText = r.arguments;
     lastAppliedEnvironmentText = environment;
+    lastAppliedFilterHashText = r.filterHash;
     lastAppliedInput = r.inputMode;
     lastAppliedOutput = r.outputMode;
     lastAppliedPreview = r.previewMode;
@@ -233,6 +234,7 @@ void VamoProcessor::onApplyThreadFinished() {
     lastAppliedFilterNameText.clear();
     lastAppliedCommandText.clear();
     lastAppliedArgumentsText.clear();
+    lastAppliedFilterHashText.clear();
     releaseCurrentThread();
     emit fullImageProcessingFailed(failure);
     return;

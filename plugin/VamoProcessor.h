@@ -44,6 +44,9 @@ public:
   const QStringList &lastAppliedStatusValues() const { return lastAppliedStatusValueList; }
   const QString &lastAppliedQuotedParameters() const { return lastAppliedQuotedParametersText; }
   const QString &lastAppliedEnvironment() const { return lastAppliedEnvironmentText; }
+  // The hash of the filter of the last full-image run (not of a later
+  // preview): the repeat run files its new values under it.
+  const QString &lastAppliedFilterHash() const { return lastAppliedFilterHashText; }
   VamoQt::InputMode lastAppliedInputMode() const { return lastAppliedInput; }
   VamoQt::OutputMode lastAppliedOutputMode() const { return lastAppliedOutput; }
   VamoQt::PreviewMode lastAppliedPreviewMode() const { return lastAppliedPreview; }
@@ -118,6 +121,7 @@ private:
   QStringList lastAppliedStatusValueList;
   QString lastAppliedQuotedParametersText;
   QString lastAppliedEnvironmentText;
+  QString lastAppliedFilterHashText;
   VamoQt::InputMode lastAppliedInput = VamoQt::InputMode::Unset;
   VamoQt::OutputMode lastAppliedOutput = VamoQt::OutputMode::Unset;
   VamoQt::PreviewMode lastAppliedPreview = VamoQt::PreviewMode::Unset;

@@ -154,7 +154,8 @@ std::string GimpSession::escape(const std::string &text) {
   return out;
 }
 
-SessionRecord GimpSession::run(const std::string &scenario, const std::string &settings) {
+SessionRecord GimpSession::run(const std::string &scenario, const std::string &settings,
+                               const SessionOptions &options) {
   SessionRecord record;
   const std::string home = TestUtil::makeTempFolder("vamo_gimp_test");
   const std::string profile = home + "/gimp";
@@ -163,7 +164,9 @@ SessionRecord GimpSession::run(const std::string &scenario, const std::string &s
   std::filesystem::create_directories(home + "/.cache");
   install(VAMO_PLUGIN_EXECUTABLE, profile + "/plug-ins/vamo_qt");
   install(VAMO_DRIVER_EXECUTABLE, profile + "/plug-ins/vamo_test_driver");
-  if (!settings.empty()) TestUtil::writeFile(home + "/.config/VamoQt/vamo_qt.conf", settings);
+  const std::string settingsPath = home + "/.config/VamoQt/vamo_qt.conf";
+  if (!settings.empty()) TestUtil::writeFile(settingsPath, settings);
+  for (const auto &file : options.homeFiles) TestUtil::writeFile(home + "/" + file.first, file.second);
   const std::string scenarioPath = home + "/scenario.txt";
   const std::string resultPath = home + "/result.txt";
   const std::string outputPath = home + "/gimp-output.txt";
@@ -171,13 +174,19 @@ SessionRecord GimpSession::run(const std::string &scenario, const std::string &s
 
   // The child's environment: ours with a private home and profile.
   std::vector<std::string> environment;
-  const std::vector<std::pair<std::string, std::string>> overrides = {
+  std::vector<std::pair<std::string, std::string>> overrides = {
       {"HOME", home},
       {"GIMP2_DIRECTORY", profile},
       {"XDG_CONFIG_HOME", home + "/.config"},
       {"XDG_CACHE_HOME", home + "/.cache"},
       {"QT_QPA_PLATFORM", "offscreen"},
   };
+  for (const auto &o : options.environment) {
+    bool found = false;
+    for (auto &existing : overrides)
+      if (existing.first == o.first) existing.second = o.second, found = true;
+    if (!found) overrides.push_back(o);
+  }
   for (char **entry = environ; *entry; ++entry) {
     const std::string item = *entry;
     const std::string key = item.substr(0, item.find('='));
@@ -185,7 +194,8 @@ SessionRecord GimpSession::run(const std::string &scenario, const std::string &s
     for (const auto &o : overrides) replaced = replaced || o.first == key;
     if (!replaced) environment.push_back(item);
   }
-  for (const auto &o : overrides) environment.push_back(o.first + "=" + o.second);
+  for (const auto &o : overrides)
+    if (!o.second.empty()) environment.push_back(o.first + "=" + o.second);
   std::vector<char *> envp;
   for (std::string &item : environment) envp.push_back(&item[0]);
   envp.push_back(nullptr);
@@ -206,8 +216,13 @@ SessionRecord GimpSession::run(const std::string &scenario, const std::string &s
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, "gimp-console-2.10", &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  bool companionFailed = false;
   if (spawned == 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(420);
+    if (options.companion && !options.companion(resultPath)) {
+      companionFailed = true;
+      kill(pid, SIGKILL);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
     int status = 0;
     for (;;) {
       const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -221,9 +236,11 @@ SessionRecord GimpSession::run(const std::string &scenario, const std::string &s
     }
     record = parse(TestUtil::readFile(resultPath));
   }
+  record.companionFailed = companionFailed;
   record.gimpOutput = TestUtil::readFile(outputPath);
   record.logFile = TestUtil::readFile(home + "/.config/vamo/vamo_qt_log");
   record.paramsFile = TestUtil::readFile(home + "/.config/vamo/vamo_qt_params.dat");
+  record.settingsFile = TestUtil::readFile(settingsPath);
   TestUtil::removeTree(home);
   return record;
 }

@@ -5,6 +5,7 @@
 #ifndef VAMO_TESTS_PLUGIN_GIMPSESSION_H
 #define VAMO_TESTS_PLUGIN_GIMPSESSION_H
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,21 @@ struct SessionRecord {
   std::string gimpOutput;         // GIMP's standard output and error
   std::string logFile;            // the plug-in's log file, when written
   std::string paramsFile;         // the plug-in's parameter memory, when written
+  std::string settingsFile;       // the plug-in's settings file after the run
+  bool companionFailed = false;   // the companion returned false (GIMP was stopped)
+};
+
+// What a session may change beyond the scenario and the settings.
+struct SessionOptions {
+  // Environment entries for GIMP; an empty value removes the variable.
+  std::vector<std::pair<std::string, std::string>> environment;
+  // Files written into the private home before GIMP starts (path relative
+  // to the home, text).
+  std::map<std::string, std::string> homeFiles;
+  // Runs in the test's thread while GIMP runs, given the result file's
+  // path; when it returns false GIMP is stopped.
+  std::function<bool(const std::string &resultPath)> companion;
+  int timeoutSeconds = 420;
 };
 
 class GimpSession {
@@ -54,7 +70,8 @@ public:
 
   // Runs the scenario (the driver's command lines) in one GIMP start.
   // `settings` is the text of the plug-in's settings file (may be empty).
-  static SessionRecord run(const std::string &scenario, const std::string &settings = std::string());
+  static SessionRecord run(const std::string &scenario, const std::string &settings = std::string(),
+                           const SessionOptions &options = SessionOptions());
 };
 
 #endif

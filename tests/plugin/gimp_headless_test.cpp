@@ -67,7 +67,7 @@ TEST(GimpHeadless, RegistrationRunModesAndOutputModes) {
   std::ostringstream scenario;
   scenario << "info\n";
   for (const char *name :
-       {"empty", "newlayers", "newactive", "newimage", "badrunmode", "interactive", "nolayers", "norepeat"})
+       {"empty", "newlayers", "newactive", "newimage", "badrunmode", "nolayers", "norepeat"})
     scenario << "case " << name << "\n" << twoLayerImage;
   std::string text = scenario.str();
   auto addCall = [&text](const std::string &caseName, const std::string &call) {
@@ -81,7 +81,6 @@ TEST(GimpHeadless, RegistrationRunModesAndOutputModes) {
   addCall("newactive", "call 1 1 2");
   addCall("newimage", "call 1 1 3");
   addCall("badrunmode", "call 3 1 0");
-  addCall("interactive", "call 0 1 0");
   addCall("nolayers", "call 1 0 0");
   addCall("norepeat", "call 2 1 0");
   const SessionRecord record = GimpSession::run(text);
@@ -164,7 +163,7 @@ TEST(GimpHeadless, RegistrationRunModesAndOutputModes) {
   }
   // Run modes that do nothing return cancel; so does a repeat run with
   // nothing to repeat.
-  for (const char *name : {"badrunmode", "interactive", "norepeat"}) {
+  for (const char *name : {"badrunmode", "norepeat"}) {
     const CaseRecord &c = record.cases.at(name);
     EXPECT_EQ(c.statuses, std::vector<int>{4}) << name;
     const DumpImage &image = currentImage(c);

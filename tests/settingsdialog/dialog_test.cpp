@@ -330,7 +330,8 @@ TEST_F(DialogInWindowTest, UpdateButtonWaitsForTheEndOfAnUpdate) {
   EXPECT_FALSE(update->isEnabled());
   update->click();
   EXPECT_FALSE(update->isEnabled());
-  emit Updater::instance()->updateIsDone(1);
+  // Nothing downloaded: the window asks nothing.
+  emit Updater::instance()->updateIsDone(2);
   EXPECT_TRUE(update->isEnabled());
 }
 

@@ -1,0 +1,226 @@
+// The filter window on the real GIMP, used from the keyboard only. GIMP runs
+// in batch mode with a private profile; the test driver calls the plug-in
+// interactively on a layer of known pixels while this test types into the
+// window on its own Xvfb display with xdotool. The user's command file
+// defines the filter used: one int parameter added to every channel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <QCryptographicHash>
+
+#include "GimpSession.h"
+#include "TestUtil.h"
+#include "VirtualScreen.h"
+#include "plugin/PluginIdentity.h"
+
+namespace {
+
+// One int parameter, default 10; adds it to every channel, clamped at 255.
+const char *const UserCommands = "#@gui ____\n"
+                                 "#@gui Test Add : test_add, test_add\n"
+                                 "#@gui : Amount = int(10,0,100)\n"
+                                 "test_add :\n"
+                                 "  + $1 c 0,255\n";
+
+const char *const OneLayer = "image 4 3 rgb\n"
+                             "layer Background 4 3 rgb 0 0 100 28 1 3\n";
+
+const int Seed = 3;
+const int TypedAmount = 40;
+
+std::string filterHash() {
+  return QCryptographicHash::hash(QByteArray("Test Addtest_addtest_add"), QCryptographicHash::Md5)
+      .toHex()
+      .toStdString();
+}
+
+const DumpLayer *currentLayer(const CaseRecord &record) {
+  if (record.dumps.empty()) return nullptr;
+  for (const DumpImage &image : record.dumps.front())
+    if (image.current && !image.layers.empty()) return &image.layers.front();
+  return nullptr;
+}
+
+// Every channel of the pattern raised by `amount`, clamped at 255.
+void expectRaised(const DumpLayer *layer, int amount, const std::string &what) {
+  ASSERT_NE(layer, nullptr) << what;
+  ASSERT_EQ(layer->width, 4) << what;
+  ASSERT_EQ(layer->height, 3) << what;
+  ASSERT_EQ(layer->channels, 3) << what;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(layer->at(x, y, c), std::min(255, GimpSession::pattern(Seed, x, y, c) + amount))
+            << what << " at " << x << "," << y << "," << c;
+}
+
+bool resultHas(const std::string &resultPath, const std::string &line) {
+  return TestUtil::readFile(resultPath).find(line + "\n") != std::string::npos;
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class GimpInteractive : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char *program : {"gimp-console-2.10", "Xvfb", "xdotool"})
+      if (!VirtualScreen::inPath(program)) GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(screen.start()) << "no Xvfb display could be started";
+    title = VirtualScreen::exactPattern(pluginFullName().toStdString());
+  }
+
+  SessionOptions options(std::function<bool(const std::string &)> companion) const {
+    SessionOptions o;
+    o.environment = {{"DISPLAY", screen.display()}, {"QT_QPA_PLATFORM", ""}};
+    o.homeFiles = {{".vamo", UserCommands}};
+    o.companion = std::move(companion);
+    o.timeoutSeconds = 600;
+    return o;
+  }
+
+  // Gives the window the keyboard (there is no window manager to do it).
+  bool focus(const std::string &window) const { return screen.xdotool({"windowfocus", "--sync", window}); }
+  bool keys(std::initializer_list<const char *> names) const {
+    std::vector<std::string> arguments = {"key", "--delay", "60"};
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    return screen.xdotool(arguments);
+  }
+  bool type(const std::string &text) const { return screen.xdotool({"type", "--delay", "60", text}); }
+
+  // Waits for a filter window, gives it the keyboard and waits until it
+  // has settled; its id, or "" with a failure.
+  std::string focusedWindow(const char *what) const {
+    const std::string window = screen.waitForWindow(title, 180000);
+    if (window.empty()) {
+      ADD_FAILURE() << what << " did not appear";
+      return window;
+    }
+    EXPECT_TRUE(focus(window)) << what;
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000)) << what;
+    return window;
+  }
+
+  // Presses Alt+O until the window is gone, answering Yes to a close
+  // question (asked when a preview still runs).
+  bool okUntilClosed(const std::string &window) const {
+    const std::string question = VirtualScreen::exactPattern("Confirmation");
+    for (int round = 0; round < 400; ++round) {
+      if (screen.windows(title).empty()) return true;
+      const std::vector<std::string> asked = screen.windows(question);
+      if (!asked.empty()) {
+        focus(asked.front());
+        keys({"alt+y"});
+      } else {
+        focus(window);
+        keys({"alt+o"});
+      }
+      pause(300);
+    }
+    return false;
+  }
+
+  VirtualScreen screen;
+  std::string title;
+};
+
+// Search, tree, a parameter typed in, Apply, OK: the layer gets the typed
+// amount, the settings keep the run for the repeat run, which gives the same
+// pixels on a fresh image without a window; the Close key cancels.
+TEST_F(GimpInteractive, ApplyFromTheKeyboardThenRepeatThenClose) {
+  const std::string scenario = std::string("case apply\n") + OneLayer + "call 0 1 0\ndump\n" + "case repeat\n" +
+                               OneLayer + "call 2 1 0\ndump\n" + "case close\n" + OneLayer + "call 0 1 0\ndump\n";
+  bool windowDuringRepeat = false;
+  std::string settingsAfterApply;
+  auto companion = [&](const std::string &resultPath) {
+    // The applying window.
+    const std::string window = focusedWindow("the applying window");
+    if (window.empty()) return false;
+    EXPECT_TRUE(keys({"ctrl+f"}));
+    EXPECT_TRUE(type("Test Add"));
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+    // Into the tree, onto the filter, chosen with Return.
+    EXPECT_TRUE(keys({"Tab", "Down", "Return"}));
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+    // The parameter's slider, then its spin box: the new value, confirmed.
+    EXPECT_TRUE(keys({"Tab", "Tab", "ctrl+a"}));
+    EXPECT_TRUE(type(std::to_string(TypedAmount)));
+    EXPECT_TRUE(keys({"Return"}));
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+    EXPECT_TRUE(keys({"alt+a"}));
+    if (!okUntilClosed(window)) {
+      ADD_FAILURE() << "the filter window did not close";
+      return false;
+    }
+    // The settings the applying window left, once its call has returned;
+    // the repeat run opens no filter window.
+    const std::string home = resultPath.substr(0, resultPath.rfind('/'));
+    while (!resultHas(resultPath, "case close")) {
+      if (settingsAfterApply.empty() && resultHas(resultPath, "case repeat"))
+        settingsAfterApply = TestUtil::readFile(home + "/.config/VamoQt/vamo_qt.conf");
+      if (!screen.windows(title).empty()) windowDuringRepeat = true;
+      if (resultHas(resultPath, "done")) return true;
+      pause(100);
+    }
+    // The next window writes its settings only when it closes.
+    if (settingsAfterApply.empty())
+      settingsAfterApply = TestUtil::readFile(home + "/.config/VamoQt/vamo_qt.conf");
+    // The cancelled window.
+    if (focusedWindow("the cancelled window").empty()) return false;
+    EXPECT_TRUE(keys({"ctrl+w"}));
+    if (!screen.waitUntilGone(title, 60000)) {
+      ADD_FAILURE() << "the Close key did not close the window";
+      return false;
+    }
+    return true;
+  };
+  const SessionRecord record = GimpSession::run(scenario, std::string(), options(companion));
+  const std::string diagnostics = "GIMP output:\n" + record.gimpOutput + "\nsettings after Apply:\n" + settingsAfterApply;
+  ASSERT_FALSE(record.companionFailed) << diagnostics;
+  ASSERT_TRUE(record.finished) << diagnostics;
+  EXPECT_FALSE(windowDuringRepeat);
+
+  const CaseRecord &apply = record.cases.at("apply");
+  EXPECT_EQ(apply.statuses, std::vector<int>{3}) << diagnostics;
+  expectRaised(currentLayer(apply), TypedAmount, "applied");
+
+  // What the repeat run reads, as the applying window left it.
+  for (const std::string &line :
+       {std::string("host_gimp\\Command=test_add"), std::string("host_gimp\\FilterName=Test Add"),
+        std::string("host_gimp\\Arguments=") + std::to_string(TypedAmount),
+        std::string("host_gimp\\FilterHash=") + filterHash(), std::string("host_gimp\\InputMode=1"),
+        std::string("host_gimp\\OutputMode=0")})
+    EXPECT_NE(settingsAfterApply.find(line + "\n"), std::string::npos) << line << "\n" << settingsAfterApply;
+
+  const CaseRecord &repeat = record.cases.at("repeat");
+  EXPECT_EQ(repeat.statuses, std::vector<int>{3}) << diagnostics;
+  expectRaised(currentLayer(repeat), TypedAmount, "repeated");
+
+  const CaseRecord &closed = record.cases.at("close");
+  EXPECT_EQ(closed.statuses, std::vector<int>{4}) << diagnostics;
+  expectRaised(currentLayer(closed), 0, "closed");
+  // A window closed without a run leaves nothing to repeat.
+  EXPECT_NE(record.settingsFile.find("host_gimp\\Command=\n"), std::string::npos) << record.settingsFile;
+}
+
+// Without any display the interactive call cannot show a window: it
+// returns cancel at once and leaves the layer alone.
+TEST_F(GimpInteractive, NoDisplayReturnsCancel) {
+  const std::string scenario = std::string("case nodisplay\n") + OneLayer + "call 0 1 0\ndump\n";
+  SessionOptions o = options(nullptr);
+  o.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+  o.timeoutSeconds = 300;
+  const SessionRecord record = GimpSession::run(scenario, std::string(), o);
+  ASSERT_TRUE(record.finished) << record.gimpOutput;
+  const CaseRecord &c = record.cases.at("nodisplay");
+  EXPECT_EQ(c.statuses, std::vector<int>{4});
+  expectRaised(currentLayer(c), 0, "unchanged");
+  EXPECT_NE(record.gimpOutput.find("Cannot open the filter window: no display is available"), std::string::npos)
+      << record.gimpOutput;
+}
+
+} // namespace

@@ -225,6 +225,13 @@ template <typename T> T *namedLayout(const char *name, QWidget *parent = nullptr
   return layout;
 }
 
+// A new named widget added to a box layout.
+template <typename T> T *addTo(QBoxLayout *layout, QWidget *parent, const char *name) {
+  T *widget = named<T>(parent, name);
+  layout->addWidget(widget);
+  return widget;
+}
+
 // A picture above its radio button.
 QVBoxLayout *pictureColumn(const char *name, ClickableLabel *picture, const QString &path, QRadioButton *radio) {
   auto *column = namedLayout<QVBoxLayout>(name);
@@ -241,8 +248,7 @@ DialogSettings::DialogSettings(QWidget *parent) : QDialog(parent) {
   setWindowTitle(tr("Settings"));
   if (parent) setWindowIcon(parent->window()->windowIcon());
   adjustSize();
-  pbUpdate->setIcon(darkThemeOn ? IconProvider::darkThemeIcon(QStringLiteral("view-refresh"))
-                                : QIcon(QStringLiteral(":/icons/view-refresh.png")));
+  pbUpdate->setIcon(IconProvider::themeIcon(QStringLiteral("view-refresh")));
   fillChoices();
   showPreferences();
   connectControls();
@@ -266,8 +272,7 @@ void DialogSettings::buildForm() {
   verticalLayout2->addWidget(tabWidget);
   auto *buttonRow = namedLayout<QHBoxLayout>("horizontalLayout");
   buttonRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  pbOk = named<QPushButton>(this, "pbOk");
-  buttonRow->addWidget(pbOk);
+  pbOk = addTo<QPushButton>(buttonRow, this, "pbOk");
   verticalLayout2->addLayout(buttonRow);
   translateForm();
 }
@@ -297,18 +302,14 @@ void DialogSettings::buildInterfaceTab() {
 
   groupBoxTheme = named<QGroupBox>(interfaceTab, "groupBox_3");
   auto *themeColumn = namedLayout<QVBoxLayout>("verticalLayout_3", groupBoxTheme);
-  rbDefaultTheme = named<QRadioButton>(groupBoxTheme, "rbDefaultTheme");
-  themeColumn->addWidget(rbDefaultTheme);
-  rbDarkTheme = named<QRadioButton>(groupBoxTheme, "rbDarkTheme");
-  themeColumn->addWidget(rbDarkTheme);
-  labelRestart = named<QLabel>(groupBoxTheme, "label");
-  themeColumn->addWidget(labelRestart);
+  rbDefaultTheme = addTo<QRadioButton>(themeColumn, groupBoxTheme, "rbDefaultTheme");
+  rbDarkTheme = addTo<QRadioButton>(themeColumn, groupBoxTheme, "rbDarkTheme");
+  labelRestart = addTo<QLabel>(themeColumn, groupBoxTheme, "label");
   grid->addWidget(groupBoxTheme, 0, 1);
 
   groupBoxLanguage = named<QGroupBox>(interfaceTab, "groupBox_5");
   auto *languageColumn = namedLayout<QVBoxLayout>("verticalLayout_7", groupBoxLanguage);
-  languageSelector = named<LanguageSelectionWidget>(groupBoxLanguage, "languageSelector");
-  languageColumn->addWidget(languageSelector);
+  languageSelector = addTo<LanguageSelectionWidget>(languageColumn, groupBoxLanguage, "languageSelector");
   grid->addWidget(groupBoxLanguage, 1, 1);
 
   auto *bottomRow = namedLayout<QHBoxLayout>("horizontalLayout_4");
@@ -325,8 +326,7 @@ void DialogSettings::buildInterfaceTab() {
   bottomRow->addWidget(groupBoxPreview);
   groupBoxDialogs = named<QGroupBox>(interfaceTab, "groupBox_4");
   auto *dialogsColumn = namedLayout<QVBoxLayout>("verticalLayout_6", groupBoxDialogs);
-  cbNativeColorDialogs = named<QCheckBox>(groupBoxDialogs, "cbNativeColorDialogs");
-  dialogsColumn->addWidget(cbNativeColorDialogs);
+  cbNativeColorDialogs = addTo<QCheckBox>(dialogsColumn, groupBoxDialogs, "cbNativeColorDialogs");
   bottomRow->addWidget(groupBoxDialogs);
   grid->addLayout(bottomRow, 2, 0, 1, 2);
 }
@@ -335,18 +335,14 @@ void DialogSettings::buildOtherTab() {
   auto *grid = namedLayout<QGridLayout>("gridLayout_3", otherTab);
   groupBoxUpdates = named<QGroupBox>(otherTab, "groupBox");
   auto *updatesRow = namedLayout<QHBoxLayout>("horizontalLayout_2", groupBoxUpdates);
-  cbUpdatePeriodicity = named<QComboBox>(groupBoxUpdates, "cbUpdatePeriodicity");
-  updatesRow->addWidget(cbUpdatePeriodicity);
-  pbUpdate = named<QPushButton>(groupBoxUpdates, "pbUpdate");
-  updatesRow->addWidget(pbUpdate);
+  cbUpdatePeriodicity = addTo<QComboBox>(updatesRow, groupBoxUpdates, "cbUpdatePeriodicity");
+  pbUpdate = addTo<QPushButton>(updatesRow, groupBoxUpdates, "pbUpdate");
   grid->addWidget(groupBoxUpdates, 0, 0);
   grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
   groupBoxMessages = named<QGroupBox>(otherTab, "groupBox_7");
   auto *messagesColumn = namedLayout<QVBoxLayout>("verticalLayout_8", groupBoxMessages);
-  outputMessages = named<QComboBox>(groupBoxMessages, "outputMessages");
-  messagesColumn->addWidget(outputMessages);
-  cbNotifyFailedUpdate = named<QCheckBox>(groupBoxMessages, "cbNotifyFailedUpdate");
-  messagesColumn->addWidget(cbNotifyFailedUpdate);
+  outputMessages = addTo<QComboBox>(messagesColumn, groupBoxMessages, "outputMessages");
+  cbNotifyFailedUpdate = addTo<QCheckBox>(messagesColumn, groupBoxMessages, "cbNotifyFailedUpdate");
   grid->addWidget(groupBoxMessages, 1, 0);
   grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
 }

@@ -19,17 +19,12 @@
 #include <QToolButton>
 
 #include "BlockedRun.h"
+#include "WidgetLookup.h"
 #include "plugin/HeadlessProcessor.h"
 #include "plugin/ProgressInfoWidget.h"
 #include "plugin/ProgressInfoWindow.h"
 
 namespace {
-
-template <typename T> T *child(const QWidget &parent, const char *name) {
-  T *widget = parent.findChild<T *>(QLatin1String(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
 
 // One step of a bar: its value and whether it is drawn inverted.
 struct BarStep {

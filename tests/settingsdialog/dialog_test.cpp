@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,6 +112,13 @@ TEST_F(DialogTest, FormObjectsAndTexts) {
             QString("Check to use Native/OS color dialog, uncheck to use Qt's"));
   EXPECT_EQ(child<QSpinBox>(dialog, "sbPreviewTimeout")->minimum(), 0);
   EXPECT_EQ(child<QSpinBox>(dialog, "sbPreviewTimeout")->maximum(), 999);
+  for (const auto &picture : {std::make_pair("labelPreviewLeft", ":/images/preview_left.png"),
+                              std::make_pair("labelPreviewRight", ":/images/preview_right.png")}) {
+    const QPixmap *shown = child<ClickableLabel>(dialog, picture.first)->pixmap();
+    ASSERT_NE(shown, nullptr) << picture.first;
+    EXPECT_FALSE(shown->isNull()) << picture.first;
+    EXPECT_EQ(shown->toImage(), QImage(picture.second).convertToFormat(shown->toImage().format())) << picture.first;
+  }
 }
 
 TEST_F(DialogTest, ChoiceLists) {

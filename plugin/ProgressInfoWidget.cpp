@@ -47,6 +47,7 @@ ProgressInfoWidget::ProgressInfoWidget(QWidget *parent) : QWidget(parent) {
     }
   }
   showingTimer.setSingleShot(true);
+  showingTimer.setTimerType(Qt::PreciseTimer);
   showingTimer.setInterval(500);
   connect(&showingTimer, &QTimer::timeout, this, &ProgressInfoWidget::onTimeOut);
   connect(&showingTimer, &QTimer::timeout, &timer, QOverload<>::of(&QTimer::start));

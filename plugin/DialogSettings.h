@@ -120,6 +120,25 @@ public slots:
   void onNotifyStartupUpdateFailedToggle(bool on);
 
 private:
+  // The preferences' live values.
+  struct Values {
+    static constexpr int previewLeft = 0;
+    static constexpr int previewRight = 1;
+    int previewPositionValue = previewLeft;
+    bool darkThemeOn = true;
+    QString languageCodeText;
+    bool nativeColorDialogsOn = false;
+    int updatePeriodicityHours = 168;
+    QString folderDefaultValue;
+    QString fileDefaultPath;
+    bool logosVisible = true;
+    int previewTimeoutSeconds = 16;
+    bool previewZoomAlwaysEnabled = false;
+    int outputMessageModeValue = 0;
+    bool notifyStartupUpdateFailure = true;
+  };
+  static Values values;
+
   void buildForm();
   void buildInterfaceTab();
   void buildOtherTab();

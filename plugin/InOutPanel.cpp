@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "plugin/DialogSettings.h"
 #include "plugin/IconProvider.h"
 
 using VamoQt::InputMode;
@@ -280,6 +279,5 @@ void InOutPanel::onResetButtonClicked() {
 }
 
 void InOutPanel::setDarkTheme() {
-  tbReset->setIcon(DialogSettings::darkTheme() ? IconProvider::darkThemeIcon(QStringLiteral("view-refresh"))
-                                               : QIcon(QStringLiteral(":/icons/view-refresh.png")));
+  tbReset->setIcon(IconProvider::themeIcon(QStringLiteral("view-refresh")));
 }

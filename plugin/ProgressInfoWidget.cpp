@@ -9,7 +9,6 @@
 #include <QTime>
 #include <QToolButton>
 
-#include "plugin/DialogSettings.h"
 #include "plugin/FilterThread.h"
 #include "plugin/IconProvider.h"
 #include "plugin/VamoProcessor.h"
@@ -34,8 +33,7 @@ ProgressInfoWidget::ProgressInfoWidget(QWidget *parent) : QWidget(parent) {
 
   setWindowTitle(tr("V'AMO-Qt Plug-in progression"));
   progressBar->setRange(0, 100);
-  tbCancel->setIcon(DialogSettings::darkTheme() ? IconProvider::darkThemeIcon(QStringLiteral("process-stop"))
-                                                : QIcon(QStringLiteral(":/icons/process-stop.png")));
+  tbCancel->setIcon(IconProvider::themeIcon(QStringLiteral("process-stop")));
   tbCancel->setToolTip(tr("Abort"));
   connect(&timer, &QTimer::timeout, this, &ProgressInfoWidget::onTimeOut);
   connect(tbCancel, &QToolButton::clicked, this, &ProgressInfoWidget::onCancelClicked);
@@ -49,6 +47,7 @@ ProgressInfoWidget::ProgressInfoWidget(QWidget *parent) : QWidget(parent) {
     }
   }
   showingTimer.setSingleShot(true);
+  showingTimer.setTimerType(Qt::PreciseTimer);
   showingTimer.setInterval(500);
   connect(&showingTimer, &QTimer::timeout, this, &ProgressInfoWidget::onTimeOut);
   connect(&showingTimer, &QTimer::timeout, &timer, QOverload<>::of(&QTimer::start));

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include "WidgetLookup.h"
 #include "plugin/DialogSettings.h"
 #include "plugin/InOutPanel.h"
 
@@ -54,23 +55,16 @@ protected:
   static QList<InputMode> allInputs() { return inputs({0, 1, 2, 3, 4, 5, 6}); }
   static QList<OutputMode> allOutputs() { return outputs({0, 1, 2, 3}); }
   static QList<PreviewMode> allPreviews() { return previews({0, 1, 2, 3, 4, 5, 6, 7}); }
-
-  template <typename T> static T *child(const InOutPanel &panel, const char *name) {
-    T *widget = panel.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  static QStringList texts(const QComboBox *combo) {
-    QStringList list;
-    for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
-    return list;
-  }
-  static QList<int> data(const QComboBox *combo) {
-    QList<int> list;
-    for (int i = 0; i < combo->count(); ++i) list << combo->itemData(i).toInt();
-    return list;
+  static void setHostModes(const QList<int> &input, const QList<int> &output, const QList<int> &preview) {
+    InOutPanel::hostInputModes.clear();
+    for (int v : input) InOutPanel::hostInputModes << static_cast<InputMode>(v);
+    InOutPanel::hostOutputModes.clear();
+    for (int v : output) InOutPanel::hostOutputModes << static_cast<OutputMode>(v);
+    InOutPanel::hostPreviewModes.clear();
+    for (int v : preview) InOutPanel::hostPreviewModes << static_cast<PreviewMode>(v);
   }
 };
+
 
 TEST_F(InOutPanelTest, EveryHostModeGivesItsEntryInValueOrder) {
   InOutPanel panel(nullptr);
@@ -78,15 +72,15 @@ TEST_F(InOutPanelTest, EveryHostModeGivesItsEntryInValueOrder) {
   const QComboBox *input = child<QComboBox>(panel, "inputLayers");
   const QComboBox *output = child<QComboBox>(panel, "outputMode");
   const QComboBox *preview = child<QComboBox>(panel, "previewMode");
-  EXPECT_EQ(texts(input), QStringList({"None", "Active (default)", "All", "Active and below", "Active and above",
+  EXPECT_EQ(comboTexts(input), QStringList({"None", "Active (default)", "All", "Active and below", "Active and above",
                                        "All visible", "All invisible"}));
-  EXPECT_EQ(data(input), QList<int>({0, 1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(texts(output), QStringList({"In place (default)", "New layer(s)", "New active layer(s)", "New image"}));
-  EXPECT_EQ(data(output), QList<int>({0, 1, 2, 3}));
-  EXPECT_EQ(texts(preview), QStringList({"1st output (default)", "2nd output", "3rd output", "4th output",
+  EXPECT_EQ(comboData(input), QList<int>({0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(comboTexts(output), QStringList({"In place (default)", "New layer(s)", "New active layer(s)", "New image"}));
+  EXPECT_EQ(comboData(output), QList<int>({0, 1, 2, 3}));
+  EXPECT_EQ(comboTexts(preview), QStringList({"1st output (default)", "2nd output", "3rd output", "4th output",
                                          "1st -> 2nd output", "1st -> 3rd output", "1st -> 4th output",
                                          "All outputs"}));
-  EXPECT_EQ(data(preview), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(comboData(preview), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(input->toolTip(), QString("Input layers"));
   EXPECT_EQ(output->toolTip(), QString("Output mode"));
   EXPECT_EQ(preview->toolTip(), QString("Preview mode"));
@@ -114,12 +108,7 @@ class InOutPanelLayout : public InOutPanelTest, public ::testing::WithParamInter
 
 TEST_P(InOutPanelLayout, TitleAndVisibleChoices) {
   const LayoutCase &c = GetParam();
-  InOutPanel::hostInputModes.clear();
-  for (int v : c.inputs) InOutPanel::hostInputModes << static_cast<InputMode>(v);
-  InOutPanel::hostOutputModes.clear();
-  for (int v : c.outputs) InOutPanel::hostOutputModes << static_cast<OutputMode>(v);
-  InOutPanel::hostPreviewModes.clear();
-  for (int v : c.previews) InOutPanel::hostPreviewModes << static_cast<PreviewMode>(v);
+  setHostModes(c.inputs, c.outputs, c.previews);
   InOutPanel panel(nullptr);
   const QLabel *top = child<QLabel>(panel, "topLabel");
   EXPECT_EQ(top->text(), QString(c.title));
@@ -174,12 +163,7 @@ class InOutPanelDefaults : public InOutPanelTest, public ::testing::WithParamInt
 
 TEST_P(InOutPanelDefaults, CorrectedAgainstTheHost) {
   const DefaultsCase &c = GetParam();
-  InOutPanel::hostInputModes.clear();
-  for (int v : c.inputs) InOutPanel::hostInputModes << static_cast<InputMode>(v);
-  InOutPanel::hostOutputModes.clear();
-  for (int v : c.outputs) InOutPanel::hostOutputModes << static_cast<OutputMode>(v);
-  InOutPanel::hostPreviewModes.clear();
-  for (int v : c.previews) InOutPanel::hostPreviewModes << static_cast<PreviewMode>(v);
+  setHostModes(c.inputs, c.outputs, c.previews);
   InOutPanel panel(nullptr);
   EXPECT_EQ(static_cast<int>(InOutPanel::defaultInputMode), c.input);
   EXPECT_EQ(static_cast<int>(InOutPanel::defaultOutputMode), c.output);

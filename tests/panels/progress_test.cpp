@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -19,17 +21,12 @@
 #include <QToolButton>
 
 #include "BlockedRun.h"
+#include "WidgetLookup.h"
 #include "plugin/HeadlessProcessor.h"
 #include "plugin/ProgressInfoWidget.h"
 #include "plugin/ProgressInfoWindow.h"
 
 namespace {
-
-template <typename T> T *child(const QWidget &parent, const char *name) {
-  T *widget = parent.findChild<T *>(QLatin1String(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
 
 // One step of a bar: its value and whether it is drawn inverted.
 struct BarStep {
@@ -86,6 +83,10 @@ TEST(ProgressWidget, FormAndWindowTitle) {
   EXPECT_EQ(bar->maximum(), 100);
   EXPECT_EQ(child<QToolButton>(widget, "tbCancel")->text(), QString("Abort"));
   EXPECT_EQ(child<QToolButton>(widget, "tbCancel")->toolTip(), QString("Abort"));
+  // The dark theme's stop icon (the tests start with the dark theme).
+  const QImage icon = child<QToolButton>(widget, "tbCancel")->icon().pixmap(16, 16).toImage();
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_EQ(icon, QIcon(":/icons/dark/process-stop.png").pixmap(16, 16).toImage());
   EXPECT_EQ(widget.mode(), ProgressInfoWidget::FilterThreadMode);
   EXPECT_FALSE(widget.hasBeenCanceled());
 }

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,7 +24,9 @@
 #include <QtTest/QTest>
 
 #include "../panels/BlockedRun.h"
+#include "../panels/WidgetLookup.h"
 #include "OpenFiles.h"
+#include "StoreFixture.h"
 #include "plugin/ClickableLabel.h"
 #include "plugin/DialogSettings.h"
 #include "plugin/LanguageSelectionWidget.h"
@@ -33,33 +37,7 @@
 
 namespace {
 
-class DialogTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    QSettings().clear();
-    DialogSettings::readSettings(false);
-  }
-  void TearDown() override {
-    PluginLog::setFileMode(false);
-    QSettings().clear();
-    DialogSettings::readSettings(false);
-  }
-  template <typename T> static T *child(const QWidget &parent, const char *name) {
-    T *widget = parent.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  static QStringList texts(const QComboBox *combo) {
-    QStringList list;
-    for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
-    return list;
-  }
-  static QList<int> data(const QComboBox *combo) {
-    QList<int> list;
-    for (int i = 0; i < combo->count(); ++i) list << combo->itemData(i).toInt();
-    return list;
-  }
-};
+using DialogTest = StoreFixture;
 
 // A widget of the form: object name, class, the parent's object name and
 // its text (button and label text, group box title).
@@ -134,18 +112,25 @@ TEST_F(DialogTest, FormObjectsAndTexts) {
             QString("Check to use Native/OS color dialog, uncheck to use Qt's"));
   EXPECT_EQ(child<QSpinBox>(dialog, "sbPreviewTimeout")->minimum(), 0);
   EXPECT_EQ(child<QSpinBox>(dialog, "sbPreviewTimeout")->maximum(), 999);
+  for (const auto &picture : {std::make_pair("labelPreviewLeft", ":/images/preview_left.png"),
+                              std::make_pair("labelPreviewRight", ":/images/preview_right.png")}) {
+    const QPixmap *shown = child<ClickableLabel>(dialog, picture.first)->pixmap();
+    ASSERT_NE(shown, nullptr) << picture.first;
+    EXPECT_FALSE(shown->isNull()) << picture.first;
+    EXPECT_EQ(shown->toImage(), QImage(picture.second).convertToFormat(shown->toImage().format())) << picture.first;
+  }
 }
 
 TEST_F(DialogTest, ChoiceLists) {
   DialogSettings dialog(nullptr);
   const QComboBox *periodicity = child<QComboBox>(dialog, "cbUpdatePeriodicity");
-  EXPECT_EQ(texts(periodicity), QStringList({"Never", "Daily", "Weekly", "Every 2 weeks", "Monthly"}));
-  EXPECT_EQ(data(periodicity), QList<int>({INT_MAX, 24, 168, 336, 720}));
+  EXPECT_EQ(comboTexts(periodicity), QStringList({"Never", "Daily", "Weekly", "Every 2 weeks", "Monthly"}));
+  EXPECT_EQ(comboData(periodicity), QList<int>({INT_MAX, 24, 168, 336, 720}));
   const QComboBox *messages = child<QComboBox>(dialog, "outputMessages");
-  EXPECT_EQ(texts(messages), QStringList({"Quiet (default)", "Verbose (console)", "Verbose (log file)",
+  EXPECT_EQ(comboTexts(messages), QStringList({"Quiet (default)", "Verbose (console)", "Verbose (log file)",
                                           "Very verbose (console)", "Very verbose (log file)", "Debug (console)",
                                           "Debug (log file)"}));
-  EXPECT_EQ(data(messages), QList<int>({0, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(comboData(messages), QList<int>({0, 2, 3, 4, 5, 6, 7}));
   // The defaults: weekly, quiet.
   EXPECT_EQ(periodicity->currentText(), QString("Weekly"));
   EXPECT_EQ(messages->currentText(), QString("Quiet (default)"));

@@ -18,22 +18,13 @@
 
 #include "../panels/BlockedRun.h"
 #include "OpenFiles.h"
+#include "StoreFixture.h"
 #include "plugin/DialogSettings.h"
 #include "plugin/PluginLog.h"
 
 namespace {
 
-class PreferencesTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    QSettings().clear();
-    DialogSettings::readSettings(false);
-  }
-  void TearDown() override {
-    QSettings().clear();
-    DialogSettings::readSettings(false);
-  }
-};
+using PreferencesTest = StoreFixture;
 
 // One preference: its key, a stored value different from the default and
 // how the accessor shows a value.

@@ -1,0 +1,17 @@
+// The packing tool runs at build time without any window: the message
+// dialog that library errors may ask for is not linked into it.
+#include "library/display/display.h"
+
+namespace kovo_library {
+namespace kovo {
+
+int dialog(const char *, const char *, const char *button1_label, const char *, const char *, const char *,
+           const char *, const char *, const Kovo<unsigned char> &, bool) {
+  if (!button1_label) throw KovoArgumentException("kovo::dialog(): No buttons have been defined.");
+  return -1;
+}
+
+Kovo<unsigned char> dialog_logo() { return Kovo<unsigned char>(); }
+
+} // namespace kovo
+} // namespace kovo_library

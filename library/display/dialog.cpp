@@ -195,7 +195,10 @@ int dialog(const char *title, const char *msg, const char *button1_label, const 
       redraw = false;
     }
     disp.wait(15);
-    if (disp.is_resized.load()) disp.resize_window(W, H, false);
+    if (disp.is_resized.load()) {
+      disp.resize_window(W, H, false);
+      redraw = true; // the content was not kept
+    }
     if (disp.buttons.load() & 1) {
       const int mx = disp.mouse_x.load(), my = disp.mouse_y.load();
       int hit = -1;

@@ -125,6 +125,10 @@ TEST(PlotBackground, PositiveValuesGetTheBorderAxisInTheLighterShade) {
   // drawn with 220 in the mask: white becomes floor(2 * 255 / 3). Column 5 of
   // the area is off in the bottom grid line's dotted pattern.
   EXPECT_EQ(rgb(view, 21, 216), "170,170,170");
+  // The row above is a halo: the dotted grid line of area column 20 (drawn
+  // on row 199, 255 * 0.8 = 204) lightens to floor((204 + 511) / 3).
+  EXPECT_EQ(rgb(view, 36, 215), "238,238,238");
+  EXPECT_EQ(rgb(view, 36, 214), "204,204,204"); // drawn, beyond the halo
 }
 
 TEST(PlotBackground, SmallWindowsHaveOnlyCaptions) {

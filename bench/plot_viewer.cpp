@@ -1,7 +1,7 @@
 // The plot viewer's two views without a window, one thread: the background
 // view of a 3-channel signal of 1,000,000 values at 1280 x 720 against
 // draw_graph of the same three channels into a plot area alone (the limit),
-// and the current view rebuilt on a mouse move against a plain copy of the
+// and the current view rebuilt on a mouse move (the selection unchanged) against a plain copy of the
 // background (the limit). Prints the ratios.
 #include <benchmark/benchmark.h>
 
@@ -59,12 +59,13 @@ BENCHMARK(BM_draw_graph_limit)->Unit(benchmark::kMillisecond);
 
 void BM_current_view(benchmark::State &state) {
   const plot_detail::plot_setup s = setup();
-  const Kovo<unsigned char> background = plot_detail::background_view(signal(), s);
   plot_detail::selection sel;
   sel.x0 = 1000, sel.x1 = 400000;
+  const Kovo<unsigned char> selected =
+    plot_detail::selection_view(plot_detail::background_view(signal(), s), s, sel);
   int mx = 100;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(plot_detail::current_view(background, signal(), s, sel, mx, 300).data);
+    benchmark::DoNotOptimize(plot_detail::current_view(selected, signal(), s, sel, mx, 300).data);
     mx = mx == 1200 ? 100 : mx + 1;
   }
 }

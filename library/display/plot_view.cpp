@@ -183,25 +183,31 @@ std::string readout(const Kovo<T> &data, const plot_setup &s, const selection &s
   return text;
 }
 
-template<typename T>
-Kovo<unsigned char> current_view(const Kovo<unsigned char> &background, const Kovo<T> &data, const plot_setup &s,
-                                 const selection &sel, int mx, int my) {
+Kovo<unsigned char> selection_view(const Kovo<unsigned char> &background, const plot_setup &s,
+                                   const selection &sel) {
   Kovo<unsigned char> view(background, false);
+  if (!sel.has_range() || !s.has_plot_area()) return view;
   const int W = (int)s.W, H = (int)s.H;
-  if (sel.has_range() && s.has_plot_area()) {
-    const long long a = std::min(sel.x0, sel.x1), b = std::max(sel.x0, sel.x1);
-    const long long n = (long long)std::max(1ULL, s.N - s.d());
-    const int px0 = (int)(16 + a * (W - 32) / n), px1 = (int)(15 + (b + 1) * (W - 32) / n);
-    if (sel.y0 < 0 || sel.y1 < 0) {
-      view.draw_rectangle(px0, 0, 0, px1, H - 17, 0, light_grey, 0.5f);
-      view.draw_line(px0, 16, px0, H - 17, black, 0.5f, 0xCCCCCCCCU);
-      view.draw_line(px1, 16, px1, H - 17, black, 0.5f, 0xCCCCCCCCU);
-    } else {
-      const int top = std::min(sel.y0, sel.y1) + 16, bottom = std::max(sel.y0, sel.y1) + 16;
-      view.draw_rectangle(px0, top, 0, px1, bottom, 0, light_grey, 0.5f);
-      view.draw_rectangle(px0, top, px1, bottom, black, 0.5f, 0xCCCCCCCCU);
-    }
+  const long long a = std::min(sel.x0, sel.x1), b = std::max(sel.x0, sel.x1);
+  const long long n = (long long)std::max(1ULL, s.N - s.d());
+  const int px0 = (int)(16 + a * (W - 32) / n), px1 = (int)(15 + (b + 1) * (W - 32) / n);
+  if (sel.y0 < 0 || sel.y1 < 0) {
+    view.draw_rectangle(px0, 0, 0, px1, H - 17, 0, light_grey, 0.5f);
+    view.draw_line(px0, 16, px0, H - 17, black, 0.5f, 0xCCCCCCCCU);
+    view.draw_line(px1, 16, px1, H - 17, black, 0.5f, 0xCCCCCCCCU);
+  } else {
+    const int top = std::min(sel.y0, sel.y1) + 16, bottom = std::max(sel.y0, sel.y1) + 16;
+    view.draw_rectangle(px0, top, 0, px1, bottom, 0, light_grey, 0.5f);
+    view.draw_rectangle(px0, top, px1, bottom, black, 0.5f, 0xCCCCCCCCU);
   }
+  return view;
+}
+
+template<typename T>
+Kovo<unsigned char> current_view(const Kovo<unsigned char> &selected, const Kovo<T> &data, const plot_setup &s,
+                                 const selection &sel, int mx, int my) {
+  Kovo<unsigned char> view(selected, false);
+  const int W = (int)s.W, H = (int)s.H;
   if (mx >= 16 && mx < W - 16 && my >= 16 && my < H - 16) {
     if (s.has_plot_area()) view.draw_line(mx, 16, mx, H - 17, black, 0.5f, 0x55555555U);
     const Kovo<unsigned char> label = make_label(readout(data, s, sel, mx).c_str());

@@ -56,10 +56,14 @@ struct selection {
 
 // The frame, curves, grid, axes and captions.
 template<typename T> Kovo<unsigned char> background_view(const Kovo<T> &data, const plot_setup &setup);
-// The background with the selection, the mouse line and the read-out.
+// The background with the selected range or box shaded and outlined.
+Kovo<unsigned char> selection_view(const Kovo<unsigned char> &background, const plot_setup &setup,
+                                   const selection &sel);
+// The selection view with the mouse line and the read-out: what a mouse
+// move redraws.
 template<typename T>
-Kovo<unsigned char> current_view(const Kovo<unsigned char> &background, const Kovo<T> &data,
-                                 const plot_setup &setup, const selection &sel, int mx, int my);
+Kovo<unsigned char> current_view(const Kovo<unsigned char> &selected, const Kovo<T> &data, const plot_setup &setup,
+                                 const selection &sel, int mx, int my);
 // The read-out for the pointer at column mx: index, x value, the values of
 // the channels there, and the selected range when there is one.
 template<typename T>

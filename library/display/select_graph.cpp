@@ -143,7 +143,9 @@ Kovo<int> Kovo<T>::select_graph(KovoDisplay &disp, unsigned int plot_type, unsig
   setup.xmin = xmin, setup.xmax = xmax, setup.ymin = ymin, setup.ymax = ymax;
 
   plot_detail::selection sel;
-  Kovo<unsigned char> background, view;
+  // The background with the selection drawn, and the selection it shows.
+  Kovo<unsigned char> background, selected, view;
+  int shown[4] = { -1, -1, -1, -1 };
   unsigned int key = 0, font_height = 32;
   while (!sel.is_done) {
     if (disp.wheel.load() || key || disp.is_closed.load()) break;
@@ -153,10 +155,16 @@ Kovo<int> Kovo<T>::select_graph(KovoDisplay &disp, unsigned int plot_type, unsig
     if (background.is_empty()) {
       setup.W = disp.width, setup.H = disp.height;
       background = plot_detail::background_view(*this, setup);
+      selected.assign();
       view.assign();
     }
     if (view.is_empty()) {
-      view = plot_detail::current_view(background, *this, setup, sel, mx, my);
+      if (selected.is_empty() || shown[0] != sel.x0 || shown[1] != sel.y0 || shown[2] != sel.x1 ||
+          shown[3] != sel.y1) {
+        selected = plot_detail::selection_view(background, setup, sel);
+        shown[0] = sel.x0, shown[1] = sel.y0, shown[2] = sel.x1, shown[3] = sel.y1;
+      }
+      view = plot_detail::current_view(selected, *this, setup, sel, mx, my);
       disp.display(view);
     }
     if (key == key_shift_left || key == key_shift_right || key == key_ctrl_left || key == key_ctrl_right)

@@ -180,7 +180,7 @@ TEST(PlotCurrentView, RangeShadingAndMouseLine) {
   const Kovo<unsigned char> background = background_view(data, s);
   selection sel;
   sel.x0 = 2, sel.x1 = 4;
-  const Kovo<unsigned char> view = current_view(background, data, s, sel, -1, -1);
+  const Kovo<unsigned char> view = current_view(selection_view(background, s, sel), data, s, sel, -1, -1);
   // Columns 16 + 2 * 200 / 20 = 36 to 15 + 5 * 200 / 20 = 65, from the top row.
   int changed = 0, outside = 0;
   for (int x = 0; x < 232; ++x)

@@ -1,5 +1,6 @@
-// The packing tool runs at build time without any window: the message
-// dialog that library errors may ask for is not linked into it.
+// The message dialog for programs built from part of the library without
+// any window (the packing tool of the command library, the fuzz targets):
+// library errors that ask for it get no dialog.
 #include "library/display/display.h"
 
 namespace kovo_library {

@@ -1,231 +1,243 @@
-// The library's modal message dialog, drawn with Xlib: a title, the message
-// (one line per newline), up to six buttons and an optional logo.
+// The library's modal message dialog: title, message, logo and up to six
+// push buttons drawn with the library's own primitives in a display window;
+// and the library's logo from its run table.
 #include "library/display/display.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-
 #include <algorithm>
-#include <cstring>
-#include <string>
 #include <vector>
 
 namespace kovo_library {
-namespace kovo {
 
 namespace {
 
-struct dialog_window {
-  Display *display = nullptr;
-  Window window = 0;
-  GC gc = nullptr;
-  XImage *logo_image = nullptr;
-  ~dialog_window() {
-    if (!display) return;
-    if (logo_image) XDestroyImage(logo_image); // also frees its pixel buffer
-    if (gc) XFreeGC(display, gc);
-    if (window) XDestroyWindow(display, window);
-    XCloseDisplay(display);
-  }
+const unsigned char black[3] = { 0, 0, 0 }, gray[3] = { 200, 200, 200 }, white[3] = { 255, 255, 255 },
+                    gray2[3] = { 150, 150, 150 };
+
+// The logo's run table: count, red, green, blue; the runs cover 40 x 38
+// pixels row after row.
+const unsigned char logo_runs[] = {
+    32,200,200,200, 33,200,200,200, 33,200,200,200, 33,200,200,200, 18,30,40,60, 19,200,200,200,
+    3,30,40,60, 18,90,190,200, 3,30,40,60, 15,200,200,200, 1,30,40,60, 24,90,190,200,
+    1,30,40,60, 13,200,200,200, 1,30,40,60, 26,90,190,200, 1,30,40,60, 11,200,200,200,
+    1,30,40,60, 28,90,190,200, 1,30,40,60, 10,200,200,200, 1,30,40,60, 28,90,190,200,
+    1,30,40,60, 10,200,200,200, 1,30,40,60, 4,90,190,200, 3,255,255,255, 15,90,190,200,
+    3,255,255,255, 3,90,190,200, 1,30,40,60, 9,200,200,200, 1,30,40,60, 5,90,190,200,
+    3,255,255,255, 15,90,190,200, 3,255,255,255, 4,90,190,200, 1,30,40,60, 8,200,200,200,
+    1,30,40,60, 5,20,120,140, 4,255,255,255, 13,20,120,140, 4,255,255,255, 4,20,120,140,
+    1,30,40,60, 8,200,200,200, 1,30,40,60, 6,20,120,140, 3,255,255,255, 13,20,120,140,
+    3,255,255,255, 5,20,120,140, 1,30,40,60, 8,200,200,200, 1,30,40,60, 6,20,120,140,
+    4,255,255,255, 11,20,120,140, 4,255,255,255, 5,20,120,140, 1,30,40,60, 8,200,200,200,
+    1,30,40,60, 7,20,120,140, 3,255,255,255, 11,20,120,140, 3,255,255,255, 6,20,120,140,
+    1,30,40,60, 8,200,200,200, 1,30,40,60, 7,20,120,140, 4,255,255,255, 9,20,120,140,
+    4,255,255,255, 6,20,120,140, 1,30,40,60, 8,200,200,200, 1,30,40,60, 8,20,120,140,
+    3,255,255,255, 9,20,120,140, 3,255,255,255, 7,20,120,140, 1,30,40,60, 8,200,200,200,
+    1,30,40,60, 8,20,120,140, 4,255,255,255, 7,20,120,140, 4,255,255,255, 7,20,120,140,
+    1,30,40,60, 8,200,200,200, 1,30,40,60, 9,20,120,140, 4,255,255,255, 5,20,120,140,
+    4,255,255,255, 8,20,120,140, 1,30,40,60, 8,200,200,200, 1,30,40,60, 9,20,120,140,
+    4,255,255,255, 5,20,120,140, 4,255,255,255, 8,20,120,140, 1,30,40,60, 8,200,200,200,
+    1,30,40,60, 10,20,120,140, 4,255,255,255, 3,20,120,140, 4,255,255,255, 9,20,120,140,
+    1,30,40,60, 8,200,200,200, 1,30,40,60, 11,20,120,140, 3,255,255,255, 3,20,120,140,
+    3,255,255,255, 10,20,120,140, 1,30,40,60, 8,200,200,200, 1,30,40,60, 11,20,120,140,
+    4,255,255,255, 1,20,120,140, 4,255,255,255, 10,20,120,140, 1,30,40,60, 8,200,200,200,
+    1,30,40,60, 12,20,120,140, 3,255,255,255, 1,20,120,140, 3,255,255,255, 11,20,120,140,
+    1,30,40,60, 8,200,200,200, 1,30,40,60, 12,20,120,140, 7,255,255,255, 11,20,120,140,
+    1,30,40,60, 8,200,200,200, 1,30,40,60, 13,20,120,140, 5,255,255,255, 4,20,120,140,
+    3,240,150,30, 5,20,120,140, 1,30,40,60, 8,200,200,200, 1,30,40,60, 13,20,120,140,
+    5,255,255,255, 3,20,120,140, 5,240,150,30, 4,20,120,140, 1,30,40,60, 8,200,200,200,
+    1,30,40,60, 14,20,120,140, 3,255,255,255, 4,20,120,140, 5,240,150,30, 4,20,120,140,
+    1,30,40,60, 9,200,200,200, 1,30,40,60, 13,20,120,140, 3,255,255,255, 4,20,120,140,
+    5,240,150,30, 3,20,120,140, 1,30,40,60, 10,200,200,200, 1,30,40,60, 21,20,120,140,
+    3,240,150,30, 4,20,120,140, 1,30,40,60, 10,200,200,200, 1,30,40,60, 28,20,120,140,
+    1,30,40,60, 11,200,200,200, 1,30,40,60, 26,20,120,140, 1,30,40,60, 13,200,200,200,
+    1,30,40,60, 24,20,120,140, 1,30,40,60, 15,200,200,200, 3,30,40,60, 18,20,120,140,
+    3,30,40,60, 19,200,200,200, 18,30,40,60, 32,200,200,200, 33,200,200,200, 33,200,200,200,
+    33,200,200,200,
+};
+constexpr unsigned int logo_width = 40, logo_height = 38;
+
+// Keysyms of the dialog's keys.
+constexpr unsigned int key_tab = 0xFF09, key_return = 0xFF0D, key_escape = 0xFF1B, key_left = 0xFF51,
+                       key_up = 0xFF52, key_right = 0xFF53, key_down = 0xFF54;
+
+// Set while this thread builds or runs a dialog: an exception raised meanwhile opens no second one.
+thread_local bool is_in_dialog = false;
+struct dialog_flag {
+  dialog_flag() { is_in_dialog = true; }
+  ~dialog_flag() { is_in_dialog = false; }
 };
 
-std::vector<std::string> split_lines(const char *text) {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (const char *p = text ? text : ""; *p; ++p) {
-    if (*p == '\n') { lines.push_back(cur); cur.clear(); }
-    else cur += *p;
-  }
-  lines.push_back(cur);
-  return lines;
+// A text at the 13-pixel font in a new image brought to three channels.
+Kovo<unsigned char> text_image(const char *text, const unsigned char *foreground, const unsigned char *background) {
+  Kovo<unsigned char> img;
+  img.draw_text(0, 0, "%s", foreground, background, 1.0f, 13, text);
+  if (!background)
+    for (std::size_t k = 0; k < img.size(); ++k) img.data[k] = (unsigned char)(200 - img.data[k]);
+  if (!img.is_empty()) img.resize((int)img.width, (int)img.height, 1, 3, 1, 0, 0, 0, 0, 0);
+  return img;
 }
 
-// Channel value scaled into a visual's mask.
-unsigned long scale_into(unsigned char v, unsigned long mask) {
-  if (!mask) return 0;
-  unsigned int shift = 0;
-  while (!((mask >> shift) & 1)) ++shift;
-  const unsigned long maxv = mask >> shift;
-  return (((unsigned long)v * maxv + 127) / 255) << shift;
+// The dotted focus rectangle of the selected and pressed faces, one pattern around.
+void draw_focus(Kovo<unsigned char> &face, int bw, int bh) {
+  face.draw_line(4, 4, bw - 5, 4, black, 1.0f, 0xAAAAAAAAU, true)
+      .draw_line(bw - 5, 4, bw - 5, bh - 5, black, 1.0f, 0xAAAAAAAAU, false)
+      .draw_line(bw - 5, bh - 5, 4, bh - 5, black, 1.0f, 0xAAAAAAAAU, false)
+      .draw_line(4, bh - 5, 4, 4, black, 1.0f, 0xAAAAAAAAU, false);
 }
 
-unsigned long rgb_pixel(const Visual *visual, unsigned char r, unsigned char g, unsigned char b) {
-  return scale_into(r, visual->red_mask) | scale_into(g, visual->green_mask) | scale_into(b, visual->blue_mask);
+// The three faces of a bw x bh button: normal, selected, pressed.
+void make_faces(int bw, int bh, Kovo<unsigned char> faces[3]) {
+  Kovo<unsigned char> &normal = faces[0], &selected = faces[1], &pressed = faces[2];
+  normal.assign((unsigned int)bw, (unsigned int)bh, 1, 3).draw_rectangle(0, 0, 0, bw - 1, bh - 1, 0, gray);
+  normal.draw_line(0, 0, bw - 1, 0, white).draw_line(0, bh - 1, 0, 0, white);
+  normal.draw_line(bw - 1, 0, bw - 1, bh - 1, black).draw_line(bw - 1, bh - 1, 0, bh - 1, black);
+  normal.draw_line(1, bh - 2, bw - 2, bh - 2, gray2).draw_line(bw - 2, bh - 2, bw - 2, 1, gray2);
+
+  selected.assign((unsigned int)bw, (unsigned int)bh, 1, 3).draw_rectangle(0, 0, 0, bw - 1, bh - 1, 0, gray);
+  selected.draw_line(0, 0, bw - 1, 0, black).draw_line(bw - 1, 0, bw - 1, bh - 1, black);
+  selected.draw_line(bw - 1, bh - 1, 0, bh - 1, black).draw_line(0, bh - 1, 0, 0, black);
+  selected.draw_line(1, 1, bw - 2, 1, white).draw_line(1, bh - 2, 1, 1, white);
+  selected.draw_line(bw - 2, 1, bw - 2, bh - 2, black).draw_line(bw - 2, bh - 2, 1, bh - 2, black);
+  selected.draw_line(2, bh - 3, bw - 3, bh - 3, gray2).draw_line(bw - 3, bh - 3, bw - 3, 2, gray2);
+  draw_focus(selected, bw, bh);
+
+  pressed.assign((unsigned int)bw, (unsigned int)bh, 1, 3);
+  pressed.draw_rectangle(0, 0, 0, bw - 1, bh - 1, 0, black)
+      .draw_rectangle(1, 1, 0, bw - 2, bh - 2, 0, gray2)
+      .draw_rectangle(2, 2, 0, bw - 3, bh - 3, 0, gray);
+  draw_focus(pressed, bw, bh);
 }
+
+// Half of the room around a size, never negative (a label wider than its
+// button is clipped on the right).
+int centred(int room, int size) { return std::max(0, (room - size) / 2); }
 
 } // namespace
+
+namespace kovo {
+
+Kovo<unsigned char> dialog_logo() {
+  Kovo<unsigned char> logo(logo_width, logo_height, 1, 3, (unsigned char)0);
+  const std::size_t plane = (std::size_t)logo_width * logo_height;
+  std::size_t p = 0;
+  for (std::size_t r = 0; r + 3 < sizeof(logo_runs) && p < plane; r += 4)
+    for (unsigned int k = 0; k < logo_runs[r] && p < plane; ++k, ++p) {
+      logo.data[p] = logo_runs[r + 1];
+      logo.data[p + plane] = logo_runs[r + 2];
+      logo.data[p + 2 * plane] = logo_runs[r + 3];
+    }
+  return logo;
+}
 
 int dialog(const char *title, const char *msg, const char *button1_label, const char *button2_label,
            const char *button3_label, const char *button4_label, const char *button5_label,
            const char *button6_label, const Kovo<unsigned char> &logo, bool is_centered) {
   if (!button1_label) throw KovoArgumentException("kovo::dialog(): No buttons have been defined.");
-  std::vector<std::string> labels;
-  for (const char *l : {button1_label, button2_label, button3_label, button4_label, button5_label, button6_label}) {
+  if (is_in_dialog) return -1;
+  const dialog_flag flag;
+
+  // Labels, button size and the three images of every button.
+  std::vector<Kovo<unsigned char>> labels;
+  int label_w = 0, label_h = 0;
+  for (const char *l : { button1_label, button2_label, button3_label, button4_label, button5_label, button6_label }) {
     if (!l) break;
-    labels.emplace_back(l);
+    labels.push_back(text_image(l, black, gray));
+    label_w = std::max(label_w, (int)labels.back().width);
+    label_h = std::max(label_h, (int)labels.back().height);
+  }
+  const int n = (int)labels.size();
+  const int bw = std::min(std::max(label_w + 8, 64), 128), bh = std::min(std::max(label_h + 8, 24), 48);
+  Kovo<unsigned char> faces[3];
+  make_faces(bw, bh, faces);
+  std::vector<Kovo<unsigned char>> normal, selected, pressed;
+  for (const Kovo<unsigned char> &label : labels) {
+    const int lx = centred(bw, (int)label.width), ly = centred(bh, (int)label.height);
+    normal.push_back(faces[0]);
+    normal.back().draw_image(lx, ly, 0, 0, label, 1.0f);
+    selected.push_back(faces[1]);
+    selected.back().draw_image(lx, ly, 0, 0, label, 1.0f);
+    pressed.push_back(faces[2]);
+    pressed.back().draw_image(lx + 1, ly + 1, 0, 0, label, 1.0f);
   }
 
-  dialog_window w;
-  w.display = XOpenDisplay(nullptr);
-  if (!w.display) throw KovoDisplayException("kovo::dialog(): Failed to open X11 display.");
-  Display *const dpy = w.display;
-  const int screen = DefaultScreen(dpy);
-  Visual *const visual = DefaultVisual(dpy, screen);
-  const bool is_truecolor = visual->red_mask && visual->green_mask && visual->blue_mask;
+  // Message and layout.
+  const Kovo<unsigned char> message = msg ? text_image(msg, gray, nullptr) : Kovo<unsigned char>();
+  const int tw = (int)message.width, th = (int)message.height;
+  const int lw0 = (int)logo.width, lh0 = (int)logo.height;
+  const int row_w = n * bw + (n - 1) * 12;
+  const int W = std::max(std::max(196, lw0 + tw + 36), row_w + 24);
+  const int H = std::max(std::max(96, bh + 36 + th), bh + 36 + lh0);
+  const int yb = H - bh - 12;
+  const int xl = msg ? 12 : (W - lw0 - 24) / 2 + 12;
+  std::vector<int> xs;
+  for (int i = 0; i < n; ++i) xs.push_back((W - row_w) / 2 + i * (bw + 12));
 
-  XFontStruct *const font = XQueryFont(dpy, XGContextFromGC(DefaultGC(dpy, screen)));
-  const int ascent = font ? font->ascent : 11, descent = font ? font->descent : 3;
-  const int line_h = ascent + descent + 2;
-  auto text_width = [&](const std::string &s) {
-    return font ? XTextWidth(font, s.c_str(), (int)s.size()) : (int)s.size() * 7;
-  };
+  Kovo<unsigned char> canvas((unsigned int)W, (unsigned int)H, 1, 3);
+  canvas.draw_rectangle(0, 0, 0, W - 1, H - 1, 0, gray);
+  canvas.draw_line(0, 0, W - 1, 0, white).draw_line(0, H - 1, 0, 0, white);
+  canvas.draw_line(W - 1, 0, W - 1, H - 1, black).draw_line(W - 1, H - 1, 0, H - 1, black);
+  if (!message.is_empty()) canvas.draw_image(xl + lw0 + 12, (yb - th) / 2, 0, 0, message, 1.0f);
+  if (!logo.is_empty()) canvas.draw_image(xl, (yb - lh0) / 2, 0, 0, logo, 1.0f);
+  for (int i = 0; i < n; ++i) canvas.draw_image(xs[i], yb, 0, 0, normal[i], 1.0f);
 
-  // Layout: logo on the left, message on the right, buttons below.
-  const std::vector<std::string> lines = split_lines(msg);
-  const int margin = 16, button_h = line_h + 10, button_gap = 10;
-  const bool has_logo = is_truecolor && !logo.is_empty() && logo.spectrum >= 3;
-  const int logo_w = has_logo ? (int)logo.width : 0, logo_h = has_logo ? (int)logo.height : 0;
-  int text_w = 0;
-  for (const std::string &l : lines) text_w = std::max(text_w, text_width(l));
-  std::vector<int> button_w;
-  int buttons_total = 0;
-  for (const std::string &l : labels) {
-    button_w.push_back(std::max(80, text_width(l) + 24));
-    buttons_total += button_w.back();
-  }
-  buttons_total += button_gap * ((int)labels.size() - 1);
-  const int text_x = margin + (has_logo ? logo_w + margin : 0);
-  const int content_h = std::max(logo_h, (int)lines.size() * line_h);
-  const int win_w = std::min(std::max(text_x + text_w + margin, buttons_total + 2 * margin), 1600);
-  const int win_h = margin + content_h + margin + button_h + margin;
-  int win_x = 0, win_y = 0;
-  if (is_centered) {
-    win_x = std::max(0, (DisplayWidth(dpy, screen) - win_w) / 2);
-    win_y = std::max(0, (DisplayHeight(dpy, screen) - win_h) / 2);
-  }
-
-  const unsigned long white = WhitePixel(dpy, screen), black = BlackPixel(dpy, screen);
-  const unsigned long face = is_truecolor ? rgb_pixel(visual, 224, 224, 224) : white;
-  const unsigned long focus = is_truecolor ? rgb_pixel(visual, 80, 120, 200) : black;
-  w.window = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), win_x, win_y, (unsigned int)win_w,
-                                 (unsigned int)win_h, 0, black, face);
-  XStoreName(dpy, w.window, title ? title : "");
-  XSizeHints hints;
-  std::memset(&hints, 0, sizeof(hints));
-  hints.flags = PMinSize | PMaxSize | (is_centered ? (PPosition | USPosition) : 0);
-  hints.min_width = hints.max_width = win_w;
-  hints.min_height = hints.max_height = win_h;
-  hints.x = win_x;
-  hints.y = win_y;
-  XSetWMNormalHints(dpy, w.window, &hints);
-  Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-  XSetWMProtocols(dpy, w.window, &wm_delete, 1);
-  XSelectInput(dpy, w.window, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                              PointerMotionMask | StructureNotifyMask);
-  w.gc = XCreateGC(dpy, w.window, 0, nullptr);
-
-  if (has_logo) {
-    const int depth = DefaultDepth(dpy, screen);
-    const int bytes_per_pixel = depth > 16 ? 4 : depth > 8 ? 2 : 1;
-    char *const pixels = (char *)std::calloc((std::size_t)logo_w * logo_h, (std::size_t)bytes_per_pixel);
-    if (pixels) {
-      w.logo_image = XCreateImage(dpy, visual, (unsigned int)depth, ZPixmap, 0, pixels, (unsigned int)logo_w,
-                                  (unsigned int)logo_h, bytes_per_pixel * 8, 0);
-      if (w.logo_image) {
-        for (int y = 0; y < logo_h; ++y)
-          for (int x = 0; x < logo_w; ++x)
-            XPutPixel(w.logo_image, x, y, rgb_pixel(visual, logo(x, y, 0, 0), logo(x, y, 0, 1), logo(x, y, 0, 2)));
-      } else std::free(pixels);
+  // Window and interaction.
+  KovoDisplay disp;
+  disp.assign(canvas, title ? title : " ", 0, false, is_centered);
+  if (is_centered)
+    disp.move_window((KovoDisplay::screen_width() - W) / 2, (KovoDisplay::screen_height() - H) / 2);
+  int m = -1, p = -1;
+  bool redraw = false, done = false;
+  while (!disp.is_closed.load() && !done) {
+    if (redraw) {
+      Kovo<unsigned char> shown(canvas, false);
+      if (p >= 0) shown.draw_image(xs[p], yb, 0, 0, pressed[p], 1.0f);
+      else if (m >= 0) shown.draw_image(xs[m], yb, 0, 0, selected[m], 1.0f);
+      disp.display(shown);
+      redraw = false;
     }
-  }
-
-  // Button rectangles.
-  const int buttons_y = margin + content_h + margin;
-  std::vector<int> button_x;
-  int bx = (win_w - buttons_total) / 2;
-  for (const int bw : button_w) { button_x.push_back(bx); bx += bw + button_gap; }
-  auto button_at = [&](int x, int y) {
-    if (y < buttons_y || y >= buttons_y + button_h) return -1;
-    for (std::size_t k = 0; k < button_x.size(); ++k)
-      if (x >= button_x[k] && x < button_x[k] + button_w[k]) return (int)k;
-    return -1;
-  };
-
-  const int nb = (int)labels.size();
-  int selected = 0, pressed = -1, result = -1;
-  bool done = false;
-  auto redraw = [&]() {
-    XSetForeground(dpy, w.gc, face);
-    XFillRectangle(dpy, w.window, w.gc, 0, 0, (unsigned int)win_w, (unsigned int)win_h);
-    if (w.logo_image) XPutImage(dpy, w.window, w.gc, w.logo_image, 0, 0, margin, margin, logo_w, logo_h);
-    XSetForeground(dpy, w.gc, black);
-    int y = margin + ascent;
-    for (const std::string &l : lines) {
-      XDrawString(dpy, w.window, w.gc, text_x, y, l.c_str(), (int)l.size());
-      y += line_h;
+    disp.wait(15);
+    if (disp.is_resized.load()) {
+      disp.resize_window(W, H, false);
+      redraw = true; // the content was not kept
     }
-    for (int k = 0; k < nb; ++k) {
-      XSetForeground(dpy, w.gc, k == selected ? focus : white);
-      XFillRectangle(dpy, w.window, w.gc, button_x[k], buttons_y, (unsigned int)button_w[k], (unsigned int)button_h);
-      XSetForeground(dpy, w.gc, black);
-      XDrawRectangle(dpy, w.window, w.gc, button_x[k], buttons_y, (unsigned int)button_w[k] - 1,
-                     (unsigned int)button_h - 1);
-      XSetForeground(dpy, w.gc, k == selected ? white : black);
-      const int tw = text_width(labels[k]);
-      XDrawString(dpy, w.window, w.gc, button_x[k] + (button_w[k] - tw) / 2, buttons_y + 5 + ascent,
-                  labels[k].c_str(), (int)labels[k].size());
-    }
-    XFlush(dpy);
-  };
-
-  XMapRaised(dpy, w.window);
-  while (!done) {
-    XEvent ev;
-    XNextEvent(dpy, &ev);
-    switch (ev.type) {
-    case Expose:
-      if (!ev.xexpose.count) redraw();
-      break;
-    case MapNotify:
-      XSetInputFocus(dpy, w.window, RevertToParent, CurrentTime);
-      break;
-    case KeyPress: {
-      const KeySym key = XLookupKeysym(&ev.xkey, 0);
-      if (key == XK_Tab || key == XK_Right || key == XK_Down) { selected = (selected + 1) % nb; redraw(); }
-      else if (key == XK_ISO_Left_Tab || key == XK_Left || key == XK_Up) { selected = (selected + nb - 1) % nb; redraw(); }
-      else if (key == XK_Return || key == XK_KP_Enter) { result = selected; done = true; }
-      else if (key == XK_Escape) { result = -1; done = true; }
-      break;
-    }
-    case MotionNotify: {
-      const int k = button_at(ev.xmotion.x, ev.xmotion.y);
-      if (k >= 0 && k != selected) { selected = k; redraw(); }
-      break;
-    }
-    case ButtonPress:
-      if (ev.xbutton.button == Button1) pressed = button_at(ev.xbutton.x, ev.xbutton.y);
-      break;
-    case ButtonRelease:
-      if (ev.xbutton.button == Button1 && pressed >= 0 && pressed == button_at(ev.xbutton.x, ev.xbutton.y)) {
-        result = pressed;
-        done = true;
-      }
-      pressed = -1;
-      break;
-    case ClientMessage:
-      if ((Atom)ev.xclient.data.l[0] == wm_delete) { result = -1; done = true; }
-      break;
-    case DestroyNotify:
-      result = -1;
+    if (disp.buttons.load() & 1) {
+      const int mx = disp.mouse_x.load(), my = disp.mouse_y.load();
+      int hit = -1;
+      if (my >= yb && my < H - 12)
+        for (int i = 0; i < n && hit < 0; ++i)
+          if (mx >= xs[i] && mx < xs[i] + bw) hit = i;
+      if (hit >= 0) m = hit, redraw = true;
+      if (hit != p) redraw = true;
+      p = hit;
+    } else if (p >= 0)
       done = true;
-      w.window = 0;
-      break;
-    default: break;
+    if (const unsigned int key = disp.keys[0].load()) {
+      const int before = m;
+      switch (key) {
+      case key_tab:
+      case key_right:
+      case key_down:
+        m = (m + 1) % n;
+        break;
+      case key_left:
+      case key_up:
+        m = (m + n - 1) % n;
+        break;
+      case key_return:
+        if (m < 0) m = 0;
+        done = true;
+        break;
+      case key_escape:
+        m = -1;
+        done = true;
+        break;
+      default:
+        break;
+      }
+      disp.clear_events();
+      if (m != before) redraw = true;
     }
   }
-  if (font) XFreeFontInfo(nullptr, font, 1);
-  return result;
+  return disp.is_empty() ? -1 : m;
 }
 
 } // namespace kovo

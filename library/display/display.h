@@ -191,17 +191,22 @@ namespace kovo {
   // Wall-clock time in milliseconds.
   kovo_uint64 time_ms();
 
-  // Opens a modal window and blocks until the user chooses a button
-  // (mouse, or Tab/Right/Down and Left/Up to select, Enter to choose) or
-  // closes it (Escape, window close). Returns the index of the chosen
-  // button (0 for button1_label) or -1. A null button1_label throws
-  // KovoArgumentException; without an X11 display it throws
-  // KovoDisplayException "Failed to open X11 display.".
+  // Opens a modal message box (title, message, logo left of it, buttons
+  // below) and blocks until the user chooses: a click released over a
+  // button, Return (the highlighted button, else the first), Escape (-1);
+  // Tab, Right and Down highlight the next button, Left and Up the
+  // previous one; closing the window gives the highlighted button or -1.
+  // Returns the button's index (0 for button1_label) or -1. The buttons are
+  // the labels up to the first null one; a null button1_label throws
+  // KovoArgumentException, a missing X11 server the KovoDisplayException of
+  // the window. A dialog asked for while this thread builds one returns -1.
   int dialog(const char *title, const char *msg, const char *button1_label = "OK",
              const char *button2_label = nullptr, const char *button3_label = nullptr,
              const char *button4_label = nullptr, const char *button5_label = nullptr,
              const char *button6_label = nullptr, const Kovo<unsigned char> &logo = Kovo<unsigned char>(),
              bool is_centered = false);
+  // The library's 40 x 38 logo (three channels) that error dialogs show.
+  Kovo<unsigned char> dialog_logo();
 
 } // namespace kovo
 

@@ -53,6 +53,10 @@ inline std::string exception_line(const std::string &class_name, const std::stri
   return "\n" + red + "[Kovo] *** " + class_name + " ***" + reset + " " + message + "\n";
 }
 
+// What the message dialog reports without an X11 server: the failure of
+// its display window.
+const char *const kNoDisplayText = "[instance(0,0,0,[untitled])] KovoDisplay::assign(): Failed to open X11 display.";
+
 inline std::string warning_line(const std::string &text) {
   return "\n" + red + "[Kovo] *** Warning ***" + reset + text + "\n";
 }

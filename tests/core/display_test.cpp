@@ -17,7 +17,7 @@ TEST(Dialog, NoDisplayThrowsTheDisplayException) {
   } catch (KovoDisplayException &e) {
     EXPECT_NE(std::string(e.what()).find("Failed to open X11 display."), std::string::npos) << e.what();
   }
-  EXPECT_EQ(out.text(), core_test::exception_line("KovoDisplayException", "kovo::dialog(): Failed to open X11 display."));
+  EXPECT_EQ(out.text(), core_test::exception_line("KovoDisplayException", core_test::kNoDisplayText));
 }
 
 TEST(Dialog, NullFirstLabelIsAnArgumentError) {

@@ -139,7 +139,7 @@ TEST(ExceptionPrinting, ModeTwoWithoutDisplayPrintsBothMessagesAndThrowsFirst) {
     EXPECT_EQ(std::string(e.what()), kFopenText);
   }
   EXPECT_EQ(out.text(), exception_line("KovoIOException", kFopenText) +
-                          exception_line("KovoDisplayException", "kovo::dialog(): Failed to open X11 display."));
+                          exception_line("KovoDisplayException", core_test::kNoDisplayText));
 }
 
 TEST(ExceptionPrinting, ModeFourWithoutDisplayPrintsTwoReports) {
@@ -148,7 +148,7 @@ TEST(ExceptionPrinting, ModeFourWithoutDisplayPrintsTwoReports) {
   { KovoArgumentException e(kFopenFormat, "a.kovo", "rb"); }
   const std::string text = out.text();
   const std::string first = exception_line("KovoArgumentException", kFopenText);
-  const std::string second = exception_line("KovoDisplayException", "kovo::dialog(): Failed to open X11 display.");
+  const std::string second = exception_line("KovoDisplayException", core_test::kNoDisplayText);
   ASSERT_EQ(text.substr(0, first.size()), first);
   EXPECT_EQ(text.compare(first.size(), second.size(), second), 0);
   // The display exception's report, then the first exception's report.

@@ -19,6 +19,10 @@
 
 #include "library/core/image.h"
 
+namespace vamo_lang {
+class vamo;
+}
+
 namespace kovo_library {
 
 template<typename T>
@@ -146,6 +150,7 @@ struct KovoList {
 #include "library/format/list_format.inc"
 #include "library/io/list_io.inc"
 #include "library/filter/list_filter.inc"
+#include "library/display/list_display.inc"
 };
 
 } // namespace kovo_library

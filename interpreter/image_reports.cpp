@@ -95,7 +95,7 @@ void write_report_block(std::FILE *out, const vamo &v, const Kovo<T> &img, const
                ")%s.\n  %smin%s = %g, %smax%s = %g, %smean%s = %g, %sstd%s = %g, %scoords_min%s = "
                "(%u,%u,%u,%u), %scoords_max%s = (%u,%u,%u,%u).\n",
                img.is_shared ? " [shared]" : "", vt_bold, vt_reset, s[0], vt_bold, vt_reset, s[1], vt_bold,
-               vt_reset, s[2], vt_bold, vt_reset, std::sqrt(s[3]), vt_bold, vt_reset, vt_bold, vt_reset,
+               vt_reset, s[2], vt_bold, vt_reset, std::sqrt(s[3]), vt_bold, vt_reset,
                (unsigned int)s[4], (unsigned int)s[5], (unsigned int)s[6], (unsigned int)s[7], vt_bold,
                vt_reset, (unsigned int)s[8], (unsigned int)s[9], (unsigned int)s[10], (unsigned int)s[11]);
 }
@@ -210,7 +210,7 @@ vamo &show(vamo &v, KovoList<T> &images, KovoList<char> &names, const Kovo<unsig
   {
     borrowed_flags<T> flags(visuals, images, selection);
     describe(v, images, names, selection, false);
-    const unsigned int point[3] = { x, y, z };
+    unsigned int point[3] = { x, y, z };
     bool is_exit = false;
     try {
       visuals.display(*window.disp, &titles, has_point ? point : nullptr, exit_on_any_key, 0, true, &is_exit,

@@ -43,8 +43,8 @@ void sleep_abortable(vamo &interp, double ms) {
     if (interp.abort_flag->load() || interp.thread_abort.load()) throw kovo_library::KovoAbortException();
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) return;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now,
-                                                                              std::chrono::milliseconds(20)));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+    std::this_thread::sleep_for(std::min(left + std::chrono::milliseconds(1), std::chrono::milliseconds(20)));
   }
 }
 
@@ -150,7 +150,7 @@ void show_in_window(KovoDisplay &disp, const KovoList<float> &shown) {
     channels = std::max(channels, views[k].spectrum);
   }
   for (Kovo<unsigned char> &view : views)
-    if (view.spectrum < channels) view.resize(-100, -100, -100, (int)channels, 1);
+    if (view.spectrum < channels) view.resize(-100, -100, -100, (int)channels, 1, 0, 0, 0, 0, 0);
   disp.display(views.get_append('x'));
 }
 

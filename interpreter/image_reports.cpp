@@ -430,6 +430,9 @@ void plot_interactive(const Kovo<T> &img, KovoDisplay &disp, int plot_type, int 
     if (m.zoom_in) zoom_in(p, disp, control_down(disp));
     if (m.zoom_out) zoom_out(p);
     pan(p, m);
+    // A single point pans to index 1 by the step rules: stay on the data.
+    p.i1 = std::max(0LL, std::min(p.i1, p.n - 1));
+    p.i0 = std::max(0LL, std::min(p.i0, p.i1));
     if (key && !m.handled) {
       if (exit_on_any_key || key == 0xFF1B || ((key == 'w' || key == 'W') && control_down(disp))) stop = true;
       else disp.set_key_state(key, false);

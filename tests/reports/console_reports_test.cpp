@@ -219,12 +219,12 @@ TEST(PlotConsole, InvalidFormulaArgumentsAreNotTaken) {
   session s;
   s.add(ramp(3), "p");
   // Resolution 0 is no formula plot: the images are plotted and the item
-  // runs next (an expression, which fails to name an image or a command).
+  // runs next (an input of the file 'x' with options, which fails).
   EXPECT_FALSE(s.run("v + plot 'x',0"));
   EXPECT_NE(s.messages.find("Plot image [0] (console output only, no display available).\n[0] = 'p':"),
             std::string::npos)
     << s.messages;
-  EXPECT_NE(s.error.find("'x',0"), std::string::npos) << s.error;
+  EXPECT_NE(s.error.find("Command 'input'"), std::string::npos) << s.error;
   EXPECT_FALSE(s.run("v + plot 'nosuchfunction(x)',4"));
   EXPECT_NE(s.error.find("Command 'plot'"), std::string::npos) << s.error;
 }

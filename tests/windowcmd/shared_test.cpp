@@ -87,8 +87,10 @@ TEST(SharedCommand, SeveralImagesAndFailures) {
   // A minus sign is no coordinate of `shared`: the item runs next.
   session m;
   m.add(ramp(2, 1, 1, 2), "a");
-  ASSERT_TRUE(m.run("v + shared -1 u x")) << m.error;
+  EXPECT_FALSE(m.run("v + shared -1"));
   EXPECT_NE(m.messages.find("Insert shared buffer from image [0]."), std::string::npos) << m.messages;
+  EXPECT_NE(m.error.find("'-1'"), std::string::npos) << m.error;
+  EXPECT_EQ(m.images.size, 2U);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST(WindowCommand, PositionMovesTheWindow) {
   EXPECT_EQ(px, 141);
   EXPECT_EQ(py, 57);
   EXPECT_EQ(x.attributes(disp.window).map_state, IsViewable);
-  EXPECT_NE(s.messages.find("Display image [] in 512x512 display window [0], with out normalization, no "
+  EXPECT_NE(s.messages.find("Display image [] in 512x512 display window [0], without normalization, no "
                             "fullscreen, at position (10%,10%) and title ''."),
             std::string::npos)
     << s.messages;
@@ -217,12 +217,17 @@ TEST(PlotWithAScreen, EscapeEndsThePlot) {
   s.add(ramp(50), "signal.png");
   ASSERT_TRUE(s.run("window 320,240")) << s.error;
   KovoDisplay *const disp = s.interp.display_window(0);
-  std::thread driver([disp] {
-    // Once the plot has titled the window, Escape ends it.
-    display_test::wait_until([disp] { return disp->title && std::strstr(disp->title, "(50x1x1x1)"); }, 10000);
-    disp->set_key_state(0xFF1B);
+  std::atomic<bool> done(false);
+  std::thread driver([&] {
+    // Escape ends the plot; pressed again until it does, since the plot
+    // clears the events it finds at its start.
+    while (!done.load()) {
+      disp->set_key_state(0xFF1B);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
   const bool ok = s.run("plot u {*0,t}");
+  done = true;
   driver.join();
   ASSERT_TRUE(ok) << s.error;
   EXPECT_EQ(s.status(), "signal.png (50x1x1x1)");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "interpreter/loop_context.h"
+#include "interpreter/plot_navigation.h"
 
 namespace vamo_lang {
 
@@ -236,135 +237,14 @@ bool key_down(const KovoDisplay &disp, unsigned int keysym) {
 bool control_down(const KovoDisplay &disp) { return key_down(disp, 0xFFE3) || key_down(disp, 0xFFE4); }
 bool shift_down(const KovoDisplay &disp) { return key_down(disp, 0xFFE1) || key_down(disp, 0xFFE2); }
 
-// The view of the plot: points i0..i1 (of N) and values y0..y1.
-struct plot_view {
-  long long n, n1;  // points, and max(points - 1, 1)
-  long long i0 = 0, i1 = 0;
-  double y0 = 0, y1 = 0;
-};
-
-// What one pass of the keys and the wheel asks for.
-struct plot_moves {
-  bool reset = false, zoom_in = false, zoom_out = false, left = false, right = false, up = false, down = false;
-  bool handled = false;
-};
-
-plot_moves read_key(unsigned int key) {
-  plot_moves m;
-  m.handled = true;
-  switch (key) {
-  case 0xFF50: m.reset = true; break;                      // Home
-  case 0xFF51: case 0xFFB4: m.left = true; break;          // Left, pad 4
-  case 0xFF53: case 0xFFB6: m.right = true; break;         // Right, pad 6
-  case 0xFF52: case 0xFFB8: m.up = true; break;            // Up, pad 8
-  case 0xFF54: case 0xFFB2: m.down = true; break;          // Down, pad 2
-  case 0xFFB7: m.up = m.left = true; break;                // pad 7
-  case 0xFFB9: m.up = m.right = true; break;               // pad 9
-  case 0xFFB1: m.down = m.left = true; break;              // pad 1
-  case 0xFFB3: m.down = m.right = true; break;             // pad 3
-  case 0xFFAB: m.zoom_in = true; break;                    // pad +
-  case 0xFFAD: m.zoom_out = true; break;                   // pad -
-  default: m.handled = false;
-  }
-  return m;
-}
-
-void zoom_in(plot_view &p, const KovoDisplay &disp, bool with_values) {
-  const long long span = p.i1 - p.i0;
-  if (span <= 4) return;
-  const long long W = disp.width, H = disp.height;
-  long long mx = W > 32 ? ((long long)disp.mouse_x.load() - 16) * span / (W - 32) : 0;
-  mx = std::max(0LL, std::min(mx, span));
-  const long long c = p.i0 + mx;
-  p.i0 = c - 7 * mx / 8;
-  p.i1 = c + 7 * (p.i1 - c) / 8;
-  if (with_values) {
-    const double range = p.y1 - p.y0;
-    double my = H > 32 ? ((double)disp.mouse_y.load() - 16) * range / (double)(H - 32) : 0;
-    my = std::max(0.0, std::min(my, range));
-    const double cy = p.y1 - my;
-    p.y0 = cy + (p.y0 - cy) * 0.875;
-    p.y1 = cy + my * 0.875;
-  } else
-    p.y0 = p.y1 = 0;
-}
-
-void zoom_out(plot_view &p) {
-  if (!(p.i1 < p.n1 || p.i0 > 0)) return;
-  const long long span = p.i1 - p.i0;
-  const long long step = span >= 8 ? span / 8 : p.n > 1 ? 1 : 0;
-  const double grow = (p.y1 - p.y0) / 8;
-  p.y0 -= grow;
-  p.y1 += grow;
-  long long a = p.i0 - step, b = p.i1 + step;
-  if (a < 0) {
-    b = b - a < p.n ? b - a : p.n1;
-    a = 0;
-  }
-  if (b < p.n) {
-    p.i0 = a;
-    p.i1 = b;
-  } else {
-    p.i1 = p.n1;
-    p.i0 = std::max(0LL, p.n1 - (b - a));
-  }
-}
-
-void pan(plot_view &p, const plot_moves &m) {
-  const long long span = p.i1 - p.i0, step = span <= 4 ? 1 : span / 5;
-  if (m.left) {
-    if (p.i0 - step < 0) {
-      p.i0 = 0;
-      p.i1 = span;
-    } else {
-      p.i0 -= step;
-      p.i1 -= step;
-    }
-  }
-  if (m.right) {
-    if (p.i1 + step < p.n) {
-      p.i0 += step;
-      p.i1 += step;
-    } else {
-      p.i0 += p.n1 - p.i1;
-      p.i1 = p.n1;
-    }
-  }
-  if (m.up || m.down) {
-    double step_y = (p.y1 - p.y0) / 10;
-    if (step_y == 0) step_y = 1;
-    if (m.down) step_y = -step_y;
-    p.y0 += step_y;
-    p.y1 += step_y;
-  }
-}
-
 // Points i0..i1 of every channel of `img`, as an image of one row.
 template<typename T>
-Kovo<T> zoomed_points(const Kovo<T> &img, const plot_view &p) {
+Kovo<T> zoomed_points(const Kovo<T> &img, const plot_navigation::view &p) {
   const unsigned int count = (unsigned int)(p.i1 - p.i0 + 1);
   Kovo<T> res(count, 1, 1, img.spectrum);
   for (unsigned int c = 0; c < img.spectrum; ++c)
     std::memcpy(res.data + (std::size_t)c * count, img.data + (std::size_t)c * p.n + p.i0, count * sizeof(T));
   return res;
-}
-
-// A range selected with the mouse: points (and values) of the new view.
-void apply_selection(plot_view &p, const Kovo<int> &sel, unsigned int H) {
-  if (sel[2] < 0) {
-    p.i0 = p.i1 = -1;  // reset request
-    return;
-  }
-  const long long a = p.i0 + std::min(sel[0], sel[2]), b = p.i0 + std::max(sel[0], sel[2]);
-  p.i0 = std::max(0LL, std::min(a, p.n - 1));
-  p.i1 = std::max(p.i0, std::min(b, p.n - 1));
-  if (sel[1] >= 0 && sel[3] >= 0 && H > 32) {
-    const double range = p.y1 - p.y0, rows = (double)(H - 32);
-    const double top = p.y1 - std::min(sel[1], sel[3]) * range / rows,
-                 bottom = p.y1 - std::max(sel[1], sel[3]) * range / rows;
-    p.y0 = bottom;
-    p.y1 = top;
-  }
 }
 
 // The window's normalisation, put back when the plot ends.
@@ -380,7 +260,8 @@ struct kept_normalization {
 template<typename T>
 void plot_interactive(const Kovo<T> &img, KovoDisplay &disp, int plot_type, int vertex_type, double xmin,
                       double xmax, double ymin, double ymax, bool exit_on_any_key) {
-  plot_view p;
+  using namespace plot_navigation;
+  view p;
   p.n = (long long)img.width * img.height * img.depth;
   p.n1 = std::max(p.n - 1, 1LL);
   const double x0 = xmin == xmax ? 0 : xmin, x1 = xmin == xmax ? (double)p.n1 : xmax, dx = x1 - x0;
@@ -412,13 +293,12 @@ void plot_interactive(const Kovo<T> &img, KovoDisplay &disp, int plot_type, int 
       zoomed.select_graph(disp, (unsigned int)plot_type, (unsigned int)vertex_type, x0 + p.i0 * dx / p.n1,
                           x0 + p.i1 * dx / p.n1, p.y0, p.y1);
     if (sel.size() >= 4 && sel[0] >= 0) {
-      apply_selection(p, sel, disp.height);
-      reset = p.i0 < 0;
+      reset = !select_range(p, sel.data, disp.height);
       continue;
     }
     const unsigned int key = disp.keys[0].load();
     const int wheel = disp.wheel.load();
-    plot_moves m = read_key(key);
+    moves m = key_moves(key);
     if (m.handled) disp.clear_events();
     if (wheel) {
       if (shift_down(disp)) (wheel > 0 ? m.right : m.left) = true;
@@ -427,12 +307,10 @@ void plot_interactive(const Kovo<T> &img, KovoDisplay &disp, int plot_type, int 
       disp.clear_wheel();
     }
     if (m.reset) reset = true;
-    if (m.zoom_in) zoom_in(p, disp, control_down(disp));
+    if (m.zoom_in) zoom_in(p, disp.mouse_x.load(), disp.mouse_y.load(), disp.width, disp.height, control_down(disp));
     if (m.zoom_out) zoom_out(p);
     pan(p, m);
-    // A single point pans to index 1 by the step rules: stay on the data.
-    p.i1 = std::max(0LL, std::min(p.i1, p.n - 1));
-    p.i0 = std::max(0LL, std::min(p.i0, p.i1));
+    keep_on_data(p);
     if (key && !m.handled) {
       if (exit_on_any_key || key == 0xFF1B || ((key == 'w' || key == 'W') && control_down(disp))) stop = true;
       else disp.set_key_state(key, false);
@@ -524,6 +402,125 @@ vamo &vamo::plot_images(KovoList<double> &images, KovoList<char> &names, const K
                         bool exit_on_any_key) {
   return plot(*this, images, names, selection, plot_type, vertex_type, xmin, xmax, ymin, ymax, exit_on_any_key);
 }
+
+// ---- Plot navigation ----
+
+namespace plot_navigation {
+
+moves key_moves(unsigned int key) {
+  moves m;
+  m.handled = true;
+  switch (key) {
+  case 0xFF50: m.reset = true; break;                      // Home
+  case 0xFF51: case 0xFFB4: m.left = true; break;          // Left, pad 4
+  case 0xFF53: case 0xFFB6: m.right = true; break;         // Right, pad 6
+  case 0xFF52: case 0xFFB8: m.up = true; break;            // Up, pad 8
+  case 0xFF54: case 0xFFB2: m.down = true; break;          // Down, pad 2
+  case 0xFFB7: m.up = m.left = true; break;                // pad 7
+  case 0xFFB9: m.up = m.right = true; break;               // pad 9
+  case 0xFFB1: m.down = m.left = true; break;              // pad 1
+  case 0xFFB3: m.down = m.right = true; break;             // pad 3
+  case 0xFFAB: m.zoom_in = true; break;                    // pad +
+  case 0xFFAD: m.zoom_out = true; break;                   // pad -
+  default: m.handled = false;
+  }
+  return m;
+}
+
+void zoom_in(view &p, int mouse_x, int mouse_y, unsigned int width, unsigned int height, bool with_values) {
+  const long long span = p.i1 - p.i0;
+  if (span <= 4) return;
+  const long long W = width, H = height;
+  long long mx = W > 32 ? ((long long)mouse_x - 16) * span / (W - 32) : 0;
+  mx = std::max(0LL, std::min(mx, span));
+  const long long c = p.i0 + mx;
+  p.i0 = c - 7 * mx / 8;
+  p.i1 = c + 7 * (p.i1 - c) / 8;
+  if (with_values) {
+    const double range = p.y1 - p.y0;
+    double my = H > 32 ? ((double)mouse_y - 16) * range / (double)(H - 32) : 0;
+    my = std::max(0.0, std::min(my, range));
+    const double cy = p.y1 - my;
+    p.y0 = cy + (p.y0 - cy) * 0.875;
+    p.y1 = cy + my * 0.875;
+  } else
+    p.y0 = p.y1 = 0;
+}
+
+void zoom_out(view &p) {
+  if (!(p.i1 < p.n1 || p.i0 > 0)) return;
+  const long long span = p.i1 - p.i0;
+  const long long step = span >= 8 ? span / 8 : p.n > 1 ? 1 : 0;
+  const double grow = (p.y1 - p.y0) / 8;
+  p.y0 -= grow;
+  p.y1 += grow;
+  long long a = p.i0 - step, b = p.i1 + step;
+  if (a < 0) {
+    b = b - a < p.n ? b - a : p.n1;
+    a = 0;
+  }
+  if (b < p.n) {
+    p.i0 = a;
+    p.i1 = b;
+  } else {
+    p.i1 = p.n1;
+    p.i0 = std::max(0LL, p.n1 - (b - a));
+  }
+}
+
+void pan(view &p, const moves &m) {
+  const long long span = p.i1 - p.i0, step = span <= 4 ? 1 : span / 5;
+  if (m.left) {
+    if (p.i0 - step < 0) {
+      p.i0 = 0;
+      p.i1 = span;
+    } else {
+      p.i0 -= step;
+      p.i1 -= step;
+    }
+  }
+  if (m.right) {
+    if (p.i1 + step < p.n) {
+      p.i0 += step;
+      p.i1 += step;
+    } else {
+      p.i0 += p.n1 - p.i1;
+      p.i1 = p.n1;
+    }
+  }
+  if (m.up || m.down) {
+    double step_y = (p.y1 - p.y0) / 10;
+    if (step_y == 0) step_y = 1;
+    if (m.down) step_y = -step_y;
+    p.y0 += step_y;
+    p.y1 += step_y;
+  }
+}
+
+bool select_range(view &p, const int *sel, unsigned int H) {
+  if (sel[2] < 0) return false;
+  const long long a = p.i0 + std::min(sel[0], sel[2]), b = p.i0 + std::max(sel[0], sel[2]);
+  p.i0 = a;
+  p.i1 = b;
+  if (sel[1] >= 0 && sel[3] >= 0 && H > 32) {
+    const double range = p.y1 - p.y0, rows = (double)(H - 32);
+    const double top = p.y1 - std::min(sel[1], sel[3]) * range / rows,
+                 bottom = p.y1 - std::max(sel[1], sel[3]) * range / rows;
+    p.y0 = bottom;
+    p.y1 = top;
+  }
+  keep_on_data(p);
+  return true;
+}
+
+void keep_on_data(view &p) {
+  // A single point pans to index 1 by the step rules; a selection may name
+  // the point past the last.
+  p.i1 = std::max(0LL, std::min(p.i1, p.n - 1));
+  p.i0 = std::max(0LL, std::min(p.i0, p.i1));
+}
+
+} // namespace plot_navigation
 
 // ---- Display windows ----
 

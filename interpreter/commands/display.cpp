@@ -118,7 +118,8 @@ bool read_formula(const std::string &argument, std::string &formula, float &reso
                             &s.ymax, &s.exit_on_any_key };
   if (argument_forms::match_form(argument.c_str(), forms, targets) < 0) return false;
   formula = text;
-  return resolution > 0 && s.is_valid();
+  unsigned int n = 0;
+  return resolution > 0 && argument_forms::rounded_uint(resolution, n) && s.is_valid();
 }
 
 // The image form: plot_type[,vertex_type[,xmin,xmax[,ymin,ymax[,exit]]]].
@@ -138,7 +139,7 @@ bool read_image_plot(const std::string &argument, plot_settings &s) {
 void plot_formula(command_context &ctx, std::string formula, float resolution, plot_settings s) {
   restore_controls(formula);
   unsigned int n = 0;
-  if (!argument_forms::rounded_uint(resolution, n)) ctx.argument_error();
+  argument_forms::rounded_uint(resolution, n);  // checked by read_formula
   if (s.xmin == 0 && s.xmax == 0) {
     s.xmin = -4;
     s.xmax = 4;

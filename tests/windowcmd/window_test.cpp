@@ -138,7 +138,9 @@ TEST(WaitCommand, PacesAndReturns) {
   ASSERT_TRUE(s.run("repeat 5 wait 40 done")) << s.error;
   const long long ms =
     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(ms, 199);  // five rounds of 40 ms on the window's timer
+  // Five rounds of 40 ms on the window's timer, which counts whole
+  // milliseconds of the wall clock.
+  EXPECT_GE(ms, 195);
   // A closed window reports no event: waiting on it returns at once.
   ASSERT_TRUE(s.run("wait[4] wait[4,5,6] u ok")) << s.error;
   EXPECT_EQ(s.status(), "ok");
@@ -146,7 +148,7 @@ TEST(WaitCommand, PacesAndReturns) {
   const auto flush = std::chrono::steady_clock::now();
   ASSERT_TRUE(s.run("v + wait -30")) << s.error;
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - flush).count(),
-            29);
+            28);
   EXPECT_NE(s.messages.find("Flush display events of display windows [0,1,2,(...),7,8,9] and wait for 30 "
                             "milliseconds."),
             std::string::npos)

@@ -36,6 +36,7 @@ void end_display(vamo &interp, KovoList<float> &images, KovoList<char> &names,
     interp.describe_images(images, names, all, true);
     return;
   }
+  if (kovo_library::KovoDisplay *const first = interp.display_window(0)) first->close_window();
   // 3D objects and other images, in their order.
   std::vector<unsigned int> objects, others;
   for (unsigned int i = 0; i < images.size; ++i) {

@@ -60,13 +60,44 @@ namespace {
 
 int open_state(const display_fields &w) { return w.width && w.height && !w.closed ? 1 : 0; }
 
-// The state of the interpreter's display window `n`. The windows are opened
-// by the display commands; a slot without a window reads as a closed window
-// with the mouse outside it.
-display_fields *window_of(vamo &interp, unsigned int n, display_fields &closed_window) {
-  (void)interp;
-  (void)n;
-  return &closed_window;
+// The state of display window `disp` as the display forms read it.
+display_fields fields_of(const kovo_library::KovoDisplay &disp) {
+  display_fields w;
+  w.width = (int)disp.width;
+  w.height = (int)disp.height;
+  w.window_width = (int)disp.window_width.load();
+  w.window_height = (int)disp.window_height.load();
+  w.normalization = (int)disp.normalization;
+  w.fullscreen = disp.is_fullscreen;
+  w.title = disp.title;
+  w.mouse_x = disp.mouse_x.load();
+  w.mouse_y = disp.mouse_y.load();
+  w.button = disp.buttons.load();
+  w.wheel = disp.wheel.load();
+  w.last_key = disp.keys ? disp.keys[0].load() : 0;
+  w.closed = disp.is_closed.load();
+  w.resized = disp.is_resized.load();
+  w.moved = disp.is_moved.load();
+  for (unsigned int k = 0; k < vamo::display_key_count; ++k) w.keys[k] = disp.key_states[k].load() ? 1 : 0;
+  return w;
+}
+
+// Writes back into the window the values that a feature list cleared
+// (those that differ from what was read), leaving the rest to the window's
+// event thread.
+void clear_in(kovo_library::KovoDisplay &disp, const display_fields &before, const display_fields &after) {
+  if (after.mouse_x != before.mouse_x || after.mouse_y != before.mouse_y) {
+    disp.mouse_x = after.mouse_x;
+    disp.mouse_y = after.mouse_y;
+  }
+  if (after.button != before.button) disp.buttons = after.button;
+  if (after.wheel != before.wheel) disp.wheel = after.wheel;
+  if (after.last_key != before.last_key && disp.keys) disp.keys[0] = after.last_key;
+  if (after.closed != before.closed) disp.is_closed = after.closed;
+  if (after.resized != before.resized) disp.is_resized = after.resized;
+  if (after.moved != before.moved) disp.is_moved = after.moved;
+  for (unsigned int k = 0; k < vamo::display_key_count; ++k)
+    if (after.keys[k] != before.keys[k]) disp.key_states[k] = after.keys[k] != 0;
 }
 
 } // namespace
@@ -151,10 +182,17 @@ void append_display_value(expand_state &st, const std::string &s, char separator
       }
     return;
   }
-  display_fields closed_window;
-  display_fields &w = *window_of(st.interp, n, closed_window);
-  if (comma == std::string::npos) st.out += format("%d", open_state(w));
-  else append_display_features(st.out, w, s.c_str() + comma + 1, separator, st.scratch_size);
+  // A slot without a window (an interpreter made without its windows)
+  // reads as a closed window with the mouse outside it.
+  kovo_library::KovoDisplay *const disp = st.interp.display_window(n);
+  display_fields w = disp ? fields_of(*disp) : display_fields();
+  if (comma == std::string::npos) {
+    st.out += format("%d", open_state(w));
+    return;
+  }
+  const display_fields before = w;
+  append_display_features(st.out, w, s.c_str() + comma + 1, separator, st.scratch_size);
+  if (disp) clear_in(*disp, before, w);
 }
 
 } // namespace subst

@@ -23,6 +23,7 @@ void construct(vamo &v, const char *commands, KovoList<float> &images, KovoList<
     v.init(commands, images, names, custom_commands);
   } catch (...) {
     kovo::exception_mode(v.saved_exception_mode, true);
+    v.free_display_windows();
     v.free_record();
     throw;
   }
@@ -49,8 +50,7 @@ vamo::vamo(const char *commands, KovoList<float> &images, KovoList<char> &names,
 
 vamo::~vamo() {
   kovo::exception_mode(saved_exception_mode, true);
-  // Display windows are opened by the display commands, which own them
-  // through display_windows; none is opened by the environment itself.
+  free_display_windows();
   free_record();
 }
 
@@ -80,11 +80,9 @@ void vamo::init(const char *commands, KovoList<float> &images, KovoList<char> &n
   command_line = commands;
   // start_time was taken by make_record(), when the construction began.
 
-  // The screen is probed once per process. Without a screen there are no
-  // display windows; with one, the display commands fill display_windows
-  // when they open a window.
-  has_screen();
-  display_windows.assign();
+  // The screen is probed once per process. With a screen the interpreter
+  // owns 10 display windows, made closed; without one it has none.
+  make_display_windows();
 
   unpack_standard_library();
   define_commands(standard_library_text.data);

@@ -58,6 +58,26 @@ inline bool rounded_uint(double v, unsigned int &res) {
   return true;
 }
 
+// A coordinate as written in an argument: a number, or a number followed by
+// '%' (a percentage).
+struct written_coordinate {
+  double value = 0;
+  bool percent = false;
+  // False when `text` is neither form.
+  bool read(const char *text) {
+    char c1 = 0, c2 = 0;
+    percent = false;
+    if (kovo::sscanf_locked(text, "%lf%c", &value, &c1) == 1) return true;
+    percent = true;
+    return kovo::sscanf_locked(text, "%lf%c%c", &value, &c1, &c2) == 2 && c1 == '%';
+  }
+  const char *mark() const { return percent ? "%" : ""; }
+  // The position along an axis of n points: p% is p * (n - 1) / 100.
+  double along(unsigned int n) const { return percent ? value * (n ? n - 1 : 0) / 100 : value; }
+  // A fraction of a size: p% is p * size / 100.
+  double of_size(double size) const { return percent ? value * size / 100 : value; }
+};
+
 } // namespace argument_forms
 } // namespace vamo_lang
 

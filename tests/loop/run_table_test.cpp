@@ -369,18 +369,19 @@ const line_case nested_onfail_cases[] = {
 INSTANTIATE_TEST_SUITE_P(NestedOnfail, RunTable, ::testing::ValuesIn(nested_onfail_cases));
 
 // ---- The end display ----
-// The reports of images are not built yet: the end display of the command
-// line tool says so instead of showing nothing.
+// Without a display, the end display of the command line tool prints the
+// report of every image.
 const line_case end_display_cases[] = {
   { "_host=cli input (1)", "", true, "" },
   { "_host=gimp v 1 input (1)", "", true, "" },
 };
 INSTANTIATE_TEST_SUITE_P(EndDisplay, RunTable, ::testing::ValuesIn(end_display_cases));
 
-TEST(EndDisplay, ReportsNotBuiltFailClearly) {
+TEST(EndDisplay, ReportsTheImages) {
   const run_result r = run_vamo("_host=cli v 1 input (1)");
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.error(), "*** Error in ./ *** Command 'print': Image reports are not available yet.");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("Print image [0] = '"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" = (1,1,1,1) [4 b of floats]."), std::string::npos) << r.err;
 }
 
 } // namespace

@@ -381,7 +381,7 @@ TEST(CommandTables, InterpretersBuiltInParallelThreads) {
     threads.emplace_back([i, &ok] {
       const std::string mine = "thread_cmd" + std::to_string(i) + " : $1";
       vamo v(nullptr, mine.c_str());
-      ok[i] = get_command(v, "skip").found &&
+      ok[i] = get_command(v, "gui_preview").found &&
               get_command(v, ("thread_cmd" + std::to_string(i)).c_str()).uses_arguments == 1 &&
               !get_command(v, ("thread_cmd" + std::to_string((i + 1) % n_threads)).c_str()).found &&
               vamo::find_builtin_command("blur") == 36;

@@ -195,11 +195,12 @@ TEST(DisplayWithAScreen, TheRunGoesOnAfterTheViewer) {
   ASSERT_TRUE(s.run("window 100,100")) << s.error;
   KovoDisplay *const disp = s.interp.display_window(0);
   std::atomic<bool> done(false);
-  // The viewer shows the image in window 0 and ends on any key; a viewer
-  // that fails is reported without ending the run.
+  // One 2-D image goes to the command library's viewer in window 0, which
+  // ends on Escape whatever the exit-on-any-key flag says; a viewer that
+  // fails is reported without ending the run.
   std::thread driver([&] {
     while (!done.load()) {
-      disp->set_key_state('q', true);
+      disp->set_key_state(0xFF1B, true);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });

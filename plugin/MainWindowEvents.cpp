@@ -36,6 +36,10 @@
 #include "plugin/ZoomLevelSelector.h"
 
 MainWindow::~MainWindow() {
+  // An editor still open in the tree commits its text while the widgets go
+  // away; nothing the presenter says then may reach this half-destroyed
+  // window.
+  if (presenter) QObject::disconnect(presenter, nullptr, this, nullptr);
   saveCurrentParameters();
   ParameterMemory::save();
   writeSettings();

@@ -22,7 +22,12 @@ inline const char show_definitions[] =
   "show : s=$! repeat $! s=$s/{$>,n}={$>,w}x{$>,h}:{$>,^} done u $s\n"
   "show4 : s=$! repeat $! s=$s/{$>,n}={$>,w}x{$>,h}x{$>,d}x{$>,s}:{$>,^} done u $s\n";
 
-inline run_result run_vamo(const std::string &line) { return run_vamo_tool(line, "", "", 60); }
+// Runs vamo-run on a command line (and optional custom-command definitions),
+// killing it after `seconds`.
+inline run_result run_vamo(const std::string &line, const std::string &definitions = std::string(),
+                           int seconds = 60) {
+  return run_vamo_tool(line, definitions, std::string(), seconds);
+}
 
 struct Row {
   std::string line;

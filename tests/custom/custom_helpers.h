@@ -19,6 +19,7 @@
 
 #include "interpreter/commands/custom.h"
 #include "interpreter/vamo.h"
+#include "tests/common/command_rows.h"
 #include "tests/common/in_process_run.h"
 #include "tests/common/vamo_run_tool.h"
 
@@ -31,15 +32,9 @@ using kovo_library::KovoList;
 using vamo_lang::vamo;
 using vamo_lang::vamo_exception;
 
-using vamo_test::read_file;
-using vamo_test::run_result;
-
-// Runs vamo-run on a command line (and optional custom-command definitions),
-// killing it after `seconds`.
-inline run_result run_vamo(const std::string &line, const std::string &definitions = std::string(),
-                           int seconds = 60) {
-  return vamo_test::run_vamo_tool(line, definitions, std::string(), seconds);
-}
+// The shared helpers: runs through the vamo-run tool, tables of rows and
+// in-process runs.
+using namespace vamo_test;
 
 // A row of a table of runs: custom-command definitions, a command line,
 // and its status text or last error line.
@@ -75,13 +70,6 @@ public:
 };
 
 // ---- In-process runs ----
-
-using vamo_test::add_image;
-using vamo_test::names_of;
-using vamo_test::run_line;
-using vamo_test::status_of;
-using vamo_test::text;
-using vamo_test::values_of;
 
 // An interpreter without the standard library, with `definitions`, whose
 // command families are linked in.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "interpreter/vamo.h"
+#include "tests/common/command_rows.h"
 #include "tests/common/in_process_run.h"
 #include "tests/common/vamo_run_tool.h"
 
@@ -27,24 +28,9 @@ using kovo_library::KovoList;
 using vamo_lang::vamo;
 using vamo_lang::vamo_exception;
 
-using vamo_test::read_file;
-using vamo_test::run_result;
-
-// Runs vamo-run on a command line (and optional custom-command definitions),
-// killing it after `seconds`.
-inline run_result run_vamo(const std::string &line, const std::string &definitions = std::string(),
-                           int seconds = 60) {
-  return vamo_test::run_vamo_tool(line, definitions, std::string(), seconds);
-}
-
-// ---- In-process runs ----
-
-using vamo_test::add_image;
-using vamo_test::names_of;
-using vamo_test::run_line;
-using vamo_test::status_of;
-using vamo_test::text;
-using vamo_test::values_of;
+// The shared helpers: runs through the vamo-run tool, tables of rows and
+// in-process runs.
+using namespace vamo_test;
 
 } // namespace loop_test
 

@@ -17,7 +17,7 @@ TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw te
 
 # ccache, when installed, keeps the compiled objects between builds.
 CCACHE := $(shell command -v ccache 2>/dev/null)
-LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
+LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 .PHONY: setup configure build test run bench clean sanitize sanitize-address sanitize-thread
 

@@ -13,7 +13,7 @@ zlib1g-dev libpng-dev libx11-dev
 clang
 gimp libgimp2.0-dev libgegl-dev libbabl-dev qtbase5-dev
 libfftw3-dev libcurl4-openssl-dev xvfb xauth
-qttools5-dev-tools
+qttools5-dev-tools qttools5-dev
 xdotool x11-utils
 openssl python3
 fonts-dejavu-core

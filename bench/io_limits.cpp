@@ -6,7 +6,10 @@
 //     the rows into a new buffer;
 //   - the same image written and read as PNM, beside writing and reading its
 //     bytes raw.
-// Prints our time, the limit's and their ratio, from the same run.
+// Prints our time, the limit's and their ratio, from the same run. Every
+// benchmark runs a while untimed first: the first touch of memory that the
+// process has not used yet costs far more than any later one on some
+// machines, and would otherwise fall on whichever benchmark comes first.
 #include <unistd.h>
 
 #include <csetjmp>
@@ -206,14 +209,14 @@ void raw_write(benchmark::State &state) {
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("kovo/kovoz_read", kovo_kovoz)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("zlib/uncompress", zlib_uncompress)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("kovo/png_read", kovo_png_read)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("libpng/read", libpng_read)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("kovo/pnm_write", kovo_pnm_write)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("raw/write", raw_write)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("kovo/pnm_read", kovo_pnm_read)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("raw/read", raw_read)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("kovo/kovoz_read", kovo_kovoz)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+  benchmark::RegisterBenchmark("zlib/uncompress", zlib_uncompress)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+  benchmark::RegisterBenchmark("kovo/png_read", kovo_png_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+  benchmark::RegisterBenchmark("libpng/read", libpng_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+  benchmark::RegisterBenchmark("kovo/pnm_write", kovo_pnm_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+  benchmark::RegisterBenchmark("raw/write", raw_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+  benchmark::RegisterBenchmark("kovo/pnm_read", kovo_pnm_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+  benchmark::RegisterBenchmark("raw/read", raw_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
   container();  // the files are made before any timing
   pictures();
   vamo_bench::ratio_reporter reporter;

@@ -8,9 +8,11 @@ JOBS  ?= $(shell nproc)
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 # Test programs that start threads (parallel, shared variables and command
-# tables, abort flags, concurrent readers), and the tool their end-to-end
+# tables, abort flags, concurrent readers, the picker's shared 3D pose, the
+# window's filter runs and progress polling), and the tool their end-to-end
 # cases run.
-TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw test_processor
+TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw test_processor \
+  test_picker test_windowcmd test_mainwindow_runs test_panels
 
 .PHONY: setup configure build test run clean sanitize sanitize-address sanitize-thread
 
@@ -46,7 +48,7 @@ sanitize-thread: setup
 	set -e; for t in $(TSAN_TESTS); do \
 	  echo "== $$t (thread sanitizer)"; \
 	  VAMO_TEST_TIME_SCALE=4 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt \
-	    $(TSAN_BUILD)/tests/$$t --gtest_brief=1; \
+	    $$(find $(TSAN_BUILD)/tests -type f -name $$t -perm -u+x | head -n 1) --gtest_brief=1; \
 	done
 
 clean:

@@ -6,7 +6,11 @@
 //     the rows into a new buffer;
 //   - the same image written and read as PNM, beside writing and reading its
 //     bytes raw.
-// Prints our time, the limit's and their ratio, from the same run.
+// Prints our time, the limit's and their ratio, from the same run. Every
+// job runs twice untimed first: on some machines the first touch of memory
+// that the process has not used yet costs far more than any later one, and
+// it would otherwise fall on whichever benchmark comes first (a benchmark
+// whose single run takes longer than the minimum time is timed once).
 #include <unistd.h>
 
 #include <csetjmp>
@@ -202,6 +206,21 @@ void raw_write(benchmark::State &state) {
   std::remove(out.c_str());
 }
 
+// Each job twice, untimed, through the benchmarks' own code.
+void warm_up() {
+  for (int k = 0; k < 2; ++k) {
+    Kovo<float> img;
+    img.load_kovo(container().path.c_str());
+    kovo_library::kovo::load_png(img, pictures().png.c_str());
+    kovo_library::kovo::load_pnm(img, pictures().pnm.c_str());
+    std::vector<unsigned char> pixels;
+    libpng_rows(pictures().png.c_str(), pixels);
+    std::unique_ptr<unsigned char[]> out(new unsigned char[container().raw_bytes]);
+    uLongf size = (uLongf)container().raw_bytes;
+    uncompress(out.get(), &size, container().block.data(), (uLong)container().block.size());
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -216,6 +235,7 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("raw/read", raw_read)->Unit(benchmark::kMillisecond);
   container();  // the files are made before any timing
   pictures();
+  warm_up();
   vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const struct { const char *row, *ours, *limit; double target; } rows[] = {

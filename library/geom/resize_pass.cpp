@@ -5,7 +5,7 @@
 // a small buffer instead of a whole intermediate image.
 #include "library/geom/resize_pass.h"
 
-#include <sys/mman.h>
+#include "library/core/huge_pages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -104,17 +104,11 @@ void run_rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, 
 
 namespace {
 
-// A new image of the given sizes. A large one is written once, front to
-// back: the kernel is asked to back it with huge pages, so that filling it
-// costs one page fault per 2 MiB rather than per 4 KiB (a hint only).
+// A new image of the given sizes, written once front to back (so a large
+// one is advised huge pages).
 template<typename T> Kovo<T> new_result(unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
   Kovo<T> res(w, h, d, s);
-#ifdef MADV_HUGEPAGE
-  const std::uintptr_t huge = (std::uintptr_t)2 << 20, start = (std::uintptr_t)res.data,
-                       end = start + res.size() * sizeof(T), first = (start + huge - 1) & ~(huge - 1),
-                       last = end & ~(huge - 1);
-  if (last > first && last - first >= 4 * huge) madvise((void *)first, last - first, MADV_HUGEPAGE);
-#endif
+  kovo_detail::advise_huge_pages(res.data, res.size() * sizeof(T));
   return res;
 }
 

@@ -15,6 +15,9 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "library/core/exception.h"
 #include "library/core/output_file.h"
@@ -191,6 +194,39 @@ namespace io_detail {
     return true;
   }
 
+  // n pixels of three interleaved byte samples (red, green, blue) split
+  // into three planes of pixel type T. Float planes take four pixels at a
+  // time through vector instructions.
+  template<typename T>
+  void split_rgb8(const unsigned char *__restrict q, T *__restrict r, T *__restrict g, T *__restrict b,
+                  std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same<T, float>::value) {
+      // Four pixels (12 of the 16 bytes loaded) moved up into 32-bit words
+      // r, g, b, x; the load may pass the 12 bytes, so the last pixels are
+      // left to the plain loop.
+      const __m128i first = _mm_set_epi32(0, 0, 0, 0x00FFFFFF), second = _mm_set_epi32(0, 0, 0xFFFF, (int)0xFF000000),
+                    third = _mm_set_epi32(0, 0xFF, (int)0xFFFF0000, 0), fourth = _mm_set_epi32(0, (int)0xFFFFFF00, 0, 0),
+                    byte = _mm_set1_epi32(0xFF);
+      for (; i + 6 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 3 * i));
+        const __m128i w =
+          _mm_or_si128(_mm_or_si128(_mm_and_si128(v, first), _mm_slli_si128(_mm_and_si128(v, second), 1)),
+                       _mm_or_si128(_mm_slli_si128(_mm_and_si128(v, third), 2), _mm_slli_si128(_mm_and_si128(v, fourth), 3)));
+        _mm_storeu_ps(r + i, _mm_cvtepi32_ps(_mm_and_si128(w, byte)));
+        _mm_storeu_ps(g + i, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(w, 8), byte)));
+        _mm_storeu_ps(b + i, _mm_cvtepi32_ps(_mm_srli_epi32(w, 16)));
+      }
+    }
+#endif
+    for (; i < n; ++i) {
+      r[i] = int_to_pixel<T>(q[3 * i]);
+      g[i] = int_to_pixel<T>(q[3 * i + 1]);
+      b[i] = int_to_pixel<T>(q[3 * i + 2]);
+    }
+  }
+
   // A pixel value as a byte for the 8-bit colour formats: truncated toward
   // zero and limited to 0..255 (NaN gives 0).
   template<typename T> inline unsigned char to_byte(T v) {
@@ -309,20 +345,63 @@ namespace io_detail {
   }
 
   // Smallest and largest values of an image, NaN values ignored; false when
-  // the image has no (non-NaN) values.
+  // the image has no (non-NaN) values. Each extreme is the first value that
+  // reaches it, as a scan in order finds it (which matters only for the sign
+  // of a zero).
   template<typename T> bool min_max(const T *p, std::uint64_t n, double &m, double &M) {
     std::uint64_t i = 0;
     while (i < n && (double)p[i] != (double)p[i]) ++i;
     if (i == n) { m = M = 0; return false; }
-    // From the first value on, a NaN compares false and changes nothing.
-    double lo = (double)p[i], hi = lo;
-    for (; i < n; ++i) {
-      const double v = (double)p[i];
-      lo = v < lo ? v : lo;
-      hi = v > hi ? v : hi;
+    // From the first value on, a NaN compares false and changes nothing. The
+    // values are compared in their own type (the conversion to double keeps
+    // their order) in fixed groups of lanes, which the compiler vectorises
+    // (floats through vector instructions directly).
+    constexpr std::size_t lanes = 16;
+    T lo[lanes], hi[lanes];
+    for (std::size_t k = 0; k < lanes; ++k) lo[k] = hi[k] = p[i];
+#if defined(__SSE2__)
+    if constexpr (std::is_same<T, float>::value) {
+      // minps and maxps give their second operand when the first is NaN.
+      __m128 l[4], h[4];
+      for (int k = 0; k < 4; ++k) l[k] = h[k] = _mm_set1_ps(p[i]);
+      for (; i + lanes <= n; i += lanes)
+        for (int k = 0; k < 4; ++k) {
+          const __m128 v = _mm_loadu_ps(p + i + 4 * k);
+          l[k] = _mm_min_ps(v, l[k]);
+          h[k] = _mm_max_ps(v, h[k]);
+        }
+      for (int k = 0; k < 4; ++k) {
+        _mm_storeu_ps(lo + 4 * k, l[k]);
+        _mm_storeu_ps(hi + 4 * k, h[k]);
+      }
     }
-    m = lo;
-    M = hi;
+#endif
+    for (; i + lanes <= n; i += lanes)
+      for (std::size_t k = 0; k < lanes; ++k) {
+        const T v = p[i + k];
+        lo[k] = v < lo[k] ? v : lo[k];
+        hi[k] = v > hi[k] ? v : hi[k];
+      }
+    for (; i < n; ++i) {
+      lo[0] = p[i] < lo[0] ? p[i] : lo[0];
+      hi[0] = p[i] > hi[0] ? p[i] : hi[0];
+    }
+    T l = lo[0], h = hi[0];
+    for (std::size_t k = 1; k < lanes; ++k) {
+      l = lo[k] < l ? lo[k] : l;
+      h = hi[k] > h ? hi[k] : h;
+    }
+    if constexpr (std::is_floating_point<T>::value) {
+      // A zero extreme takes the sign of the first zero in the data.
+      if (l == 0 || h == 0) {
+        std::uint64_t z = 0;
+        while (p[z] != 0) ++z;
+        if (l == 0) l = p[z];
+        if (h == 0) h = p[z];
+      }
+    }
+    m = (double)l;
+    M = (double)h;
     return true;
   }
 

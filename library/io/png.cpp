@@ -10,6 +10,7 @@
 
 #include <png.h>
 
+#include "library/core/huge_pages.h"
 #include "library/io/io_internal.h"
 
 namespace kovo_library {
@@ -121,6 +122,11 @@ namespace kovo {
       static void put(void *self, png_uint_32 y, const unsigned char *row) {
         const png_rows_target &t = *static_cast<png_rows_target *>(self);
         const unsigned int n = t.channels;
+        if (n == 3 && t.sample_bytes == 1) {
+          T *const r = t.data + (std::uint64_t)y * t.width;
+          split_rgb8(row, r, r + t.wh, r + 2 * t.wh, t.width);
+          return;
+        }
         for (unsigned int c = 0; c < n; ++c) {
           T *const d = t.data + c * t.wh + (std::uint64_t)y * t.width;
           if (t.sample_bytes == 1) {
@@ -199,6 +205,7 @@ namespace kovo {
     // The rows go straight into the image; only an interlaced image, whose
     // passes revisit every row, is gathered whole first.
     Kovo<T> res(job.width, job.height, 1, channels);
+    kovo_detail::advise_huge_pages(res.data, res.size() * sizeof(T));
     png_rows_target<T> target{ res.data, (std::uint64_t)job.width * job.height, job.width, channels, sample_bytes };
     const std::size_t staged_rows = job.interlaced ? job.height : 1;
     std::vector<unsigned char> pixels(job.row_bytes * staged_rows);

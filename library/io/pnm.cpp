@@ -8,7 +8,11 @@
 // file gives the reader's error and leaves the image as it was.
 #include <cctype>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "library/core/huge_pages.h"
 #include "library/io/io_internal.h"
 
 namespace kovo_library {
@@ -149,6 +153,10 @@ namespace kovo {
         return;
       }
       T *const r = data + first / 3, *const g = r + wh, *const b = g + wh;
+      if constexpr (std::is_same<S, pnm_byte>::value) {
+        split_rgb8(q, r, g, b, (std::size_t)(count / 3));
+        return;
+      }
       for (std::uint64_t p = 0; p < count / 3; ++p) {
         r[p] = S::template get<T>(q, 3 * p);
         g[p] = S::template get<T>(q, 3 * p + 1);
@@ -178,6 +186,7 @@ namespace kovo {
       }
       const bool rgb = type == 6;
       res.assign(w, h, rgb ? 1 : d, rgb ? 3 : 1);
+      kovo_detail::advise_huge_pages(res.data, res.size() * sizeof(T));
       const std::uint64_t values = (std::uint64_t)w * h * (rgb ? 3 : d);
       const unsigned int vbytes = (type == 8 || type == 9) ? 4 : wide ? 2 : 1;
       // Blocks of whole pixels small enough to stay in the cache, each
@@ -326,54 +335,135 @@ namespace kovo {
 
   namespace {
 
-    // A value as an unsigned sample of a file whose samples hold 'maxval' at
-    // most: floating values truncated toward zero and clamped; integer
-    // values keep their low 8 or 16 bits (two's complement).
-    template<typename T> inline unsigned int to_sample(T v, unsigned int maxval) {
-      if constexpr (std::is_same<T, bool>::value) {
-        return v ? 1 : 0;
-      } else if constexpr (std::is_floating_point<T>::value) {
-        if (!(v > 0)) return 0;
-        if (v >= (T)maxval) return maxval;
-        return (unsigned int)v;
-      } else {
-        return (unsigned int)((std::uint64_t)v & (maxval > 255 ? 0xFFFFu : 0xFFu));
+    // Samples of n values of one channel, for a file whose samples hold
+    // 'maxval' at most: floating values truncated toward zero and clamped
+    // (NaN gives 0); integer values keep their low 8 or 16 bits (two's
+    // complement); bool values give 0 or 1. Float values go sixteen at a
+    // time through vector instructions; other values in fixed groups, which
+    // the compiler vectorises itself.
+    template<typename T, typename S>
+    void to_samples(const T *__restrict src, S *__restrict dst, std::size_t n, unsigned int maxval) {
+      constexpr std::size_t group = 16;
+      const T top = (T)maxval;
+      std::size_t i = 0;
+#if defined(__SSE2__)
+      if constexpr (std::is_same<T, float>::value) {
+        const __m128 zero = _mm_setzero_ps(), high = _mm_set1_ps(top);
+        auto four = [&](std::size_t k) {
+          // maxps gives its second operand for a NaN, so NaN becomes 0.
+          return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(src + k), zero), high));
+        };
+        for (; i + group <= n; i += group) {
+          const __m128i a = four(i), b = four(i + 4), c = four(i + 8), d = four(i + 12);
+          if constexpr (sizeof(S) == 1) {
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), bytes);
+          } else {
+            // 0..65535 shifted into the signed range packs exactly.
+            const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16((short)0x8000);
+            const __m128i lo = _mm_packs_epi32(_mm_sub_epi32(a, bias32), _mm_sub_epi32(b, bias32));
+            const __m128i hi = _mm_packs_epi32(_mm_sub_epi32(c, bias32), _mm_sub_epi32(d, bias32));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_xor_si128(lo, bias16));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 8), _mm_xor_si128(hi, bias16));
+          }
+        }
+      }
+#endif
+      auto sample = [top](T v) -> S {
+        if constexpr (std::is_floating_point<T>::value) {
+          if (!(v > 0)) return 0;
+          return v < top ? (S)v : (S)top;
+        } else {
+          (void)top;
+          return (S)v;
+        }
+      };
+      for (; i + group <= n; i += group)
+        for (std::size_t k = 0; k < group; ++k) dst[i + k] = sample(src[i + k]);
+      for (; i < n; ++i) dst[i] = sample(src[i]);
+    }
+
+    inline void put_sample(unsigned char *q, std::uint8_t s) { *q = s; }
+    inline void put_sample(unsigned char *q, std::uint16_t s) { put_be16(q, s); }
+
+    // n pixels of three sample planes interleaved into q (3 n samples). The
+    // vector path for bytes stores 16 bytes for every 12 it means, so q must
+    // have 4 bytes of room past the end.
+    template<typename S>
+    void interleave(const S *__restrict r, const S *__restrict g, const S *__restrict b, unsigned char *__restrict q,
+                    std::size_t n) {
+      std::size_t i = 0;
+#if defined(__SSE2__)
+      if constexpr (sizeof(S) == 1) {
+        // Pixels as 32-bit words r, g, b, 0, then each word moved down by its
+        // index so that four pixels fill 12 bytes.
+        const __m128i zero = _mm_setzero_si128(), first = _mm_set_epi32(0, 0, 0, -1),
+                      second = _mm_set_epi32(0, 0, -1, 0), third = _mm_set_epi32(0, -1, 0, 0),
+                      fourth = _mm_set_epi32(-1, 0, 0, 0);
+        auto put4 = [&](__m128i words, unsigned char *dst) {
+          const __m128i packed =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(words, first), _mm_srli_si128(_mm_and_si128(words, second), 1)),
+                         _mm_or_si128(_mm_srli_si128(_mm_and_si128(words, third), 2),
+                                      _mm_srli_si128(_mm_and_si128(words, fourth), 3)));
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), packed);
+        };
+        for (; i + 16 <= n; i += 16, q += 48) {
+          const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + i)),
+                        vg = _mm_loadu_si128(reinterpret_cast<const __m128i *>(g + i)),
+                        vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+          const __m128i rg_lo = _mm_unpacklo_epi8(vr, vg), rg_hi = _mm_unpackhi_epi8(vr, vg),
+                        b_lo = _mm_unpacklo_epi8(vb, zero), b_hi = _mm_unpackhi_epi8(vb, zero);
+          put4(_mm_unpacklo_epi16(rg_lo, b_lo), q);
+          put4(_mm_unpackhi_epi16(rg_lo, b_lo), q + 12);
+          put4(_mm_unpacklo_epi16(rg_hi, b_hi), q + 24);
+          put4(_mm_unpackhi_epi16(rg_hi, b_hi), q + 36);
+        }
+      }
+#endif
+      for (; i < n; ++i, q += 3 * sizeof(S)) {
+        put_sample(q, r[i]);
+        put_sample(q + sizeof(S), g[i]);
+        put_sample(q + 2 * sizeof(S), b[i]);
       }
     }
 
-    template<unsigned int B> inline void put_sample(unsigned char *q, unsigned int s) {
-      if (B == 2) put_be16(q, (std::uint16_t)s);
-      else *q = (unsigned char)s;
-    }
-
-    // Samples of pixels [start, start+count) into 'q': grey from c0, or
-    // RGB from c0, c1 and c2 (0 without c2). Returns the bytes written.
-    template<typename T, unsigned int B>
-    std::size_t pnm_encode(unsigned char *q, const T *c0, const T *c1, const T *c2, std::uint64_t start,
-                           std::uint64_t count, unsigned int maxval) {
-      const T *const a = c0 + start;
-      if (!c1) {
-        for (std::uint64_t i = 0; i < count; ++i) put_sample<B>(q + B * i, to_sample(a[i], maxval));
-        return (std::size_t)(B * count);
-      }
-      const T *const b = c1 + start;
-      if (!c2)
-        for (std::uint64_t i = 0; i < count; ++i) {
-          unsigned char *const p = q + 3 * B * i;
-          put_sample<B>(p, to_sample(a[i], maxval));
-          put_sample<B>(p + B, to_sample(b[i], maxval));
-          put_sample<B>(p + 2 * B, 0);
+    // The body of a P5 or P6 file over the first slice, samples of type S
+    // (one or two bytes): grey from c0, or RGB from c0, c1 and c2 (0 without
+    // c2). Runs of pixels are converted channel by channel into small planes
+    // and interleaved into the write buffer, which goes out in pieces of at
+    // most 196608 samples.
+    template<typename T, typename S>
+    void pnm_write_body(std::FILE *f, const T *c0, const T *c1, const T *c2, std::uint64_t wh, unsigned int maxval) {
+      constexpr std::size_t run = 4096;
+      const bool colour = c1 != nullptr;
+      const unsigned int per_pixel = colour ? 3 : 1;
+      const std::uint64_t piece = 196608 / per_pixel;
+      std::vector<unsigned char> buffer((std::size_t)(std::min(piece, wh) * per_pixel * sizeof(S)) + 16);
+      std::vector<S> planes(3 * run, (S)0);
+      S *const r = planes.data(), *const g = r + run, *const b = g + run;
+      for (std::uint64_t start = 0; start < wh; start += piece) {
+        const std::uint64_t count = std::min(piece, wh - start);
+        unsigned char *q = buffer.data();
+        for (std::uint64_t done = 0; done < count; done += run) {
+          const std::size_t n = (std::size_t)std::min<std::uint64_t>(run, count - done);
+          const std::uint64_t at = start + done;
+          if (!colour && sizeof(S) == 1) {
+            to_samples(c0 + at, reinterpret_cast<S *>(q), n, maxval);
+            q += n;
+            continue;
+          }
+          to_samples(c0 + at, r, n, maxval);
+          if (!colour) {
+            for (std::size_t i = 0; i < n; ++i, q += sizeof(S)) put_sample(q, r[i]);
+            continue;
+          }
+          to_samples(c1 + at, g, n, maxval);
+          if (c2) to_samples(c2 + at, b, n, maxval);
+          interleave(r, g, b, q, n);
+          q += 3 * sizeof(S) * n;
         }
-      else {
-        const T *const c = c2 + start;
-        for (std::uint64_t i = 0; i < count; ++i) {
-          unsigned char *const p = q + 3 * B * i;
-          put_sample<B>(p, to_sample(a[i], maxval));
-          put_sample<B>(p + B, to_sample(b[i], maxval));
-          put_sample<B>(p + 2 * B, to_sample(c[i], maxval));
-        }
+        write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
       }
-      return (std::size_t)(3 * B * count);
     }
 
   } // namespace
@@ -398,18 +488,10 @@ namespace kovo {
     std::fprintf(f, "P%c\n%u %u\n%u\n", colour ? '6' : '5', img.width, img.height, maxval);
 
     const std::uint64_t wh = (std::uint64_t)img.width * img.height;
-    const unsigned int per_pixel = colour ? 3 : 1, sbytes = maxval > 255 ? 2 : 1;
-    const std::uint64_t buf_samples = std::min<std::uint64_t>(196608, per_pixel * wh);
-    const std::uint64_t pixels_per_block = buf_samples / per_pixel;
-    std::vector<unsigned char> buffer((std::size_t)(pixels_per_block * per_pixel * sbytes));
     const T *c0 = img.data, *c1 = img.spectrum > 1 ? c0 + wh * img.depth : nullptr,
             *c2 = img.spectrum > 2 ? c0 + 2 * wh * img.depth : nullptr;
-    for (std::uint64_t start = 0; start < wh; start += pixels_per_block) {
-      const std::uint64_t count = std::min(pixels_per_block, wh - start);
-      const std::size_t bytes = sbytes == 2 ? pnm_encode<T, 2>(buffer.data(), c0, c1, c2, start, count, maxval)
-                                            : pnm_encode<T, 1>(buffer.data(), c0, c1, c2, start, count, maxval);
-      write_bytes(buffer.data(), bytes, f);
-    }
+    if (maxval > 255) pnm_write_body<T, std::uint16_t>(f, c0, c1, c2, wh, maxval);
+    else pnm_write_body<T, std::uint8_t>(f, c0, c1, c2, wh, maxval);
     finish_output(out, img, "save_pnm", filename);
     return img;
   }

@@ -80,6 +80,87 @@ TEST_F(IoPnmWrite, LargeImageWrittenInBlocksIsOneFile) {
     EXPECT_EQ(b[header.size() + i], i % 251) << i;
 }
 
+// Images larger than the writer's runs and pieces, with sizes that are not
+// multiples of them: every sample as the conversion rules give it, computed
+// here value by value (truncation toward zero, 0 for NaN and negative
+// values, the maximum for larger ones; low bits for integers).
+TEST_F(IoPnmWrite, LargeImagesEverySampleByTheRules) {
+  const unsigned int W = 331, H = 247;  // 81757 pixels
+  const std::size_t wh = (std::size_t)W * H;
+  auto expect_file = [&](const auto &img, unsigned int maxval, auto sample, const std::string &label) {
+    const unsigned int n = img.spectrum == 1 ? 1 : 3, sb = maxval > 255 ? 2 : 1;
+    std::string header = "P" + std::string(n == 1 ? "5" : "6") + "\n" + std::to_string(W) + " " + std::to_string(H) +
+                         "\n" + std::to_string(maxval) + "\n";
+    bytes expected(header.begin(), header.end());
+    for (std::size_t i = 0; i < wh; ++i)
+      for (unsigned int c = 0; c < n; ++c) {
+        const unsigned int s = c < img.spectrum ? sample(img.data[i + c * wh]) : 0;
+        if (sb == 2) expected.push_back((unsigned char)(s >> 8));
+        expected.push_back((unsigned char)s);
+      }
+    const std::string p = path("large.pnm");
+    {
+      capture_output quiet;
+      kovo::save_pnm(img, p.c_str());
+    }
+    const bytes got = read(p);
+    ASSERT_EQ(got.size(), expected.size()) << label;
+    std::size_t first_difference = 0;
+    while (first_difference < got.size() && got[first_difference] == expected[first_difference]) ++first_difference;
+    EXPECT_EQ(first_difference, got.size()) << label;
+  };
+  const struct { const char *label; unsigned int channels, maxval; } float_cases[] = {
+    {"grey, 8-bit", 1, 255}, {"two channels, 8-bit", 2, 255}, {"RGB, 8-bit", 3, 255},
+    {"grey, 4095", 1, 4095}, {"RGB, 4095", 3, 4095}, {"RGB, 16-bit", 3, 65535}, {"two channels, 16-bit", 2, 65535},
+  };
+  for (const auto &c : float_cases) {
+    Kovo<float> img(W, H, 1, c.channels);
+    // Values from -2.25 to the largest, 255.75, 4095.75 or 70000.75, with NaN.
+    const float largest = c.maxval == 255 ? 255.75f : c.maxval == 4095 ? 4095.75f : 70000.75f;
+    const std::size_t span = (std::size_t)largest + 3;
+    for (unsigned int k = 0; k < c.channels; ++k)
+      for (std::size_t i = 0; i < wh; ++i)
+        img.data[i + k * wh] = i % 997 == 5 ? std::nanf("") : (float)((i * 7919 + k * 104729) % span) - 2.25f;
+    img.data[wh / 2] = largest;
+    const unsigned int top = c.maxval;
+    expect_file(img, c.maxval, [top](float v) -> unsigned int {
+      if (std::isnan(v) || v <= 0) return 0;
+      return v >= (float)top ? top : (unsigned int)std::trunc(v);
+    }, c.label);
+  }
+  // Integers keep their low bits, whatever the maximum says.
+  Kovo<int> ints(W, H, 1, 3);
+  for (std::size_t i = 0; i < ints.size(); ++i) ints.data[i] = (int)((i * 2654435761u) % 140000) - 70000;
+  expect_file(ints, 65535, [](int v) -> unsigned int { return (unsigned int)v & 0xFFFF; }, "int RGB");
+  Kovo<short> shorts(W, H, 1, 1);
+  for (std::size_t i = 0; i < shorts.size(); ++i) shorts.data[i] = (short)((int)(i % 300) - 45);
+  expect_file(shorts, 255, [](short v) -> unsigned int { return (unsigned int)v & 0xFF; }, "short grey");
+}
+
+// The range in the overflow warning covers every value wherever it stands
+// (NaN ignored); an extreme of zero is the first zero in the data, with its
+// sign.
+TEST_F(IoPnmWrite, OverflowWarningRangeFromEveryPosition) {
+  const float nan = std::nanf("");
+  struct { const char *label; std::vector<std::pair<int, float>> set; const char *range; } cases[] = {
+    {"smallest in the tail", {{0, nan}, {3, 70000}, {36, -7}}, "[-7,70000]"},
+    {"largest inside a group", {{21, 80000}, {30, -1}}, "[-1,80000]"},
+    {"largest in the tail, NaN between", {{17, nan}, {35, 123456}, {2, -2}}, "[-2,123456]"},
+    {"NaN late in the values", {{16, nan}, {32, nan}, {5, -3}, {30, 70000}}, "[-3,70000]"},
+    {"negative zero first", {{0, -0.0f}, {1, 0.0f}, {10, 70000}}, "[-0,70000]"},
+    {"positive zero first", {{0, 0.0f}, {1, -0.0f}, {10, 70000}}, "[0,70000]"},
+  };
+  for (const auto &c : cases) {
+    Kovo<float> img(37, 1, 1, 1);
+    for (unsigned int x = 0; x < 37; ++x) img.data[x] = 5;
+    for (const auto &s : c.set) img.data[s.first] = s.second;
+    capture_output out;
+    kovo::save_pnm(img, path("range.pgm").c_str());
+    EXPECT_NE(out.text().find(std::string("Instance has pixel values in ") + c.range + ", probable type overflow"),
+              std::string::npos) << c.label << ": " << out.text();
+  }
+}
+
 TEST_F(IoPnmWrite, WarningsAndEmptyImage) {
   const std::string p = path("w.pnm");
   {

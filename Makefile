@@ -1,5 +1,8 @@
 # make test:     set up, configure, build and run every test.
 # make run:      set up, build, then run the main job.
+# make bench:    set up with the benchmarks' peers, build the benchmarks
+#                (left out of the default build) and run them;
+#                BENCH_ARGS=... goes to every benchmark program.
 # make sanitize: every test built with the address and undefined-behaviour
 #                sanitizers, and the threaded tests with the thread
 #                sanitizer, each in a build folder of its own.
@@ -8,17 +11,25 @@ JOBS  ?= $(shell nproc)
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 # Test programs that start threads (parallel, shared variables and command
-# tables, abort flags, concurrent readers), and the tool their end-to-end
+# tables, abort flags, concurrent readers, the picker's shared 3D pose, the
+# window's filter runs and progress polling), and the tool their end-to-end
 # cases run.
-TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw test_processor
+TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw test_processor \
+  test_picker test_windowcmd test_mainwindow_runs test_panels
 
-.PHONY: setup configure build test run clean sanitize sanitize-address sanitize-thread
+# ccache, when installed, keeps the compiled objects between builds.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+.PHONY: setup configure build test run bench clean sanitize sanitize-address sanitize-thread
 
 setup:
 	sh scripts/setup.sh
 
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
+
 configure: setup
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,6 +40,13 @@ test: build
 run: build
 	sh scripts/run.sh $(BUILD)
 
+# The converter comparisons among them also run vamo-run.
+bench:
+	sh scripts/setup.sh bench
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks vamo-run
+	BENCH_ARGS="$(BENCH_ARGS)" sh bench/run_all.sh $(BUILD)
+
 sanitize: sanitize-address sanitize-thread
 
 SANITIZER_ENV = VAMO_TEST_TIME_SCALE=4 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
@@ -36,17 +54,17 @@ SANITIZER_ENV = VAMO_TEST_TIME_SCALE=4 ASAN_OPTIONS=detect_leaks=1:abort_on_erro
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 sanitize-address: setup
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVAMO_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVAMO_SANITIZE=ON $(LAUNCHER)
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1800
 
 sanitize-thread: setup
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVAMO_TSAN=ON
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVAMO_TSAN=ON $(LAUNCHER)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vamo-run $(TSAN_TESTS)
 	set -e; for t in $(TSAN_TESTS); do \
 	  echo "== $$t (thread sanitizer)"; \
 	  VAMO_TEST_TIME_SCALE=4 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt \
-	    $(TSAN_BUILD)/tests/$$t --gtest_brief=1; \
+	    $$(find $(TSAN_BUILD)/tests -type f -name $$t -perm -u+x | head -n 1) --gtest_brief=1; \
 	done
 
 clean:

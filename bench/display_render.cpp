@@ -13,6 +13,7 @@
 
 #include <X11/Xutil.h>
 
+#include "bench/ratio_reporter.h"
 #include "tests/display/xvfb_server.h"
 
 using kovo_library::Kovo;
@@ -136,28 +137,6 @@ BENCHMARK(display_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(bare_put_image)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(index_dithered)->Unit(benchmark::kMillisecond);
 
-// Console output, plus the time of every run by name: the processor time
-// of the pixel loops (the machine may be shared), the real time of the frames.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      times_[run.benchmark_name()] = run.run_name.function_name == "display_frames" ||
-                                         run.run_name.function_name == "bare_put_image"
-                                       ? run.GetAdjustedRealTime()
-                                       : run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratio(const char *what, const std::string &ours, const std::string &peer) const {
-    const auto a = times_.find(ours), b = times_.find(peer);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("%-44s %.2f\n", what, a->second / b->second);
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -168,7 +147,7 @@ int main(int argc, char **argv) {
   }
   setenv("DISPLAY", server.name().c_str(), 1);
   benchmark::Initialize(&argc, argv);
-  ratio_reporter reporter;
+  vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nprocessor time ratios against the limit (lower is better; goal at most 1.3):\n");
   reporter.print_ratio("render mode 0 at window size / limit", "render/0/1", "limit/0/1");
@@ -176,8 +155,10 @@ int main(int argc, char **argv) {
   reporter.print_ratio("render mode 0 rescaled 2x / limit", "render/0/2", "limit/0/2");
   reporter.print_ratio("render mode 1 rescaled 2x / limit", "render/1/2", "limit/1/2");
   std::printf("frame rate of display() / bare XPutImage (goal at least 0.8):\n");
+  // The frames are timed by the clock on the wall, the pixel loops by the
+  // processor (the machine may be shared).
   reporter.print_ratio("display frames per second / XPutImage's", "bare_put_image/real_time",
-                       "display_frames/real_time");
+                       "display_frames/real_time", 44, true);
   std::fflush(stdout);
   // The library's event thread keeps its connection to the end: leave
   // without tearing anything down (the server ends with its last client).

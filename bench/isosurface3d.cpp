@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.h"
 #include "interpreter/commands/object3d.h"
 #include "interpreter/vamo.h"
 #include "library/kovo.h"
@@ -125,22 +126,6 @@ void sphere_command(benchmark::State &state) {
   }
 }
 
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratio(const char *what, const std::string &ours, const std::string &peer) const {
-    const auto a = times_.find(ours), b = times_.find(peer);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("%-52s %.2f\n", what, a->second / b->second);
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
-
 } // namespace
 
 BENCHMARK(isosurface_image)->Unit(benchmark::kMillisecond);
@@ -151,12 +136,13 @@ BENCHMARK(sphere_command)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  ratio_reporter reporter;
+  vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nprocessor time ratios (lower is better):\n");
   reporter.print_ratio("isosurface 256^3 with packing / bare loop (goal 1.5)", "isosurface_image",
-                       "isosurface_limit");
-  reporter.print_ratio("isosurface formula 128^3 / fill 128^3 (goal 1.3)", "isosurface_formula", "fill_formula");
+                       "isosurface_limit", 52);
+  reporter.print_ratio("isosurface formula 128^3 / fill 128^3 (goal 1.3)", "isosurface_formula", "fill_formula",
+                       52);
   std::fflush(stdout);
   return 0;
 }

@@ -3,6 +3,7 @@
 #ifndef VAMO_BENCH_RATIO_REPORTER_H
 #define VAMO_BENCH_RATIO_REPORTER_H
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ public:
   double get_cpu(const std::string &name) const {
     const auto it = cpu_ms.find(name);
     return it == cpu_ms.end() ? 0.0 : it->second;
+  }
+  // Prints `what`, padded to `width`, and the ratio of the CPU times of two
+  // runs (of their real times when `real`); nothing when either did not run.
+  void print_ratio(const char *what, const std::string &ours, const std::string &peer, int width = 44,
+                   bool real = false) const {
+    const std::map<std::string, double> &times = real ? ms : cpu_ms;
+    const auto a = times.find(ours), b = times.find(peer);
+    if (a == times.end() || b == times.end() || b->second <= 0) return;
+    std::printf("%-*s %.2f\n", width, what, a->second / b->second);
   }
 };
 

@@ -48,11 +48,22 @@ QString LanguageTable::codeForUiLanguages(const QStringList &languages) {
   return nativeNames().contains(language) ? language : QString();
 }
 
+// The compiled interface translations live in the plug-in's static core
+// library, whose resources are registered only on request.
+static void registerTranslationResources() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(vamo_translations);
+    return true;
+  }();
+  (void)registered;
+}
+
 void LanguageTable::loadTranslations() {
   const QString code = configuredCode();
   if (code == QLatin1String("en")) return;
   QCoreApplication *application = QCoreApplication::instance();
   if (!application) return;
+  registerTranslationResources();
   // A missing interface translation still installs an (empty) translator:
   // the texts then stay in English.
   auto *interface = new QTranslator(application);

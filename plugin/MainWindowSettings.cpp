@@ -16,8 +16,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
-#include <QStyleFactory>
 
+#include "plugin/DarkPalette.h"
 #include "plugin/DialogSettings.h"
 #include "plugin/FilterParametersWidget.h"
 #include "plugin/FiltersPresenter.h"
@@ -57,22 +57,9 @@ QString lastExecutionKey(const char *name) {
 }
 
 void applyDarkPalette() {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QPalette p = QApplication::palette();
-  p.setBrush(QPalette::Window, QColor(53, 53, 53));
-  p.setBrush(QPalette::Button, QColor(73, 73, 73));
-  p.setBrush(QPalette::Highlight, QColor(110, 110, 110));
-  p.setBrush(QPalette::Text, QColor(255, 255, 255));
-  p.setBrush(QPalette::ButtonText, QColor(255, 255, 255));
-  p.setBrush(QPalette::WindowText, QColor(255, 255, 255));
-  const QColor link = QColor(130, 130, 150).lighter(150);
-  p.setBrush(QPalette::Link, link);
-  p.setBrush(QPalette::LinkVisited, link);
-  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button})
-    p.setBrush(QPalette::Disabled, role, QColor(40, 40, 40));
-  for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-    p.setBrush(QPalette::Disabled, role, QColor(128, 128, 128));
-  QApplication::setPalette(p);
+  DarkPalette::apply({QColor(130, 130, 150).lighter(150), QColor(40, 40, 40),
+                      {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button},
+                      QColor(128, 128, 128)});
 }
 
 } // namespace

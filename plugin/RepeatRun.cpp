@@ -3,9 +3,8 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QPalette>
-#include <QStyleFactory>
 
+#include "plugin/DarkPalette.h"
 #include "plugin/HeadlessProcessor.h"
 #include "plugin/HeadlessServices.h"
 #include "plugin/HostState.h"
@@ -18,23 +17,8 @@
 namespace {
 
 void applyDarkPalette() {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QPalette palette = QApplication::palette();
-  palette.setColor(QPalette::Window, QColor(53, 53, 53));
-  palette.setColor(QPalette::Button, QColor(73, 73, 73));
-  palette.setColor(QPalette::Highlight, QColor(110, 110, 110));
-  palette.setColor(QPalette::Text, QColor(255, 255, 255));
-  palette.setColor(QPalette::ButtonText, QColor(255, 255, 255));
-  palette.setColor(QPalette::WindowText, QColor(255, 255, 255));
-  const QColor link = QColor(100, 100, 100).lighter(150);
-  palette.setColor(QPalette::Link, link);
-  palette.setColor(QPalette::LinkVisited, link);
-  palette.setColor(QPalette::Disabled, QPalette::Button, QColor(53, 53, 53));
-  palette.setColor(QPalette::Disabled, QPalette::Window, QColor(53, 53, 53));
-  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
-  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 110, 110));
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 110, 110));
-  QApplication::setPalette(palette);
+  DarkPalette::apply({QColor(100, 100, 100).lighter(150), QColor(53, 53, 53), {QPalette::Button, QPalette::Window},
+                      QColor(110, 110, 110)});
 }
 
 } // namespace

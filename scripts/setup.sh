@@ -1,6 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those
-# that are missing, so a second run costs seconds.
+# that are missing, so a second run costs seconds; with the argument
+# "bench", also the peers the benchmarks run against.
+#
+#   scripts/setup.sh [bench]
 set -eu
 
 PACKAGES="
@@ -10,9 +13,9 @@ zlib1g-dev libpng-dev libx11-dev
 clang
 gimp libgimp2.0-dev libgegl-dev libbabl-dev qtbase5-dev
 libfftw3-dev libcurl4-openssl-dev xvfb xauth
-qttools5-dev-tools
+qttools5-dev-tools qttools5-dev
 xdotool x11-utils
-openssl
+openssl python3
 fonts-dejavu-core
 libfreetype-dev
 imagemagick graphicsmagick ghostscript dcraw medcon ffmpeg
@@ -27,6 +30,12 @@ python3-skimage
 libcairo2-dev
 libmuparser-dev
 "
+
+case "${1:-}" in
+  "") BENCH_PACKAGES="" ;;
+  bench) ;;
+  *) echo "setup: unknown argument '$1' (none, or bench)" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $PACKAGES $BENCH_PACKAGES; do

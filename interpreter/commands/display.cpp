@@ -2,7 +2,6 @@
 // without a screen), `print` (a console description of the images) and
 // `plot` (graphs of the images' values, or of a formula sampled over an
 // x range).
-#include <cmath>
 #include <string>
 
 #include "interpreter/commands/forms.h"
@@ -21,14 +20,6 @@ struct raised_verbosity {
   explicit raised_verbosity(vamo &interp) : interp(interp) { ++interp.verbosity; }
   ~raised_verbosity() { --interp.verbosity; }
 };
-
-// A position p along an axis of n points, rounded (halves upward) and
-// clamped to 0..n-1.
-unsigned int point_along(const written_coordinate &c, unsigned int n) {
-  const double v = std::floor(c.along(n) + 0.5);
-  if (!(v > 0) || !n) return 0;
-  return v >= (double)(n - 1) ? n - 1 : (unsigned int)v;
-}
 
 // X[%],Y[%],Z[%],exit_on_anykey of `display`; false when the argument is
 // none of these forms or out of range.
@@ -50,28 +41,21 @@ bool read_display_argument(const std::string &argument, written_coordinate (&at)
   return exit_on_any_key <= 1;
 }
 
-// The centre of an axis: 50%.
-written_coordinate centre() {
-  written_coordinate c;
-  c.value = 50;
-  c.percent = true;
-  return c;
-}
-
 command_result run_display(command_context &ctx) {
-  written_coordinate at[3] = { centre(), centre(), centre() };
+  const written_coordinate centre = written_coordinate::centre();
+  written_coordinate at[3] = { centre, centre, centre };
   unsigned int exit_on_any_key = 0;
   if (read_display_argument(ctx.peek_argument(), at, exit_on_any_key)) ctx.consume_argument();
   else {
-    for (written_coordinate &c : at) c = centre();
+    for (written_coordinate &c : at) c = centre;
     exit_on_any_key = 0;
   }
   unsigned int x = ~0U, y = ~0U, z = ~0U;
   if (!ctx.selection.is_empty()) {
     const Kovo<float> &img = ctx.images[ctx.selection[0]];
-    x = point_along(at[0], img.width);
-    y = point_along(at[1], img.height);
-    z = point_along(at[2], img.depth);
+    x = at[0].index_along(img.width);
+    y = at[1].index_along(img.height);
+    z = at[2].index_along(img.depth);
   }
   {
     raised_verbosity verbose(ctx.interp);

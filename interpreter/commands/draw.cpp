@@ -221,14 +221,11 @@ const form_scanner flood_forms[] = {
 #undef VAMO_COLOR
 #undef VAMO_COORD
 
-// The colour vector of an image: one value per channel, 0 unless the
-// colour text (a list of numbers, repeated over the channels) sets it.
+// The colour vector of an image: one value per channel.
 Kovo<float> color_vector(const Kovo<float> &img, const char *text) {
-  Kovo<float> color(img.spectrum, 1, 1, 1, 0.0f);
-  if (*text) color.fill_from_expression(text, 0, nullptr, nullptr, "fill", nullptr);
-  return color;
+  return argument_forms::color_vector(text, img.spectrum);
 }
-const char *color_log(const char *text) { return *text ? text : "default"; }
+using argument_forms::color_log;
 
 // The positions of a list of coordinates on one image: coordinate k is
 // resolved against the size of axis axes[k] (0 width, 1 height, 2 depth).

@@ -76,7 +76,31 @@ struct written_coordinate {
   double along(unsigned int n) const { return percent ? value * (n ? n - 1 : 0) / 100 : value; }
   // A fraction of a size: p% is p * size / 100.
   double of_size(double size) const { return percent ? value * size / 100 : value; }
+  // The index of a point along an axis of n points: along(n) rounded
+  // (halves upward) and clamped to 0 .. n - 1.
+  unsigned int index_along(unsigned int n) const {
+    const double v = std::floor(along(n) + 0.5);
+    if (!(v > 0) || !n) return 0;
+    return v >= (double)(n - 1) ? n - 1 : (unsigned int)v;
+  }
+  // The centre of an axis: 50%.
+  static written_coordinate centre() {
+    written_coordinate c;
+    c.value = 50;
+    c.percent = true;
+    return c;
+  }
 };
+
+// The colour of a drawing command: `size` values, 0 unless the colour text
+// (a list of numbers, repeated over the values) sets them.
+inline kovo_library::Kovo<float> color_vector(const char *text, unsigned int size) {
+  kovo_library::Kovo<float> color(size, 1, 1, 1, 0.0f);
+  if (*text) color.fill_from_expression(text, 0, nullptr, nullptr, "fill", nullptr);
+  return color;
+}
+// The colour text as the log line names it.
+inline const char *color_log(const char *text) { return *text ? text : "default"; }
 
 } // namespace argument_forms
 } // namespace vamo_lang

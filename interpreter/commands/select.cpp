@@ -1,7 +1,6 @@
 // The select command: the user picks a point, a segment, a rectangle or an
 // ellipse in each selected image with the feature picker, and the picked
 // coordinates replace the image (or, with '+', are appended as new images).
-#include <cmath>
 #include <cstdint>
 
 #include "interpreter/commands/arith.h"
@@ -25,30 +24,13 @@ const argument_forms::form select_forms[] = {
 };
 #undef VAMO_POSITION
 
-// A position as written: a number, or a number followed by '%'.
-struct position {
-  double value = 50;
-  bool percent = true;
-  bool read(const char *text) {
-    char c1 = 0, c2 = 0;
-    percent = false;
-    if (kovo::sscanf_locked(text, "%lf%c", &value, &c1) == 1) return true;
-    percent = true;
-    return kovo::sscanf_locked(text, "%lf%c%c", &value, &c1, &c2) == 2 && c1 == '%';
-  }
-  const char *mark() const { return percent ? "%" : ""; }
-  // The voxel index along an axis of n values: p% is p * (n - 1) / 100,
-  // rounded (halves upward) and clamped to 0 .. n - 1.
-  unsigned int along(unsigned int n) const {
-    const double v = std::floor((percent ? value * (n ? n - 1 : 0) / 100 : value) + 0.5);
-    if (!(v > 0)) return 0;
-    return v >= (double)n ? (n ? n - 1 : 0) : (unsigned int)v;
-  }
-};
+using argument_forms::written_coordinate;
 
 struct select_arguments {
   unsigned int feature = 0, exit_on_anykey = 0, is_deep_selection = 0;
-  position xyz[3];
+  // The starting point; an axis not written is at its centre.
+  written_coordinate xyz[3] = { written_coordinate::centre(), written_coordinate::centre(),
+                                written_coordinate::centre() };
 };
 
 select_arguments read_arguments(command_context &ctx, const std::string &argument) {
@@ -73,7 +55,7 @@ command_result run_select(command_context &ctx) {
   const std::string argument = ctx.fetch_argument(false);
   const select_arguments a = read_arguments(ctx, argument);
   static const char *const feature_names[] = { "point", "segment", "rectangle", "ellipse" };
-  const position *const p = a.xyz;
+  const written_coordinate *const p = a.xyz;
   const bool has_display = vamo::has_screen();
   ctx.interp.print_message(ctx.images, "Select %s in image%s in interactive mode, from point (%g%s,%g%s,%g%s)%s.",
                            feature_names[a.feature], ctx.selection_display.c_str(), p[0].value, p[0].mark(),
@@ -83,7 +65,8 @@ command_result run_select(command_context &ctx) {
     unsigned int index = 0;
     replace_each_selected(ctx, [&](const Kovo<float> &img) {
       const unsigned int source = ctx.selection[index++];
-      unsigned int point[3] = { p[0].along(img.width), p[1].along(img.height), p[2].along(img.depth) };
+      unsigned int point[3] = { p[0].index_along(img.width), p[1].index_along(img.height),
+                                 p[2].index_along(img.depth) };
       KovoDisplay *const window0 = open_window0(ctx.interp);
       const Kovo<int> picked =
         window0 ? img.select_feature(*window0, nullptr, a.feature, point, 0, 0, 0, a.exit_on_anykey != 0, true, false,

@@ -77,13 +77,12 @@ command_result run_text(command_context &ctx) {
                            "Draw text '%s' at position (%g%s,%g%s) on image%s, with font height %s, opacity %g and "
                            "color (%s).",
                            text, x.value, x.mark(), y.value, y.mark(), ctx.selection_display.c_str(), f.height,
-                           f.opacity, *color_text ? color_text : "default");
+                           f.opacity, argument_forms::color_log(color_text));
   kovo::unescape(text);
   const int colors = 1 + (int)std::count(color_text, color_text + std::strlen(color_text), ',');
   ctx.interp.images_changed = true;
   for_each_selected(ctx, [&](Kovo<float> &img) {
-    Kovo<float> color(std::max(img.spectrum, (unsigned int)colors), 1, 1, 1, 0.0f);
-    if (*color_text) color.fill_from_expression(color_text, 0, nullptr, nullptr, "fill", nullptr);
+    const Kovo<float> color = argument_forms::color_vector(color_text, std::max(img.spectrum, (unsigned int)colors));
     img.draw_text_aligned(x.value, y.value, x.unit, y.unit, text, color.data, f.opacity, font_height_on(img, height),
                           colors);
   });

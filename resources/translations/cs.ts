@@ -5,243 +5,249 @@
     <name>ColorParameter</name>
     <message>
         <source>Select color</source>
-        <translation type="unfinished"></translation>
+        <translation>Vybrat barvu</translation>
     </message>
 </context>
 <context>
     <name>DialogSettings</name>
     <message>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Nikdy</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>Denně</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>Týdně</translation>
     </message>
     <message>
         <source>Every 2 weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>Každé 2 týdny</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation type="unfinished"></translation>
+        <translation>Měsíčně</translation>
     </message>
     <message>
         <source>Quiet (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tichý (výchozí)</translation>
     </message>
     <message>
         <source>Verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Podrobný (konzole)</translation>
     </message>
     <message>
         <source>Verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Podrobný (soubor protokolu)</translation>
     </message>
     <message>
         <source>Very verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Velmi podrobný (konzole)</translation>
     </message>
     <message>
         <source>Very verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Velmi podrobný (soubor protokolu)</translation>
     </message>
     <message>
         <source>Debug (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ladicí (konzole)</translation>
     </message>
     <message>
         <source>Debug (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ladicí (soubor protokolu)</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Nastavení</translation>
     </message>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Dialogové okno</translation>
     </message>
     <message>
         <source>Layout</source>
-        <translation type="unfinished"></translation>
+        <translation>Rozvržení</translation>
     </message>
     <message>
         <source>Preview on the &amp;left</source>
-        <translation type="unfinished"></translation>
+        <translation>Náhled v&amp;levo</translation>
     </message>
     <message>
         <source>Pre&amp;view on right side</source>
-        <translation type="unfinished"></translation>
+        <translation>Náhled v&amp;pravo</translation>
     </message>
     <message>
         <source>Show institution logos</source>
-        <translation type="unfinished"></translation>
+        <translation>Zobrazit loga institucí</translation>
     </message>
     <message>
         <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Motiv</translation>
     </message>
     <message>
         <source>&amp;Default</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Výchozí</translation>
     </message>
     <message>
         <source>Dar&amp;k</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Tmavý</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/I&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Vyžaduje restart)&lt;/I&gt;</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Jazyk</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Náhled</translation>
     </message>
     <message>
         <source>Timeout (seconds)</source>
-        <translation type="unfinished"></translation>
+        <translation>Časový limit (sekundy)</translation>
     </message>
     <message>
         <source>Always enable preview zooming</source>
-        <translation type="unfinished"></translation>
+        <translation>Vždy povolit přibližování náhledu</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Warning: preview may be inaccurate&lt;br/&gt;if checked.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Upozornění: je-li zaškrtnuto, náhled&lt;br/&gt;nemusí být přesný.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Dialogs</source>
-        <translation type="unfinished"></translation>
+        <translation>Dialogy</translation>
     </message>
     <message>
         <source>Use native color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Použít systémový dialog pro výběr barvy</translation>
     </message>
     <message>
         <source>Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Rozhraní</translation>
     </message>
     <message>
         <source>Internet updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizace z internetu</translation>
     </message>
     <message>
         <source>Update now</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizovat nyní</translation>
     </message>
     <message>
         <source>Output messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Výstupní hlášení</translation>
     </message>
     <message>
         <source>Notify when scheduled update fails</source>
-        <translation type="unfinished"></translation>
+        <translation>Upozornit, když plánovaná aktualizace selže</translation>
     </message>
     <message>
         <source>Other</source>
-        <translation type="unfinished"></translation>
+        <translation>Ostatní</translation>
     </message>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Check to use Native/OS color dialog, uncheck to use Qt&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>Zaškrtnutím se použije systémový dialog pro výběr barvy, bez zaškrtnutí dialog Qt</translation>
     </message>
 </context>
 <context>
     <name>FileParameter</name>
     <message>
         <source>Select a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Vybrat soubor</translation>
     </message>
 </context>
 <context>
     <name>FilterParametersWidget</name>
     <message>
         <source>&lt;i&gt;Select a filter&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Vyberte filtr&lt;/i&gt;</translation>
     </message>
     <message>
         <source>Error parsing filter parameters
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Chyba při zpracování parametrů filtru
+
+</translation>
     </message>
     <message>
         <source>&lt;i&gt;No parameters&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Žádné parametry&lt;/i&gt;</translation>
     </message>
 </context>
 <context>
     <name>FiltersPresenter</name>
     <message>
         <source>Available filters (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dostupné filtry (%1)</translation>
     </message>
     <message>
         <source>Visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Viditelné</translation>
     </message>
     <message>
         <source>Cannot find this fave&apos;s original filter
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Nelze najít původní filtr této oblíbené položky
+</translation>
     </message>
     <message>
         <source>Unknown filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Neznámý filtr</translation>
     </message>
 </context>
 <context>
     <name>FiltersView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulář</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Přejmenovat oblíbenou položku</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Odstranit oblíbenou položku</translation>
     </message>
     <message>
         <source>Clone fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Duplikovat oblíbenou položku</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Přidat do oblíbených</translation>
     </message>
     <message>
         <source>&lt;b&gt;Faves&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Oblíbené&lt;/b&gt;</translation>
     </message>
     <message>
         <source>Do you really want to remove the following fave?
 
 %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Opravdu chcete odstranit následující oblíbenou položku?
+
+%1
+</translation>
     </message>
 </context>
 <context>
     <name>FolderParameter</name>
     <message>
         <source>Select a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Vybrat složku</translation>
     </message>
 </context>
 <context>
@@ -249,438 +255,440 @@
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Obrázek č. %1 vrácený filtrem má %2 kanálů
+(smí mít nejvýše 4)</translation>
     </message>
 </context>
 <context>
     <name>InOutPanel</name>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Žádná</translation>
     </message>
     <message>
         <source>Active (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktivní (výchozí)</translation>
     </message>
     <message>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Všechny</translation>
     </message>
     <message>
         <source>Active and below</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktivní a níže</translation>
     </message>
     <message>
         <source>Active and above</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktivní a výše</translation>
     </message>
     <message>
         <source>All visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Všechny viditelné</translation>
     </message>
     <message>
         <source>All invisible</source>
-        <translation type="unfinished"></translation>
+        <translation>Všechny neviditelné</translation>
     </message>
     <message>
         <source>In place (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nahradit (výchozí)</translation>
     </message>
     <message>
         <source>New layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nové vrstvy</translation>
     </message>
     <message>
         <source>New active layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nové aktivní vrstvy</translation>
     </message>
     <message>
         <source>New image</source>
-        <translation type="unfinished"></translation>
+        <translation>Nový obrázek</translation>
     </message>
     <message>
         <source>1st output (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>1. výstup (výchozí)</translation>
     </message>
     <message>
         <source>2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>2. výstup</translation>
     </message>
     <message>
         <source>3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>3. výstup</translation>
     </message>
     <message>
         <source>4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>4. výstup</translation>
     </message>
     <message>
         <source>1st -&gt; 2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>1. -&gt; 2. výstup</translation>
     </message>
     <message>
         <source>1st -&gt; 3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>1. -&gt; 3. výstup</translation>
     </message>
     <message>
         <source>1st -&gt; 4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>1. -&gt; 4. výstup</translation>
     </message>
     <message>
         <source>All outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Všechny výstupy</translation>
     </message>
     <message>
         <source>GroupBox</source>
-        <translation type="unfinished"></translation>
+        <translation>Skupina</translation>
     </message>
     <message>
         <source>Input / Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Vstup / Výstup</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Input layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Vstupní vrstvy</translation>
     </message>
     <message>
         <source>Output mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Režim výstupu</translation>
     </message>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Režim náhledu</translation>
     </message>
     <message>
         <source>Input / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Vstup / Náhled</translation>
     </message>
     <message>
         <source>Input</source>
-        <translation type="unfinished"></translation>
+        <translation>Vstup</translation>
     </message>
     <message>
         <source>Output / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Výstup / Náhled</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Výstup</translation>
     </message>
 </context>
 <context>
     <name>LanguageSelectionWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulář</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Vyžaduje restart)&lt;/i&gt;</translation>
     </message>
     <message>
         <source>System default (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Jazyk systému (%1)</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Internet</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Download filter definitions from remote sources&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Stáhnout definice filtrů ze vzdálených zdrojů&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Náhled</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Enable/disable preview&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(right click on preview image for instant swapping)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Zapnout/vypnout náhled&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(kliknutím pravým tlačítkem na obrázek náhledu okamžitě přepnete)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Settings...</source>
-        <translation type="unfinished"></translation>
+        <translation>Nastavení...</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Textový popisek</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zrušit</translation>
     </message>
     <message>
         <source>&amp;Fullscreen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Celá obrazovka</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Použít</translation>
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulář</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Přidat do oblíbených</translation>
     </message>
     <message>
         <source>Reset parameters to default values</source>
-        <translation type="unfinished"></translation>
+        <translation>Obnovit výchozí hodnoty parametrů</translation>
     </message>
     <message>
         <source>Copy V&apos;AMO command to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopírovat příkaz V&apos;AMO do schránky</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Přejmenovat oblíbenou položku</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Odstranit oblíbenou položku</translation>
     </message>
     <message>
         <source>Expand/Collapse all</source>
-        <translation type="unfinished"></translation>
+        <translation>Rozbalit/sbalit vše</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt;, the image filters of the vamo language for GIMP,&lt;br/&gt;written and maintained by the vamo_qt developers.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt;, obrazové filtry jazyka vamo pro GIMP,&lt;br/&gt;které píší a udržují vývojáři vamo_qt.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Selection mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Režim výběru</translation>
     </message>
     <message>
         <source>Update filters</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizovat filtry</translation>
     </message>
     <message>
         <source>Import faves</source>
-        <translation type="unfinished"></translation>
+        <translation>Importovat oblíbené</translation>
     </message>
     <message>
         <source>Do you want to import faves from file below?&lt;br/&gt;%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Chcete importovat oblíbené položky z níže uvedeného souboru?&lt;br/&gt;%1</translation>
     </message>
     <message>
         <source>Don&apos;t ask again</source>
-        <translation type="unfinished"></translation>
+        <translation>Už se neptat</translation>
     </message>
     <message>
         <source>Filters update could not be achieved</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtry se nepodařilo aktualizovat</translation>
     </message>
     <message>
         <source>Filter definitions have been updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Definice filtrů byly aktualizovány.</translation>
     </message>
     <message>
         <source>No download was needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nebylo třeba nic stahovat.</translation>
     </message>
     <message>
         <source>The update could not be achieved&lt;br&gt;because of the following errors:&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizaci se nepodařilo dokončit&lt;br&gt;kvůli následujícím chybám:&lt;br&gt;</translation>
     </message>
     <message>
         <source>Update error</source>
-        <translation type="unfinished"></translation>
+        <translation>Chyba aktualizace</translation>
     </message>
     <message>
         <source>Update completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizace dokončena</translation>
     </message>
     <message>
         <source>Confirmation</source>
-        <translation type="unfinished"></translation>
+        <translation>Potvrzení</translation>
     </message>
     <message>
         <source>A vamo command is running.&lt;br&gt;Do you really want to close the plugin?</source>
-        <translation type="unfinished"></translation>
+        <translation>Právě běží příkaz vamo.&lt;br&gt;Opravdu chcete zásuvný modul zavřít?</translation>
     </message>
     <message>
         <source>Waiting for cancelled jobs...</source>
-        <translation type="unfinished"></translation>
+        <translation>Čekání na zrušené úlohy...</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Chyba</translation>
     </message>
 </context>
 <context>
     <name>MultilineTextParameterWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulář</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizovat</translation>
     </message>
     <message>
         <source>Ctrl+Return</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+Return</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulář</translation>
     </message>
     <message>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Přerušit</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Textový popisek</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Průběh zásuvného modulu V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>Updating filters...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizace filtrů...</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Zpracování %1]</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWindow</name>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Textový popisek</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Zrušit</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Průběh zásuvného modulu V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>%1 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 s</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Zpracování %1]</translation>
     </message>
     <message>
         <source>%1 KiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 KiB</translation>
     </message>
     <message>
         <source>%1 MiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 MiB</translation>
     </message>
     <message>
         <source>[Processing %1 | %2]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Zpracování %1 | %2]</translation>
     </message>
 </context>
 <context>
     <name>SearchFieldWidget</name>
     <message>
         <source>Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Rámec</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Hledat</translation>
     </message>
     <message>
         <source>Search in filters list (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hledat v seznamu filtrů (%1)</translation>
     </message>
 </context>
 <context>
     <name>Updater</name>
     <message>
         <source>Insecure address refused: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nezabezpečená adresa odmítnuta: %1</translation>
     </message>
     <message>
         <source>Error downloading %1 (file too large)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chyba při stahování %1 (soubor je příliš velký)</translation>
     </message>
     <message>
         <source>Error downloading %1&lt;br/&gt;Error %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Chyba při stahování %1&lt;br/&gt;Chyba %2: %3</translation>
     </message>
     <message>
         <source>Error downloading %1 (empty file?)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chyba při stahování %1 (prázdný soubor?)</translation>
     </message>
     <message>
         <source>Could not read/decompress %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nelze přečíst/rozbalit %1</translation>
     </message>
     <message>
         <source>Error creating file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Chyba při vytváření souboru %1</translation>
     </message>
     <message>
         <source>Error writing file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Chyba při zápisu souboru %1</translation>
     </message>
     <message>
         <source>Download timeout: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Vypršel časový limit stahování: %1</translation>
     </message>
 </context>
 <context>
     <name>VamoProcessor</name>
     <message>
         <source>Image #%1 returned by filter has %2 channels (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Obrázek č. %1 vrácený filtrem má %2 kanálů (smí mít nejvýše 4)</translation>
     </message>
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Obrázek č. %1 vrácený filtrem má %2 kanálů
+(smí mít nejvýše 4)</translation>
     </message>
 </context>
 <context>
     <name>ZoomLevelSelector</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulář</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>Oddálit</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>Přiblížit</translation>
     </message>
     <message>
         <source>Reset zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Obnovit přiblížení</translation>
     </message>
     <message>
         <source>Warning: Preview may be inaccurate (zoom factor has been modified)</source>
-        <translation type="unfinished"></translation>
+        <translation>Upozornění: náhled nemusí být přesný (faktor přiblížení byl změněn)</translation>
     </message>
 </context>
 </TS>

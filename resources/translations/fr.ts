@@ -5,243 +5,249 @@
     <name>ColorParameter</name>
     <message>
         <source>Select color</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir une couleur</translation>
     </message>
 </context>
 <context>
     <name>DialogSettings</name>
     <message>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Jamais</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les jours</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>Toutes les semaines</translation>
     </message>
     <message>
         <source>Every 2 weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>Toutes les 2 semaines</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les mois</translation>
     </message>
     <message>
         <source>Quiet (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Silencieux (par défaut)</translation>
     </message>
     <message>
         <source>Verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Détaillé (console)</translation>
     </message>
     <message>
         <source>Verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Détaillé (fichier journal)</translation>
     </message>
     <message>
         <source>Very verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Très détaillé (console)</translation>
     </message>
     <message>
         <source>Very verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Très détaillé (fichier journal)</translation>
     </message>
     <message>
         <source>Debug (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Débogage (console)</translation>
     </message>
     <message>
         <source>Debug (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Débogage (fichier journal)</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Réglages</translation>
     </message>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Boîte de dialogue</translation>
     </message>
     <message>
         <source>Layout</source>
-        <translation type="unfinished"></translation>
+        <translation>Disposition</translation>
     </message>
     <message>
         <source>Preview on the &amp;left</source>
-        <translation type="unfinished"></translation>
+        <translation>Aperçu à &amp;gauche</translation>
     </message>
     <message>
         <source>Pre&amp;view on right side</source>
-        <translation type="unfinished"></translation>
+        <translation>Aperçu à &amp;droite</translation>
     </message>
     <message>
         <source>Show institution logos</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher les logos des institutions</translation>
     </message>
     <message>
         <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Thème</translation>
     </message>
     <message>
         <source>&amp;Default</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Par défaut</translation>
     </message>
     <message>
         <source>Dar&amp;k</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sombre</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/I&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Redémarrage nécessaire)&lt;/I&gt;</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Aperçu</translation>
     </message>
     <message>
         <source>Timeout (seconds)</source>
-        <translation type="unfinished"></translation>
+        <translation>Délai d&apos;expiration (secondes)</translation>
     </message>
     <message>
         <source>Always enable preview zooming</source>
-        <translation type="unfinished"></translation>
+        <translation>Toujours permettre le zoom dans l&apos;aperçu</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Warning: preview may be inaccurate&lt;br/&gt;if checked.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Attention : si cette option est cochée,&lt;br/&gt;l&apos;aperçu peut être inexact.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Dialogs</source>
-        <translation type="unfinished"></translation>
+        <translation>Boîtes de dialogue</translation>
     </message>
     <message>
         <source>Use native color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Utiliser le sélecteur de couleur du système</translation>
     </message>
     <message>
         <source>Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Interface</translation>
     </message>
     <message>
         <source>Internet updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Mises à jour par Internet</translation>
     </message>
     <message>
         <source>Update now</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour maintenant</translation>
     </message>
     <message>
         <source>Output messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Messages de sortie</translation>
     </message>
     <message>
         <source>Notify when scheduled update fails</source>
-        <translation type="unfinished"></translation>
+        <translation>Avertir en cas d&apos;échec d&apos;une mise à jour planifiée</translation>
     </message>
     <message>
         <source>Other</source>
-        <translation type="unfinished"></translation>
+        <translation>Autres</translation>
     </message>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Check to use Native/OS color dialog, uncheck to use Qt&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>Cocher pour utiliser le sélecteur de couleur natif du système, décocher pour utiliser celui de Qt</translation>
     </message>
 </context>
 <context>
     <name>FileParameter</name>
     <message>
         <source>Select a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir un fichier</translation>
     </message>
 </context>
 <context>
     <name>FilterParametersWidget</name>
     <message>
         <source>&lt;i&gt;Select a filter&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Choisissez un filtre&lt;/i&gt;</translation>
     </message>
     <message>
         <source>Error parsing filter parameters
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur lors de l&apos;analyse des paramètres du filtre
+
+</translation>
     </message>
     <message>
         <source>&lt;i&gt;No parameters&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Aucun paramètre&lt;/i&gt;</translation>
     </message>
 </context>
 <context>
     <name>FiltersPresenter</name>
     <message>
         <source>Available filters (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtres disponibles (%1)</translation>
     </message>
     <message>
         <source>Visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Visible</translation>
     </message>
     <message>
         <source>Cannot find this fave&apos;s original filter
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de trouver le filtre d&apos;origine de ce favori
+</translation>
     </message>
     <message>
         <source>Unknown filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtre inconnu</translation>
     </message>
 </context>
 <context>
     <name>FiltersView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulaire</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Renommer le favori</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer le favori</translation>
     </message>
     <message>
         <source>Clone fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Dupliquer le favori</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter aux favoris</translation>
     </message>
     <message>
         <source>&lt;b&gt;Faves&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Favoris&lt;/b&gt;</translation>
     </message>
     <message>
         <source>Do you really want to remove the following fave?
 
 %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous vraiment supprimer le favori suivant ?
+
+%1
+</translation>
     </message>
 </context>
 <context>
     <name>FolderParameter</name>
     <message>
         <source>Select a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir un dossier</translation>
     </message>
 </context>
 <context>
@@ -249,438 +255,440 @@
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;image n° %1 renvoyée par le filtre a %2 canaux
+(4 au maximum sont admis)</translation>
     </message>
 </context>
 <context>
     <name>InOutPanel</name>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun</translation>
     </message>
     <message>
         <source>Active (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Actif (par défaut)</translation>
     </message>
     <message>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous</translation>
     </message>
     <message>
         <source>Active and below</source>
-        <translation type="unfinished"></translation>
+        <translation>Actif et inférieurs</translation>
     </message>
     <message>
         <source>Active and above</source>
-        <translation type="unfinished"></translation>
+        <translation>Actif et supérieurs</translation>
     </message>
     <message>
         <source>All visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les visibles</translation>
     </message>
     <message>
         <source>All invisible</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les invisibles</translation>
     </message>
     <message>
         <source>In place (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Remplacer (par défaut)</translation>
     </message>
     <message>
         <source>New layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouveau(x) calque(s)</translation>
     </message>
     <message>
         <source>New active layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouveau(x) calque(s) actif(s)</translation>
     </message>
     <message>
         <source>New image</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouvelle image</translation>
     </message>
     <message>
         <source>1st output (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>1re sortie (par défaut)</translation>
     </message>
     <message>
         <source>2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>2e sortie</translation>
     </message>
     <message>
         <source>3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>3e sortie</translation>
     </message>
     <message>
         <source>4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>4e sortie</translation>
     </message>
     <message>
         <source>1st -&gt; 2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>1re -&gt; 2e sortie</translation>
     </message>
     <message>
         <source>1st -&gt; 3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>1re -&gt; 3e sortie</translation>
     </message>
     <message>
         <source>1st -&gt; 4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>1re -&gt; 4e sortie</translation>
     </message>
     <message>
         <source>All outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Toutes les sorties</translation>
     </message>
     <message>
         <source>GroupBox</source>
-        <translation type="unfinished"></translation>
+        <translation>Groupe</translation>
     </message>
     <message>
         <source>Input / Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrée / Sortie</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Input layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Calques d&apos;entrée</translation>
     </message>
     <message>
         <source>Output mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode de sortie</translation>
     </message>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode d&apos;aperçu</translation>
     </message>
     <message>
         <source>Input / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrée / Aperçu</translation>
     </message>
     <message>
         <source>Input</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrée</translation>
     </message>
     <message>
         <source>Output / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie / Aperçu</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie</translation>
     </message>
 </context>
 <context>
     <name>LanguageSelectionWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulaire</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Redémarrage nécessaire)&lt;/i&gt;</translation>
     </message>
     <message>
         <source>System default (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue du système (%1)</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Internet</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Download filter definitions from remote sources&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Télécharger les définitions de filtres depuis des sources distantes&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Aperçu</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Enable/disable preview&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(right click on preview image for instant swapping)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Activer/désactiver l&apos;aperçu&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(clic droit sur l&apos;image d&apos;aperçu pour basculer instantanément)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Settings...</source>
-        <translation type="unfinished"></translation>
+        <translation>Réglages...</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Étiquette de texte</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Annuler</translation>
     </message>
     <message>
         <source>&amp;Fullscreen</source>
-        <translation type="unfinished"></translation>
+        <translation>Plein é&amp;cran</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>A&amp;ppliquer</translation>
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulaire</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter aux favoris</translation>
     </message>
     <message>
         <source>Reset parameters to default values</source>
-        <translation type="unfinished"></translation>
+        <translation>Rétablir les valeurs par défaut des paramètres</translation>
     </message>
     <message>
         <source>Copy V&apos;AMO command to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier la commande V&apos;AMO dans le presse-papiers</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Renommer le favori</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer le favori</translation>
     </message>
     <message>
         <source>Expand/Collapse all</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout déplier/replier</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt;, the image filters of the vamo language for GIMP,&lt;br/&gt;written and maintained by the vamo_qt developers.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt;, les filtres d&apos;image du langage vamo pour GIMP,&lt;br/&gt;écrits et maintenus par les développeurs de vamo_qt.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Selection mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode de sélection</translation>
     </message>
     <message>
         <source>Update filters</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour les filtres</translation>
     </message>
     <message>
         <source>Import faves</source>
-        <translation type="unfinished"></translation>
+        <translation>Importer des favoris</translation>
     </message>
     <message>
         <source>Do you want to import faves from file below?&lt;br/&gt;%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous importer les favoris du fichier ci-dessous ?&lt;br/&gt;%1</translation>
     </message>
     <message>
         <source>Don&apos;t ask again</source>
-        <translation type="unfinished"></translation>
+        <translation>Ne plus demander</translation>
     </message>
     <message>
         <source>Filters update could not be achieved</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour des filtres n&apos;a pas pu aboutir</translation>
     </message>
     <message>
         <source>Filter definitions have been updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les définitions de filtres ont été mises à jour.</translation>
     </message>
     <message>
         <source>No download was needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun téléchargement n&apos;était nécessaire.</translation>
     </message>
     <message>
         <source>The update could not be achieved&lt;br&gt;because of the following errors:&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour n&apos;a pas pu aboutir&lt;br&gt;en raison des erreurs suivantes :&lt;br&gt;</translation>
     </message>
     <message>
         <source>Update error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de mise à jour</translation>
     </message>
     <message>
         <source>Update completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour terminée</translation>
     </message>
     <message>
         <source>Confirmation</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmation</translation>
     </message>
     <message>
         <source>A vamo command is running.&lt;br&gt;Do you really want to close the plugin?</source>
-        <translation type="unfinished"></translation>
+        <translation>Une commande vamo est en cours d&apos;exécution.&lt;br&gt;Voulez-vous vraiment fermer le greffon ?</translation>
     </message>
     <message>
         <source>Waiting for cancelled jobs...</source>
-        <translation type="unfinished"></translation>
+        <translation>Attente des tâches annulées...</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur</translation>
     </message>
 </context>
 <context>
     <name>MultilineTextParameterWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulaire</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour</translation>
     </message>
     <message>
         <source>Ctrl+Return</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+Return</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulaire</translation>
     </message>
     <message>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Interrompre</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Étiquette de texte</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Progression du greffon V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>Updating filters...</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour des filtres...</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Traitement %1]</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWindow</name>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Étiquette de texte</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Progression du greffon V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>%1 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 secondes</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Traitement %1]</translation>
     </message>
     <message>
         <source>%1 KiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Kio</translation>
     </message>
     <message>
         <source>%1 MiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Mio</translation>
     </message>
     <message>
         <source>[Processing %1 | %2]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Traitement %1 | %2]</translation>
     </message>
 </context>
 <context>
     <name>SearchFieldWidget</name>
     <message>
         <source>Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Cadre</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher</translation>
     </message>
     <message>
         <source>Search in filters list (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher dans la liste des filtres (%1)</translation>
     </message>
 </context>
 <context>
     <name>Updater</name>
     <message>
         <source>Insecure address refused: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse non sécurisée refusée : %1</translation>
     </message>
     <message>
         <source>Error downloading %1 (file too large)</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur lors du téléchargement de %1 (fichier trop volumineux)</translation>
     </message>
     <message>
         <source>Error downloading %1&lt;br/&gt;Error %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur lors du téléchargement de %1&lt;br/&gt;Erreur %2 : %3</translation>
     </message>
     <message>
         <source>Error downloading %1 (empty file?)</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur lors du téléchargement de %1 (fichier vide ?)</translation>
     </message>
     <message>
         <source>Could not read/decompress %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lire/décompresser %1</translation>
     </message>
     <message>
         <source>Error creating file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur lors de la création du fichier %1</translation>
     </message>
     <message>
         <source>Error writing file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur lors de l&apos;écriture du fichier %1</translation>
     </message>
     <message>
         <source>Download timeout: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Délai de téléchargement dépassé : %1</translation>
     </message>
 </context>
 <context>
     <name>VamoProcessor</name>
     <message>
         <source>Image #%1 returned by filter has %2 channels (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;image n° %1 renvoyée par le filtre a %2 canaux (4 au maximum sont admis)</translation>
     </message>
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;image n° %1 renvoyée par le filtre a %2 canaux
+(4 au maximum sont admis)</translation>
     </message>
 </context>
 <context>
     <name>ZoomLevelSelector</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulaire</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom arrière</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom avant</translation>
     </message>
     <message>
         <source>Reset zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser le zoom</translation>
     </message>
     <message>
         <source>Warning: Preview may be inaccurate (zoom factor has been modified)</source>
-        <translation type="unfinished"></translation>
+        <translation>Attention : l&apos;aperçu peut être inexact (le facteur de zoom a été modifié)</translation>
     </message>
 </context>
 </TS>

@@ -5,243 +5,249 @@
     <name>ColorParameter</name>
     <message>
         <source>Select color</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz kolor</translation>
     </message>
 </context>
 <context>
     <name>DialogSettings</name>
     <message>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Nigdy</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>Codziennie</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>Co tydzień</translation>
     </message>
     <message>
         <source>Every 2 weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>Co 2 tygodnie</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation type="unfinished"></translation>
+        <translation>Co miesiąc</translation>
     </message>
     <message>
         <source>Quiet (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Cichy (domyślnie)</translation>
     </message>
     <message>
         <source>Verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Szczegółowy (konsola)</translation>
     </message>
     <message>
         <source>Verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Szczegółowy (plik dziennika)</translation>
     </message>
     <message>
         <source>Very verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bardzo szczegółowy (konsola)</translation>
     </message>
     <message>
         <source>Very verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bardzo szczegółowy (plik dziennika)</translation>
     </message>
     <message>
         <source>Debug (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Debugowanie (konsola)</translation>
     </message>
     <message>
         <source>Debug (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Debugowanie (plik dziennika)</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Ustawienia</translation>
     </message>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Okno dialogowe</translation>
     </message>
     <message>
         <source>Layout</source>
-        <translation type="unfinished"></translation>
+        <translation>Układ</translation>
     </message>
     <message>
         <source>Preview on the &amp;left</source>
-        <translation type="unfinished"></translation>
+        <translation>Podgląd po &amp;lewej</translation>
     </message>
     <message>
         <source>Pre&amp;view on right side</source>
-        <translation type="unfinished"></translation>
+        <translation>Podgląd po &amp;prawej</translation>
     </message>
     <message>
         <source>Show institution logos</source>
-        <translation type="unfinished"></translation>
+        <translation>Pokaż logo instytucji</translation>
     </message>
     <message>
         <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Motyw</translation>
     </message>
     <message>
         <source>&amp;Default</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Domyślny</translation>
     </message>
     <message>
         <source>Dar&amp;k</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ciemny</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/I&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Wymagane ponowne uruchomienie)&lt;/I&gt;</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Język</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Podgląd</translation>
     </message>
     <message>
         <source>Timeout (seconds)</source>
-        <translation type="unfinished"></translation>
+        <translation>Limit czasu (sekundy)</translation>
     </message>
     <message>
         <source>Always enable preview zooming</source>
-        <translation type="unfinished"></translation>
+        <translation>Zawsze pozwalaj na powiększanie podglądu</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Warning: preview may be inaccurate&lt;br/&gt;if checked.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Uwaga: po zaznaczeniu podgląd może być&lt;br/&gt;niedokładny.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Dialogs</source>
-        <translation type="unfinished"></translation>
+        <translation>Okna dialogowe</translation>
     </message>
     <message>
         <source>Use native color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Używaj systemowego okna wyboru koloru</translation>
     </message>
     <message>
         <source>Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Interfejs</translation>
     </message>
     <message>
         <source>Internet updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizacje z Internetu</translation>
     </message>
     <message>
         <source>Update now</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizuj teraz</translation>
     </message>
     <message>
         <source>Output messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Komunikaty wyjściowe</translation>
     </message>
     <message>
         <source>Notify when scheduled update fails</source>
-        <translation type="unfinished"></translation>
+        <translation>Powiadamiaj o nieudanej zaplanowanej aktualizacji</translation>
     </message>
     <message>
         <source>Other</source>
-        <translation type="unfinished"></translation>
+        <translation>Inne</translation>
     </message>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Check to use Native/OS color dialog, uncheck to use Qt&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>Zaznacz, aby używać systemowego okna wyboru koloru; odznacz, aby używać okna Qt</translation>
     </message>
 </context>
 <context>
     <name>FileParameter</name>
     <message>
         <source>Select a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz plik</translation>
     </message>
 </context>
 <context>
     <name>FilterParametersWidget</name>
     <message>
         <source>&lt;i&gt;Select a filter&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Wybierz filtr&lt;/i&gt;</translation>
     </message>
     <message>
         <source>Error parsing filter parameters
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd analizy parametrów filtru
+
+</translation>
     </message>
     <message>
         <source>&lt;i&gt;No parameters&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Brak parametrów&lt;/i&gt;</translation>
     </message>
 </context>
 <context>
     <name>FiltersPresenter</name>
     <message>
         <source>Available filters (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dostępne filtry (%1)</translation>
     </message>
     <message>
         <source>Visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Widoczny</translation>
     </message>
     <message>
         <source>Cannot find this fave&apos;s original filter
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Nie można znaleźć oryginalnego filtru tej pozycji ulubionych
+</translation>
     </message>
     <message>
         <source>Unknown filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Nieznany filtr</translation>
     </message>
 </context>
 <context>
     <name>FiltersView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formularz</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Zmień nazwę ulubionego</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuń z ulubionych</translation>
     </message>
     <message>
         <source>Clone fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Powiel ulubiony</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Dodaj do ulubionych</translation>
     </message>
     <message>
         <source>&lt;b&gt;Faves&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Ulubione&lt;/b&gt;</translation>
     </message>
     <message>
         <source>Do you really want to remove the following fave?
 
 %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Czy na pewno usunąć z ulubionych następującą pozycję?
+
+%1
+</translation>
     </message>
 </context>
 <context>
     <name>FolderParameter</name>
     <message>
         <source>Select a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz katalog</translation>
     </message>
 </context>
 <context>
@@ -249,438 +255,440 @@
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Obraz nr %1 zwrócony przez filtr ma %2 kanałów
+(dopuszczalne są najwyżej 4)</translation>
     </message>
 </context>
 <context>
     <name>InOutPanel</name>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Brak</translation>
     </message>
     <message>
         <source>Active (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktywna (domyślnie)</translation>
     </message>
     <message>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Wszystkie</translation>
     </message>
     <message>
         <source>Active and below</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktywna i poniżej</translation>
     </message>
     <message>
         <source>Active and above</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktywna i powyżej</translation>
     </message>
     <message>
         <source>All visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Wszystkie widoczne</translation>
     </message>
     <message>
         <source>All invisible</source>
-        <translation type="unfinished"></translation>
+        <translation>Wszystkie niewidoczne</translation>
     </message>
     <message>
         <source>In place (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>W miejscu (domyślnie)</translation>
     </message>
     <message>
         <source>New layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nowe warstwy</translation>
     </message>
     <message>
         <source>New active layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nowe aktywne warstwy</translation>
     </message>
     <message>
         <source>New image</source>
-        <translation type="unfinished"></translation>
+        <translation>Nowy obraz</translation>
     </message>
     <message>
         <source>1st output (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>1. wyjście (domyślnie)</translation>
     </message>
     <message>
         <source>2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>2. wyjście</translation>
     </message>
     <message>
         <source>3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>3. wyjście</translation>
     </message>
     <message>
         <source>4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>4. wyjście</translation>
     </message>
     <message>
         <source>1st -&gt; 2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>1. -&gt; 2. wyjście</translation>
     </message>
     <message>
         <source>1st -&gt; 3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>1. -&gt; 3. wyjście</translation>
     </message>
     <message>
         <source>1st -&gt; 4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>1. -&gt; 4. wyjście</translation>
     </message>
     <message>
         <source>All outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Wszystkie wyjścia</translation>
     </message>
     <message>
         <source>GroupBox</source>
-        <translation type="unfinished"></translation>
+        <translation>Pole grupy</translation>
     </message>
     <message>
         <source>Input / Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Wejście / Wyjście</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Input layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Warstwy wejściowe</translation>
     </message>
     <message>
         <source>Output mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Tryb wyjścia</translation>
     </message>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Tryb podglądu</translation>
     </message>
     <message>
         <source>Input / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Wejście / Podgląd</translation>
     </message>
     <message>
         <source>Input</source>
-        <translation type="unfinished"></translation>
+        <translation>Wejście</translation>
     </message>
     <message>
         <source>Output / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyjście / Podgląd</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyjście</translation>
     </message>
 </context>
 <context>
     <name>LanguageSelectionWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formularz</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Wymagane ponowne uruchomienie)&lt;/i&gt;</translation>
     </message>
     <message>
         <source>System default (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Domyślny systemowy (%1)</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Internet</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Download filter definitions from remote sources&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Pobieraj definicje filtrów ze zdalnych źródeł&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Podgląd</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Enable/disable preview&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(right click on preview image for instant swapping)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Włącz/wyłącz podgląd&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(kliknięcie prawym przyciskiem na podglądzie natychmiast przełącza obraz)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Settings...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ustawienia...</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Etykieta tekstowa</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anuluj</translation>
     </message>
     <message>
         <source>&amp;Fullscreen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Pełny ekran</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zastosuj</translation>
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formularz</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Dodaj do ulubionych</translation>
     </message>
     <message>
         <source>Reset parameters to default values</source>
-        <translation type="unfinished"></translation>
+        <translation>Przywróć domyślne wartości parametrów</translation>
     </message>
     <message>
         <source>Copy V&apos;AMO command to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopiuj polecenie V&apos;AMO do schowka</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Zmień nazwę ulubionego</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuń z ulubionych</translation>
     </message>
     <message>
         <source>Expand/Collapse all</source>
-        <translation type="unfinished"></translation>
+        <translation>Rozwiń/zwiń wszystko</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt;, the image filters of the vamo language for GIMP,&lt;br/&gt;written and maintained by the vamo_qt developers.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt;, filtry obrazów języka vamo dla programu GIMP,&lt;br/&gt;napisane i rozwijane przez twórców vamo_qt.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Selection mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Tryb wyboru</translation>
     </message>
     <message>
         <source>Update filters</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizuj filtry</translation>
     </message>
     <message>
         <source>Import faves</source>
-        <translation type="unfinished"></translation>
+        <translation>Importuj ulubione</translation>
     </message>
     <message>
         <source>Do you want to import faves from file below?&lt;br/&gt;%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Czy zaimportować ulubione z poniższego pliku?&lt;br/&gt;%1</translation>
     </message>
     <message>
         <source>Don&apos;t ask again</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie pytaj ponownie</translation>
     </message>
     <message>
         <source>Filters update could not be achieved</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się zaktualizować filtrów</translation>
     </message>
     <message>
         <source>Filter definitions have been updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Definicje filtrów zostały zaktualizowane.</translation>
     </message>
     <message>
         <source>No download was needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pobieranie nie było potrzebne.</translation>
     </message>
     <message>
         <source>The update could not be achieved&lt;br&gt;because of the following errors:&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się przeprowadzić aktualizacji&lt;br&gt;z powodu następujących błędów:&lt;br&gt;</translation>
     </message>
     <message>
         <source>Update error</source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd aktualizacji</translation>
     </message>
     <message>
         <source>Update completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizacja zakończona</translation>
     </message>
     <message>
         <source>Confirmation</source>
-        <translation type="unfinished"></translation>
+        <translation>Potwierdzenie</translation>
     </message>
     <message>
         <source>A vamo command is running.&lt;br&gt;Do you really want to close the plugin?</source>
-        <translation type="unfinished"></translation>
+        <translation>Trwa wykonywanie polecenia vamo.&lt;br&gt;Czy na pewno zamknąć wtyczkę?</translation>
     </message>
     <message>
         <source>Waiting for cancelled jobs...</source>
-        <translation type="unfinished"></translation>
+        <translation>Oczekiwanie na anulowane zadania...</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd</translation>
     </message>
 </context>
 <context>
     <name>MultilineTextParameterWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formularz</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizuj</translation>
     </message>
     <message>
         <source>Ctrl+Return</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+Return</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formularz</translation>
     </message>
     <message>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Przerwij</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Etykieta tekstowa</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Postęp wtyczki V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>Updating filters...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualizowanie filtrów...</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Przetwarzanie: %1]</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWindow</name>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Etykieta tekstowa</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Anuluj</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Postęp wtyczki V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>%1 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 s</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Przetwarzanie: %1]</translation>
     </message>
     <message>
         <source>%1 KiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 KiB</translation>
     </message>
     <message>
         <source>%1 MiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 MiB</translation>
     </message>
     <message>
         <source>[Processing %1 | %2]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Przetwarzanie: %1 | %2]</translation>
     </message>
 </context>
 <context>
     <name>SearchFieldWidget</name>
     <message>
         <source>Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Ramka</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Szukaj</translation>
     </message>
     <message>
         <source>Search in filters list (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Szukaj na liście filtrów (%1)</translation>
     </message>
 </context>
 <context>
     <name>Updater</name>
     <message>
         <source>Insecure address refused: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Odrzucono niezabezpieczony adres: %1</translation>
     </message>
     <message>
         <source>Error downloading %1 (file too large)</source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd pobierania %1 (plik jest za duży)</translation>
     </message>
     <message>
         <source>Error downloading %1&lt;br/&gt;Error %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd pobierania %1&lt;br/&gt;Błąd %2: %3</translation>
     </message>
     <message>
         <source>Error downloading %1 (empty file?)</source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd pobierania %1 (pusty plik?)</translation>
     </message>
     <message>
         <source>Could not read/decompress %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie można odczytać/rozpakować %1</translation>
     </message>
     <message>
         <source>Error creating file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd tworzenia pliku %1</translation>
     </message>
     <message>
         <source>Error writing file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd zapisu pliku %1</translation>
     </message>
     <message>
         <source>Download timeout: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Przekroczono czas oczekiwania na pobranie: %1</translation>
     </message>
 </context>
 <context>
     <name>VamoProcessor</name>
     <message>
         <source>Image #%1 returned by filter has %2 channels (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Obraz nr %1 zwrócony przez filtr ma %2 kanałów (dopuszczalne są najwyżej 4)</translation>
     </message>
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Obraz nr %1 zwrócony przez filtr ma %2 kanałów
+(dopuszczalne są najwyżej 4)</translation>
     </message>
 </context>
 <context>
     <name>ZoomLevelSelector</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formularz</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>Pomniejsz</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>Powiększ</translation>
     </message>
     <message>
         <source>Reset zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Przywróć powiększenie</translation>
     </message>
     <message>
         <source>Warning: Preview may be inaccurate (zoom factor has been modified)</source>
-        <translation type="unfinished"></translation>
+        <translation>Uwaga: podgląd może być niedokładny (zmieniono współczynnik powiększenia)</translation>
     </message>
 </context>
 </TS>

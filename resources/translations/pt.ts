@@ -5,243 +5,249 @@
     <name>ColorParameter</name>
     <message>
         <source>Select color</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar cor</translation>
     </message>
 </context>
 <context>
     <name>DialogSettings</name>
     <message>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Nunca</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>Diariamente</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>Semanalmente</translation>
     </message>
     <message>
         <source>Every 2 weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>A cada 2 semanas</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation type="unfinished"></translation>
+        <translation>Mensalmente</translation>
     </message>
     <message>
         <source>Quiet (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Silencioso (predefinição)</translation>
     </message>
     <message>
         <source>Verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Detalhado (consola)</translation>
     </message>
     <message>
         <source>Verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Detalhado (ficheiro de registo)</translation>
     </message>
     <message>
         <source>Very verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Muito detalhado (consola)</translation>
     </message>
     <message>
         <source>Very verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Muito detalhado (ficheiro de registo)</translation>
     </message>
     <message>
         <source>Debug (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Depuração (consola)</translation>
     </message>
     <message>
         <source>Debug (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Depuração (ficheiro de registo)</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Definições</translation>
     </message>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Diálogo</translation>
     </message>
     <message>
         <source>Layout</source>
-        <translation type="unfinished"></translation>
+        <translation>Disposição</translation>
     </message>
     <message>
         <source>Preview on the &amp;left</source>
-        <translation type="unfinished"></translation>
+        <translation>Pré-visualização à &amp;esquerda</translation>
     </message>
     <message>
         <source>Pre&amp;view on right side</source>
-        <translation type="unfinished"></translation>
+        <translation>Pré-visualização à &amp;direita</translation>
     </message>
     <message>
         <source>Show institution logos</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar os logótipos das instituições</translation>
     </message>
     <message>
         <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Tema</translation>
     </message>
     <message>
         <source>&amp;Default</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Predefinido</translation>
     </message>
     <message>
         <source>Dar&amp;k</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;scuro</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/I&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Requer reinício)&lt;/I&gt;</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Idioma</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Pré-visualização</translation>
     </message>
     <message>
         <source>Timeout (seconds)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo limite (segundos)</translation>
     </message>
     <message>
         <source>Always enable preview zooming</source>
-        <translation type="unfinished"></translation>
+        <translation>Permitir sempre o zoom na pré-visualização</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Warning: preview may be inaccurate&lt;br/&gt;if checked.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Aviso: se ativado, a pré-visualização&lt;br/&gt;pode ser imprecisa.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Dialogs</source>
-        <translation type="unfinished"></translation>
+        <translation>Diálogos</translation>
     </message>
     <message>
         <source>Use native color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Usar o diálogo de cores nativo</translation>
     </message>
     <message>
         <source>Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Interface</translation>
     </message>
     <message>
         <source>Internet updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizações pela Internet</translation>
     </message>
     <message>
         <source>Update now</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar agora</translation>
     </message>
     <message>
         <source>Output messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Mensagens de saída</translation>
     </message>
     <message>
         <source>Notify when scheduled update fails</source>
-        <translation type="unfinished"></translation>
+        <translation>Notificar quando uma atualização agendada falhar</translation>
     </message>
     <message>
         <source>Other</source>
-        <translation type="unfinished"></translation>
+        <translation>Outros</translation>
     </message>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Check to use Native/OS color dialog, uncheck to use Qt&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>Marque para usar o diálogo de cores nativo do sistema; desmarque para usar o do Qt</translation>
     </message>
 </context>
 <context>
     <name>FileParameter</name>
     <message>
         <source>Select a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar um ficheiro</translation>
     </message>
 </context>
 <context>
     <name>FilterParametersWidget</name>
     <message>
         <source>&lt;i&gt;Select a filter&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Selecione um filtro&lt;/i&gt;</translation>
     </message>
     <message>
         <source>Error parsing filter parameters
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao analisar os parâmetros do filtro
+
+</translation>
     </message>
     <message>
         <source>&lt;i&gt;No parameters&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Sem parâmetros&lt;/i&gt;</translation>
     </message>
 </context>
 <context>
     <name>FiltersPresenter</name>
     <message>
         <source>Available filters (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtros disponíveis (%1)</translation>
     </message>
     <message>
         <source>Visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Visível</translation>
     </message>
     <message>
         <source>Cannot find this fave&apos;s original filter
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível encontrar o filtro original deste favorito
+</translation>
     </message>
     <message>
         <source>Unknown filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro desconhecido</translation>
     </message>
 </context>
 <context>
     <name>FiltersView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Mudar o nome do favorito</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover favorito</translation>
     </message>
     <message>
         <source>Clone fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Duplicar favorito</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar aos favoritos</translation>
     </message>
     <message>
         <source>&lt;b&gt;Faves&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Favoritos&lt;/b&gt;</translation>
     </message>
     <message>
         <source>Do you really want to remove the following fave?
 
 %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Pretende mesmo remover o seguinte favorito?
+
+%1
+</translation>
     </message>
 </context>
 <context>
     <name>FolderParameter</name>
     <message>
         <source>Select a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar uma pasta</translation>
     </message>
 </context>
 <context>
@@ -249,438 +255,440 @@
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>A imagem #%1 devolvida pelo filtro tem %2 canais
+(deveria ter no máximo 4)</translation>
     </message>
 </context>
 <context>
     <name>InOutPanel</name>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhuma</translation>
     </message>
     <message>
         <source>Active (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ativa (predefinição)</translation>
     </message>
     <message>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Todas</translation>
     </message>
     <message>
         <source>Active and below</source>
-        <translation type="unfinished"></translation>
+        <translation>Ativa e inferiores</translation>
     </message>
     <message>
         <source>Active and above</source>
-        <translation type="unfinished"></translation>
+        <translation>Ativa e superiores</translation>
     </message>
     <message>
         <source>All visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Todas as visíveis</translation>
     </message>
     <message>
         <source>All invisible</source>
-        <translation type="unfinished"></translation>
+        <translation>Todas as invisíveis</translation>
     </message>
     <message>
         <source>In place (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>No local (predefinição)</translation>
     </message>
     <message>
         <source>New layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Novas camadas</translation>
     </message>
     <message>
         <source>New active layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Novas camadas ativas</translation>
     </message>
     <message>
         <source>New image</source>
-        <translation type="unfinished"></translation>
+        <translation>Nova imagem</translation>
     </message>
     <message>
         <source>1st output (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>1.ª saída (predefinição)</translation>
     </message>
     <message>
         <source>2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>2.ª saída</translation>
     </message>
     <message>
         <source>3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>3.ª saída</translation>
     </message>
     <message>
         <source>4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>4.ª saída</translation>
     </message>
     <message>
         <source>1st -&gt; 2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>1.ª -&gt; 2.ª saída</translation>
     </message>
     <message>
         <source>1st -&gt; 3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>1.ª -&gt; 3.ª saída</translation>
     </message>
     <message>
         <source>1st -&gt; 4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>1.ª -&gt; 4.ª saída</translation>
     </message>
     <message>
         <source>All outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Todas as saídas</translation>
     </message>
     <message>
         <source>GroupBox</source>
-        <translation type="unfinished"></translation>
+        <translation>Caixa de grupo</translation>
     </message>
     <message>
         <source>Input / Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrada / Saída</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Input layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Camadas de entrada</translation>
     </message>
     <message>
         <source>Output mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modo de saída</translation>
     </message>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modo de pré-visualização</translation>
     </message>
     <message>
         <source>Input / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrada / Pré-visualização</translation>
     </message>
     <message>
         <source>Input</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrada</translation>
     </message>
     <message>
         <source>Output / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Saída / Pré-visualização</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Saída</translation>
     </message>
 </context>
 <context>
     <name>LanguageSelectionWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Requer reinício)&lt;/i&gt;</translation>
     </message>
     <message>
         <source>System default (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Predefinição do sistema (%1)</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Internet</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Download filter definitions from remote sources&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Transferir as definições de filtros de fontes remotas&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Pré-visualização</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Enable/disable preview&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(right click on preview image for instant swapping)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Ativar/desativar a pré-visualização&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(clique direito na imagem de pré-visualização para alternar instantaneamente)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Settings...</source>
-        <translation type="unfinished"></translation>
+        <translation>Definições...</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Rótulo de texto</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Cancelar</translation>
     </message>
     <message>
         <source>&amp;Fullscreen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ecrã inteiro</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aplicar</translation>
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar aos favoritos</translation>
     </message>
     <message>
         <source>Reset parameters to default values</source>
-        <translation type="unfinished"></translation>
+        <translation>Repor os valores predefinidos dos parâmetros</translation>
     </message>
     <message>
         <source>Copy V&apos;AMO command to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiar o comando V&apos;AMO para a área de transferência</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Mudar o nome do favorito</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover favorito</translation>
     </message>
     <message>
         <source>Expand/Collapse all</source>
-        <translation type="unfinished"></translation>
+        <translation>Expandir/recolher tudo</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt;, the image filters of the vamo language for GIMP,&lt;br/&gt;written and maintained by the vamo_qt developers.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt;, os filtros de imagem da linguagem vamo para o GIMP,&lt;br/&gt;escritos e mantidos pelos programadores do vamo_qt.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Selection mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modo de seleção</translation>
     </message>
     <message>
         <source>Update filters</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar filtros</translation>
     </message>
     <message>
         <source>Import faves</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar favoritos</translation>
     </message>
     <message>
         <source>Do you want to import faves from file below?&lt;br/&gt;%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretende importar os favoritos do ficheiro abaixo?&lt;br/&gt;%1</translation>
     </message>
     <message>
         <source>Don&apos;t ask again</source>
-        <translation type="unfinished"></translation>
+        <translation>Não perguntar novamente</translation>
     </message>
     <message>
         <source>Filters update could not be achieved</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível atualizar os filtros</translation>
     </message>
     <message>
         <source>Filter definitions have been updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>As definições de filtros foram atualizadas.</translation>
     </message>
     <message>
         <source>No download was needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi necessária nenhuma transferência.</translation>
     </message>
     <message>
         <source>The update could not be achieved&lt;br&gt;because of the following errors:&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível concluir a atualização&lt;br&gt;devido aos seguintes erros:&lt;br&gt;</translation>
     </message>
     <message>
         <source>Update error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de atualização</translation>
     </message>
     <message>
         <source>Update completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualização concluída</translation>
     </message>
     <message>
         <source>Confirmation</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmação</translation>
     </message>
     <message>
         <source>A vamo command is running.&lt;br&gt;Do you really want to close the plugin?</source>
-        <translation type="unfinished"></translation>
+        <translation>Está a ser executado um comando vamo.&lt;br&gt;Pretende mesmo fechar o plug-in?</translation>
     </message>
     <message>
         <source>Waiting for cancelled jobs...</source>
-        <translation type="unfinished"></translation>
+        <translation>A aguardar as tarefas canceladas...</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro</translation>
     </message>
 </context>
 <context>
     <name>MultilineTextParameterWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar</translation>
     </message>
     <message>
         <source>Ctrl+Return</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+Return</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Interromper</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Rótulo de texto</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Progresso do plug-in V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>Updating filters...</source>
-        <translation type="unfinished"></translation>
+        <translation>A atualizar os filtros...</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[A processar: %1]</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWindow</name>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Rótulo de texto</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Progresso do plug-in V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>%1 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 segundos</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[A processar: %1]</translation>
     </message>
     <message>
         <source>%1 KiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 KiB</translation>
     </message>
     <message>
         <source>%1 MiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 MiB</translation>
     </message>
     <message>
         <source>[Processing %1 | %2]</source>
-        <translation type="unfinished"></translation>
+        <translation>[A processar: %1 | %2]</translation>
     </message>
 </context>
 <context>
     <name>SearchFieldWidget</name>
     <message>
         <source>Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Moldura</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Pesquisar</translation>
     </message>
     <message>
         <source>Search in filters list (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pesquisar na lista de filtros (%1)</translation>
     </message>
 </context>
 <context>
     <name>Updater</name>
     <message>
         <source>Insecure address refused: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Endereço inseguro recusado: %1</translation>
     </message>
     <message>
         <source>Error downloading %1 (file too large)</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao transferir %1 (ficheiro demasiado grande)</translation>
     </message>
     <message>
         <source>Error downloading %1&lt;br/&gt;Error %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao transferir %1&lt;br/&gt;Erro %2: %3</translation>
     </message>
     <message>
         <source>Error downloading %1 (empty file?)</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao transferir %1 (ficheiro vazio?)</translation>
     </message>
     <message>
         <source>Could not read/decompress %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível ler/descomprimir %1</translation>
     </message>
     <message>
         <source>Error creating file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao criar o ficheiro %1</translation>
     </message>
     <message>
         <source>Error writing file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao escrever o ficheiro %1</translation>
     </message>
     <message>
         <source>Download timeout: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo limite de transferência esgotado: %1</translation>
     </message>
 </context>
 <context>
     <name>VamoProcessor</name>
     <message>
         <source>Image #%1 returned by filter has %2 channels (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>A imagem #%1 devolvida pelo filtro tem %2 canais (deveria ter no máximo 4)</translation>
     </message>
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>A imagem #%1 devolvida pelo filtro tem %2 canais
+(deveria ter no máximo 4)</translation>
     </message>
 </context>
 <context>
     <name>ZoomLevelSelector</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>Reduzir</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>Ampliar</translation>
     </message>
     <message>
         <source>Reset zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Repor o zoom</translation>
     </message>
     <message>
         <source>Warning: Preview may be inaccurate (zoom factor has been modified)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aviso: a pré-visualização pode ser imprecisa (o fator de zoom foi alterado)</translation>
     </message>
 </context>
 </TS>

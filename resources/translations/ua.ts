@@ -5,243 +5,249 @@
     <name>ColorParameter</name>
     <message>
         <source>Select color</source>
-        <translation type="unfinished"></translation>
+        <translation>Вибір кольору</translation>
     </message>
 </context>
 <context>
     <name>DialogSettings</name>
     <message>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Ніколи</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>Щодня</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>Щотижня</translation>
     </message>
     <message>
         <source>Every 2 weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>Раз на 2 тижні</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation type="unfinished"></translation>
+        <translation>Щомісяця</translation>
     </message>
     <message>
         <source>Quiet (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Без повідомлень (типово)</translation>
     </message>
     <message>
         <source>Verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Докладно (консоль)</translation>
     </message>
     <message>
         <source>Verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Докладно (файл журналу)</translation>
     </message>
     <message>
         <source>Very verbose (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Дуже докладно (консоль)</translation>
     </message>
     <message>
         <source>Very verbose (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Дуже докладно (файл журналу)</translation>
     </message>
     <message>
         <source>Debug (console)</source>
-        <translation type="unfinished"></translation>
+        <translation>Налагодження (консоль)</translation>
     </message>
     <message>
         <source>Debug (log file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Налагодження (файл журналу)</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Налаштування</translation>
     </message>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Діалогове вікно</translation>
     </message>
     <message>
         <source>Layout</source>
-        <translation type="unfinished"></translation>
+        <translation>Розташування</translation>
     </message>
     <message>
         <source>Preview on the &amp;left</source>
-        <translation type="unfinished"></translation>
+        <translation>Попередній перегляд &amp;ліворуч</translation>
     </message>
     <message>
         <source>Pre&amp;view on right side</source>
-        <translation type="unfinished"></translation>
+        <translation>Попередній перегляд &amp;праворуч</translation>
     </message>
     <message>
         <source>Show institution logos</source>
-        <translation type="unfinished"></translation>
+        <translation>Показувати логотипи установ</translation>
     </message>
     <message>
         <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Тема</translation>
     </message>
     <message>
         <source>&amp;Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Т&amp;ипова</translation>
     </message>
     <message>
         <source>Dar&amp;k</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Темна</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/I&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Потрібен перезапуск)&lt;/I&gt;</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Мова</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Попередній перегляд</translation>
     </message>
     <message>
         <source>Timeout (seconds)</source>
-        <translation type="unfinished"></translation>
+        <translation>Час очікування (у секундах)</translation>
     </message>
     <message>
         <source>Always enable preview zooming</source>
-        <translation type="unfinished"></translation>
+        <translation>Завжди дозволяти масштабування попереднього перегляду</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Warning: preview may be inaccurate&lt;br/&gt;if checked.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;(Увага: якщо позначено, попередній перегляд&lt;br/&gt;може бути неточним.)&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Dialogs</source>
-        <translation type="unfinished"></translation>
+        <translation>Діалогові вікна</translation>
     </message>
     <message>
         <source>Use native color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Використовувати системне вікно вибору кольору</translation>
     </message>
     <message>
         <source>Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Інтерфейс</translation>
     </message>
     <message>
         <source>Internet updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Оновлення з інтернету</translation>
     </message>
     <message>
         <source>Update now</source>
-        <translation type="unfinished"></translation>
+        <translation>Оновити зараз</translation>
     </message>
     <message>
         <source>Output messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Виведення повідомлень</translation>
     </message>
     <message>
         <source>Notify when scheduled update fails</source>
-        <translation type="unfinished"></translation>
+        <translation>Сповіщати про невдале оновлення за розкладом</translation>
     </message>
     <message>
         <source>Other</source>
-        <translation type="unfinished"></translation>
+        <translation>Інше</translation>
     </message>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Гаразд</translation>
     </message>
     <message>
         <source>Check to use Native/OS color dialog, uncheck to use Qt&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>Позначте, щоб використовувати системне вікно вибору кольору, або зніміть позначку, щоб використовувати вікно Qt</translation>
     </message>
 </context>
 <context>
     <name>FileParameter</name>
     <message>
         <source>Select a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Виберіть файл</translation>
     </message>
 </context>
 <context>
     <name>FilterParametersWidget</name>
     <message>
         <source>&lt;i&gt;Select a filter&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Виберіть фільтр&lt;/i&gt;</translation>
     </message>
     <message>
         <source>Error parsing filter parameters
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка розбору параметрів фільтра
+
+</translation>
     </message>
     <message>
         <source>&lt;i&gt;No parameters&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;Немає параметрів&lt;/i&gt;</translation>
     </message>
 </context>
 <context>
     <name>FiltersPresenter</name>
     <message>
         <source>Available filters (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Доступні фільтри (%1)</translation>
     </message>
     <message>
         <source>Visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Видимість</translation>
     </message>
     <message>
         <source>Cannot find this fave&apos;s original filter
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося знайти початковий фільтр цього елемента обраного
+</translation>
     </message>
     <message>
         <source>Unknown filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Невідомий фільтр</translation>
     </message>
 </context>
 <context>
     <name>FiltersView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Перейменувати елемент обраного</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Вилучити з обраного</translation>
     </message>
     <message>
         <source>Clone fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Дублювати елемент обраного</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Додати до обраного</translation>
     </message>
     <message>
         <source>&lt;b&gt;Faves&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Обране&lt;/b&gt;</translation>
     </message>
     <message>
         <source>Do you really want to remove the following fave?
 
 %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Справді вилучити з обраного такий елемент?
+
+%1
+</translation>
     </message>
 </context>
 <context>
     <name>FolderParameter</name>
     <message>
         <source>Select a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Виберіть теку</translation>
     </message>
 </context>
 <context>
@@ -249,438 +255,440 @@
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>У зображенні №%1, яке повернув фільтр, каналів: %2
+(має бути не більше 4)</translation>
     </message>
 </context>
 <context>
     <name>InOutPanel</name>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Немає</translation>
     </message>
     <message>
         <source>Active (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>Активний (типово)</translation>
     </message>
     <message>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Усі</translation>
     </message>
     <message>
         <source>Active and below</source>
-        <translation type="unfinished"></translation>
+        <translation>Активний і нижчі</translation>
     </message>
     <message>
         <source>Active and above</source>
-        <translation type="unfinished"></translation>
+        <translation>Активний і вищі</translation>
     </message>
     <message>
         <source>All visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Усі видимі</translation>
     </message>
     <message>
         <source>All invisible</source>
-        <translation type="unfinished"></translation>
+        <translation>Усі невидимі</translation>
     </message>
     <message>
         <source>In place (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>На місці (типово)</translation>
     </message>
     <message>
         <source>New layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Нові шари</translation>
     </message>
     <message>
         <source>New active layer(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Нові активні шари</translation>
     </message>
     <message>
         <source>New image</source>
-        <translation type="unfinished"></translation>
+        <translation>Нове зображення</translation>
     </message>
     <message>
         <source>1st output (default)</source>
-        <translation type="unfinished"></translation>
+        <translation>1-й вихід (типово)</translation>
     </message>
     <message>
         <source>2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>2-й вихід</translation>
     </message>
     <message>
         <source>3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>3-й вихід</translation>
     </message>
     <message>
         <source>4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>4-й вихід</translation>
     </message>
     <message>
         <source>1st -&gt; 2nd output</source>
-        <translation type="unfinished"></translation>
+        <translation>Виходи з 1-го по 2-й</translation>
     </message>
     <message>
         <source>1st -&gt; 3rd output</source>
-        <translation type="unfinished"></translation>
+        <translation>Виходи з 1-го по 3-й</translation>
     </message>
     <message>
         <source>1st -&gt; 4th output</source>
-        <translation type="unfinished"></translation>
+        <translation>Виходи з 1-го по 4-й</translation>
     </message>
     <message>
         <source>All outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Усі виходи</translation>
     </message>
     <message>
         <source>GroupBox</source>
-        <translation type="unfinished"></translation>
+        <translation>Група</translation>
     </message>
     <message>
         <source>Input / Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Вхід / вихід</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Input layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Вхідні шари</translation>
     </message>
     <message>
         <source>Output mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим виведення</translation>
     </message>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим попереднього перегляду</translation>
     </message>
     <message>
         <source>Input / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Вхід / попередній перегляд</translation>
     </message>
     <message>
         <source>Input</source>
-        <translation type="unfinished"></translation>
+        <translation>Вхід</translation>
     </message>
     <message>
         <source>Output / Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Вихід / попередній перегляд</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Вихід</translation>
     </message>
 </context>
 <context>
     <name>LanguageSelectionWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>&lt;i&gt;(Restart needed)&lt;/i&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;i&gt;(Потрібен перезапуск)&lt;/i&gt;</translation>
     </message>
     <message>
         <source>System default (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Як у системі (%1)</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Інтернет</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Download filter definitions from remote sources&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Завантажувати визначення фільтрів із віддалених джерел&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Попередній перегляд</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Enable/disable preview&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(right click on preview image for instant swapping)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Увімкнути/вимкнути попередній перегляд&lt;br/&gt;(Ctrl+P)&lt;br/&gt;(клацання правою кнопкою на зображенні попереднього перегляду — миттєве перемикання)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Settings...</source>
-        <translation type="unfinished"></translation>
+        <translation>Налаштування...</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Текстова мітка</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Скасувати</translation>
     </message>
     <message>
         <source>&amp;Fullscreen</source>
-        <translation type="unfinished"></translation>
+        <translation>На весь &amp;екран</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Застосувати</translation>
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Гаразд</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Add fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Додати до обраного</translation>
     </message>
     <message>
         <source>Reset parameters to default values</source>
-        <translation type="unfinished"></translation>
+        <translation>Скинути параметри до типових значень</translation>
     </message>
     <message>
         <source>Copy V&apos;AMO command to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Копіювати команду V&apos;AMO до буфера обміну</translation>
     </message>
     <message>
         <source>Rename fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Перейменувати елемент обраного</translation>
     </message>
     <message>
         <source>Remove fave</source>
-        <translation type="unfinished"></translation>
+        <translation>Вилучити з обраного</translation>
     </message>
     <message>
         <source>Expand/Collapse all</source>
-        <translation type="unfinished"></translation>
+        <translation>Розгорнути/згорнути все</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt;, the image filters of the vamo language for GIMP,&lt;br/&gt;written and maintained by the vamo_qt developers.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;b&gt;V&apos;AMO-Qt&lt;/b&gt; — фільтри зображень мови vamo для GIMP,&lt;br/&gt;створені та підтримувані розробниками vamo_qt.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Selection mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим вибору</translation>
     </message>
     <message>
         <source>Update filters</source>
-        <translation type="unfinished"></translation>
+        <translation>Оновити фільтри</translation>
     </message>
     <message>
         <source>Import faves</source>
-        <translation type="unfinished"></translation>
+        <translation>Імпорт обраного</translation>
     </message>
     <message>
         <source>Do you want to import faves from file below?&lt;br/&gt;%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Імпортувати обране з такого файла?&lt;br/&gt;%1</translation>
     </message>
     <message>
         <source>Don&apos;t ask again</source>
-        <translation type="unfinished"></translation>
+        <translation>Більше не питати</translation>
     </message>
     <message>
         <source>Filters update could not be achieved</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося оновити фільтри</translation>
     </message>
     <message>
         <source>Filter definitions have been updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Визначення фільтрів оновлено.</translation>
     </message>
     <message>
         <source>No download was needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Завантаження не знадобилося.</translation>
     </message>
     <message>
         <source>The update could not be achieved&lt;br&gt;because of the following errors:&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося виконати оновлення&lt;br&gt;через такі помилки:&lt;br&gt;</translation>
     </message>
     <message>
         <source>Update error</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка оновлення</translation>
     </message>
     <message>
         <source>Update completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Оновлення завершено</translation>
     </message>
     <message>
         <source>Confirmation</source>
-        <translation type="unfinished"></translation>
+        <translation>Підтвердження</translation>
     </message>
     <message>
         <source>A vamo command is running.&lt;br&gt;Do you really want to close the plugin?</source>
-        <translation type="unfinished"></translation>
+        <translation>Виконується команда vamo.&lt;br&gt;Справді закрити додаток?</translation>
     </message>
     <message>
         <source>Waiting for cancelled jobs...</source>
-        <translation type="unfinished"></translation>
+        <translation>Очікування завершення скасованих завдань...</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка</translation>
     </message>
 </context>
 <context>
     <name>MultilineTextParameterWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Оновити</translation>
     </message>
     <message>
         <source>Ctrl+Return</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+Return</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Перервати</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Текстова мітка</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Поступ виконання додатка V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>Updating filters...</source>
-        <translation type="unfinished"></translation>
+        <translation>Оновлення фільтрів...</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Обробка: %1]</translation>
     </message>
 </context>
 <context>
     <name>ProgressInfoWindow</name>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Текстова мітка</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Скасувати</translation>
     </message>
     <message>
         <source>V&apos;AMO-Qt Plug-in progression</source>
-        <translation type="unfinished"></translation>
+        <translation>Поступ виконання додатка V&apos;AMO-Qt</translation>
     </message>
     <message>
         <source>%1 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 с</translation>
     </message>
     <message>
         <source>[Processing %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Обробка: %1]</translation>
     </message>
     <message>
         <source>%1 KiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 КіБ</translation>
     </message>
     <message>
         <source>%1 MiB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 МіБ</translation>
     </message>
     <message>
         <source>[Processing %1 | %2]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Обробка: %1 | %2]</translation>
     </message>
 </context>
 <context>
     <name>SearchFieldWidget</name>
     <message>
         <source>Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Рамка</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Пошук</translation>
     </message>
     <message>
         <source>Search in filters list (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Пошук у списку фільтрів (%1)</translation>
     </message>
 </context>
 <context>
     <name>Updater</name>
     <message>
         <source>Insecure address refused: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Відхилено незахищену адресу: %1</translation>
     </message>
     <message>
         <source>Error downloading %1 (file too large)</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка завантаження %1 (файл завеликий)</translation>
     </message>
     <message>
         <source>Error downloading %1&lt;br/&gt;Error %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка завантаження %1&lt;br/&gt;Помилка %2: %3</translation>
     </message>
     <message>
         <source>Error downloading %1 (empty file?)</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка завантаження %1 (порожній файл?)</translation>
     </message>
     <message>
         <source>Could not read/decompress %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося прочитати або розпакувати %1</translation>
     </message>
     <message>
         <source>Error creating file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка створення файла %1</translation>
     </message>
     <message>
         <source>Error writing file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка запису файла %1</translation>
     </message>
     <message>
         <source>Download timeout: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Перевищено час очікування завантаження: %1</translation>
     </message>
 </context>
 <context>
     <name>VamoProcessor</name>
     <message>
         <source>Image #%1 returned by filter has %2 channels (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>У зображенні №%1, яке повернув фільтр, каналів: %2 (має бути не більше 4)</translation>
     </message>
     <message>
         <source>Image #%1 returned by filter has %2 channels
 (should be at most 4)</source>
-        <translation type="unfinished"></translation>
+        <translation>У зображенні №%1, яке повернув фільтр, каналів: %2
+(має бути не більше 4)</translation>
     </message>
 </context>
 <context>
     <name>ZoomLevelSelector</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>Зменшити</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>Збільшити</translation>
     </message>
     <message>
         <source>Reset zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Скинути масштаб</translation>
     </message>
     <message>
         <source>Warning: Preview may be inaccurate (zoom factor has been modified)</source>
-        <translation type="unfinished"></translation>
+        <translation>Увага: попередній перегляд може бути неточним (масштаб змінено)</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // The language table, the language in force and the translators: the
 // test program carries a filter-text translation for Swedish as the
-// resource ":/translations/filters/sv.qm" and no interface translation.
+// resource ":/translations/filters/sv.qm"; the interface translations are
+// the plug-in's own.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -88,8 +89,8 @@ TEST(LanguageTable, TranslatorsOfTheLanguageInForce) {
     int translators;
     const char *invert; // "Invert" translated as a filter text
   };
-  // No interface translation exists yet: an empty translator stays
-  // installed; the filter-text translation exists for Swedish only.
+  // Any language but English installs its interface translator; the
+  // filter-text translation exists for Swedish only.
   const Case cases[] = {{"en", 0, "Invert"}, {"fr", 1, "Invert"}, {"sv", 2, "Invertera"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.setting);

@@ -3,21 +3,12 @@
 // the text document and the pixmaps, then every test.
 #include <cstdlib>
 
-#include <QGuiApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include "plugin/HeadlessServices.h"
+#include "tests/common/qt_test_main.h"
 
 int main(int argc, char **argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("LC_ALL", "de_DE.UTF-8", 1);
   setenv("LANGUAGE", "de:en", 1);
-  QTemporaryDir folder;
-  if (!folder.isValid()) return 2;
-  setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
-  ::testing::InitGoogleTest(&argc, argv);
-  QGuiApplication app(argc, argv);
-  HeadlessServices::applySettingsIdentity();
-  return RUN_ALL_TESTS();
+  QtTestMain::Options options;
+  options.application = QtTestMain::Application::Gui;
+  return QtTestMain::run(argc, argv, options);
 }

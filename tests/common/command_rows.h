@@ -4,6 +4,7 @@
 #ifndef VAMO_TESTS_COMMON_COMMAND_ROWS_H
 #define VAMO_TESTS_COMMON_COMMAND_ROWS_H
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,29 @@
 
 namespace vamo_test {
 
-inline run_result run_vamo(const std::string &line) { return run_vamo_tool(line, "", "", 60); }
+// Custom commands that put the images in the status: `show` gives the
+// number of images and, for each image, its name, its sizes and its values,
+//   count/name=WxH:v,v,.../name=WxH:...
+// and `show4` the four sizes.
+inline const char show_definitions[] =
+  "show : s=$! repeat $! s=$s/{$>,n}={$>,w}x{$>,h}:{$>,^} done u $s\n"
+  "show4 : s=$! repeat $! s=$s/{$>,n}={$>,w}x{$>,h}x{$>,d}x{$>,s}:{$>,^} done u $s\n";
+
+// Runs vamo-run on a command line (and optional custom-command definitions),
+// killing it after `seconds`.
+inline run_result run_vamo(const std::string &line, const std::string &definitions = std::string(),
+                           int seconds = 60) {
+  return run_vamo_tool(line, definitions, std::string(), seconds);
+}
 
 struct Row {
   std::string line;
   bool succeeds;
   std::string expected;  // the status, or the error line
 };
+
+// A row's name in test output: its command line.
+inline void PrintTo(const Row &r, std::ostream *os) { *os << "'" << r.line << "'"; }
 
 inline void expect_rows(const std::vector<Row> &rows) {
   for (const Row &r : rows) {

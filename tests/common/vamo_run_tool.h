@@ -138,6 +138,20 @@ constexpr bool address_sanitizer_build = false;
 constexpr bool address_sanitizer_build = false;
 #endif
 
+// True in builds with the thread sanitizer, whose shadow memory cannot be
+// mapped in a child whose address space is limited.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool thread_sanitizer_build = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool thread_sanitizer_build = true;
+#else
+constexpr bool thread_sanitizer_build = false;
+#endif
+#else
+constexpr bool thread_sanitizer_build = false;
+#endif
+
 // What a child running vamo-run is held to: limits of the file size
 // (SIGXFSZ ignored, so that a write fails instead) and of the address
 // space, the unprivileged user "nobody" when started as root, and TMP.

@@ -7,19 +7,9 @@
 
 namespace {
 
+using custom_test::line_case;
 using custom_test::run_result;
 using custom_test::run_vamo;
-
-struct line_case {
-  const char *definitions;
-  const char *line;
-  bool succeeds;
-  const char *expected; // status text, or the last error line
-};
-
-void PrintTo(const line_case &c, std::ostream *os) {
-  *os << "'" << c.line << "' with '" << c.definitions << "'";
-}
 
 class CallTable : public ::testing::TestWithParam<line_case> {};
 

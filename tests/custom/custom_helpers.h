@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -18,6 +19,8 @@
 
 #include "interpreter/commands/custom.h"
 #include "interpreter/vamo.h"
+#include "tests/common/command_rows.h"
+#include "tests/common/in_process_run.h"
 #include "tests/common/vamo_run_tool.h"
 
 extern char **environ;
@@ -29,14 +32,21 @@ using kovo_library::KovoList;
 using vamo_lang::vamo;
 using vamo_lang::vamo_exception;
 
-using vamo_test::read_file;
-using vamo_test::run_result;
+// The shared helpers: runs through the vamo-run tool, tables of rows and
+// in-process runs.
+using namespace vamo_test;
 
-// Runs vamo-run on a command line (and optional custom-command definitions),
-// killing it after `seconds`.
-inline run_result run_vamo(const std::string &line, const std::string &definitions = std::string(),
-                           int seconds = 60) {
-  return vamo_test::run_vamo_tool(line, definitions, std::string(), seconds);
+// A row of a table of runs: custom-command definitions, a command line,
+// and its status text or last error line.
+struct line_case {
+  const char *definitions;
+  const char *line;
+  bool succeeds;
+  const char *expected;
+};
+
+inline void PrintTo(const line_case &c, std::ostream *os) {
+  *os << "'" << c.line << "' with '" << c.definitions << "'";
 }
 
 // A temporary file holding `content`, removed with the object.
@@ -61,28 +71,6 @@ public:
 
 // ---- In-process runs ----
 
-inline Kovo<char> text(const char *s) {
-  return Kovo<char>(s, (unsigned int)std::strlen(s) + 1, 1, 1, 1, false);
-}
-
-// A 1x1 image holding `value`, named `name`.
-inline void add_image(KovoList<float> &images, KovoList<char> &names, float value, const char *name) {
-  images.insert(Kovo<float>(1, 1, 1, 1, value));
-  names.insert(text(name));
-}
-
-inline std::vector<std::string> names_of(const KovoList<char> &names) {
-  std::vector<std::string> res;
-  for (const Kovo<char> &n : names) res.push_back(n.data ? n.data : "");
-  return res;
-}
-
-inline std::vector<float> values_of(const KovoList<float> &images) {
-  std::vector<float> res;
-  for (const Kovo<float> &img : images) res.push_back(img.data ? img[0] : -999.0f);
-  return res;
-}
-
 // An interpreter without the standard library, with `definitions`, whose
 // command families are linked in.
 inline vamo *make_interpreter(const char *definitions = nullptr) {
@@ -90,22 +78,6 @@ inline vamo *make_interpreter(const char *definitions = nullptr) {
   vamo *interp = new vamo(nullptr, nullptr);
   if (definitions) interp->define_commands(definitions);
   return interp;
-}
-
-// Runs a command line; returns the error message, or "" on success.
-inline std::string run_line(vamo &interp, const char *line, KovoList<float> &images,
-                            KovoList<char> &names, std::atomic<float> *progress = nullptr,
-                            std::atomic<bool> *abort = nullptr) {
-  try {
-    interp.run_command_line(line, images, names, progress, abort);
-  } catch (vamo_exception &e) {
-    return e.what();
-  }
-  return std::string();
-}
-
-inline std::string status_of(const vamo &interp) {
-  return interp.status_text.data ? interp.status_text.data : "";
 }
 
 } // namespace custom_test

@@ -11,6 +11,7 @@ using namespace custom_test;
 
 TEST(OutOfMemory, StringBuildingEndsWithTheInterpretersError) {
   if (vamo_test::address_sanitizer_build) GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+  if (vamo_test::thread_sanitizer_build) GTEST_SKIP() << "the thread sanitizer cannot map its shadow memory under the limit";
   // A variable that doubles until no memory is left.
   vamo_test::child_limits limits;
   limits.address_space = (rlim_t)1 << 27;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "custom_helpers.h"
+#include "tests/common/command_rows.h"
 
 namespace {
 
@@ -81,13 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, Messages, ::testing::ValuesIn(message_cases));
 
 // ---- Status texts and errors ----
 
-struct line_case {
-  const char *line;
-  bool succeeds;
-  const char *expected; // status text, or the last error line
-};
-
-void PrintTo(const line_case &c, std::ostream *os) { *os << "'" << c.line << "'"; }
+using line_case = vamo_test::Row;
 
 class SettingsTable : public ::testing::TestWithParam<line_case> {};
 

@@ -13,23 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/command_rows.h"
 #include "tests/common/vamo_run_tool.h"
 
 namespace {
 
 using vamo_test::run_result;
 
-const char definitions[] =
-  "show : s=$! repeat $! s=$s/{$>,n}={$>,w}x{$>,h}:{$>,^} done u $s\n"
-  "show4 : s=$! repeat $! s=$s/{$>,n}={$>,w}x{$>,h}x{$>,d}x{$>,s}:{$>,^} done u $s\n";
+const char *const definitions = vamo_test::show_definitions;
 
-struct line_case {
-  std::string line;
-  bool succeeds;
-  std::string expected;  // status text, or the error message
-};
-
-void PrintTo(const line_case &c, std::ostream *os) { *os << "'" << c.line << "'"; }
+using line_case = vamo_test::Row;
 
 run_result run_line(const std::string &line) { return vamo_test::run_vamo_tool(line, definitions, "", 60); }
 

@@ -6,21 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/command_rows.h"
 #include "tests/common/vamo_run_tool.h"
 
 namespace {
 
-struct line_case {
-  const char *line;
-  bool succeeds;
-  const char *expected;  // status text, or the last error line
-};
+using line_case = vamo_test::Row;
 
-void PrintTo(const line_case &c, std::ostream *os) { *os << "'" << c.line << "'"; }
-
-vamo_test::run_result run_vamo(const std::string &line) {
-  return vamo_test::run_vamo_tool(line, std::string(), std::string(), 60);
-}
+using vamo_test::run_vamo;
 
 class DrawCommands : public ::testing::TestWithParam<line_case> {};
 

@@ -9,24 +9,16 @@
 
 #include <string>
 
+#include "tests/common/command_rows.h"
 #include "tests/common/vamo_run_tool.h"
 
 namespace {
 
 using vamo_test::run_result;
 
-const char definitions[] =
-  "show : s=$! repeat $! s=$s/{$>,n}={$>,w}x{$>,h}:{$>,^} done u $s\n"
-  "show4 : s=$! repeat $! s=$s/{$>,n}={$>,w}x{$>,h}x{$>,d}x{$>,s}:{$>,^} done u $s\n"
-  "X : u left_{w}x{h}\n";
+const std::string definitions = std::string(vamo_test::show_definitions) + "X : u left_{w}x{h}\n";
 
-struct line_case {
-  const char *line;
-  bool succeeds;
-  const char *expected;  // status text, or the error message
-};
-
-void PrintTo(const line_case &c, std::ostream *os) { *os << "'" << c.line << "'"; }
+using line_case = vamo_test::Row;
 
 run_result run_line(const std::string &line) { return vamo_test::run_vamo_tool(line, definitions, "", 60); }
 

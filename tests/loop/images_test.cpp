@@ -279,7 +279,7 @@ TEST_F(LoopImages, AbortEndsEveryRunWithoutError) {
     // Set before the run: no item runs.
     std::unique_ptr<vamo> interp = make();
     std::atomic<bool> abort(true);
-    EXPECT_EQ(run_line(*interp, "u a", images, names, &abort), "");
+    EXPECT_EQ(run_line(*interp, "u a", images, names, nullptr, &abort), "");
     EXPECT_EQ(status_of(*interp), "");
     EXPECT_TRUE(interp->quit_requested);
   }
@@ -299,7 +299,7 @@ TEST_F(LoopImages, AbortEndsEveryRunWithoutError) {
     // stands for the user's Cancel, stays clear.
     std::unique_ptr<vamo> interp = make();
     std::atomic<bool> abort(false);
-    EXPECT_EQ(run_line(*interp, "u a quit u b", images, names, &abort), "");
+    EXPECT_EQ(run_line(*interp, "u a quit u b", images, names, nullptr, &abort), "");
     EXPECT_FALSE(abort.load());
     EXPECT_TRUE(interp->quit_requested);
     EXPECT_EQ(status_of(*interp), "a");

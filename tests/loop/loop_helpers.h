@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "interpreter/vamo.h"
+#include "tests/common/command_rows.h"
+#include "tests/common/in_process_run.h"
 #include "tests/common/vamo_run_tool.h"
 
 extern char **environ;
@@ -26,55 +28,9 @@ using kovo_library::KovoList;
 using vamo_lang::vamo;
 using vamo_lang::vamo_exception;
 
-using vamo_test::read_file;
-using vamo_test::run_result;
-
-// Runs vamo-run on a command line (and optional custom-command definitions),
-// killing it after `seconds`.
-inline run_result run_vamo(const std::string &line, const std::string &definitions = std::string(),
-                           int seconds = 60) {
-  return vamo_test::run_vamo_tool(line, definitions, std::string(), seconds);
-}
-
-// ---- In-process runs ----
-
-inline Kovo<char> text(const char *s) {
-  return Kovo<char>(s, (unsigned int)std::strlen(s) + 1, 1, 1, 1, false);
-}
-
-// A one-row image whose single value identifies it, named `name`.
-inline void add_image(KovoList<float> &images, KovoList<char> &names, float value,
-                      const char *name) {
-  images.insert(Kovo<float>(1, 1, 1, 1, value));
-  names.insert(text(name));
-}
-
-inline std::vector<std::string> names_of(const KovoList<char> &names) {
-  std::vector<std::string> res;
-  for (const Kovo<char> &n : names) res.push_back(n.data ? n.data : "");
-  return res;
-}
-
-inline std::vector<float> values_of(const KovoList<float> &images) {
-  std::vector<float> res;
-  for (const Kovo<float> &img : images) res.push_back(img.data ? img[0] : -999.0f);
-  return res;
-}
-
-// Runs a command line; returns the error message, or "" on success.
-inline std::string run_line(vamo &interp, const char *line, KovoList<float> &images,
-                            KovoList<char> &names, std::atomic<bool> *abort = nullptr) {
-  try {
-    interp.run_command_line(line, images, names, nullptr, abort);
-  } catch (vamo_exception &e) {
-    return e.what();
-  }
-  return std::string();
-}
-
-inline std::string status_of(const vamo &interp) {
-  return interp.status_text.data ? interp.status_text.data : "";
-}
+// The shared helpers: runs through the vamo-run tool, tables of rows and
+// in-process runs.
+using namespace vamo_test;
 
 } // namespace loop_test
 

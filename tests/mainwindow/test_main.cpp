@@ -2,28 +2,13 @@
 // private folder, the C locale, an off-screen widget application whose
 // first palette and style the tests restore between windows, then every
 // test.
-#include <cstdlib>
-
-#include <QApplication>
-#include <QLocale>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include "MainWindowTestUtil.h"
-#include "plugin/HeadlessServices.h"
+#include "tests/common/qt_test_main.h"
 
 int main(int argc, char **argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QTemporaryDir folder;
-  if (!folder.isValid())
-    return 2;
-  setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
-  unsetenv("VAMO_PATH");
-  unsetenv("VAMO_GIMP_PATH");
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  HeadlessServices::applySettingsIdentity();
-  QLocale::setDefault(QLocale::c());
-  WindowTest::rememberApplicationLook();
-  return RUN_ALL_TESTS();
+  QtTestMain::Options options;
+  options.removedVariables = { "VAMO_PATH", "VAMO_GIMP_PATH" };
+  options.cLocale = true;
+  options.prepare = [](QCoreApplication &) { WindowTest::rememberApplicationLook(); };
+  return QtTestMain::run(argc, argv, options);
 }

@@ -6,26 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/vamo_run_tool.h"
+#include "tests/common/command_rows.h"
 
 namespace {
 
-struct line_case {
-  const char *line;
-  bool succeeds;
-  const char *expected;  // the status text, or the last line of the error
-};
-
-void expect_lines(const std::vector<line_case> &cases) {
-  for (const line_case &c : cases) {
-    SCOPED_TRACE(c.line);
-    const vamo_test::run_result r = vamo_test::run_vamo_tool(c.line, "", "", 60);
-    vamo_test::expect_status_or_error(r, c.succeeds, c.expected);
-  }
-}
+using vamo_test::expect_rows;
 
 TEST(ExpressionRun, BitwiseOperandsAreIntegersOnEveryPath) {
-  expect_lines({
+  expect_rows({
     { "eval 3.7|0", true, "3" },
     { "eval x=3.7;x|0", true, "3" },
     { "eval x=3.7;0|x", true, "3" },
@@ -39,7 +27,7 @@ TEST(ExpressionRun, BitwiseOperandsAreIntegersOnEveryPath) {
 }
 
 TEST(ExpressionRun, ErrorsNameTheCommandOnce) {
-  expect_lines({
+  expect_rows({
     // Compile errors.
     { "eval 1+foo", false,
       "*** Error in ./ *** Command 'eval': Undefined variable 'foo' in expression '1+foo'." },

@@ -1,23 +1,10 @@
 // The processor tests' entry: settings and the configuration folder in a
 // private folder, an off-screen widget application for the event loop and
 // the cursor, then every test.
-#include <cstdlib>
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include "plugin/HeadlessServices.h"
+#include "tests/common/qt_test_main.h"
 
 int main(int argc, char **argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QTemporaryDir folder;
-  if (!folder.isValid()) return 2;
-  setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
-  unsetenv("VAMO_PATH");
-  unsetenv("VAMO_GIMP_PATH");
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  HeadlessServices::applySettingsIdentity();
-  return RUN_ALL_TESTS();
+  QtTestMain::Options options;
+  options.removedVariables = { "VAMO_PATH", "VAMO_GIMP_PATH" };
+  return QtTestMain::run(argc, argv, options);
 }

@@ -8,10 +8,10 @@
 #include <QSet>
 #include <QStringList>
 
-#include <cstdlib>
 
 #include "plugin/DialogSettings.h"
 #include "plugin/IconProvider.h"
+#include "tests/common/qt_test_main.h"
 
 namespace {
 
@@ -115,9 +115,9 @@ TEST(ResourceImages, DarkIconsGiveADimmedDisabledLook) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  Q_INIT_RESOURCE(widget_images);
-  return RUN_ALL_TESTS();
+  QtTestMain::Options options;
+  options.privateFolderVariables = {};
+  options.settingsIdentity = false;
+  options.prepare = [](QCoreApplication &) { Q_INIT_RESOURCE(widget_images); };
+  return QtTestMain::run(argc, argv, options);
 }

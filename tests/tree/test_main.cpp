@@ -2,28 +2,16 @@
 // folder, an off-screen widget application with the settings read as the
 // filter window reads them, a small translation of filter texts, then
 // every test.
-#include <cstdlib>
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "TreeTestUtil.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/HeadlessServices.h"
+#include "tests/common/qt_test_main.h"
 
 int main(int argc, char **argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QTemporaryDir folder;
-  if (!folder.isValid()) return 2;
-  setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
-  unsetenv("VAMO_PATH");
-  unsetenv("VAMO_GIMP_PATH");
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  HeadlessServices::applySettingsIdentity();
-  DialogSettings::readSettings(false);
   TreeTest::FilterTextTranslation translation;
-  app.installTranslator(&translation);
-  return RUN_ALL_TESTS();
+  QtTestMain::Options options;
+  options.removedVariables = { "VAMO_PATH", "VAMO_GIMP_PATH" };
+  options.readSettings = true;
+  options.prepare = [&translation](QCoreApplication &app) { app.installTranslator(&translation); };
+  return QtTestMain::run(argc, argv, options);
 }

@@ -1,11 +1,11 @@
 // The one-line summary of an image written to the library's output stream,
 // and the viewer window that shows an image.
-#include <X11/Xlib.h>
-
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "library/core/list.h"
+#include "library/display/display.h"
 
 namespace kovo_library {
 
@@ -59,15 +59,18 @@ const Kovo<T> &Kovo<T>::print(const char *title) const {
   return *this;
 }
 
-// The interactive viewer belongs to the display windows; until they can
-// show an image, a window that cannot be opened and one that could be
-// opened are both reported as a display failure, without any output.
+// Shows the image in a window of its own through the interactive image
+// viewer, which first writes the image's summary under the title; returns
+// when the user leaves the viewer, the window closed again. The viewer
+// works on float and double images; others are shown as a float copy.
 template<typename T>
-const Kovo<T> &Kovo<T>::display(const char *) const {
-  Display *const dpy = XOpenDisplay(nullptr);
-  if (!dpy) kovo::throw_image<KovoDisplayException>(*this, "display(): Failed to open X11 display.");
-  XCloseDisplay(dpy);
-  kovo::throw_image<KovoDisplayException>(*this, "display(): No image viewer available.");
+const Kovo<T> &Kovo<T>::display(const char *title) const {
+  KovoDisplay disp;
+  if constexpr (std::is_same<T, float>::value || std::is_same<T, double>::value)
+    display_in_window(disp, title, true);
+  else
+    Kovo<float>(*this).display_in_window(disp, title, true);
+  return *this;
 }
 
 #define KOVO_INSTANTIATE_PRINT(T) \

@@ -4,7 +4,6 @@
 // and the 88 key names of the windows' key flags.
 #include "interpreter/substitute_internal.h"
 
-#include <X11/Xlib.h>
 #include <algorithm>
 #include <cstring>
 
@@ -40,11 +39,13 @@ namespace subst {
 
 bool screen_size(unsigned int &width, unsigned int &height) {
   width = height = 0;
-  Display *const display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  width = (unsigned int)DisplayWidth(display, DefaultScreen(display));
-  height = (unsigned int)DisplayHeight(display, DefaultScreen(display));
-  XCloseDisplay(display);
+  try {
+    width = (unsigned int)kovo_library::KovoDisplay::screen_width();
+    height = (unsigned int)kovo_library::KovoDisplay::screen_height();
+  } catch (kovo_library::KovoDisplayException &) {
+    width = height = 0;
+    return false;
+  }
   return true;
 }
 
@@ -78,7 +79,10 @@ display_fields fields_of(const kovo_library::KovoDisplay &disp) {
   w.closed = disp.is_closed.load();
   w.resized = disp.is_resized.load();
   w.moved = disp.is_moved.load();
-  for (unsigned int k = 0; k < vamo::display_key_count; ++k) w.keys[k] = disp.key_states[k].load() ? 1 : 0;
+  for (unsigned int k = 0; k < vamo::display_key_count; ++k) {
+    w.key_presses[k] = disp.key_presses[k].load();
+    w.keys[k] = disp.key_states[k].load() || w.key_presses[k] != disp.key_presses_seen[k].load() ? 1 : 0;
+  }
   return w;
 }
 
@@ -96,8 +100,12 @@ void clear_in(kovo_library::KovoDisplay &disp, const display_fields &before, con
   if (after.closed != before.closed) disp.is_closed = after.closed;
   if (after.resized != before.resized) disp.is_resized = after.resized;
   if (after.moved != before.moved) disp.is_moved = after.moved;
-  for (unsigned int k = 0; k < vamo::display_key_count; ++k)
+  for (unsigned int k = 0; k < vamo::display_key_count; ++k) {
     if (after.keys[k] != before.keys[k]) disp.key_states[k] = after.keys[k] != 0;
+    // The presses recorded before the read are taken into account; one
+    // arriving since will be seen by the next read.
+    if (after.keys_read[k]) disp.key_presses_seen[k] = before.key_presses[k];
+  }
 }
 
 } // namespace
@@ -159,7 +167,11 @@ void append_display_features(std::string &out, display_fields &w, const char *li
     } else {
       const int key = vamo::find_display_key(feature.c_str());
       out += format("%d", key >= 0 ? (int)w.keys[key] : 0);
-      if (clear && key >= 0) w.keys[key] = 0;
+      if (key >= 0) {
+        w.keys_read[key] = 1;
+        // A press seen once reads as held only while the key is down.
+        if (clear) w.keys[key] = 0;
+      }
     }
     if (!*end) break;
     p = end;

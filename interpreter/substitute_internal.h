@@ -99,7 +99,11 @@ struct display_fields {
   int wheel = 0;
   unsigned int last_key = 0;                 // first entry of the key history
   bool closed = true, resized = false, moved = false;
+  // A key reads as pressed while it is down, and once more after a press
+  // that no reader has seen yet (pressed and released between two reads).
   unsigned char keys[vamo::display_key_count] = {};
+  unsigned int key_presses[vamo::display_key_count] = {};  // presses recorded when read
+  unsigned char keys_read[vamo::display_key_count] = {};   // set for every key a feature read
 };
 
 // Screen size of the default X11 screen; false when it cannot be opened.

@@ -53,6 +53,11 @@ struct KovoDisplay {
   std::atomic<int> wheel;
   std::atomic<bool> is_closed, is_resized, is_moved, is_event;
   std::atomic<bool> key_states[key_count];
+  // Presses of each named key recorded so far, and how many of them a
+  // reader of the key has already taken into account: a reader that
+  // samples key_states between its waits can still tell that a key was
+  // pressed and released in between.
+  std::atomic<unsigned int> key_presses[key_count], key_presses_seen[key_count];
 
   // X resources (XIDs); 0 = none.
   unsigned long delete_atom, protocols_atom;

@@ -47,7 +47,11 @@ KovoDisplay::KovoDisplay()
     keys[k].store(0, std::memory_order_relaxed);
     released_keys[k].store(0, std::memory_order_relaxed);
   }
-  for (std::atomic<bool> &s : key_states) s.store(false, std::memory_order_relaxed);
+  for (unsigned int k = 0; k < key_count; ++k) {
+    key_states[k].store(false, std::memory_order_relaxed);
+    key_presses[k].store(0, std::memory_order_relaxed);
+    key_presses_seen[k].store(0, std::memory_order_relaxed);
+  }
 }
 
 KovoDisplay::~KovoDisplay() {
@@ -90,7 +94,7 @@ namespace {
 // assignment lock held; returns with the X11 lock held.
 void open_connection(const KovoDisplay &disp) {
   kovo::X11_info &X = kovo::X11_attr();
-  Display *const dpy = XOpenDisplay(nullptr);
+  Display *const dpy = open_display();
   if (!dpy) throw_display<KovoDisplayException>(disp, "assign(): Failed to open X11 display.");
   const int screen = DefaultScreen(dpy);
   const unsigned int depth = (unsigned int)DefaultDepth(dpy, screen);

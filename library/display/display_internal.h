@@ -49,6 +49,11 @@ bool wait_viewable(Display *dpy, Window window, XWindowAttributes &attributes, u
 // Sleeps for the given number of milliseconds.
 void sleep_ms(unsigned int milliseconds);
 
+// XOpenDisplay on the default display. A busy server can refuse or reset a
+// new connection for a moment (its backlog is full); such a failure is
+// retried for a short while, any other failure is returned at once (null).
+Display *open_display();
+
 } // namespace kovo_display_detail
 } // namespace kovo_library
 

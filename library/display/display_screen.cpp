@@ -2,11 +2,25 @@
 // window sizes fitted to it, and screenshots into float images.
 #include "library/display/display_internal.h"
 
+#include <cerrno>
 #include <cmath>
 
 namespace kovo_library {
 
 using namespace kovo_display_detail;
+
+Display *kovo_display_detail::open_display() {
+  for (unsigned int attempt = 0;; ++attempt) {
+    errno = 0;
+    if (Display *const dpy = XOpenDisplay(nullptr)) return dpy;
+    // ENOENT comes from the fallback to the socket file after the first
+    // try was turned away; a display without a server gives ECONNREFUSED.
+    const bool is_transient =
+      errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNRESET || errno == EINTR || errno == ENOENT;
+    if (!is_transient || attempt == 20) return nullptr;
+    sleep_ms(attempt < 5 ? 2 : 20);
+  }
+}
 
 namespace {
 
@@ -15,7 +29,7 @@ namespace {
 int screen_size(bool is_height, const char *method) {
   Display *dpy = connection();
   if (dpy) return is_height ? DisplayHeight(dpy, DefaultScreen(dpy)) : DisplayWidth(dpy, DefaultScreen(dpy));
-  dpy = XOpenDisplay(nullptr);
+  dpy = open_display();
   if (!dpy) throw KovoDisplayException("KovoDisplay::%s(): Failed to open X11 display.", method);
   const int res = is_height ? DisplayHeight(dpy, DefaultScreen(dpy)) : DisplayWidth(dpy, DefaultScreen(dpy));
   XCloseDisplay(dpy);
@@ -112,7 +126,7 @@ void KovoDisplay::screenshot(int x0, int y0, int x1, int y1, Kovo<float> &img) {
     kovo::mutex_guard x11_lock(x11_mutex);
     Display *dpy = connection();
     const bool is_own = !dpy;
-    if (is_own) dpy = XOpenDisplay(nullptr);
+    if (is_own) dpy = open_display();
     if (!dpy) throw KovoDisplayException("KovoDisplay::screenshot(): Failed to open X11 display.");
     const Window root = DefaultRootWindow(dpy);
     XWindowAttributes attributes;

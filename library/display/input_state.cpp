@@ -79,6 +79,7 @@ KovoDisplay &KovoDisplay::set_key_state(unsigned int keysym, bool is_pressed) {
   for (unsigned int k = 0; k < key_count; ++k)
     if (key_codes[k] == keysym) {
       key_states[k].store(is_pressed, std::memory_order_relaxed);
+      if (is_pressed) key_presses[k].fetch_add(1, std::memory_order_relaxed);
       break;
     }
   if (is_pressed) {
@@ -116,7 +117,10 @@ KovoDisplay &KovoDisplay::clear_events() {
     keys[k].store(0, std::memory_order_relaxed);
     released_keys[k].store(0, std::memory_order_relaxed);
   }
-  for (std::atomic<bool> &s : key_states) s.store(false, std::memory_order_relaxed);
+  for (unsigned int k = 0; k < key_count; ++k) {
+    key_states[k].store(false, std::memory_order_relaxed);
+    key_presses_seen[k].store(key_presses[k].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  }
   is_event.store(true, std::memory_order_relaxed);
   kovo::broadcast_events();
   return *this;

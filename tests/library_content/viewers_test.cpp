@@ -1,10 +1,12 @@
 // The library's viewers in a real X server: the 2D viewer that "display"
-// runs for one image, and the 3D viewer, each ended by Escape. The test
-// starts Xvfb on a free display and sends keys with xdotool; it is skipped
-// when either is missing or the interpreter has no window commands.
+// runs for one image, and the 3D viewer, each ended by Escape with the
+// images left as they were. The test starts Xvfb on a free display and
+// sends keys with xdotool; it is skipped when either is missing or the
+// interpreter has no window commands.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -20,18 +22,31 @@ bool inPath(const char *program) {
 }
 
 // Runs a program with arguments; its pid, or -1.
-pid_t spawn(std::vector<std::string> args, int outFd = -1) {
+pid_t spawn(std::vector<std::string> args, int outFd = -1, int errFd = -1) {
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+// The first line a command prints, without its newline ("" when none).
+std::string firstLine(const std::string &command) {
+  std::string line;
+  if (std::FILE *const p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    if (std::fgets(buffer, sizeof buffer, p)) line = buffer;
+    pclose(p);
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
 }
 
 class Viewers : public ::testing::Test {
@@ -60,50 +75,81 @@ protected:
     unsetenv("DISPLAY");
   }
 
-  // Runs a command line that opens a window, waits for a window of the
-  // process to appear, sends Escape to it and expects the run to end.
-  void endsOnEscape(const std::string &line) {
-    const pid_t viewer = spawn({VAMO_RUN_PATH, line});
+  // Runs a command line that opens a viewer, waits for its window, sends
+  // Escape to it and expects the run to end with the given status; when
+  // given, the window's title and a text of the messages are checked too.
+  void endsOnEscape(const std::string &line, const std::string &status, const std::string &title = "",
+                    const std::string &message = "") {
+    char outPath[] = "/tmp/viewers_test_XXXXXX", errPath[] = "/tmp/viewers_test_XXXXXX";
+    const int outFd = mkstemp(outPath), errFd = mkstemp(errPath);
+    ASSERT_GE(outFd, 0);
+    ASSERT_GE(errFd, 0);
+    const pid_t viewer = spawn({VAMO_RUN_PATH, line}, outFd, errFd);
+    close(outFd);
+    close(errFd);
     ASSERT_GT(viewer, 0);
-    // The private server shows no other window; the viewer's window has no
-    // process property and there is no window manager, so it is found by
-    // being visible and given the focus directly.
-    const std::string any_visible = "xdotool search --onlyvisible --name '.*'";
-    bool shown = false;
-    for (int k = 0; k < 200 && !shown; ++k) {
-      shown = std::system((any_visible + " >/dev/null 2>&1").c_str()) == 0;
-      if (!shown) usleep(50000);
-    }
-    EXPECT_TRUE(shown) << line;
-    // Escape is sent again until the run ends, in case the first one
-    // arrives before the viewer reads its keys.
-    bool ended = false;
-    int status = 0;
-    for (int k = 0; k < 40 && !ended; ++k) {
-      std::system((any_visible + " windowfocus key Escape >/dev/null 2>&1").c_str());
-      for (int j = 0; j < 25 && !ended; ++j) {
-        ended = waitpid(viewer, &status, WNOHANG) == viewer;
-        if (!ended) usleep(20000);
+    // The private server shows no other window and has no window manager;
+    // the root window has no name, the viewer's window a title. The window
+    // is looked up again before each key, as a viewer may open a new one.
+    const std::string find = "xdotool search --onlyvisible --name '.+' 2>/dev/null";
+    bool shown = false, ended = false;
+    int status_code = 0, escapes = 0;
+    std::string shownTitle;
+    for (int k = 0; k < 600 && !ended; ++k) {
+      const std::string window = firstLine(find);
+      if (!window.empty()) {
+        if (!shown) shownTitle = firstLine("xdotool getwindowname " + window + " 2>/dev/null");
+        shown = true;
+        // One Escape is enough once the viewer reads its keys; it is sent
+        // again every second in case it came before the viewer's window
+        // was set up.
+        if (k % 20 == 0 || escapes == 0) {
+          const std::string key = "xdotool windowfocus " + window + " key Escape >/dev/null 2>&1";
+          if (std::system(key.c_str()) == 0) ++escapes;
+        }
       }
+      ended = waitpid(viewer, &status_code, WNOHANG) == viewer;
+      if (!ended) usleep(50000);
     }
     if (!ended) {
       kill(viewer, SIGKILL);
-      waitpid(viewer, &status, 0);
+      waitpid(viewer, &status_code, 0);
     }
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << line;
+    const std::string out = vamo_test::read_file(outPath), err = vamo_test::read_file(errPath);
+    unlink(outPath);
+    unlink(errPath);
+    EXPECT_TRUE(shown) << line << "\n" << err;
+    ASSERT_TRUE(ended && WIFEXITED(status_code) && WEXITSTATUS(status_code) == 0) << line << "\n" << err;
+    EXPECT_EQ(out, status + "\n") << line;
+    if (!title.empty()) {
+      EXPECT_EQ(shownTitle, title) << line;
+    }
+    if (!message.empty()) {
+      EXPECT_NE(err.find(message), std::string::npos) << line << "\n" << err;
+    }
   }
 };
 
-// The 2-D viewer misses an Escape pressed and released between two of its
-// key checks; kept disabled until it reads the key it was given.
-TEST_F(Viewers, DISABLED_TwoDimensionalViewerEndsOnEscape) {
-  endsOnEscape("i 64,48,1,3,\"x+y*c\" display");
+// One 2D image goes to the library's 2D viewer; after it the image and its
+// copy are still equal.
+TEST_F(Viewers, TwoDimensionalViewerEndsOnEscape) {
+  endsOnEscape("i 64,48,1,3,\"x+y*c\" [0] display[0] u {$!},{max(abs(crop(#0)-crop(#1)))}", "2,0");
 }
 
-// The 3D viewer does not show its window yet when run this way; kept
-// disabled until it does.
-TEST_F(Viewers, DISABLED_ThreeDimensionalViewerEndsOnEscape) {
-  endsOnEscape("sphere3d 20 d3d");
+// A block made by an isosurface (a cube with cut edges) in the 3D viewer;
+// after it the object and its copy are still equal.
+TEST_F(Viewers, ThreeDimensionalViewerEndsOnEscape) {
+  endsOnEscape("i 4,4,4,1,\"x%3&&y%3&&z%3\" isosurface3d. 0.5 [0] d3d[0] "
+               "u {$!},{max(abs(crop(#0)-crop(#1)))}",
+               "2,0");
+}
+
+// The expression language's display() shows an image of the list, or a
+// vector, in the image viewer, which writes the image's summary first.
+TEST_F(Viewers, ExpressionDisplayShowsTheImageUntilEscape) {
+  endsOnEscape("i 40,30,1,1,\"x\" u {display(#0);w#0}", "40", "[ Image #0 ]", "[ Image #0 ]");
+  endsOnEscape("u {display([1,2,3,4],2,2);7}", "7", "[vamo_math_parser] [1,2,3,4]",
+               "[vamo_math_parser] [1,2,3,4]");
 }
 
 } // namespace

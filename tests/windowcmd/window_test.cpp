@@ -169,6 +169,39 @@ TEST(WaitCommand, AnEventInAnOpenWindowEndsTheWait) {
   EXPECT_EQ(s.status(), "1");
 }
 
+// A script that checks a key between its waits sees a key that was pressed
+// and released in between, once; a key held down reads 1 at every check.
+TEST(KeyFeatures, APressReleasedBetweenTwoChecksIsSeenOnce) {
+  WITH_DISPLAY();
+  const unsigned int escape = 0xFF1B, space = 0x20;
+  const struct {
+    const char *what;
+    std::vector<std::pair<unsigned int, bool>> events;  // keysym, pressed
+    const char *line;
+    const char *status;
+  } cases[] = {
+    { "tap, read twice", { { escape, true }, { escape, false } }, "u {*,ESC},{*,ESC}", "1,0" },
+    { "tap, read in two items", { { escape, true }, { escape, false } }, "a={*,ESC} u $a{*,ESC}", "10" },
+    { "held", { { escape, true } }, "u {*,ESC},{*,ESC}", "1,1" },
+    { "held, then cleared", { { escape, true } }, "u {*,-ESC},{*,ESC}", "1,0" },
+    { "tap, cleared", { { escape, true }, { escape, false } }, "u {*,-ESC},{*,ESC}", "1,0" },
+    { "tap of another key", { { space, true }, { space, false } }, "u {*,ESC},{*,SPACE},{*,SPACE}", "0,1,0" },
+    { "two taps read once", { { escape, true }, { escape, false }, { escape, true }, { escape, false } },
+      "u {*,ESC},{*,ESC}", "1,0" },
+    { "tap, then the events flushed", { { escape, true }, { escape, false } }, "wait -1 u {*,ESC}", "0" },
+    { "tap, last key", { { escape, true }, { escape, false } }, "u {*,k}", "0" },
+    { "tap in another window", { { escape, true }, { escape, false } }, "u {*1,ESC}", "0" },
+  };
+  for (const auto &c : cases) {
+    session s;
+    ASSERT_TRUE(s.run("w0 64,64 w1 64,64")) << s.error;
+    KovoDisplay *const disp = s.interp.display_window(0);
+    for (const auto &e : c.events) disp->set_key_state(e.first, e.second);
+    ASSERT_TRUE(s.run(c.line)) << c.what << ": " << s.error;
+    EXPECT_EQ(s.status(), c.status) << c.what;
+  }
+}
+
 TEST(CursorAndScreen, WithAScreen) {
   WITH_DISPLAY();
   session s;

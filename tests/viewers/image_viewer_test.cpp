@@ -87,9 +87,7 @@ TEST(ImageViewer, ViewsAnImageWithoutValues) {
 
 // Ctrl+P plays the slices, titled with the slice shown; a button ends the
 // animation and the title text comes back; the viewer goes on.
-// Disabled: under load the key state set here is sometimes read before the
-// viewer takes Ctrl+P, and the animation never starts.
-TEST(ImageViewer, DISABLED_CtrlPAnimatesTheSlicesUntilAButton) {
+TEST(ImageViewer, CtrlPAnimatesTheSlicesUntilAButton) {
   IN_DISPLAY_PROCESS(24);
   display_test::x_driver x;
   Kovo<float> img(200, 150, 50, 1);

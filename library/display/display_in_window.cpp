@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "library/display/display_internal.h"
 #include "library/display/list_viewer_support.h"
 #include "library/kovo.h"
 
@@ -34,27 +35,9 @@ window_size viewer_fit(unsigned int dx, unsigned int dy, unsigned int dz, float 
     w += (float)dz;
     h += (float)dz;
   }
-  if (w < 128) {
-    h = h * 128 / w;
-    w = 128;
-  }
-  if (h < 128) {
-    w = w * 128 / h;
-    h = 128;
-  }
   const float mw = std::floor((float)KovoDisplay::screen_width() * percent * 0.01f + 0.5f),
               mh = std::floor((float)KovoDisplay::screen_height() * percent * 0.01f + 0.5f);
-  if (w > mw) {
-    h = h * mw / w;
-    w = mw;
-    if (h > mh) {
-      w = w * mh / h;
-      h = mh;
-    }
-  } else if (h > mh) {
-    w = w * mh / h;
-    h = mh;
-  }
+  kovo_display_detail::fit_within(w, h, 128, 128, mw, mh);
   const float rw = std::floor(std::max(w, 128.f) + 0.5f), rh = std::floor(std::max(h, 128.f) + 0.5f);
   return { rw < 1 ? 1U : (unsigned int)rw, rh < 1 ? 1U : (unsigned int)rh };
 }

@@ -49,6 +49,12 @@ bool wait_viewable(Display *dpy, Window window, XWindowAttributes &attributes, u
 // Sleeps for the given number of milliseconds.
 void sleep_ms(unsigned int milliseconds);
 
+// A window of W x H (a volume's depth already added) brought within the
+// given bounds, proportions kept: first up to the minimum width and height,
+// then down to the maximum width (and, if still too high, height) or the
+// maximum height.
+void fit_within(float &W, float &H, float min_w, float min_h, float max_w, float max_h);
+
 // XOpenDisplay on the default display. A busy server can refuse or reset a
 // new connection for a moment (its backlog is full); such a failure is
 // retried for a short while, any other failure is returned at once (null).

@@ -88,15 +88,7 @@ void pixels_to_rgb(Display *dpy, XImage *ximage, Colormap map, Kovo<float> &img)
 int KovoDisplay::screen_width() { return screen_size(false, "screen_width"); }
 int KovoDisplay::screen_height() { return screen_size(true, "screen_height"); }
 
-unsigned int KovoDisplay::fit_screen_size(unsigned int dx, unsigned int dy, unsigned int dz, bool return_height) {
-  float W = dx > 1 ? (float)dx : 1.f, H = dy > 1 ? (float)dy : 1.f;
-  if (dz > 1) {
-    W += (float)dz;
-    H += (float)dz;
-  }
-  const float sw = (float)screen_width(), sh = (float)screen_height();
-  const float min_w = std::floor(sw * 25 * 0.01f + 0.5f), min_h = std::floor(sh * 25 * 0.01f + 0.5f),
-              max_w = std::floor(sw * 85 * 0.01f + 0.5f), max_h = std::floor(sh * 85 * 0.01f + 0.5f);
+void kovo_display_detail::fit_within(float &W, float &H, float min_w, float min_h, float max_w, float max_h) {
   if (W < min_w) {
     H = H * min_w / W;
     W = min_w;
@@ -116,6 +108,18 @@ unsigned int KovoDisplay::fit_screen_size(unsigned int dx, unsigned int dy, unsi
     W = W * max_h / H;
     H = max_h;
   }
+}
+
+unsigned int KovoDisplay::fit_screen_size(unsigned int dx, unsigned int dy, unsigned int dz, bool return_height) {
+  float W = dx > 1 ? (float)dx : 1.f, H = dy > 1 ? (float)dy : 1.f;
+  if (dz > 1) {
+    W += (float)dz;
+    H += (float)dz;
+  }
+  const float sw = (float)screen_width(), sh = (float)screen_height();
+  const float min_w = std::floor(sw * 25 * 0.01f + 0.5f), min_h = std::floor(sh * 25 * 0.01f + 0.5f),
+              max_w = std::floor(sw * 85 * 0.01f + 0.5f), max_h = std::floor(sh * 85 * 0.01f + 0.5f);
+  fit_within(W, H, min_w, min_h, max_w, max_h);
   const float res = std::floor((return_height ? std::max(min_h, H) : std::max(min_w, W)) + 0.5f);
   return res < 1 ? 1U : (unsigned int)res;
 }

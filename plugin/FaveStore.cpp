@@ -22,6 +22,10 @@ const char *const lineFileName = "vamo_qt_faves";
 // Set when the faves file existed but could not be read: its content must
 // survive the next save.
 bool unreadableFileLoaded = false;
+// Set when the last load read every line of the line file: only then may a
+// save delete it. A line file read in part (or not at all) is kept by the
+// next successful save instead.
+bool lineFileReadWhole = false;
 
 // A trailing number in parentheses, with the spaces before it.
 const QRegularExpression &numberSuffix() {
@@ -114,10 +118,12 @@ void FaveStore::load(FaveStore &store) {
   if (folder.isEmpty()) return;
   const QString path = folder + jsonFileName;
   if (QFileInfo::exists(path)) {
+    lineFileReadWhole = false;
     loadJson(store, path);
     return;
   }
   unreadableFileLoaded = false;
+  lineFileReadWhole = false;
   const QString linePath = folder + lineFileName;
   if (QFileInfo::exists(linePath)) loadLines(store, linePath);
 }
@@ -143,35 +149,58 @@ void FaveStore::loadJson(FaveStore &store, const QString &path) {
   }
 }
 
+namespace {
+
+// The text of one line of the line file, white space trimmed.
+QString trimmedLine(const QByteArray &bytes) {
+  return QString::fromUtf8(bytes.constData(), bytes.size()).trimmed();
+}
+
+// The fave of one line that begins with a brace, or false when the line
+// holds a NUL, is cut short or has fewer than four fields.
+bool faveOfLine(const QByteArray &bytes, FaveRecord &fave) {
+  if (bytes.contains('\0')) return false;
+  QString line = trimmedLine(bytes);
+  if (!line.endsWith(QLatin1Char('}')) || line.size() < 2) return false;
+  line.remove(0, 1);
+  line.chop(1);
+  QStringList fields = line.split(QStringLiteral("}{"));
+  if (fields.size() < 4) return false;
+  for (QString &field : fields) field = decodedField(field);
+  fave.setName(fields[0]);
+  fave.originalName = fields[1];
+  fave.command = fields[2];
+  fave.previewCommand = fields[3];
+  fave.values = fields.mid(4);
+  fave.computeHashes();
+  return true;
+}
+
+} // namespace
+
 void FaveStore::loadLines(FaveStore &store, const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     PluginLog::error(QStringLiteral("Fave loading failed. Cannot open ") + path);
     return;
   }
+  bool whole = true;
   for (int lineNumber = 1;; ++lineNumber) {
     const QByteArray bytes = file.readLine();
-    QString line = QString::fromUtf8(bytes.constData()); // ends at a NUL byte
-    if (line.isEmpty()) return;
-    line = line.trimmed();
-    if (!line.startsWith(QLatin1Char('{'))) continue;
-    line.remove(0, 1);
-    line.chop(1);
-    QStringList fields = line.split(QStringLiteral("}{"));
-    for (QString &field : fields) field = decodedField(field);
-    if (fields.size() < 4) {
+    if (bytes.isEmpty()) break;
+    // Lines that do not begin with a brace are no faves (blank lines,
+    // comments); a line holding a NUL or a fave line that cannot be read is
+    // reported and skipped, and the file is then not read whole.
+    if (!bytes.contains('\0') && !trimmedLine(bytes).startsWith(QLatin1Char('{'))) continue;
+    FaveRecord fave;
+    if (!faveOfLine(bytes, fave)) {
       PluginLog::log(QStringLiteral("Loading failed for fave at %1:%2").arg(path).arg(lineNumber));
+      whole = false;
       continue;
     }
-    FaveRecord fave;
-    fave.setName(fields[0]);
-    fave.originalName = fields[1];
-    fave.command = fields[2];
-    fave.previewCommand = fields[3];
-    fave.values = fields.mid(4);
-    fave.computeHashes();
     store.insert(fave.hash, fave);
   }
+  lineFileReadWhole = whole && file.atEnd() && file.error() == QFileDevice::NoError;
 }
 
 void FaveStore::save(const FaveStore &store) {
@@ -201,8 +230,27 @@ void FaveStore::save(const FaveStore &store) {
   }
   file.write(QJsonDocument(array).toJson(QJsonDocument::Indented));
   if (!file.commit()) return;
-  QFile::remove(folder + lineFileName);
-  QFile::remove(folder + lineFileName + QStringLiteral(".bak"));
+  removeLineFile(folder);
+}
+
+void FaveStore::removeLineFile(const QString &folder) {
+  const QString linePath = folder + lineFileName;
+  const QString lineCopy = linePath + QStringLiteral(".bak");
+  if (lineFileReadWhole) {
+    lineFileReadWhole = false;
+    QFile::remove(linePath);
+    QFile::remove(lineCopy);
+    return;
+  }
+  // Faves that were never loaded are the user's only copy of them: the line
+  // file becomes the ".bak" copy, or stays as it is when such a copy exists
+  // (an existing copy is never replaced).
+  if (!QFileInfo::exists(linePath) || QFileInfo::exists(lineCopy)) return;
+  if (!QFile::rename(linePath, lineCopy)) {
+    PluginLog::error(QStringLiteral("Cannot open/create file ") + lineCopy);
+    return;
+  }
+  PluginLog::log(QStringLiteral("Faves file kept as %1").arg(lineCopy));
 }
 
 QString FaveStore::olderPluginFavesPath() {

@@ -20,9 +20,10 @@ public:
   // Adds the faves of the file (or of the line file) to `store`.
   static void load(FaveStore &store);
   // Writes `store` to the faves file; on success removes the line file and
-  // its ".bak" copy. An empty store first keeps the old file as ".bak"
-  // (unless such a copy exists); a file that the last load could not read
-  // is always kept as ".bak" before it is replaced.
+  // its ".bak" copy when the last load read every line of it, and otherwise
+  // keeps the line file (as that ".bak" copy when there is none). An empty store first keeps the
+  // old file as ".bak" (unless such a copy exists); a file that the last
+  // load could not read is always kept as ".bak" before it is replaced.
   static void save(const FaveStore &store);
   // The faves file of the older plug-in (configuration folder + "gimp_faves").
   static QString olderPluginFavesPath();
@@ -30,6 +31,7 @@ public:
 private:
   static void loadJson(FaveStore &store, const QString &path);
   static void loadLines(FaveStore &store, const QString &path);
+  static void removeLineFile(const QString &folder);
 };
 
 #endif

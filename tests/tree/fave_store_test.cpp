@@ -308,6 +308,62 @@ TEST_F(FaveFileTest, LegacyFilesAreDeletedAfterASuccessfulSaveOnly) {
   EXPECT_EQ(loaded().keys(), store.keys());
 }
 
+TEST_F(FaveFileTest, BadLinesAreSkippedAndThePartlyReadLineFileIsKeptAsBak) {
+  const struct {
+    const char *what;
+    QByteArray badLine;
+  } cases[] = {
+    { "a NUL inside a fave", QByteArray("{Bad}{Sepia}{c\0d}{p}\n", 21) },
+    { "a NUL alone", QByteArray("\0\n", 2) },
+    { "a NUL first", QByteArray("\0{Bad}{Sepia}{c}{p}\n", 20) },
+    { "a line cut short", "{Bad}{Sepia}{c}{p\n" },
+    { "three fields", "{Bad}{Sepia}{c}\n" },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = TreeTest::freshConfigFolder();
+    const QString linePath = folder + "vamo_qt_faves";
+    const QByteArray content = "{First}{Sepia}{c}{p}\n" + c.badLine + "{After}{Sepia}{c}{p}{5}\n{Last}{Sepia}{c}{p}";
+    writeFile(linePath, content);
+    FaveStore store;
+    const std::string log = capturedLog([&] { FaveStore::load(store); });
+    EXPECT_EQ(log, "[vamo_gimp_qt] Loading failed for fave at " + linePath.toStdString() + ":2\n");
+    QStringList names;
+    for (const FaveRecord &fave : store) names << fave.name;
+    names.sort();
+    EXPECT_EQ(names, QStringList({ "After", "First", "Last" }));
+
+    // The faves of the bad line exist only in the line file: it survives
+    // the save as ".bak", and later saves leave that copy alone.
+    EXPECT_THAT(capturedLog([&] { FaveStore::save(store); }),
+                HasSubstr("Faves file kept as " + (linePath + ".bak").toStdString()));
+    EXPECT_FALSE(QFileInfo::exists(linePath));
+    EXPECT_EQ(readFile(linePath + ".bak"), content);
+    FaveStore reloaded;
+    FaveStore::load(reloaded);
+    EXPECT_EQ(reloaded.keys(), store.keys());
+    FaveStore::save(reloaded);
+    EXPECT_EQ(readFile(linePath + ".bak"), content);
+  }
+}
+
+TEST_F(FaveFileTest, LineFileBesideTheFavesFileIsKeptAsBak) {
+  const QString linePath = folder + "vamo_qt_faves";
+  FaveStore::save(storeOf({ "Sepia" }));
+  writeFile(linePath, "{Unread}{Sepia}{c}{p}\n");
+  FaveStore store = loaded();
+  ASSERT_EQ(store.size(), 1);
+  FaveStore::save(store);
+  EXPECT_FALSE(QFileInfo::exists(linePath));
+  EXPECT_EQ(readFile(linePath + ".bak"), "{Unread}{Sepia}{c}{p}\n");
+
+  // With a ".bak" copy there already, both files stay as they are.
+  writeFile(linePath, "{Newer}{Sepia}{c}{p}\n");
+  FaveStore::save(loaded());
+  EXPECT_EQ(readFile(linePath), "{Newer}{Sepia}{c}{p}\n");
+  EXPECT_EQ(readFile(linePath + ".bak"), "{Unread}{Sepia}{c}{p}\n");
+}
+
 TEST_F(FaveFileTest, UnparsableFileIsKeptAsBakBeforeTheNextSave) {
   const QByteArray damaged = "[{\"Name\": \"Precious\", \"command\": \"fx\" ";
   writeFile(path + ".bak", "an older copy");

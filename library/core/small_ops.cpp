@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "library/core/list.h"
 
@@ -28,6 +29,82 @@ template<typename T> int format_value(char *buf, std::size_t n, const char *form
   else if constexpr (std::is_same<T, kovo_int64>::value) return kovo::snprintf_locked(buf, n, "%ld", (long)v);
   else if constexpr (std::is_same<T, unsigned int>::value) return kovo::snprintf_locked(buf, n, "%u", v);
   else return kovo::snprintf_locked(buf, n, "%d", (int)v);
+}
+
+// Moves the NaNs among v[0..n-1] to the end (at_end) or to the start,
+// keeping the order of the NaNs and the order of the other values; the
+// permutation entries (perm, may be null) follow. Returns the number of
+// NaNs. Values without NaN are left untouched.
+template<typename T> std::size_t gather_nans(T *v, int *perm, std::size_t n, bool at_end) {
+  if constexpr (!std::is_floating_point<T>::value) {
+    (void)v, (void)perm, (void)n, (void)at_end;
+    return 0;
+  } else {
+    std::size_t nans = 0;
+    for (std::size_t k = 0; k < n; ++k) nans += v[k] != v[k];
+    if (!nans) return 0;
+    std::vector<std::pair<T, int>> held;
+    held.reserve(nans);
+    std::size_t w = at_end ? 0 : n;
+    for (std::size_t s = 0; s < n; ++s) {
+      const std::size_t k = at_end ? s : n - 1 - s;
+      if (v[k] != v[k]) {
+        held.emplace_back(v[k], perm ? perm[k] : 0);
+        continue;
+      }
+      const std::size_t to = at_end ? w++ : --w;
+      v[to] = v[k];
+      if (perm) perm[to] = perm[k];
+    }
+    if (!at_end) std::reverse(held.begin(), held.end());
+    const std::size_t base = at_end ? n - nans : 0;
+    for (std::size_t h = 0; h < nans; ++h) {
+      v[base + h] = held[h].first;
+      if (perm) perm[base + h] = held[h].second;
+    }
+    return nans;
+  }
+}
+
+// Median-of-three quicksort of v[first..last], holding no NaN; the
+// permutation entries (perm, may be null) follow the values.
+template<typename T> void sort_range(T *const v, int *const perm, long first, long last, bool is_increasing) {
+  auto before = [is_increasing](const T &a, const T &b) { return is_increasing ? a < b : a > b; };
+  auto swap_at = [v, perm](long i, long j) {
+    std::swap(v[i], v[j]);
+    if (perm) std::swap(perm[i], perm[j]);
+  };
+  while (first < last) {
+    const long mid = first + (last - first) / 2;
+    if (before(v[mid], v[first])) swap_at(first, mid);
+    if (before(v[last], v[mid])) swap_at(mid, last);
+    if (before(v[mid], v[first])) swap_at(first, mid);
+    if (last - first < 3) return;
+    const T pivot = v[mid];
+    long i = first, j = last;
+    // The scans need no bound: each stops at the first value that the
+    // order does not place before (after) the pivot, and one such value
+    // always lies ahead of it: the pivot itself at first, then the value
+    // that the last exchange put there.
+    do {
+      while (before(v[i], pivot)) ++i;
+      while (before(pivot, v[j])) --j;
+      if (i <= j) {
+        swap_at(i, j);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    // The two parts are independent: recursing into the smaller one keeps
+    // the stack depth logarithmic; the result is the same in either order.
+    if (j - first < last - i) {
+      if (first < j) sort_range(v, perm, first, j, is_increasing);
+      first = i;
+    } else {
+      if (i < last) sort_range(v, perm, i, last, is_increasing);
+      last = j;
+    }
+  }
 }
 
 } // namespace
@@ -107,44 +184,15 @@ template<typename T>
 Kovo<T> &Kovo<T>::quicksort(long first, long last, Kovo<int> &permutation, bool is_increasing,
                             bool with_permutation) {
   if (is_empty() || first < 0 || last >= (long)size()) return *this;
-  T *const v = data;
   int *const perm = with_permutation ? permutation.data : nullptr;
-  auto before = [is_increasing](const T &a, const T &b) { return is_increasing ? a < b : a > b; };
-  auto swap_at = [v, perm](long i, long j) {
-    std::swap(v[i], v[j]);
-    if (perm) std::swap(perm[i], perm[j]);
-  };
-  while (first < last) {
-    const long mid = first + (last - first) / 2;
-    if (before(v[mid], v[first])) swap_at(first, mid);
-    if (before(v[last], v[mid])) swap_at(mid, last);
-    if (before(v[mid], v[first])) swap_at(first, mid);
-    if (last - first < 3) return *this;
-    const T pivot = v[mid];
-    long i = first, j = last;
-    // The scans need no bound: each stops at the first value that the
-    // order does not place before (after) the pivot, and one such value
-    // always lies ahead of it, NaN or not: the pivot itself at first, then
-    // the value that the last exchange put there.
-    do {
-      while (before(v[i], pivot)) ++i;
-      while (before(pivot, v[j])) --j;
-      if (i <= j) {
-        swap_at(i, j);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    // The two parts are independent: recursing into the smaller one keeps
-    // the stack depth logarithmic; the result is the same in either order.
-    if (j - first < last - i) {
-      if (first < j) quicksort(first, j, permutation, is_increasing, with_permutation);
-      first = i;
-    } else {
-      if (i < last) quicksort(i, last, permutation, is_increasing, with_permutation);
-      last = j;
-    }
-  }
+  if (first >= last) return *this;
+  // The comparisons order no NaN: they go to the end of the range (to its
+  // start in decreasing order) first, and the numbers are sorted alone.
+  const std::size_t nans = gather_nans(data + first, perm ? perm + first : nullptr,
+                                       (std::size_t)(last - first + 1), is_increasing);
+  if (is_increasing) last -= (long)nans;
+  else first += (long)nans;
+  sort_range(data, perm, first, last, is_increasing);
   return *this;
 }
 

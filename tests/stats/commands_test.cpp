@@ -258,6 +258,25 @@ TEST(StatsCommands, CumulateSortDiscard) {
                 "Discard sequence of values '1' in image [0].", "Discard neighboring duplicate values in image [0]." });
 }
 
+// NaNs go after the numbers in increasing order and before them in
+// decreasing order, in the sorts of values, of slabs and of vectors.
+TEST(StatsCommands, SortPlacesNaNsAfterTheNumbers) {
+  expect_rows({
+    { "input (nan,1,nan,0,2) sort u {^}", true, "0,1,2,nan,nan" },
+    { "(nan,1,nan,0,2) sort +" + dump(5), true, "5,1,1,1,0,1,2,nan,nan" },
+    { "(nan,1,nan,0,2) sort -" + dump(5), true, "5,1,1,1,nan,nan,2,1,0" },
+    { "(2,nan,-1) sort -" + dump(3), true, "3,1,1,1,nan,2,-1" },
+    { "(nan,nan) sort +" + dump(2), true, "2,1,1,1,nan,nan" },
+    { "(nan,1,0;10,20,30) sort +,x" + dump(6), true, "3,2,1,1,0,1,nan,30,20,10" },
+    { "(nan,1,0;10,20,30) sort -,x" + dump(6), true, "3,2,1,1,nan,1,0,10,20,30" },
+    { "(nan,50;1,10;3,30) sort +,y" + dump(6), true, "2,3,1,1,1,10,3,30,nan,50" },
+    { "eval sort([nan,1,nan,0,2])", true, "0,1,2,nan,nan" },
+    { "eval sort([nan,1,nan,0,2],0)", true, "nan,nan,2,1,0" },
+    { "eval sort([nan,10,1,11,nan,12,0,13],1,4,2)", true, "0,13,1,11,nan,10,nan,12" },
+    { "eval sort([nan,10,1,11,nan,12,0,13],0,4,2)", true, "nan,10,nan,12,1,11,0,13" },
+  });
+}
+
 float float_with_bytes_reversed(float v) {
   unsigned char b[4], r[4];
   std::memcpy(b, &v, 4);

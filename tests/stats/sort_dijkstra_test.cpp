@@ -1,7 +1,9 @@
 // Sorting all values or whole slabs by their first line, the sort with a
 // permutation on many equal values, and shortest paths on adjacency
 // matrices (heap order, ending node, missing edges, errors).
+#include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -33,7 +35,7 @@ TEST(StatsSort, AllValuesAndSlabs) {
   EXPECT_TRUE(same_values(slices.sort(true, 'z'), { 4, 40, 9, 90 }));
   Kovo<float> channels = image({ 2, 20, 0, 0, 1, 10 }, 2, 1, 1, 3);
   EXPECT_TRUE(same_values(channels.sort(true, 'c'), { 0, 0, 1, 10, 2, 20 }));
-  // NaN values: the sort ends, and keeps every value.
+  // NaN values: the sort ends, and keeps every value (their order: below).
   Kovo<float> with_nan = image({ nan_value, 3, nan_value, 1, 2, nan_value, 0 });
   with_nan.sort(true);
   std::size_t nans = 0;
@@ -41,6 +43,80 @@ TEST(StatsSort, AllValuesAndSlabs) {
   for (const float v : with_nan) std::isnan(v) ? (void)++nans : (void)(sum += v);
   EXPECT_EQ(nans, 3u);
   EXPECT_EQ(sum, 6.0);
+}
+
+// Sorts with NaN: the numbers in order, the NaNs after them in increasing
+// order and before them in decreasing order, each NaN's permutation entry
+// in the order the NaNs had.
+TEST(StatsSort, NaNsGoAfterTheNumbersIncreasingAndBeforeThemDecreasing) {
+  const double N = nan_value, inf = INFINITY;
+  const struct {
+    std::vector<double> values;
+    bool increasing;
+    std::vector<double> sorted;
+    std::vector<double> permutation;
+  } cases[] = {
+    { { N, 1, N, 0, 2 }, true, { 0, 1, 2, N, N }, { 3, 1, 4, 0, 2 } },
+    { { N, 1, N, 0, 2 }, false, { N, N, 2, 1, 0 }, { 0, 2, 4, 1, 3 } },
+    { { N, N, N }, true, { N, N, N }, { 0, 1, 2 } },
+    { { N, N, N }, false, { N, N, N }, { 0, 1, 2 } },
+    { { N, 5, N }, true, { 5, N, N }, { 1, 0, 2 } },
+    { { N, 5, N }, false, { N, N, 5 }, { 0, 2, 1 } },
+    { { 3, N }, true, { 3, N }, { 0, 1 } },
+    { { 3, N }, false, { N, 3 }, { 1, 0 } },
+    { { N, inf, -inf, 0 }, true, { -inf, 0, inf, N }, { 2, 3, 1, 0 } },
+    { { N, inf, -inf, 0 }, false, { N, inf, 0, -inf }, { 0, 1, 3, 2 } },
+    { { 4, N, 3, 2, N, 1, 0, N, 9, 8, 7 }, true, { 0, 1, 2, 3, 4, 7, 8, 9, N, N, N },
+      { 6, 5, 3, 2, 0, 10, 9, 8, 1, 4, 7 } },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.values) + (c.increasing ? " increasing" : " decreasing"));
+    Kovo<float> img((unsigned int)c.values.size(), 1, 1, 1);
+    Kovo<double> wide((unsigned int)c.values.size(), 1, 1, 1);
+    std::copy(c.values.begin(), c.values.end(), img.begin());
+    std::copy(c.values.begin(), c.values.end(), wide.begin());
+    Kovo<float> plain(img);
+    Kovo<int> permutation, wide_permutation;
+    img.sort(permutation, c.increasing);
+    EXPECT_TRUE(same_values(img, c.sorted));
+    EXPECT_TRUE(same_values(permutation, c.permutation));
+    wide.sort(wide_permutation, c.increasing);
+    EXPECT_TRUE(same_values(wide, c.sorted));
+    EXPECT_TRUE(same_values(wide_permutation, c.permutation));
+    EXPECT_TRUE(same_values(plain.sort(c.increasing), c.sorted));
+  }
+  // Whole rows by their first column, NaN first in that column.
+  Kovo<float> rows = image({ nan_value, 50, 1, 10, 3, 30 }, 2, 3);
+  EXPECT_TRUE(same_values(rows.sort(true, 'y'), { 1, 10, 3, 30, nan_value, 50 }));
+  Kovo<float> columns = image({ 1, nan_value, 2, 10, 20, 30 }, 3, 2);
+  EXPECT_TRUE(same_values(columns.sort(false, 'x'), { nan_value, 2, 1, 20, 30, 10 }));
+}
+
+TEST(StatsSort, NaNsAmongManyValuesAgainstTheStandardSort) {
+  std::mt19937 gen(77);
+  for (const unsigned int n : { 10u, 1000u, 100000u }) {
+    Kovo<double> original(n, 1, 1, 1);
+    for (unsigned int k = 0; k < n; ++k) original[k] = gen() % 7 == 0 ? nan_value : (double)(gen() % 1000);
+    for (const bool increasing : { true, false }) {
+      Kovo<double> sorted(original);
+      Kovo<int> permutation;
+      sorted.sort(permutation, increasing);
+      std::vector<double> numbers;
+      std::vector<int> nan_positions;
+      for (unsigned int k = 0; k < n; ++k)
+        std::isnan(original[k]) ? nan_positions.push_back((int)k) : numbers.push_back(original[k]);
+      if (increasing) std::sort(numbers.begin(), numbers.end());
+      else std::sort(numbers.begin(), numbers.end(), std::greater<double>());
+      const std::size_t first_number = increasing ? 0 : nan_positions.size();
+      const std::size_t first_nan = increasing ? numbers.size() : 0;
+      for (std::size_t k = 0; k < numbers.size(); ++k) {
+        ASSERT_EQ(sorted[first_number + k], numbers[k]) << "n " << n << " at " << k;
+        ASSERT_EQ(original[permutation[first_number + k]], numbers[k]);
+      }
+      for (std::size_t k = 0; k < nan_positions.size(); ++k)
+        ASSERT_EQ(permutation[first_nan + k], nan_positions[k]) << "n " << n << " NaN " << k;
+    }
+  }
 }
 
 TEST(StatsSort, RangesWithNaNStayInPlace) {
@@ -72,6 +148,13 @@ TEST(StatsSort, RangesWithNaNStayInPlace) {
     }
     ASSERT_EQ(got_nans, nans);
     ASSERT_EQ(got_sum, sum);
+    // Numbers in order, NaNs after them (before them when decreasing).
+    for (long k = 0; k < n; ++k) {
+      const bool in_nan_part = increasing ? k >= n - (long)nans : k < (long)nans;
+      ASSERT_EQ((bool)std::isnan(buffer[4 + k]), in_nan_part) << "round " << round << " at " << k;
+      if (k > 0 && !in_nan_part && !std::isnan(buffer[3 + k]))
+        ASSERT_TRUE(increasing ? buffer[3 + k] <= buffer[4 + k] : buffer[3 + k] >= buffer[4 + k]);
+    }
   }
 }
 

@@ -42,11 +42,17 @@ TEST(LibraryD2D, OpensTheImageViewersWindowSizeAndTitlesWithBothSizes) {
     one[0].assign(r.w, r.h, 1, r.channels, 100.0f);
     KovoDisplay disp;
     running_viewer viewer([&] { one.display(disp, nullptr, nullptr, false, 0, true, nullptr, &interpreter); });
-    EXPECT_TRUE(wait_until([&] { return disp.width == r.window_w && disp.height == r.window_h; }))
-        << disp.width << "x" << disp.height;
-    // The read-out under the pointer names both sizes.
-    point_at(disp, 0, 0);
-    EXPECT_TRUE(wait_name_holding(x, disp, "(" + size + ") (0,0) = (" + r.values + ")")) << window_name(x, disp);
+    // Once the viewer reads the pointer out (naming both sizes), its window
+    // has its size. The pointer is set again until then: the window's own
+    // events may move it out while the viewer starts.
+    bool read_out = false;
+    for (int attempt = 0; attempt < 20 && !read_out; ++attempt) {
+      point_at(disp, 0, 0);
+      read_out = wait_name_holding(x, disp, "(" + size + ") (0,0) = (" + r.values + ")", 250);
+    }
+    EXPECT_TRUE(read_out) << window_name(x, disp);
+    EXPECT_EQ(disp.width, r.window_w);
+    EXPECT_EQ(disp.height, r.window_h);
     ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
     EXPECT_EQ(viewer.error(), "");
   }
@@ -74,10 +80,18 @@ TEST(LibraryD2D, EscapeInAnImageOpenedFromTheThumbnailsEndsEveryLevel) {
   ASSERT_TRUE(wait_consumed(disp));
   point_at(disp, 10, 10);
   ASSERT_TRUE(wait_name_holding(x, disp, ") = (10)")) << window_name(x, disp);
+  // One press of Escape; the pointer moves after it wake the viewer in
+  // case the press came before it began to wait, and are no keys.
   press(disp, key_escape);
-  const bool ended = viewer.ends_within(3000);
+  bool ended = false;
+  for (int t = 0; t < 30 && !ended; ++t) {
+    ended = viewer.ends_within(100);
+    if (!ended) point_at(disp, 10 + t % 2, 10);
+  }
   EXPECT_TRUE(ended) << "after one Escape the window shows '" << window_name(x, disp) << "'";
-  if (!ended) ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
+  if (!ended) {
+    ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
+  }
   EXPECT_EQ(viewer.error(), "");
   EXPECT_EQ(disp.keys[0].load(), key_escape);
   EXPECT_EQ(disp.window, thumbnails); // the same window throughout

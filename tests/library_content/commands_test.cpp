@@ -177,6 +177,56 @@ TEST(GuiErrorPreview, BreaksLongMessagesAtSpaces) {
   EXPECT_EQ(textBands(lines.images[0]).bands, 3);
 }
 
+// The message as the filter window writes it into the command line: one
+// double-quoted argument, with a backslash before the characters that would
+// end it or be read as substitutions.
+std::string quotedMessage(const std::string &text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\' || c == '$' || c == '{' || c == '}') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// The columns that a text drawn alone at height fh reaches with values above
+// 60 (the error picture's test for the text's green above): its width.
+int drawnWidth(const std::string &text, int fh) {
+  const Outcome drawn = run("i " + std::to_string(40 * fh) + "," + std::to_string(2 * fh) + " t " +
+                            quotedMessage(text) + ",0,0," + std::to_string(fh) + ",1,255");
+  EXPECT_TRUE(drawn.ok) << drawn.error;
+  if (!drawn.ok || drawn.images.size != 1) return -1;
+  const Image &image = drawn.images[0];
+  int left = int(image.width), right = -1;
+  for (int y = 0; y < int(image.height); ++y)
+    for (int x = 0; x < int(image.width); ++x)
+      if (at(image, x, y, 0) > 60) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return right < 0 ? 0 : right - left + 1;
+}
+
+// Parentheses, commas, quotes, dollars, braces and brackets are drawn as
+// they are: the picture's one line of text is as wide as the message drawn
+// alone (a message cut or split would be narrower or fail).
+TEST(GuiErrorPreview, DrawsEveryCharacterOfTheMessage) {
+  const char *messages[] = {
+    "value (x", "a) b ( c", "x,y (1,2) ,", "say \"hi\" \"", "it's 'quoted", "$HOME ${x} $1 $",
+    "{1+1} }{ {", "[0] [-1] [", "( ) , \" ' $ { } [ ] all",
+  };
+  for (const char *message : messages) {
+    SCOPED_TRACE(message);
+    // 600 x 200: text height 20, one line for each message.
+    const Outcome out = run("_preview_width=600 _preview_height=200 gui_error_preview " + quotedMessage(message));
+    ASSERT_TRUE(out.ok) << out.error;
+    ASSERT_EQ(out.images.size, 1u);
+    const TextBands t = textBands(out.images[0]);
+    EXPECT_EQ(t.bands, 1);
+    EXPECT_EQ(t.right - t.left + 1, drawnWidth(message, 20));
+  }
+}
+
 // Runs the listing of update sources through vamo-run with the
 // configuration under `home`; each source's text, a mark '*' for a last
 // value of 1.

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <QImage>
+
 #include "LibraryTestUtil.h"
+#include "plugin/ArgumentString.h"
 
 namespace {
 
@@ -114,6 +118,78 @@ TEST(LibraryFilters, PreviewOfACropIsTheCropOfTheResult) {
     ++checked;
   }
   EXPECT_GE(checked, 10);
+}
+
+// Texts that would end an argument, split it or be read as a substitution
+// if they were not passed whole.
+const char *const awkwardTexts[] = {
+  "x(1", "a) b ( c", "a,b (1,2)", "say \"hi\"", "it's 'q'", "$x ${y} $1", "{1+1} }{", "[0] [-1] [", "two  spaces",
+};
+
+// Text Overlay draws its text as written: the same pixels as the text
+// drawn directly, whatever it holds.
+TEST(LibraryFilters, TextOverlayDrawsTheTextWhole) {
+  for (const char *text : awkwardTexts) {
+    SCOPED_TRACE(text);
+    ImageList black(1);
+    black[0] = makeImage(400, 40, 1, "0");
+    const QString arguments = quotedArgument(QString::fromUtf8(text)) + ",0,0,20,255,255,255,255";
+    const Outcome overlay = run(commandLine("_input_layers=1", "fx_text_overlay", arguments), black);
+    ASSERT_TRUE(overlay.ok) << overlay.error;
+    // The reference: the characters put into an image from an expression,
+    // drawn with the text command.
+    std::string codes;
+    for (const char *p = text; *p; ++p) codes += (codes.empty() ? "" : ",") + std::to_string(int(*p));
+    const Outcome direct = run("(" + codes + ") t0={0,t} rm i 400,40 t $t0,0,0,20,1,255");
+    ASSERT_TRUE(direct.ok) << direct.error;
+    ASSERT_EQ(overlay.images.size, 1u);
+    ASSERT_EQ(direct.images.size, 1u);
+    const Image &a = overlay.images[0], &b = direct.images[0];
+    ASSERT_EQ(a.size(), b.size());
+    float drawn = 0;
+    for (unsigned int v = 0; v < a.size(); ++v) {
+      ASSERT_EQ(a.data[v], b.data[v]) << "value " << v;
+      drawn += a.data[v];
+    }
+    EXPECT_GT(drawn, 0);
+  }
+}
+
+// Overlay Image From File reads a file whatever its name holds (a 4 x 3
+// white image at position (0,0) over a black 12 x 10 layer), but a comma,
+// which the image reader takes as the start of its options: a clear error
+// then.
+TEST(LibraryFilters, OverlayImageFromFileReadsAnyFileName) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const char *text : awkwardTexts) {
+    const QString path = folder.filePath(QString::fromUtf8(text) + ".png");
+    SCOPED_TRACE(path.toStdString());
+    QImage white(4, 3, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(path, "PNG"));
+    ImageList black(1);
+    black[0] = makeImage(12, 10, 3, "0");
+    const Outcome out =
+        run(commandLine("_input_layers=1", "fx_overlay_file", quotedArgument(path) + ",0,0,100"), black);
+    if (std::strchr(text, ',')) {
+      EXPECT_FALSE(out.ok);
+      EXPECT_NE(out.error.find("Cannot read the image file '" + path.toStdString() + "': its name holds a comma."),
+                std::string::npos)
+          << out.error;
+      continue;
+    }
+    ASSERT_TRUE(out.ok) << out.error;
+    ASSERT_EQ(out.images.size, 1u);
+    const Image &image = out.images[0];
+    ASSERT_EQ(image.width, 12u);
+    ASSERT_EQ(image.height, 10u);
+    ASSERT_EQ(image.spectrum, 3u);
+    for (int c = 0; c < 3; ++c)
+      for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x)
+          ASSERT_EQ(image.data[x + 12 * (y + 10 * c)], x < 4 && y < 3 ? 255 : 0) << x << "," << y << "," << c;
+  }
 }
 
 } // namespace

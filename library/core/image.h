@@ -171,7 +171,7 @@ struct Kovo {
 #include "library/draw/image_draw.inc"
 #include "library/filter/image_filter.inc"
 #include "library/morph/image_morph.inc"
-#include "expr/image_expr.inc"
+#include "library/core/image_expr.inc"
 #include "library/io/image_io.inc"
 #include "library/display/image_display.inc"
 #include "library/d3/image_d3.inc"

@@ -13,9 +13,20 @@ namespace kovo_viewer {
 // 'img' and a list holding 'title', with 'disp' as window 0 and the custom
 // commands of 'interpreter'. Any failure (no interpreter, the command not
 // defined, failing or aborted) throws KovoDisplayException with an empty
-// message once the borrowed tables and window are given back.
+// message once the borrowed tables and window are given back. The run
+// itself is the interpreter's: it installs it with set_d2d_runner(); while
+// none is installed, this throws as for a missing interpreter.
 void run_d2d_core(::vamo_lang::vamo *interpreter, KovoDisplay &disp, const Kovo<float> &img, const char *title,
                   bool is_first_call);
+
+// The interpreter's run of "_d2d_core", with the arguments and the duties
+// of run_d2d_core() ('interpreter' is never null).
+typedef void (*d2d_runner)(::vamo_lang::vamo *interpreter, KovoDisplay &disp, const Kovo<float> &img,
+                           const char *title, bool is_first_call);
+
+// Installs the run that run_d2d_core() calls (the interpreter does it once
+// at start-up, from a static object).
+void set_d2d_runner(d2d_runner runner);
 
 } // namespace kovo_viewer
 } // namespace kovo_library

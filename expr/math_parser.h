@@ -233,10 +233,10 @@ struct Kovo<T>::kovo_math_parser {
   void close_block() { fusion_barrier = current_code->size; }
 
   // Member declarations of the function families.
-#include "expr/parser_math.inc"
-#include "expr/parser_image.inc"
-#include "expr/parser_matrix.inc"
-#include "expr/parser_text.inc"
+#include "expr/compile/parser_math.inc"
+#include "expr/compile/parser_image.inc"
+#include "expr/compile/parser_matrix.inc"
+#include "expr/compile/parser_text.inc"
 };
 
 // Calls from running expressions back into the interpreter whose image list

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "expr/mp_pure_ops.h"
+#include "expr/eval/mp_pure_ops.h"
 
 namespace kovo_library {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "expr/mp_pure_ops.h"
-#include "expr/mp_runs.h"
+#include "expr/eval/mp_pure_ops.h"
+#include "expr/eval/mp_runs.h"
 
 namespace kovo_library {
 

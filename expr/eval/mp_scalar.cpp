@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "expr/mp_pure_ops.h"
+#include "expr/eval/mp_pure_ops.h"
 
 namespace kovo_library {
 

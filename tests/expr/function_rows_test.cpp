@@ -1,15 +1,19 @@
 // The expression functions' name table and the primitives their calls
 // compile to. The name table of the math family is checked against a
-// literal copy of the table as written by hand: same names, each with the
-// same handler, no name twice (a call finds its handler by its exact name,
-// so the order of the rows is free). Each scalar function and operator is compiled on values that
-// do not fold (x, y, z) and must run its own primitive.
+// literal copy of the table as it stood before it was derived from the
+// function rows: same names, each with the same handler, no name twice (a
+// call finds its handler by its exact name, so the order of the rows is
+// free). Each scalar function and operator is compiled on values that
+// do not fold (x, y, z) and must run its own primitive; every row of the
+// list of scalar functions (expr/functions.h) is compiled with each count
+// of arguments it takes and must run the row's primitive.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "expr/functions.h"
 #include "tests/expr/expr_helpers.h"
 
 using namespace expr_test;
@@ -112,6 +116,62 @@ TEST(FunctionRows, CallsCompileToTheirPrimitive) {
     const std::vector<std::string> ops = opcodes(c.text);
     ASSERT_FALSE(ops.empty()) << c.text;
     EXPECT_EQ(ops.back(), c.primitive) << c.text;
+  }
+}
+
+// A row of expr/functions.h, as the test reads it.
+struct function_row {
+  const char *name;
+  unsigned int min_args, max_args;
+  P::function_fn handler;
+  P::mp_func primitive;
+  const char *primitive_name;
+};
+
+const function_row rows[] = {
+#define KOVO_TEST_ROW(name, min_args, max_args, rule, primitive) \
+  { #name, min_args, max_args, &P::function_##rule, &kovo_library::primitive<float>, #primitive },
+  KOVO_EXPR_SCALAR_FUNCTIONS(KOVO_TEST_ROW)
+#undef KOVO_TEST_ROW
+};
+
+TEST(FunctionRows, EveryRowIsInTheNameTableWithItsRule) {
+  for (const function_row &row : rows) {
+    const P::function_entry *found = nullptr;
+    for (const P::function_entry *f = P::math_functions(); f->name; ++f)
+      if (!std::strcmp(f->name, row.name)) found = f;
+    ASSERT_NE(found, nullptr) << row.name;
+    EXPECT_TRUE(found->handler == row.handler) << row.name;
+  }
+}
+
+TEST(FunctionRows, EveryRowCompilesToItsPrimitive) {
+  static const char *const arguments[] = { "x", "y", "z", "x+1", "y+1" };
+  for (const function_row &row : rows) {
+    ASSERT_LE(row.min_args, row.max_args) << row.name;
+    ASSERT_LE(row.max_args, 5U) << row.name;
+    for (unsigned int n = row.min_args ? row.min_args : 1; n <= row.max_args; ++n) {
+      std::string call = std::string(row.name) + "(";
+      for (unsigned int k = 0; k < n; ++k) call += std::string(k ? "," : "") + arguments[k];
+      call += ")";
+      P mp(call.c_str(), "test", input());
+      ASSERT_GT(mp.main_code.size, 0U) << call;
+      const kovo_library::kovo_uint64 last = mp.main_code.data[mp.main_code.size - 1].data[0];
+      EXPECT_EQ(last, P::word(row.primitive)) << call;
+      EXPECT_EQ(kovo_library::kovo::mp_primitive_name<float>(last), std::string(row.primitive_name))
+        << call;
+    }
+  }
+}
+
+// A call with fewer arguments than its row's minimum is refused.
+TEST(FunctionRows, MissingArgumentsAreRefused) {
+  for (const function_row &row : rows) {
+    if (row.min_args < 2) continue;
+    std::string call = std::string(row.name) + "(x";
+    for (unsigned int k = 2; k < row.min_args; ++k) call += ",x";
+    call += ")";
+    EXPECT_NE(error(call.c_str()), "") << call;
   }
 }
 

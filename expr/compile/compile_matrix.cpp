@@ -131,7 +131,8 @@ unsigned int Kovo<T>::kovo_math_parser::function_mproj(range &r, char *args) {
   construct_start = r.ss;
   char *starts[7], *ends[7];
   const unsigned int count = fixed_arguments(r, args, 7, starts, ends);
-  unsigned int a[7] = { 0, 0, 0, 0, 0, 0, 0 };  // omitted method, limits: slot 0
+  // An omitted method or limit is 0.
+  unsigned int a[7] = { slot_0, slot_0, slot_0, slot_0, slot_0, slot_0, slot_0 };
   for (unsigned int k = 0; k < 7; ++k)
     if (k < 4 || k < count) a[k] = required_argument(r, k, count, starts, ends);
   const unsigned int S = a[0], WS = a[1], D = a[2], WD = a[3];

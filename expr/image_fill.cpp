@@ -5,7 +5,7 @@
 #include <string>
 
 #include "expr/math_parser.h"
-#include "expr/mp_runs.h"
+#include "expr/eval/mp_runs.h"
 #include "library/kovo.h"
 
 namespace kovo_library {

@@ -1,5 +1,5 @@
 // The compiled math expression: kovo_math_parser, shared by the compiler
-// (compile_*.cpp, emit.cpp) and the evaluator (mp_*.cpp).
+// (compile/: the parser and the compiler) and the evaluator (eval/).
 //
 // A parser owns a memory of double slots and five code lists of opcodes;
 // an opcode is a column of 64-bit words [primitive, result slot, args...].
@@ -23,6 +23,16 @@ struct Kovo<T>::kovo_math_parser {
   typedef Kovo<kovo_uint64> opcode;
   typedef KovoList<kovo_uint64> code_list;
 
+  // Constant slots: the values 0 to 10, -1 to -5 and 0.5, set by the
+  // constructor. constant_slot() gives these slots for those values, so the
+  // compiler may test a constant for one of them by its slot (b == slot_1)
+  // and pass them as arguments without taking a slot.
+  enum : unsigned int {
+    slot_0 = 0, slot_1 = 1, slot_2 = 2, slot_3 = 3, slot_4 = 4, slot_5 = 5, slot_6 = 6,
+    slot_7 = 7, slot_8 = 8, slot_9 = 9, slot_10 = 10,
+    slot_minus_1 = 11, slot_minus_2 = 12, slot_minus_3 = 13, slot_minus_4 = 14, slot_minus_5 = 15,
+    slot_half = 16
+  };
   // Fixed slots of the memory.
   enum : unsigned int {
     slot_t = 17, slot_w = 18, slot_h = 19, slot_d = 20, slot_s = 21, slot_r = 22,
@@ -102,7 +112,7 @@ struct Kovo<T>::kovo_math_parser {
   void run_block(unsigned int n);
   // Evaluates the main code at (x, y, z, c) and returns the result slot's value.
   double operator()(double x, double y, double z, double c);
-  // Sets slots 30 to 33 to the last position of the input image (0 without data).
+  // Sets slot_x to slot_c to the last position of the input image (0 without data).
   void set_last_position();
   // Runs end_code (when not empty) at the last position of the input image.
   void end();
@@ -129,24 +139,24 @@ struct Kovo<T>::kovo_math_parser {
   // true and sets 'slot' when the range is that construct.
   typedef bool (kovo_math_parser::*construct_fn)(range &r, unsigned int &slot);
   bool compile_sequence(range &r, unsigned int &slot);
-  bool compile_assignment(range &r, unsigned int &slot);           // entry 2
-  bool compile_compound_assignment(range &r, unsigned int &slot);  // entries 3, 4
+  bool compile_assignment(range &r, unsigned int &slot);           // target = value
+  bool compile_compound_assignment(range &r, unsigned int &slot);  // **= //= ^^=, += <<= ...
   bool compile_conditional(range &r, unsigned int &slot);
   bool compile_binary(range &r, unsigned int &slot);
   bool compile_unary(range &r, unsigned int &slot);
   bool compile_power(range &r, unsigned int &slot);
   bool compile_percent(range &r, unsigned int &slot);
-  bool compile_increment(range &r, unsigned int &slot);            // entries 29, 30
-  bool compile_bracket_accessor(range &r, unsigned int &slot);     // entry 31
+  bool compile_increment(range &r, unsigned int &slot);            // ++x --x x++ x--
+  bool compile_bracket_accessor(range &r, unsigned int &slot);     // v[k], i[off] ... J[off]
   bool compile_group(range &r, unsigned int &slot);
-  bool compile_parenthesis_accessor(range &r, unsigned int &slot); // entry 33
+  bool compile_parenthesis_accessor(range &r, unsigned int &slot); // i(...) j(...) I(...) J(...)
   bool compile_comment(range &r, unsigned int &slot);
   bool compile_function(range &r, unsigned int &slot);
-  bool compile_macro_call(range &r, unsigned int &slot);           // entry 36
-  bool compile_string_literal(range &r, unsigned int &slot);       // entry 37
-  bool compile_character_literal(range &r, unsigned int &slot);    // entry 38
+  bool compile_macro_call(range &r, unsigned int &slot);           // user macros
+  bool compile_string_literal(range &r, unsigned int &slot);       // 'text'
+  bool compile_character_literal(range &r, unsigned int &slot);    // _'c'
   bool compile_vector_literal(range &r, unsigned int &slot);
-  bool compile_image_property(range &r, unsigned int &slot);       // entry 40
+  bool compile_image_property(range &r, unsigned int &slot);       // w#ind, h#ind ...
   bool compile_long_reserved_name(range &r, unsigned int &slot);
   bool compile_variable(range &r, unsigned int &slot);
   bool compile_reserved_image_name(range &r, unsigned int &slot);  // i, I, R, im, u, g...
@@ -233,10 +243,10 @@ struct Kovo<T>::kovo_math_parser {
   void close_block() { fusion_barrier = current_code->size; }
 
   // Member declarations of the function families.
-#include "expr/parser_math.inc"
-#include "expr/parser_image.inc"
-#include "expr/parser_matrix.inc"
-#include "expr/parser_text.inc"
+#include "expr/compile/parser_math.inc"
+#include "expr/compile/parser_image.inc"
+#include "expr/compile/parser_matrix.inc"
+#include "expr/compile/parser_text.inc"
 };
 
 // Calls from running expressions back into the interpreter whose image list

@@ -2,7 +2,9 @@
 // the family file that defines it. Each family file instantiates its own
 // group (KOVO_MP_SCALAR(KOVO_MP_INSTANTIATE) in mp_scalar.cpp, ...), and
 // KOVO_MP_PRIMITIVES, the whole list, is the groups put together; so a
-// new primitive is one row in its family's group.
+// new primitive is one row in its family's group. The name, arguments and
+// compile rule of a scalar function that runs one are its row in
+// functions.h; the formula of a pure one is its row in eval/mp_pure_ops.h.
 #ifndef VAMO_EXPR_MP_LIST_H
 #define VAMO_EXPR_MP_LIST_H
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "expr/math_parser.h"
-#include "expr/mp_runs.h"
+#include "expr/eval/mp_runs.h"
 
 using namespace kovo_library;
 

@@ -41,8 +41,8 @@ unsigned int Kovo<T>::kovo_math_parser::function_get(range &r, char *args) {
   char *s[3], *e[3];
   const unsigned int count = fixed_arguments(r, args, 3, s, e);
   const unsigned int name = required_argument(r, 0, count, s, e);
-  const unsigned int size = count > 1 ? compile(s[1], e[1], r.depth + 1, nullptr) : 0;
-  const unsigned int chars = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : 0;
+  const unsigned int size = count > 1 ? compile(s[1], e[1], r.depth + 1, nullptr) : slot_0;
+  const unsigned int chars = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : slot_0;
   check_argument_type(name, 1, 2, 0, r);
   const std::uint64_t n = constant_count(size, 2, 2, r);
   check_argument_type(chars, 3, 1, 0, r);
@@ -118,15 +118,15 @@ template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_isexpr(range &r, char *args) {
   construct_label = "Function 'isexpr()'";
   construct_start = r.ss;
-  if (blank_text(args, r.se - 1)) return 0;
+  if (blank_text(args, r.se - 1)) return slot_0;
   try {
     compile(args, r.se - 1, r.depth + 1, nullptr);
   } catch (const KovoException &) {
     construct_label = "Function 'isexpr()'";
     construct_start = r.ss;
-    return 0;
+    return slot_0;
   }
-  return 1;
+  return slot_1;
 }
 
 // addr(e): the slot number of e, as a constant.

@@ -104,7 +104,7 @@ unsigned int Kovo<T>::kovo_math_parser::compile_vector_access(range &r, char *br
   }
   const unsigned int start = compile(s[0], e[0], r.depth + 1, nullptr);
   const unsigned int length = compile(s[1], e[1], r.depth + 1, nullptr);
-  const unsigned int step = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : 1;
+  const unsigned int step = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : slot_1;
   check_constant_integer(length, 2, 3, r);
   const double l = mem.data[length];
   if (l > 0x7FFFFF00) throw_at_range(r, "Vector of %g values is too large", l);
@@ -146,7 +146,7 @@ unsigned int Kovo<T>::kovo_math_parser::compile_pixel_read(range &r, bool is_bra
       check_argument_type(bnd, with_index ? 3 : 2, 1, 0, r);
     }
     if (!has_boundary) fill_reference(r.ref, 4, p, relative ? 1 : 0, off);
-    if (!n) return 0;
+    if (!n) return slot_0;
     const unsigned int res = new_vector_slot(n);
     if (!with_index) {
       input_snapshot = true;
@@ -187,7 +187,7 @@ unsigned int Kovo<T>::kovo_math_parser::compile_pixel_read(range &r, bool is_bra
     }
   }
   if (!written) fill_reference(r.ref, 5, p, relative ? 1 : 0, xyz[0], xyz[1], xyz[2]);
-  if (!n) return 0;
+  if (!n) return slot_0;
   const unsigned int res = new_vector_slot(n);
   if (!with_index) {
     input_snapshot = true;
@@ -227,7 +227,7 @@ unsigned int Kovo<T>::kovo_math_parser::compile_value_read(range &r, bool is_bra
       bnd = compile(s, e, r.depth + 1, nullptr);
     }
     if (!has_boundary) fill_reference(r.ref, 2, p, relative ? 1 : 0, off);
-    if (!is_readable) return 0;
+    if (!is_readable) return slot_0;
     unsigned int res;
     if (with_index)
       res = emit_scalar3(relative ? &mp_list_j_offset<T> : &mp_list_i_offset<T>, p, off, bnd);
@@ -266,7 +266,7 @@ unsigned int Kovo<T>::kovo_math_parser::compile_value_read(range &r, bool is_bra
     }
   }
   if (!written) fill_reference(r.ref, 3, p, relative ? 1 : 0, xyzc[0], xyzc[1], xyzc[2], xyzc[3]);
-  if (!is_readable) return 0;
+  if (!is_readable) return slot_0;
   unsigned int res;
   if (with_index)
     res = emit_scalar7(relative ? &mp_list_j_xyzc<T> : &mp_list_i_xyzc<T>, p, xyzc[0], xyzc[1], xyzc[2], xyzc[3],

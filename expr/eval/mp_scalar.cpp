@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "expr/mp_pure_ops.h"
+#include "expr/eval/mp_pure_ops.h"
 
 namespace kovo_library {
 
@@ -12,45 +12,8 @@ using kovo::mp_to_int64;
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
-KOVO_MP_PURE_DEF1(mp_copy_slot)
-KOVO_MP_PURE_DEF2(mp_add)
-KOVO_MP_PURE_DEF2(mp_sub)
-KOVO_MP_PURE_DEF2(mp_mul)
-KOVO_MP_PURE_DEF2(mp_div)
-KOVO_MP_PURE_DEF2(mp_modulo)
-KOVO_MP_PURE_DEF2(mp_pow)
-KOVO_MP_PURE_DEF1(mp_minus)
-KOVO_MP_PURE_DEF1(mp_increment)
-KOVO_MP_PURE_DEF1(mp_decrement)
-KOVO_MP_PURE_DEF3(mp_mul_add)
-KOVO_MP_PURE_DEF3(mp_mul_sub)
-KOVO_MP_PURE_DEF3(mp_sub_mul)
-KOVO_MP_PURE_DEF3(mp_mul3)
-KOVO_MP_PURE_DEF1(mp_sqr)
-KOVO_MP_PURE_DEF1(mp_pow3)
-KOVO_MP_PURE_DEF1(mp_pow4)
-KOVO_MP_PURE_DEF1(mp_sqrt)
-KOVO_MP_PURE_DEF1(mp_pow0_25)
-
-KOVO_MP_PURE_DEF2(mp_eq)
-KOVO_MP_PURE_DEF2(mp_neq)
-KOVO_MP_PURE_DEF2(mp_lt)
-KOVO_MP_PURE_DEF2(mp_gt)
-KOVO_MP_PURE_DEF2(mp_lte)
-KOVO_MP_PURE_DEF2(mp_gte)
-KOVO_MP_PURE_DEF1(mp_logical_not)
-KOVO_MP_PURE_DEF1(mp_bool)
-
-KOVO_MP_PURE_DEF2(mp_bitwise_and)
-KOVO_MP_PURE_DEF2(mp_bitwise_or)
-KOVO_MP_PURE_DEF2(mp_xor)
-KOVO_MP_PURE_DEF2(mp_bitwise_left_shift)
-KOVO_MP_PURE_DEF2(mp_bitwise_right_shift)
-KOVO_MP_PURE_DEF1(mp_bitwise_not)
-
-
-KOVO_MP_PURE_DEF2(mp_rol)
-KOVO_MP_PURE_DEF2(mp_ror)
+// The pure primitives, defined from their rows in mp_pure_ops.h.
+KOVO_MP_PURE_DEFINITIONS
 
 MP_DEF(mp_self_add) { return _mp_slot(1) += _mp_arg(2); }
 MP_DEF(mp_self_sub) { return _mp_slot(1) -= _mp_arg(2); }

@@ -75,9 +75,9 @@ Kovo<T>::kovo_math_parser::kovo_math_parser(const char *text, const char *funcna
 
   // Fixed slots.
   mem.assign(96, 1, 1, 1, 0.0);
-  for (unsigned int k = 0; k <= 10; ++k) mem.data[k] = k;
-  for (unsigned int k = 1; k <= 5; ++k) mem.data[10 + k] = -(double)k;
-  mem.data[16] = 0.5;
+  for (unsigned int k = slot_0; k <= slot_10; ++k) mem.data[k] = k;
+  for (unsigned int k = 1; k <= 5; ++k) mem.data[slot_minus_1 + k - 1] = -(double)k;
+  mem.data[slot_half] = 0.5;
   mem.data[slot_t] = 0;
   const double w = input_image.width, h = input_image.height, d = input_image.depth,
     s = input_image.spectrum;
@@ -218,9 +218,9 @@ unsigned int Kovo<T>::kovo_math_parser::constant_slot(double val) {
   if (std::isnan(val)) return slot_nan;
   if (val == (double)(int)val && val >= -5 && val <= 10) {
     const int v = (int)val;
-    return v >= 0 ? (unsigned int)v : (unsigned int)(10 - v);
+    return v >= 0 ? slot_0 + (unsigned int)v : slot_minus_1 + (unsigned int)(-v - 1);
   }
-  if (val == 0.5) return 16;
+  if (val == 0.5) return slot_half;
   unsigned int ind = no_slot;
   if (const_cache_size < 1024) {
     if (!const_cache_size) {

@@ -1,7 +1,8 @@
 // Built-in functions of the math family: the dispatch table (a name matches
-// a text that begins with it directly followed by '('). The norms carrying
-// an order in their name (norm1, norm3, ...) are recognised separately, by
-// compile_norm().
+// a text that begins with it directly followed by '('); its scalar functions
+// come from their rows in expr/functions.h. The norms carrying an order in
+// their name (norm1, norm3, ...) are recognised separately, by compile_norm().
+#include "expr/functions.h"
 #include "expr/math_parser.h"
 
 namespace kovo_library {
@@ -11,31 +12,13 @@ const typename Kovo<T>::kovo_math_parser::function_entry *
 Kovo<T>::kovo_math_parser::math_functions() {
   typedef kovo_math_parser P;
   static const function_entry table[] = {
-    // One argument, element-wise on vectors.
-    { "abs", &P::function_unary }, { "sqr", &P::function_unary }, { "sqrt", &P::function_unary },
-    { "cbrt", &P::function_unary }, { "exp", &P::function_unary }, { "log", &P::function_unary },
-    { "log2", &P::function_unary }, { "log10", &P::function_unary },
-    { "sin", &P::function_unary }, { "cos", &P::function_unary }, { "tan", &P::function_unary },
-    { "asin", &P::function_unary }, { "acos", &P::function_unary },
-    { "atan", &P::function_unary }, { "sinh", &P::function_unary },
-    { "cosh", &P::function_unary }, { "tanh", &P::function_unary },
-    { "asinh", &P::function_unary }, { "acosh", &P::function_unary },
-    { "atanh", &P::function_unary }, { "sinc", &P::function_unary },
-    { "sign", &P::function_unary }, { "int", &P::function_unary },
-    { "floor", &P::function_unary }, { "ceil", &P::function_unary },
-    { "bool", &P::function_unary }, { "fact", &P::function_unary },
-    { "fibo", &P::function_unary }, { "f2ui", &P::function_unary },
-    { "ui2f", &P::function_unary },
-    // Two and three arguments.
-    { "atan2", &P::function_binary_map }, { "xor", &P::function_binary_map },
-    { "gcd", &P::function_gcd }, { "rol", &P::function_rotate }, { "ror", &P::function_rotate },
-    { "round", &P::function_ternary_map }, { "cut", &P::function_ternary_map },
-    { "gauss", &P::function_ternary_map }, { "lerp", &P::function_lerp },
-    // Tests and random numbers.
-    { "isnan", &P::function_test }, { "isinf", &P::function_test },
-    { "isint", &P::function_test }, { "isbool", &P::function_test },
-    { "isnum", &P::function_isnum }, { "inrange", &P::function_inrange },
-    { "u", &P::function_u }, { "srand", &P::function_srand },
+    // The scalar functions: one row each in expr/functions.h.
+#define KOVO_FUNCTION_NAME(name, min_args, max_args, rule, primitive) \
+    { #name, &P::function_##rule },
+    KOVO_EXPR_SCALAR_FUNCTIONS(KOVO_FUNCTION_NAME)
+#undef KOVO_FUNCTION_NAME
+    // A test of the argument's text.
+    { "isnum", &P::function_isnum },
     // Variables.
     { "ref", &P::function_ref }, { "unref", &P::function_unref },
     // Reductions over arguments and their element-wise forms.

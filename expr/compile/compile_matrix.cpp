@@ -70,11 +70,11 @@ unsigned int Kovo<T>::kovo_math_parser::function_invert(range &r, char *args) {
   char *starts[2], *ends[2];
   const unsigned int count = fixed_arguments(r, args, 2, starts, ends);
   const unsigned int A = required_argument(r, 0, count, starts, ends);
-  const unsigned int lu = count > 1 ? required_argument(r, 1, count, starts, ends) : 1;
+  const unsigned int lu = count > 1 ? required_argument(r, 1, count, starts, ends) : slot_1;
   check_argument_type(lu, 2, 1, 0, r);
   if (!is_vector(A)) {
     if (is_constant(A)) return constant_slot(1 / mem.data[A]);
-    return emit_scalar2(&mp_div<T>, 1, A);
+    return emit_scalar2(&mp_div<T>, slot_1, A);
   }
   check_square_matrix(A, r);
   const unsigned int k = matrix_side(size_of(A));
@@ -95,8 +95,8 @@ unsigned int Kovo<T>::kovo_math_parser::function_columns(range &r, char *args) {
   char *starts[3], *ends[3];
   const unsigned int count = fixed_arguments(r, args, kind == 'p' ? 3 : 2, starts, ends);
   const unsigned int A = required_argument(r, 0, count, starts, ends);
-  const unsigned int W = count > 1 || kind == 't' ? required_argument(r, 1, count, starts, ends) : 1;
-  const unsigned int lu = count > 2 ? required_argument(r, 2, count, starts, ends) : 0;
+  const unsigned int W = count > 1 || kind == 't' ? required_argument(r, 1, count, starts, ends) : slot_1;
+  const unsigned int lu = count > 2 ? required_argument(r, 2, count, starts, ends) : slot_0;
   check_argument_type(A, 1, 2, 0, r);
   check_constant_integer(W, 2, 3, r);
   if (kind == 'p') check_argument_type(lu, 3, 1, 0, r);
@@ -131,7 +131,8 @@ unsigned int Kovo<T>::kovo_math_parser::function_mproj(range &r, char *args) {
   construct_start = r.ss;
   char *starts[7], *ends[7];
   const unsigned int count = fixed_arguments(r, args, 7, starts, ends);
-  unsigned int a[7] = { 0, 0, 0, 0, 0, 0, 0 };  // omitted method, limits: slot 0
+  // An omitted method or limit is 0.
+  unsigned int a[7] = { slot_0, slot_0, slot_0, slot_0, slot_0, slot_0, slot_0 };
   for (unsigned int k = 0; k < 7; ++k)
     if (k < 4 || k < count) a[k] = required_argument(r, k, count, starts, ends);
   const unsigned int S = a[0], WS = a[1], D = a[2], WD = a[3];
@@ -167,7 +168,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_product(range &r, char *args) {
   const unsigned int count = fixed_arguments(r, args, 3, starts, ends);
   const unsigned int A = required_argument(r, 0, count, starts, ends);
   const unsigned int B = required_argument(r, 1, count, starts, ends);
-  const unsigned int WB = count > 2 ? required_argument(r, 2, count, starts, ends) : 1;
+  const unsigned int WB = count > 2 ? required_argument(r, 2, count, starts, ends) : slot_1;
   check_argument_type(A, 1, 2, 0, r);
   check_argument_type(B, 2, 2, 0, r);
   check_constant_integer(WB, 3, 3, r);

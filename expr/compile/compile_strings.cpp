@@ -126,8 +126,8 @@ unsigned int Kovo<T>::kovo_math_parser::function_stov(range &r, char *args) {
   char *s[3], *e[3];
   const unsigned int count = fixed_arguments(r, args, 3, s, e);
   const unsigned int str = required_argument(r, 0, count, s, e);
-  const unsigned int start = count > 1 ? compile(s[1], e[1], r.depth + 1, nullptr) : 0;
-  const unsigned int exact = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : 0;
+  const unsigned int start = count > 1 ? compile(s[1], e[1], r.depth + 1, nullptr) : slot_0;
+  const unsigned int exact = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : slot_0;
   check_argument_type(start, 2, 1, 0, r);
   check_argument_type(exact, 3, 1, 0, r);
   const unsigned int res = new_scalar_slot();
@@ -145,7 +145,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_vtos(range &r, char *args) {
   char *s[3], *e[3];
   const unsigned int count = fixed_arguments(r, args, 3, s, e);
   const unsigned int v = required_argument(r, 0, count, s, e);
-  const unsigned int digits = count > 1 ? compile(s[1], e[1], r.depth + 1, nullptr) : 0;
+  const unsigned int digits = count > 1 ? compile(s[1], e[1], r.depth + 1, nullptr) : slot_0;
   check_argument_type(digits, 2, 1, 0, r);
   const unsigned int n = size_of(v);
   std::uint64_t size = n ? 25 * (std::uint64_t)n - 1 : 24;
@@ -182,8 +182,8 @@ unsigned int Kovo<T>::kovo_math_parser::function_same(range &r, char *args) {
   const unsigned int count = fixed_arguments(r, args, 4, s, e);
   const unsigned int a = required_argument(r, 0, count, s, e);
   const unsigned int b = required_argument(r, 1, count, s, e);
-  const unsigned int n = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : 11;
-  const unsigned int cs = count > 3 ? compile(s[3], e[3], r.depth + 1, nullptr) : 1;
+  const unsigned int n = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : slot_minus_1;
+  const unsigned int cs = count > 3 ? compile(s[3], e[3], r.depth + 1, nullptr) : slot_1;
   check_argument_type(n, 3, 1, 0, r);
   const unsigned int res = new_scalar_slot();
   const kovo_uint64 w[] = { word(&mp_vector_eq<T>), res, a, size_of(a), b, size_of(b), n, cs };
@@ -197,7 +197,7 @@ template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_isin(range &r, char *args) {
   construct_label = "Function 'isin()'";
   construct_start = r.ss;
-  if (blank_text(args, r.se - 1)) return 0;
+  if (blank_text(args, r.se - 1)) return slot_0;
   const unsigned int res = new_scalar_slot();
   std::vector<kovo_uint64> w = { word(&mp_isin<T>), res, 0 };
   append_value_slots(r, args, w);

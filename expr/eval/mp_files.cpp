@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "expr/mp_text.h"
+#include "expr/eval/mp_text.h"
 
 namespace kovo_library {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "expr/mp_image.h"
-#include "expr/mp_text.h"
+#include "expr/eval/mp_text.h"
 
 namespace kovo_library {
 

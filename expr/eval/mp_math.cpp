@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "expr/mp_pure_ops.h"
+#include "expr/eval/mp_pure_ops.h"
 
 namespace kovo_library {
 
@@ -68,37 +68,8 @@ namespace {
   }
 } // namespace
 
-KOVO_MP_PURE_DEF1(mp_abs)
-KOVO_MP_PURE_DEF1(mp_acos)
-KOVO_MP_PURE_DEF1(mp_acosh)
-KOVO_MP_PURE_DEF1(mp_asin)
-KOVO_MP_PURE_DEF1(mp_asinh)
-KOVO_MP_PURE_DEF1(mp_atan)
-KOVO_MP_PURE_DEF1(mp_atanh)
-KOVO_MP_PURE_DEF1(mp_cbrt)
-KOVO_MP_PURE_DEF1(mp_cos)
-KOVO_MP_PURE_DEF1(mp_cosh)
-KOVO_MP_PURE_DEF1(mp_exp)
-KOVO_MP_PURE_DEF1(mp_log)
-KOVO_MP_PURE_DEF1(mp_log2)
-KOVO_MP_PURE_DEF1(mp_log10)
-KOVO_MP_PURE_DEF1(mp_sin)
-KOVO_MP_PURE_DEF1(mp_sinh)
-KOVO_MP_PURE_DEF1(mp_tan)
-KOVO_MP_PURE_DEF1(mp_tanh)
-KOVO_MP_PURE_DEF1(mp_ceil)
-KOVO_MP_PURE_DEF1(mp_floor)
-KOVO_MP_PURE_DEF1(mp_int)
-KOVO_MP_PURE_DEF2(mp_atan2)
-
-KOVO_MP_PURE_DEF1(mp_sign)
-
-KOVO_MP_PURE_DEF1(mp_sinc)
-
-KOVO_MP_PURE_DEF1(mp_isnan)
-KOVO_MP_PURE_DEF1(mp_isinf)
-KOVO_MP_PURE_DEF1(mp_isint)
-KOVO_MP_PURE_DEF1(mp_isbool)
+// The pure primitives, defined from their rows in mp_pure_ops.h.
+KOVO_MP_PURE_DEFINITIONS
 
 // [mp_isin, res, L, x, values...]: 1 when one value equals x or is
 // unordered with it.
@@ -172,15 +143,6 @@ MP_DEF(mp_gcd) {
   }
   return (double)x;
 }
-
-// round(), cut(), gauss() and lerp(): see mp_pure_ops.h.
-KOVO_MP_PURE_DEF3(mp_round)
-
-KOVO_MP_PURE_DEF3(mp_cut)
-
-KOVO_MP_PURE_DEF3(mp_gauss)
-
-KOVO_MP_PURE_DEF3(mp_lerp)
 
 // [mp_vector_lerp, res, N, A, B, t].
 MP_DEF(mp_vector_lerp) {

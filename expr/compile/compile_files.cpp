@@ -12,7 +12,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_path_test(range &r, char *args)
   construct_label = is_dir ? "Function 'isdir()'" : "Function 'isfile()'";
   construct_start = r.ss;
   const unsigned int path = compile(args, r.se - 1, r.depth + 1, nullptr);
-  if (!is_vector(path)) return 0;
+  if (!is_vector(path)) return slot_0;
   const unsigned int res = new_scalar_slot();
   const kovo_uint64 w[] = { word(is_dir ? &mp_isdir<T> : &mp_isfile<T>), res, path, size_of(path) };
   append(w, 4);

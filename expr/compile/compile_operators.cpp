@@ -81,19 +81,19 @@ unsigned int Kovo<T>::kovo_math_parser::compile_logical(range &r, char *s, bool 
   construct_start = r.ss;
   const unsigned int a = compile(r.ss, s, r.depth + 1, nullptr);
   check_argument_type(a, 1, 1, 0, r);
-  if (is_or && a >= 1 && a <= 16) return 1;
-  if (!is_or && a == 0) return 0;
+  if (is_or && a >= slot_1 && a <= slot_half) return slot_1;
+  if (!is_or && a == slot_0) return slot_0;
   const unsigned int p1 = opcode_count();
   const unsigned int b = compile(s + 2, r.se, r.depth + 1, nullptr);
   check_argument_type(b, 2, 1, 0, r);
   if (is_constant(a) && is_constant(b)) {
     const double va = mem.data[a], vb = mem.data[b];
     const bool ta = va != 0 && !std::isnan(va);
-    if (is_or) return ta ? 1 : vb != 0 ? 1 : 0;
-    return !ta ? 0 : vb != 0 ? 1 : 0;
+    if (is_or) return ta ? slot_1 : vb != 0 ? slot_1 : slot_0;
+    return !ta ? slot_0 : vb != 0 ? slot_1 : slot_0;
   }
-  if (is_or && a == 0) return b;
-  if (!is_or && a >= 1 && a <= 16) return b;
+  if (is_or && a == slot_0) return b;
+  if (!is_or && a >= slot_1 && a <= slot_half) return b;
   const unsigned int res = new_scalar_slot();
   const kovo_uint64 w[] = { word(is_or ? &mp_logical_or<T> : &mp_logical_and<T>), res, a, b,
                             opcode_count() - p1 };
@@ -108,19 +108,19 @@ unsigned int Kovo<T>::kovo_math_parser::compile_equality(range &r, char *s, bool
   construct_start = r.ss;
   const unsigned int a = compile(r.ss, s, r.depth + 1, nullptr);
   const unsigned int b = compile(s + 2, r.se, r.depth + 1, nullptr);
-  if (a == b) return is_eq ? 1 : 0;
+  if (a == b) return is_eq ? slot_1 : slot_0;
   const unsigned int na = size_of(a), nb = size_of(b);
   if (!na && !nb) {
     if (is_constant(a) && is_constant(b)) {
       const bool eq = mem.data[a] == mem.data[b];
-      return (is_eq ? eq : !eq) ? 1 : 0;
+      return (is_eq ? eq : !eq) ? slot_1 : slot_0;
     }
     return emit_scalar2(is_eq ? &mp_eq<T> : &mp_neq<T>, a, b);
   }
-  if (na && nb && na != nb) return is_eq ? 0 : 1;
+  if (na && nb && na != nb) return is_eq ? slot_0 : slot_1;
   const unsigned int res = new_scalar_slot();
   const kovo_uint64 w[] = { word(is_eq ? &mp_vector_eq<T> : &mp_vector_neq<T>), res, a, na, b, nb,
-                            11, 1 };
+                            slot_minus_1, slot_1 };
   append(w, 8);
   return res;
 }
@@ -200,19 +200,19 @@ unsigned int Kovo<T>::kovo_math_parser::compile_common_binary(range &r, char *s,
   // integer, so they run the operator (one opcode) like any other operand.
   switch (op) {
     case '+':
-      if (b == 0) return a;
-      if (a == 0) return b;
+      if (b == slot_0) return a;
+      if (a == slot_0) return b;
       break;
     case '-':
-      if (b == 0) return a;
-      if (a == 0 && nb) return emit_map1_v(&mp_minus<T>, b);
+      if (b == slot_0) return a;
+      if (a == slot_0 && nb) return emit_map1_v(&mp_minus<T>, b);
       break;
     case '*':
-      if (b == 1) return a;
-      if (a == 1) return b;
+      if (b == slot_1) return a;
+      if (a == slot_1) return b;
       break;
     case '/': case '^':
-      if (b == 1) return a;
+      if (b == slot_1) return a;
       break;
     default: break;
   }
@@ -225,39 +225,39 @@ unsigned int Kovo<T>::kovo_math_parser::compile_common_binary(range &r, char *s,
   unsigned int slot = no_slot;
   switch (op) {
     case '&':
-      if (a == 0 || b == 0) return 0;
+      if (a == slot_0 || b == slot_0) return slot_0;
       break;
     case 'l': case 'g':
-      if (a == b) return 1;
+      if (a == b) return slot_1;
       break;
     case '<': case '>':
-      if (a == b) return 0;
+      if (a == b) return slot_0;
       break;
     case 'L': case 'R':
-      if (a == 0) return 0;
+      if (a == slot_0) return slot_0;
       break;
     case '+':
       if (try_fusion(slot, a, b, '+')) return slot;
-      if (b == 1) return emit_scalar1(&mp_increment<T>, a);
-      if (a == 1) return emit_scalar1(&mp_increment<T>, b);
+      if (b == slot_1) return emit_scalar1(&mp_increment<T>, a);
+      if (a == slot_1) return emit_scalar1(&mp_increment<T>, b);
       break;
     case '-':
-      if (a == 0) return emit_scalar1(&mp_minus<T>, b);
+      if (a == slot_0) return emit_scalar1(&mp_minus<T>, b);
       if (try_fusion(slot, a, b, '-')) return slot;
-      if (b == 1) return emit_scalar1(&mp_decrement<T>, a);
+      if (b == slot_1) return emit_scalar1(&mp_decrement<T>, a);
       break;
     case '*':
       if (try_fusion(slot, a, b, '*')) return slot;
-      if (a == 0 || b == 0) return 0;
+      if (a == slot_0 || b == slot_0) return slot_0;
       break;
     case '/':
-      if (a == 0) return 0;
+      if (a == slot_0) return slot_0;
       break;
     case '^':
-      if (b == 0) return 1;
-      if (b == 2) return emit_scalar1(&mp_sqr<T>, a);
-      if (b == 3) return emit_scalar1(&mp_pow3<T>, a);
-      if (b == 4) return emit_scalar1(&mp_pow4<T>, a);
+      if (b == slot_0) return slot_1;
+      if (b == slot_2) return emit_scalar1(&mp_sqr<T>, a);
+      if (b == slot_3) return emit_scalar1(&mp_pow3<T>, a);
+      if (b == slot_4) return emit_scalar1(&mp_pow4<T>, a);
       if (is_constant(b) && mem.data[b] == 0.5) return emit_scalar1(&mp_sqrt<T>, a);
       if (is_constant(b) && mem.data[b] == 0.25) return emit_scalar1(&mp_pow0_25<T>, a);
       break;
@@ -276,8 +276,8 @@ unsigned int Kovo<T>::kovo_math_parser::compile_complex_op(range &r, char *s, co
   const unsigned int b = compile(s + 2, r.se, r.depth + 1, nullptr);
   check_argument_type(a, 1, 3, 2, r);
   check_argument_type(b, 2, 3, 2, r);
-  if (b == 1) return a;
-  if (op == '*' && a == 1) return b;
+  if (b == slot_1) return a;
+  if (op == '*' && a == slot_1) return b;
   const bool va = is_vector(a), vb = is_vector(b);
   if (op == '^') {
     const unsigned int res = new_vector_slot(2, false);
@@ -297,7 +297,7 @@ unsigned int Kovo<T>::kovo_math_parser::compile_complex_op(range &r, char *s, co
     if (va) return emit_map2_vs(&mp_mul<T>, a, b);
     if (vb) return emit_map2_sv(&mp_mul<T>, a, b);
     if (is_constant(a) && is_constant(b)) return constant_slot(mem.data[a] * mem.data[b]);
-    if (a == 0 || b == 0) return 0;
+    if (a == slot_0 || b == slot_0) return slot_0;
     return emit_scalar2(&mp_mul<T>, a, b);
   }
   // '/'
@@ -315,7 +315,7 @@ unsigned int Kovo<T>::kovo_math_parser::compile_complex_op(range &r, char *s, co
     return res;
   }
   if (is_constant(a) && is_constant(b)) return constant_slot(mem.data[a] / mem.data[b]);
-  if (a == 0) return 0;
+  if (a == slot_0) return slot_0;
   return emit_scalar2(&mp_div<T>, a, b);
 }
 
@@ -409,7 +409,7 @@ bool Kovo<T>::kovo_math_parser::compile_unary(range &r, unsigned int &slot) {
     construct_label = "Operator '!'";
     const unsigned int a = compile(r.ss + 2, r.se, r.depth + 1, nullptr);
     if (is_vector(a)) slot = emit_map1_v(&mp_bool<T>, a);
-    else if (is_constant(a)) slot = mem.data[a] != 0 ? 1 : 0;
+    else if (is_constant(a)) slot = mem.data[a] != 0 ? slot_1 : slot_0;
     else slot = emit_scalar1(&mp_bool<T>, a);
     return true;
   }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "expr/functions.h"
 #include "expr/math_parser.h"
 #include "expr/mp_primitives.h"
 
@@ -69,50 +70,51 @@ unsigned int Kovo<T>::kovo_math_parser::required_argument(range &r, unsigned int
 }
 
 namespace {
-  template<typename T> struct unary_function {
+  template<typename T> struct scalar_function {
     const char *name, *label;
     double (*f)(typename Kovo<T>::kovo_math_parser &);
   };
 
-  // The one-argument functions: name, label, primitive.
+  // The scalar functions' rows (expr/functions.h): name, label, primitive.
   template<typename T>
-  const unary_function<T> *find_unary(const char *name, std::size_t len) {
-#define KOVO_UNARY(n) { #n, "Function '" #n "()'", &mp_##n<T> },
-    static const unary_function<T> table[] = {
-      KOVO_UNARY(abs) KOVO_UNARY(sqr) KOVO_UNARY(sqrt) KOVO_UNARY(cbrt) KOVO_UNARY(exp)
-      KOVO_UNARY(log) KOVO_UNARY(log2) KOVO_UNARY(log10) KOVO_UNARY(sin) KOVO_UNARY(cos)
-      KOVO_UNARY(tan) KOVO_UNARY(asin) KOVO_UNARY(acos) KOVO_UNARY(atan) KOVO_UNARY(sinh)
-      KOVO_UNARY(cosh) KOVO_UNARY(tanh) KOVO_UNARY(asinh) KOVO_UNARY(acosh) KOVO_UNARY(atanh)
-      KOVO_UNARY(sinc) KOVO_UNARY(sign) KOVO_UNARY(int) KOVO_UNARY(floor) KOVO_UNARY(ceil)
-      KOVO_UNARY(bool) KOVO_UNARY(fact) KOVO_UNARY(fibo) KOVO_UNARY(f2ui) KOVO_UNARY(ui2f)
-      KOVO_UNARY(isnan) KOVO_UNARY(isinf) KOVO_UNARY(isint) KOVO_UNARY(isbool)
+  const scalar_function<T> *find_scalar_function(const char *name, std::size_t len) {
+#define KOVO_SCALAR_FUNCTION(n, min_args, max_args, rule, primitive) \
+    { #n, "Function '" #n "()'", &primitive<T> },
+    static const scalar_function<T> table[] = {
+      KOVO_EXPR_SCALAR_FUNCTIONS(KOVO_SCALAR_FUNCTION)
       { nullptr, nullptr, nullptr } };
-#undef KOVO_UNARY
-    for (const unary_function<T> *u = table; u->name; ++u)
+#undef KOVO_SCALAR_FUNCTION
+    for (const scalar_function<T> *u = table; u->name; ++u)
       if (std::strlen(u->name) == len && !std::strncmp(u->name, name, len)) return u;
     return nullptr;
+  }
+
+  // The row of the function called in [ss, args - 1) ('args' follows the '(').
+  template<typename T>
+  const scalar_function<T> &called_function(const char *ss, const char *args) {
+    return *find_scalar_function<T>(ss, (std::size_t)(args - 1 - ss));
   }
 } // namespace
 
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_unary(range &r, char *args) {
-  const unary_function<T> *const u = find_unary<T>(r.ss, (std::size_t)(args - 1 - r.ss));
-  construct_label = u->label;
+  const scalar_function<T> &u = called_function<T>(r.ss, args);
+  construct_label = u.label;
   construct_start = r.ss;
   const unsigned int a = compile(args, r.se - 1, r.depth + 1, nullptr);
-  if (is_vector(a)) return emit_map1_v(u->f, a);
-  if (is_constant(a)) return constant_slot(fold_call(u->f, &a, 1));
-  return emit_scalar1(u->f, a);
+  if (is_vector(a)) return emit_map1_v(u.f, a);
+  if (is_constant(a)) return constant_slot(fold_call(u.f, &a, 1));
+  return emit_scalar1(u.f, a);
 }
 
 // atan2(y,x), xor(a,b): the second argument is a scalar or a vector of the
 // first one's size.
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_binary_map(range &r, char *args) {
-  const bool is_atan2 = *r.ss == 'a';
-  construct_label = is_atan2 ? "Function 'atan2()'" : "Function 'xor()'";
+  const scalar_function<T> &fn = called_function<T>(r.ss, args);
+  construct_label = fn.label;
   construct_start = r.ss;
-  mp_func f = is_atan2 ? &mp_atan2<T> : &mp_xor<T>;
+  mp_func f = fn.f;
   char *starts[2], *ends[2];
   const unsigned int count = fixed_arguments(r, args, 2, starts, ends);
   const unsigned int a = required_argument(r, 0, count, starts, ends);
@@ -127,7 +129,8 @@ unsigned int Kovo<T>::kovo_math_parser::function_binary_map(range &r, char *args
 
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_gcd(range &r, char *args) {
-  construct_label = "Function 'gcd()'";
+  const scalar_function<T> &fn = called_function<T>(r.ss, args);
+  construct_label = fn.label;
   construct_start = r.ss;
   char *starts[2], *ends[2];
   const unsigned int count = fixed_arguments(r, args, 2, starts, ends);
@@ -136,21 +139,21 @@ unsigned int Kovo<T>::kovo_math_parser::function_gcd(range &r, char *args) {
   check_argument_type(a, 1, 1, 0, r);
   check_argument_type(b, 2, 1, 0, r);
   const unsigned int ab[] = { a, b };
-  if (is_constant(a) && is_constant(b)) return constant_slot(fold_call(&mp_gcd<T>, ab, 2));
-  return emit_scalar2(&mp_gcd<T>, a, b);
+  if (is_constant(a) && is_constant(b)) return constant_slot(fold_call(fn.f, ab, 2));
+  return emit_scalar2(fn.f, a, b);
 }
 
 // rol(a[,n=1]), ror(a[,n=1]).
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_rotate(range &r, char *args) {
-  const bool is_left = r.ss[2] == 'l';
-  construct_label = is_left ? "Function 'rol()'" : "Function 'ror()'";
+  const scalar_function<T> &fn = called_function<T>(r.ss, args);
+  construct_label = fn.label;
   construct_start = r.ss;
-  mp_func f = is_left ? &mp_rol<T> : &mp_ror<T>;
+  mp_func f = fn.f;
   char *starts[2], *ends[2];
   const unsigned int count = fixed_arguments(r, args, 2, starts, ends);
   const unsigned int a = required_argument(r, 0, count, starts, ends);
-  const unsigned int n = count > 1 ? required_argument(r, 1, count, starts, ends) : 1;
+  const unsigned int n = count > 1 ? required_argument(r, 1, count, starts, ends) : slot_1;
   check_argument_type(n, 2, 1, 0, r);
   if (is_vector(a)) return emit_map2_vs(f, a, n);
   const unsigned int an[] = { a, n };
@@ -161,14 +164,12 @@ unsigned int Kovo<T>::kovo_math_parser::function_rotate(range &r, char *args) {
 // round(x[,step=1[,direction=0]]), cut(x,lo,hi), gauss(x[,sigma=1[,normalize=1]]).
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_ternary_map(range &r, char *args) {
-  mp_func f;
-  unsigned int def1 = 1, def2 = 1;
-  bool is_cut = false;
-  switch (*r.ss) {
-    case 'r': construct_label = "Function 'round()'"; f = &mp_round<T>; def2 = 0; break;
-    case 'c': construct_label = "Function 'cut()'"; f = &mp_cut<T>; is_cut = true; break;
-    default: construct_label = "Function 'gauss()'"; f = &mp_gauss<T>; break;
-  }
+  const scalar_function<T> &fn = called_function<T>(r.ss, args);
+  construct_label = fn.label;
+  mp_func f = fn.f;
+  // The defaults of the optional arguments; cut() has none.
+  const bool is_cut = *r.ss == 'c';
+  const unsigned int def1 = slot_1, def2 = *r.ss == 'r' ? slot_0 : slot_1;
   construct_start = r.ss;
   char *starts[3], *ends[3];
   const unsigned int count = fixed_arguments(r, args, 3, starts, ends);
@@ -187,19 +188,20 @@ unsigned int Kovo<T>::kovo_math_parser::function_ternary_map(range &r, char *arg
 // lerp(a,b[,t=0.5]).
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_lerp(range &r, char *args) {
-  construct_label = "Function 'lerp()'";
+  const scalar_function<T> &fn = called_function<T>(r.ss, args);
+  construct_label = fn.label;
   construct_start = r.ss;
   char *starts[3], *ends[3];
   const unsigned int count = fixed_arguments(r, args, 3, starts, ends);
   const unsigned int a = required_argument(r, 0, count, starts, ends);
   const unsigned int b = required_argument(r, 1, count, starts, ends);
-  const unsigned int t = count > 2 ? required_argument(r, 2, count, starts, ends) : 16;
+  const unsigned int t = count > 2 ? required_argument(r, 2, count, starts, ends) : slot_half;
   check_argument_type(t, 3, 1, 0, r);
   if (is_constant(t)) {
-    if (t == 1) return b;
-    if (t == 0) return a;
+    if (t == slot_1) return b;
+    if (t == slot_0) return a;
     const unsigned int abt[] = { a, b, t };
-    if (is_constant(a) && is_constant(b)) return constant_slot(fold_call(&mp_lerp<T>, abt, 3));
+    if (is_constant(a) && is_constant(b)) return constant_slot(fold_call(fn.f, abt, 3));
   }
   if (is_vector(a)) {
     const unsigned int N = size_of(a);
@@ -210,30 +212,30 @@ unsigned int Kovo<T>::kovo_math_parser::function_lerp(range &r, char *args) {
     return res;
   }
   check_argument_type(b, 2, 1, 0, r);
-  return emit_scalar3(&mp_lerp<T>, a, b, t);
+  return emit_scalar3(fn.f, a, b, t);
 }
 
 // isnan(x), isinf(x), isint(x), isbool(x): an empty call is 0; isint and
 // isbool are 0 when their argument does not compile.
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_test(range &r, char *args) {
-  const unary_function<T> *const u = find_unary<T>(r.ss, (std::size_t)(args - 1 - r.ss));
-  construct_label = u->label;
+  const scalar_function<T> &u = called_function<T>(r.ss, args);
+  construct_label = u.label;
   construct_start = r.ss;
-  if (args == r.se - 1) return 0;
-  const bool is_guarded = !std::strcmp(u->name, "isint") || !std::strcmp(u->name, "isbool");
+  if (args == r.se - 1) return slot_0;
+  const bool is_guarded = !std::strcmp(u.name, "isint") || !std::strcmp(u.name, "isbool");
   unsigned int a;
   if (is_guarded) {
     try { a = compile(args, r.se - 1, r.depth + 1, nullptr); }
     catch (const KovoException &) {
-      construct_label = u->label;
+      construct_label = u.label;
       construct_start = r.ss;
-      return 0;
+      return slot_0;
     }
   } else a = compile(args, r.se - 1, r.depth + 1, nullptr);
-  if (is_vector(a)) return emit_map1_v(u->f, a);
-  if (is_constant(a)) return fold_call(u->f, &a, 1) != 0 ? 1 : 0;
-  return emit_scalar1(u->f, a);
+  if (is_vector(a)) return emit_map1_v(u.f, a);
+  if (is_constant(a)) return fold_call(u.f, &a, 1) != 0 ? slot_1 : slot_0;
+  return emit_scalar1(u.f, a);
 }
 
 // isnum(text): 1 when the text between the parentheses is one number.
@@ -243,31 +245,32 @@ unsigned int Kovo<T>::kovo_math_parser::function_isnum(range &r, char *args) {
   construct_start = r.ss;
   double v = 0;
   char c1 = 0, c2 = 0;
-  return std::sscanf(args, "%lf%c%c", &v, &c1, &c2) == 2 && c1 == ')' ? 1 : 0;
+  return std::sscanf(args, "%lf%c%c", &v, &c1, &c2) == 2 && c1 == ')' ? slot_1 : slot_0;
 }
 
 // inrange(x,m,M[,include_m=1[,include_M=include_m]]).
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_inrange(range &r, char *args) {
-  construct_label = "Function 'inrange()'";
+  const scalar_function<T> &fn = called_function<T>(r.ss, args);
+  construct_label = fn.label;
   construct_start = r.ss;
   char *starts[5], *ends[5];
   const unsigned int count = fixed_arguments(r, args, 5, starts, ends);
   const unsigned int x = required_argument(r, 0, count, starts, ends);
   const unsigned int m = required_argument(r, 1, count, starts, ends);
   const unsigned int M = required_argument(r, 2, count, starts, ends);
-  unsigned int incl_m = 1, incl_M = 1;
+  unsigned int incl_m = slot_1, incl_M = slot_1;
   if (count > 3) {
     incl_m = required_argument(r, 3, count, starts, ends);
     incl_M = count > 4 ? required_argument(r, 4, count, starts, ends) : incl_m;
     check_argument_type(incl_m, 4, 1, 0, r);
     check_argument_type(incl_M, 5, 1, 0, r);
   }
-  kovo_uint64 w[] = { word(&mp_inrange<T>), slot_nan, 0, x, size_of(x), m, size_of(m), M,
+  kovo_uint64 w[] = { word(fn.f), slot_nan, 0, x, size_of(x), m, size_of(m), M,
                       size_of(M), incl_m, incl_M };
   if (is_constant(x) && is_constant(m) && is_constant(M) && is_constant(incl_m) &&
       is_constant(incl_M))
-    return fold_opcode(w, 11) != 0 ? 1 : 0;
+    return fold_opcode(w, 11) != 0 ? slot_1 : slot_0;
   unsigned int N = 0;
   if (is_vector(x)) {
     N = size_of(x);
@@ -287,33 +290,35 @@ unsigned int Kovo<T>::kovo_math_parser::function_inrange(range &r, char *args) {
 // u(), u(b), u(a,b): a uniform draw in [a, b], never folded.
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_u(range &r, char *args) {
-  construct_label = "Function 'u()'";
+  const scalar_function<T> &fn = called_function<T>(r.ss, args);
+  construct_label = fn.label;
   construct_start = r.ss;
-  if (args == r.se - 1) return emit_scalar2(&mp_u<T>, 0, 1);
+  if (args == r.se - 1) return emit_scalar2(fn.f, slot_0, slot_1);
   char *starts[2], *ends[2];
   const unsigned int count = fixed_arguments(r, args, 2, starts, ends);
-  unsigned int a = 0, b;
+  unsigned int a = slot_0, b;
   if (count == 1) b = required_argument(r, 0, count, starts, ends);
   else {
     a = required_argument(r, 0, count, starts, ends);
     b = required_argument(r, 1, count, starts, ends);
   }
   check_argument_type(b, 2, 3, size_of(a), r);
-  if (is_vector(a)) return is_vector(b) ? emit_map2_vv(&mp_u<T>, a, b) : emit_map2_vs(&mp_u<T>, a, b);
-  if (is_vector(b)) return emit_map2_sv(&mp_u<T>, a, b);
-  return emit_scalar2(&mp_u<T>, a, b);
+  if (is_vector(a)) return is_vector(b) ? emit_map2_vv(fn.f, a, b) : emit_map2_vs(fn.f, a, b);
+  if (is_vector(b)) return emit_map2_sv(fn.f, a, b);
+  return emit_scalar2(fn.f, a, b);
 }
 
 // srand() from the clock, srand(seed).
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::function_srand(range &r, char *args) {
-  construct_label = "Function 'srand()'";
+  const scalar_function<T> &fn = called_function<T>(r.ss, args);
+  construct_label = fn.label;
   construct_start = r.ss;
   if (args == r.se - 1) return emit_scalar0(&mp_srand0<T>);
   const unsigned int seed = compile(args, r.se - 1, r.depth + 1, nullptr);
   if (seed == no_slot) return emit_scalar0(&mp_srand0<T>);
   check_argument_type(seed, 1, 1, 0, r);
-  return emit_scalar1(&mp_srand<T>, seed);
+  return emit_scalar1(fn.f, seed);
 }
 
 // The reserved variables u and g, while the user has not taken them over.
@@ -321,7 +326,7 @@ template<typename T>
 bool Kovo<T>::kovo_math_parser::compile_random_name(range &r, unsigned int &slot) {
   if (r.se - r.ss != 1 || (*r.ss != 'u' && *r.ss != 'g')) return false;
   if (reserved_name_map.data[(unsigned char)*r.ss] != no_slot) return false;
-  slot = *r.ss == 'u' ? emit_scalar2(&mp_u<T>, 0, 1) : emit_scalar0(&mp_g<T>);
+  slot = *r.ss == 'u' ? emit_scalar2(&mp_u<T>, slot_0, slot_1) : emit_scalar0(&mp_g<T>);
   return true;
 }
 

@@ -427,7 +427,7 @@ bool Kovo<T>::kovo_math_parser::compile_increment(range &r, unsigned int &slot) 
   if (!is_prefix) result = is_vector(t) ? emit_copy(t) : emit_scalar1(&mp_copy_slot<T>, t);
   mp_func self_op = c == '+' ? &mp_self_add<T> : &mp_self_sub<T>;
   mp_func step = c == '+' ? &mp_self_increment<T> : &mp_self_decrement<T>;
-  if (is_vector(t)) emit_vector_self_op_scalar(t, self_op, 1);
+  if (is_vector(t)) emit_vector_self_op_scalar(t, self_op, slot_1);
   else {
     const kovo_uint64 w[] = { word(step), t };
     append(w, 2);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "expr/mp_pure_ops.h"
-#include "expr/mp_runs.h"
+#include "expr/eval/mp_pure_ops.h"
+#include "expr/eval/mp_runs.h"
 
 namespace kovo_library {
 
@@ -97,9 +97,9 @@ struct kovo_mp_runs<T>::builder {
   std::unordered_map<kovo_uint64, std::pair<kernel, unsigned int>> pure;
 
   explicit builder(parser &p) : mp(p) {
-#define KOVO_RUN_ROW1(name) pure[parser::word(&name<T>)] = { &kernel1<step, kovo::mp_ops::op_##name>, 1 };
-#define KOVO_RUN_ROW2(name) pure[parser::word(&name<T>)] = { &kernel2<step, kovo::mp_ops::op_##name>, 2 };
-#define KOVO_RUN_ROW3(name) pure[parser::word(&name<T>)] = { &kernel3<step, kovo::mp_ops::op_##name>, 3 };
+#define KOVO_RUN_ROW1(name, ...) pure[parser::word(&name<T>)] = { &kernel1<step, kovo::mp_ops::op_##name>, 1 };
+#define KOVO_RUN_ROW2(name, ...) pure[parser::word(&name<T>)] = { &kernel2<step, kovo::mp_ops::op_##name>, 2 };
+#define KOVO_RUN_ROW3(name, ...) pure[parser::word(&name<T>)] = { &kernel3<step, kovo::mp_ops::op_##name>, 3 };
     KOVO_MP_PURE1(KOVO_RUN_ROW1)
     KOVO_MP_PURE2(KOVO_RUN_ROW2)
     KOVO_MP_PURE3(KOVO_RUN_ROW3)

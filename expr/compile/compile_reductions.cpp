@@ -131,7 +131,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_arg(range &r, char *args) {
     const double pos = v < 0 ? v + n + 1 : kind == '0' ? v + 1 : v;
     const std::int64_t ipos = kovo::mp_to_int64(pos);
     if (ipos >= 0 && ipos <= (std::int64_t)n) return slots[(std::size_t)ipos];
-    if (!p) return 0;
+    if (!p) return slot_0;
     // A vector of zeros, also when it is the expression's result (whose
     // values the constructor resets before the first run).
     const unsigned int zeros = new_vector_slot(p);
@@ -153,7 +153,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_narg(range &r, char *args) {
   construct_label = "Function 'narg()'";
   construct_start = r.ss;
   char *const end = r.se - 1;
-  if (args == end) return 0;
+  if (args == end) return slot_0;
   unsigned int count = 1;
   for (char *p = args; p < end; ++p) if (*p == ',' && level_at(p) == r.level + 1) ++count;
   return constant_slot(count);

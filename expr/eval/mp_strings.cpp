@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "expr/mp_text.h"
+#include "expr/eval/mp_text.h"
 
 namespace kovo_library {
 

@@ -185,8 +185,8 @@ unsigned int Kovo<T>::kovo_math_parser::function_shift(range &r, char *args) {
   char *starts[3], *ends[3];
   const unsigned int count = fixed_arguments(r, args, 3, starts, ends);
   const unsigned int v = required_argument(r, 0, count, starts, ends);
-  const unsigned int length = count > 1 ? required_argument(r, 1, count, starts, ends) : 1;
-  const unsigned int boundary = count > 2 ? required_argument(r, 2, count, starts, ends) : 0;
+  const unsigned int length = count > 1 ? required_argument(r, 1, count, starts, ends) : slot_1;
+  const unsigned int boundary = count > 2 ? required_argument(r, 2, count, starts, ends) : slot_0;
   check_argument_type(v, 1, 2, 0, r);
   check_argument_type(length, 2, 1, 0, r);
   check_argument_type(boundary, 3, 1, 0, r);
@@ -203,9 +203,9 @@ unsigned int Kovo<T>::kovo_math_parser::function_sort(range &r, char *args) {
   char *starts[4], *ends[4];
   const unsigned int count = fixed_arguments(r, args, 4, starts, ends);
   const unsigned int v = required_argument(r, 0, count, starts, ends);
-  const unsigned int increasing = count > 1 ? required_argument(r, 1, count, starts, ends) : 1;
+  const unsigned int increasing = count > 1 ? required_argument(r, 1, count, starts, ends) : slot_1;
   const unsigned int nb = count > 2 ? required_argument(r, 2, count, starts, ends) : no_slot;
-  const unsigned int siz = count > 3 ? required_argument(r, 3, count, starts, ends) : 1;
+  const unsigned int siz = count > 3 ? required_argument(r, 3, count, starts, ends) : slot_1;
   check_argument_type(v, 1, 2, 0, r);
   check_argument_type(increasing, 2, 1, 0, r);
   if (nb != no_slot) check_argument_type(nb, 3, 1, 0, r);
@@ -237,7 +237,7 @@ unsigned int Kovo<T>::kovo_math_parser::function_find(range &r, char *args) {
   }
   unsigned int value = required_argument(r, 1, count, starts, ends);
   const unsigned int start = count > 2 ? required_argument(r, 2, count, starts, ends) : slot_nan;
-  const unsigned int step = count > 3 ? required_argument(r, 3, count, starts, ends) : 1;
+  const unsigned int step = count > 3 ? required_argument(r, 3, count, starts, ends) : slot_1;
   if (count > 2) check_argument_type(start, 3, 1, 0, r);
   if (count > 3) check_argument_type(step, 4, 1, 0, r);
   const unsigned int m = size_of(value);

@@ -161,7 +161,7 @@ bool Kovo<T>::kovo_math_parser::compile_image_property(range &r, unsigned int &s
 
   switch (what) {
   case value_read:
-    slot = emit_scalar7(&mp_list_i_xyzc<T>, p, slot_x, slot_y, slot_z, ch >= 0 ? (unsigned int)ch : slot_c, 0,
+    slot = emit_scalar7(&mp_list_i_xyzc<T>, p, slot_x, slot_y, slot_z, ch >= 0 ? (unsigned int)ch : slot_c, slot_0,
                         default_boundary());
     reserve_slot(slot);
     return true;

@@ -100,10 +100,11 @@ void check_span(const copy_side<T> &side, std::int64_t n, std::int64_t inc) {
 // ---- find() ----------------------------------------------------------------
 
 // The step of a search (0 counts as -1) and its start: the omitted start
-// (slot 29) is 0 forward and L - 1 backward; -1 for a start outside [0, L).
+// (the NaN constant's slot) is 0 forward and L - 1 backward; -1 for a start
+// outside [0, L).
 inline std::int64_t search_start(kovo_uint64 start_slot, double start, std::int64_t forward, std::int64_t L) {
   std::int64_t s;
-  if (start_slot == 29) s = forward ? 0 : L - 1;
+  if (start_slot == Kovo<double>::kovo_math_parser::slot_nan) s = forward ? 0 : L - 1;
   else if (!std::isfinite(start)) return -1;
   else s = saturated_int64(start);
   return s >= 0 && s < L ? s : -1;

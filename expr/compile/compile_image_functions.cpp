@@ -171,8 +171,8 @@ unsigned int Kovo<T>::kovo_math_parser::function_resize(range &r, char *args) {
     const unsigned int count = fixed_arguments(r, args, 4, s, e);
     const unsigned int A = required_argument(r, 0, count, s, e);
     const std::uint64_t size = constant_count(required_argument(r, 1, count, s, e), 2, 3, r);
-    const unsigned int interpolation = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : 1;
-    const unsigned int boundary = count > 3 ? compile(s[3], e[3], r.depth + 1, nullptr) : 0;
+    const unsigned int interpolation = count > 2 ? compile(s[2], e[2], r.depth + 1, nullptr) : slot_1;
+    const unsigned int boundary = count > 3 ? compile(s[3], e[3], r.depth + 1, nullptr) : slot_0;
     check_argument_type(interpolation, 3, 1, 0, r);
     check_argument_type(boundary, 4, 1, 0, r);
     const unsigned int res = new_vector_checked(size, r, false);

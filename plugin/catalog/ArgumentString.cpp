@@ -1,5 +1,5 @@
 // Quoting and rebuilding a filter's argument string.
-#include "plugin/ArgumentString.h"
+#include "plugin/catalog/ArgumentString.h"
 
 QString quotedArgument(const QString &value) {
   QString result;

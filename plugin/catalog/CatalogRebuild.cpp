@@ -1,5 +1,5 @@
 // Command-text fallbacks, fave relinking and the import of older faves.
-#include "plugin/CatalogRebuild.h"
+#include "plugin/catalog/CatalogRebuild.h"
 
 #include <map>
 
@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QRegExp>
 
-#include "plugin/EngineBridge.h"
-#include "plugin/MarkupStripper.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/support/MarkupStripper.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "plugin/FaveStore.h"
-#include "plugin/FilterCatalog.h"
+#include "plugin/catalog/FaveStore.h"
+#include "plugin/catalog/FilterCatalog.h"
 
 class CatalogRebuild {
 public:

@@ -1,6 +1,6 @@
 // The process-wide command text, guarded so that a worker thread can copy
 // it while the GUI thread replaces it.
-#include "plugin/CommandLibrary.h"
+#include "plugin/catalog/CommandLibrary.h"
 
 #include <mutex>
 

@@ -1,9 +1,9 @@
 // Fave names and identifiers.
-#include "plugin/FaveRecord.h"
+#include "plugin/catalog/FaveRecord.h"
 
 #include <QCryptographicHash>
 
-#include "plugin/MarkupStripper.h"
+#include "plugin/support/MarkupStripper.h"
 
 void FaveRecord::setName(const QString &text) {
   name = text;

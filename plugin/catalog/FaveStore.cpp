@@ -1,5 +1,5 @@
 // Fave names, the faves file and the line file of an earlier version.
-#include "plugin/FaveStore.h"
+#include "plugin/catalog/FaveStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +10,9 @@
 #include <QSaveFile>
 #include <limits>
 
-#include "plugin/EngineBridge.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
 
 namespace {
 

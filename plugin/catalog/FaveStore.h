@@ -8,7 +8,7 @@
 #include <QMap>
 #include <QString>
 
-#include "plugin/FaveRecord.h"
+#include "plugin/catalog/FaveRecord.h"
 
 class FaveStore : public QMap<QString, FaveRecord> {
 public:

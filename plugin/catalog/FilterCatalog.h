@@ -6,7 +6,7 @@
 #include <QMap>
 #include <QString>
 
-#include "plugin/FilterRecord.h"
+#include "plugin/catalog/FilterRecord.h"
 
 using FilterCatalog = QMap<QString, FilterRecord>;
 

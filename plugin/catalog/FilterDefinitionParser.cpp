@@ -1,18 +1,18 @@
 // The "#@gui" line grammar: folders, filters, their parameter lines and the
 // hide lines. Names are compared and hashed in UTF-8 whatever the locale,
 // so hashes (the keys of faves and remembered parameters) never change.
-#include "plugin/FilterDefinitionParser.h"
+#include "plugin/catalog/FilterDefinitionParser.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QRegExp>
 #include <QStringList>
 
-#include "plugin/CommandLibrary.h"
-#include "plugin/FilterTextTranslator.h"
-#include "plugin/LanguageTable.h"
-#include "plugin/MarkupStripper.h"
-#include "plugin/PluginLog.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/catalog/FilterTextTranslator.h"
+#include "plugin/settings/LanguageTable.h"
+#include "plugin/support/MarkupStripper.h"
+#include "plugin/support/PluginLog.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "plugin/FilterCatalog.h"
-#include "plugin/FilterFolderIndex.h"
+#include "plugin/catalog/FilterCatalog.h"
+#include "plugin/catalog/FilterFolderIndex.h"
 
 class QIODevice;
 

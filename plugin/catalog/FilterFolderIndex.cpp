@@ -1,7 +1,7 @@
 // A tree of plain folder names over the filters of one catalogue build.
 // Removed folders are cut from the tree, so each folder is emptied at most
 // once however many hide lines name it.
-#include "plugin/FilterFolderIndex.h"
+#include "plugin/catalog/FilterFolderIndex.h"
 
 FilterFolderIndex::FilterFolderIndex() : folders(1) {}
 

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "plugin/FilterCatalog.h"
+#include "plugin/catalog/FilterCatalog.h"
 
 class FilterFolderIndex {
 public:

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 struct FilterRecord {
   // The name as written (markup and escapes kept), without a leading "!".

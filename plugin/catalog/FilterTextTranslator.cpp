@@ -1,5 +1,5 @@
 // Translation of texts that come from the command library.
-#include "plugin/FilterTextTranslator.h"
+#include "plugin/catalog/FilterTextTranslator.h"
 
 QString FilterTextTranslator::translate(const QString &text) {
   const QByteArray source = text.toUtf8();

@@ -1,5 +1,5 @@
 // The process-wide set of hidden filters.
-#include "plugin/HiddenFilterSet.h"
+#include "plugin/catalog/HiddenFilterSet.h"
 
 QSet<QString> &HiddenFilterSet::set() {
   static QSet<QString> hidden;

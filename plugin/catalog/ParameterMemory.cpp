@@ -1,5 +1,5 @@
 // The per-filter parameter memory and its file.
-#include "plugin/ParameterMemory.h"
+#include "plugin/catalog/ParameterMemory.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -8,9 +8,9 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include "plugin/InOutPanel.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 class ParameterMemory {
 public:

@@ -1,5 +1,5 @@
 // Update sources, their downloads and the assembled command library.
-#include "plugin/Updater.h"
+#include "plugin/catalog/Updater.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,9 +13,9 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include "plugin/EngineBridge.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -1,6 +1,6 @@
 // Channel conversion of result images: grey values of colour pixels are
 // (R + (G + B)) x 0.33333334 in single precision; added alpha is 255.
-#include "plugin/ChannelCalibrator.h"
+#include "plugin/host/ChannelCalibrator.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The host interface implemented with libgimp (procedure calls), GEGL
 // (pixel buffers) and babl (pixel formats).
-#include "plugin/GimpHost.h"
+#include "plugin/host/GimpHost.h"
 
 #include <algorithm>
 #include <vector>

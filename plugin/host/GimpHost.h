@@ -2,7 +2,7 @@
 #ifndef VAMO_PLUGIN_GIMPHOST_H
 #define VAMO_PLUGIN_GIMPHOST_H
 
-#include "plugin/HostInterface.h"
+#include "plugin/host/HostInterface.h"
 
 class GimpHost : public HostInterface {
 public:

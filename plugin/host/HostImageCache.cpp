@@ -1,9 +1,9 @@
 // The host image cache (GUI thread only).
-#include "plugin/HostImageCache.h"
+#include "plugin/host/HostImageCache.h"
 
 #include <cmath>
 
-#include "plugin/LayerInput.h"
+#include "plugin/host/LayerInput.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -1,5 +1,5 @@
 // The process-wide choice of host implementation.
-#include "plugin/HostInterface.h"
+#include "plugin/host/HostInterface.h"
 
 #include <algorithm>
 

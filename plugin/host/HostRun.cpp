@@ -1,5 +1,5 @@
 // Registration of "plug-in-vamo-qt" and dispatch of the three run modes.
-#include "plugin/HostRun.h"
+#include "plugin/host/HostRun.h"
 
 #include <string>
 #include <vector>
@@ -10,18 +10,18 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/GimpHost.h"
-#include "plugin/HeadlessProcessor.h"
-#include "plugin/HeadlessServices.h"
-#include "plugin/HostState.h"
-#include "plugin/LanguageTable.h"
-#include "plugin/MainWindow.h"
-#include "plugin/Platform.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
-#include "plugin/RepeatRun.h"
-#include "plugin/VamoQt.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/host/GimpHost.h"
+#include "plugin/runs/HeadlessProcessor.h"
+#include "plugin/runs/HeadlessServices.h"
+#include "plugin/host/HostState.h"
+#include "plugin/settings/LanguageTable.h"
+#include "plugin/window/MainWindow.h"
+#include "plugin/support/Platform.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/runs/RepeatRun.h"
+#include "plugin/support/VamoQt.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Process-wide state of the host adapter and the blend-mode names.
-#include "plugin/HostState.h"
+#include "plugin/host/HostState.h"
 
 #include <mutex>
 

@@ -1,13 +1,13 @@
 // Layer input: layer choice, extent and the fetch of layer pixels.
-#include "plugin/LayerInput.h"
+#include "plugin/host/LayerInput.h"
 
 #include <cmath>
 #include <vector>
 
 #include <QString>
 
-#include "plugin/HostInterface.h"
-#include "plugin/HostState.h"
+#include "plugin/host/HostInterface.h"
+#include "plugin/host/HostState.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "library/kovo.h"
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 // Every layer of the image that is not a group, from the top of the stack
 // down, groups replaced by their children.

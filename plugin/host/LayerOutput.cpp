@@ -1,5 +1,5 @@
 // Layer output: result images back into the host.
-#include "plugin/LayerOutput.h"
+#include "plugin/host/LayerOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include <QRegularExpression>
 #include <QString>
 
-#include "plugin/ChannelCalibrator.h"
-#include "plugin/HostInterface.h"
-#include "plugin/HostState.h"
-#include "plugin/LayerInput.h"
+#include "plugin/host/ChannelCalibrator.h"
+#include "plugin/host/HostInterface.h"
+#include "plugin/host/HostState.h"
+#include "plugin/host/LayerInput.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

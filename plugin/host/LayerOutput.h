@@ -5,7 +5,7 @@
 #define VAMO_PLUGIN_LAYEROUTPUT_H
 
 #include "library/kovo.h"
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 // Result i belongs to input layer i of the most recent fetch. An empty
 // result writes nothing for its layer and leaves the layer as it is; the

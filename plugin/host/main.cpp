@@ -1,7 +1,7 @@
 // The plug-in executable: hands GIMP the query and run callbacks.
 #include <libgimp/gimp.h>
 
-#include "plugin/HostRun.h"
+#include "plugin/host/HostRun.h"
 
 namespace {
 const GimpPlugInInfo pluginInfo = {nullptr, nullptr, hostQuery, hostRun};

@@ -1,6 +1,6 @@
 // Parameter definitions: the type table, the factory, the splitter and the
 // common visibility handling.
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 
 #include <cstring>
 
@@ -10,21 +10,21 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-#include "plugin/BoolParameter.h"
-#include "plugin/ButtonParameter.h"
-#include "plugin/ChoiceParameter.h"
-#include "plugin/ColorParameter.h"
-#include "plugin/ConstParameter.h"
-#include "plugin/FileParameter.h"
-#include "plugin/FolderParameter.h"
-#include "plugin/FloatParameter.h"
-#include "plugin/IntParameter.h"
-#include "plugin/LinkParameter.h"
-#include "plugin/NoteParameter.h"
-#include "plugin/PluginLog.h"
-#include "plugin/PointParameter.h"
-#include "plugin/SeparatorParameter.h"
-#include "plugin/TextParameter.h"
+#include "plugin/parameters/BoolParameter.h"
+#include "plugin/parameters/ButtonParameter.h"
+#include "plugin/parameters/ChoiceParameter.h"
+#include "plugin/parameters/ColorParameter.h"
+#include "plugin/parameters/ConstParameter.h"
+#include "plugin/parameters/FileParameter.h"
+#include "plugin/parameters/FolderParameter.h"
+#include "plugin/parameters/FloatParameter.h"
+#include "plugin/parameters/IntParameter.h"
+#include "plugin/parameters/LinkParameter.h"
+#include "plugin/parameters/NoteParameter.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/parameters/PointParameter.h"
+#include "plugin/parameters/SeparatorParameter.h"
+#include "plugin/parameters/TextParameter.h"
 
 namespace {
 

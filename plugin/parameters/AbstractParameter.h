@@ -16,7 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "plugin/Keypoint.h"
+#include "plugin/preview/Keypoint.h"
 
 class QAbstractSpinBox;
 class QGridLayout;

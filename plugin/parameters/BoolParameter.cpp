@@ -1,11 +1,11 @@
 // The bool parameter.
-#include "plugin/BoolParameter.h"
+#include "plugin/parameters/BoolParameter.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/ParameterSupport.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 BoolParameter::BoolParameter(QObject *parent) : AbstractParameter(parent, true) {}
 

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 
 class QCheckBox;
 

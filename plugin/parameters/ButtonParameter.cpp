@@ -1,10 +1,10 @@
 // The button parameter.
-#include "plugin/ButtonParameter.h"
+#include "plugin/parameters/ButtonParameter.h"
 
 #include <QGridLayout>
 #include <QPushButton>
 
-#include "plugin/ParameterSupport.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 ButtonParameter::ButtonParameter(QObject *parent) : AbstractParameter(parent, true) {}
 

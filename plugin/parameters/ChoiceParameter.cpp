@@ -1,11 +1,11 @@
 // The choice parameter.
-#include "plugin/ChoiceParameter.h"
+#include "plugin/parameters/ChoiceParameter.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 
-#include "plugin/ParameterSupport.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 ChoiceParameter::ChoiceParameter(QObject *parent) : AbstractParameter(parent, true) {}
 

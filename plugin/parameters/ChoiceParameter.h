@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 
 class QComboBox;
 class QLabel;

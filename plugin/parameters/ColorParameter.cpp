@@ -1,5 +1,5 @@
 // The colour parameter.
-#include "plugin/ColorParameter.h"
+#include "plugin/parameters/ColorParameter.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/ParameterSupport.h"
-#include "plugin/PluginLog.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/parameters/ParameterSupport.h"
+#include "plugin/support/PluginLog.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 
 class QLabel;
 class QPushButton;

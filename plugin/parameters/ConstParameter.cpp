@@ -1,7 +1,7 @@
 // The value parameter.
-#include "plugin/ConstParameter.h"
+#include "plugin/parameters/ConstParameter.h"
 
-#include "plugin/ParameterSupport.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 ConstParameter::ConstParameter(QObject *parent) : AbstractParameter(parent, true) {}
 

@@ -3,7 +3,7 @@
 #ifndef VAMO_PLUGIN_CONSTPARAMETER_H
 #define VAMO_PLUGIN_CONSTPARAMETER_H
 
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 
 class ConstParameter : public AbstractParameter {
   Q_OBJECT

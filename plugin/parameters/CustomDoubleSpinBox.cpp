@@ -1,12 +1,12 @@
 // The float parameters' spin box.
-#include "plugin/CustomDoubleSpinBox.h"
+#include "plugin/parameters/CustomDoubleSpinBox.h"
 
 #include <algorithm>
 
 #include <QKeyEvent>
 #include <QLocale>
 
-#include "plugin/SpinBoxTyping.h"
+#include "plugin/parameters/SpinBoxTyping.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The int parameters' spin box.
-#include "plugin/CustomSpinBox.h"
+#include "plugin/parameters/CustomSpinBox.h"
 
 #include <QKeyEvent>
 
-#include "plugin/SpinBoxTyping.h"
+#include "plugin/parameters/SpinBoxTyping.h"
 
 CustomSpinBox::CustomSpinBox(QWidget *parent, int minimum, int maximum)
     : QSpinBox(parent), sizeHintCache(-1, -1), minimumSizeHintCache(-1, -1) {

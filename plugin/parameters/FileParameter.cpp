@@ -1,5 +1,5 @@
 // The file parameter.
-#include "plugin/FileParameter.h"
+#include "plugin/parameters/FileParameter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "plugin/ArgumentString.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/IconProvider.h"
-#include "plugin/ParameterSupport.h"
+#include "plugin/catalog/ArgumentString.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/support/IconProvider.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The float parameter.
-#include "plugin/FloatParameter.h"
+#include "plugin/parameters/FloatParameter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <QSlider>
 #include <QTimerEvent>
 
-#include "plugin/ParameterSupport.h"
-#include "plugin/PluginLog.h"
+#include "plugin/parameters/ParameterSupport.h"
+#include "plugin/support/PluginLog.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <QPointer>
 
-#include "plugin/AbstractParameter.h"
-#include "plugin/CustomDoubleSpinBox.h"
+#include "plugin/parameters/AbstractParameter.h"
+#include "plugin/parameters/CustomDoubleSpinBox.h"
 
 class QLabel;
 class QSlider;

@@ -1,5 +1,5 @@
 // The folder parameter.
-#include "plugin/FolderParameter.h"
+#include "plugin/parameters/FolderParameter.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "plugin/ArgumentString.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/IconProvider.h"
-#include "plugin/ParameterSupport.h"
+#include "plugin/catalog/ArgumentString.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/support/IconProvider.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 FolderParameter::FolderParameter(QObject *parent) : AbstractParameter(parent, true) {}
 

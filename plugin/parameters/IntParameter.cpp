@@ -1,13 +1,13 @@
 // The int parameter.
-#include "plugin/IntParameter.h"
+#include "plugin/parameters/IntParameter.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QTimerEvent>
 
-#include "plugin/ParameterSupport.h"
-#include "plugin/PluginLog.h"
+#include "plugin/parameters/ParameterSupport.h"
+#include "plugin/support/PluginLog.h"
 
 IntParameter::IntParameter(QObject *parent) : AbstractParameter(parent, true) {}
 

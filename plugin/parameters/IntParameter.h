@@ -7,8 +7,8 @@
 
 #include <QPointer>
 
-#include "plugin/AbstractParameter.h"
-#include "plugin/CustomSpinBox.h"
+#include "plugin/parameters/AbstractParameter.h"
+#include "plugin/parameters/CustomSpinBox.h"
 
 class QLabel;
 class QSlider;

@@ -1,11 +1,11 @@
 // The link parameter.
-#include "plugin/LinkParameter.h"
+#include "plugin/parameters/LinkParameter.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
-#include "plugin/LinkOpener.h"
-#include "plugin/ParameterSupport.h"
+#include "plugin/support/LinkOpener.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 LinkParameter::LinkParameter(QObject *parent) : AbstractParameter(parent, false) {}
 

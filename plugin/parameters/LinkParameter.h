@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 
 class QLabel;
 

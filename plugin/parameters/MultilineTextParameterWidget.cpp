@@ -1,5 +1,5 @@
 // The multi-line text editor of the text parameter.
-#include "plugin/MultilineTextParameterWidget.h"
+#include "plugin/parameters/MultilineTextParameterWidget.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,14 +1,14 @@
 // The note parameter.
-#include "plugin/NoteParameter.h"
+#include "plugin/parameters/NoteParameter.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QRegularExpression>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/LinkOpener.h"
-#include "plugin/MarkupStripper.h"
-#include "plugin/ParameterSupport.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/support/LinkOpener.h"
+#include "plugin/support/MarkupStripper.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 namespace {
 

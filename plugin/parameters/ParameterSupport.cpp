@@ -1,5 +1,5 @@
 // Steps shared by the parameter classes.
-#include "plugin/ParameterSupport.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -10,9 +10,9 @@
 #include <QSlider>
 #include <QWidget>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/FilterTextTranslator.h"
-#include "plugin/MarkupStripper.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/catalog/FilterTextTranslator.h"
+#include "plugin/support/MarkupStripper.h"
 
 namespace ParameterSupport {
 

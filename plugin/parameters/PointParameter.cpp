@@ -1,5 +1,5 @@
 // The point parameter.
-#include "plugin/PointParameter.h"
+#include "plugin/parameters/PointParameter.h"
 
 #include <cmath>
 #include <limits>
@@ -11,8 +11,8 @@
 #include <QLocale>
 #include <QToolButton>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/ParameterSupport.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 int PointParameter::defaultColorIndex = 0;
 std::uint64_t PointParameter::colorGeneratorState = 12345;

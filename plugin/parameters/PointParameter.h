@@ -19,7 +19,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 
 class QDoubleSpinBox;
 class QLabel;

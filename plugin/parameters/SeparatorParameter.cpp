@@ -1,11 +1,11 @@
 // The separator parameter.
-#include "plugin/SeparatorParameter.h"
+#include "plugin/parameters/SeparatorParameter.h"
 
 #include <QFrame>
 #include <QGridLayout>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/ParameterSupport.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 SeparatorParameter::SeparatorParameter(QObject *parent) : AbstractParameter(parent, false) {}
 

@@ -1,9 +1,9 @@
 // Typing keys of the numeric spin boxes.
-#include "plugin/SpinBoxTyping.h"
+#include "plugin/parameters/SpinBoxTyping.h"
 
 #include <QKeyEvent>
 
-#include "plugin/DialogSettings.h"
+#include "plugin/settings/DialogSettings.h"
 
 bool isTypingKey(const QKeyEvent *event, bool withDecimalPoint) {
   if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) return true;

@@ -1,5 +1,5 @@
 // The text parameter.
-#include "plugin/TextParameter.h"
+#include "plugin/parameters/TextParameter.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-#include "plugin/ArgumentString.h"
-#include "plugin/IconProvider.h"
-#include "plugin/MultilineTextParameterWidget.h"
-#include "plugin/ParameterSupport.h"
+#include "plugin/catalog/ArgumentString.h"
+#include "plugin/support/IconProvider.h"
+#include "plugin/parameters/MultilineTextParameterWidget.h"
+#include "plugin/parameters/ParameterSupport.h"
 
 TextParameter::TextParameter(QObject *parent) : AbstractParameter(parent, true) {}
 

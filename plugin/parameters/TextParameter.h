@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 
 class MultilineTextParameterWidget;
 class QAction;

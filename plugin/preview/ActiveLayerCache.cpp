@@ -1,7 +1,7 @@
 // The active layer's cached pixels (GUI thread only).
-#include "plugin/ActiveLayerCache.h"
+#include "plugin/preview/ActiveLayerCache.h"
 
-#include "plugin/LayerInput.h"
+#include "plugin/host/LayerInput.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -1,5 +1,5 @@
 // Float images to QImages, one pass over each output row.
-#include "plugin/ImageBridge.h"
+#include "plugin/preview/ImageBridge.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // Composition of the preview image from a run's results.
-#include "plugin/PreviewComposer.h"
+#include "plugin/preview/PreviewComposer.h"
 
 #include <algorithm>
 
@@ -7,10 +7,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "plugin/ChannelCalibrator.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/LayerInput.h"
+#include "plugin/host/ChannelCalibrator.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/host/LayerInput.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -5,7 +5,7 @@
 #define VAMO_PLUGIN_PREVIEWCOMPOSER_H
 
 #include "library/kovo.h"
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 class PreviewComposer {
 public:

@@ -1,5 +1,5 @@
 // The preview area: view model, mouse and wheel, keypoints and painting.
-#include "plugin/PreviewWidget.h"
+#include "plugin/preview/PreviewWidget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +13,14 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
-#include "plugin/ActiveLayerCache.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/FilterRun.h"
-#include "plugin/ImageBridge.h"
-#include "plugin/LayerInput.h"
-#include "plugin/OverrideCursor.h"
+#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/runs/FilterRun.h"
+#include "plugin/preview/ImageBridge.h"
+#include "plugin/host/LayerInput.h"
+#include "plugin/support/OverrideCursor.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -24,8 +24,8 @@
 #include <QWidget>
 
 #include "library/kovo.h"
-#include "plugin/Keypoint.h"
-#include "plugin/ZoomConstraint.h"
+#include "plugin/preview/Keypoint.h"
+#include "plugin/preview/ZoomConstraint.h"
 
 class PreviewWidget : public QWidget {
   Q_OBJECT

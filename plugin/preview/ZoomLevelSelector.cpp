@@ -1,5 +1,5 @@
 // The zoom selector under the preview.
-#include "plugin/ZoomLevelSelector.h"
+#include "plugin/preview/ZoomLevelSelector.h"
 
 #include <cmath>
 
@@ -12,9 +12,9 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
-#include "plugin/IconProvider.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/ZoomLevelValidator.h"
+#include "plugin/support/IconProvider.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/preview/ZoomLevelValidator.h"
 
 namespace {
 

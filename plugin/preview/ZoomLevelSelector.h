@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "plugin/ZoomConstraint.h"
+#include "plugin/preview/ZoomConstraint.h"
 
 class PreviewWidget;
 class QComboBox;

@@ -1,5 +1,5 @@
 // The zoom selector's validator.
-#include "plugin/ZoomLevelValidator.h"
+#include "plugin/preview/ZoomLevelValidator.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 // One filter run on the interpreter.
-#include "plugin/FilterRun.h"
+#include "plugin/runs/FilterRun.h"
 
-#include "plugin/CommandLibrary.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/PluginLog.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/support/PluginLog.h"
 
 QString buildFilterCommandLine(int messageMode, const QString &command, const QString &arguments) {
   QString line;

@@ -1,5 +1,5 @@
 // A filter run performed in the calling thread.
-#include "plugin/FilterSyncRunner.h"
+#include "plugin/runs/FilterSyncRunner.h"
 
 FilterSyncRunner::FilterSyncRunner(QObject *parent, const QString &name, const QString &command,
                                    const QString &arguments, const QString &environment, int messageMode)

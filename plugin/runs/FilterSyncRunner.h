@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "plugin/FilterRun.h"
+#include "plugin/runs/FilterRun.h"
 
 class FilterSyncRunner : public QObject {
   Q_OBJECT

@@ -1,5 +1,5 @@
 // A filter run in a worker thread.
-#include "plugin/FilterThread.h"
+#include "plugin/runs/FilterThread.h"
 
 #include <chrono>
 

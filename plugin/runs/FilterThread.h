@@ -7,7 +7,7 @@
 
 #include <QThread>
 
-#include "plugin/FilterRun.h"
+#include "plugin/runs/FilterRun.h"
 
 class FilterThread : public QThread {
   Q_OBJECT

@@ -1,19 +1,19 @@
 // Runs a filter without the filter window.
-#include "plugin/HeadlessProcessor.h"
+#include "plugin/runs/HeadlessProcessor.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 
-#include "plugin/ArgumentString.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/FilterThread.h"
-#include "plugin/HeadlessServices.h"
-#include "plugin/HostInterface.h"
-#include "plugin/LayerInput.h"
-#include "plugin/LayerOutput.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
-#include "plugin/StatusParser.h"
+#include "plugin/catalog/ArgumentString.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/runs/FilterThread.h"
+#include "plugin/runs/HeadlessServices.h"
+#include "plugin/host/HostInterface.h"
+#include "plugin/host/LayerInput.h"
+#include "plugin/host/LayerOutput.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/runs/StatusParser.h"
 
 using kovo_library::KovoList;
 

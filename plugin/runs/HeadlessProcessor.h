@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "library/kovo.h"
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 class FilterThread;
 

@@ -1,11 +1,11 @@
 // The services of the catalogue and the window that the headless runs use.
-#include "plugin/HeadlessServices.h"
+#include "plugin/runs/HeadlessServices.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 
-#include "plugin/ParameterMemory.h"
-#include "plugin/Updater.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/catalog/Updater.h"
 
 namespace HeadlessServices {
 

@@ -1,18 +1,18 @@
 // The repeat run.
-#include "plugin/RepeatRun.h"
+#include "plugin/runs/RepeatRun.h"
 
 #include <QApplication>
 #include <QIcon>
 
-#include "plugin/DarkPalette.h"
-#include "plugin/HeadlessProcessor.h"
-#include "plugin/HeadlessServices.h"
-#include "plugin/HostState.h"
-#include "plugin/LanguageTable.h"
-#include "plugin/Platform.h"
-#include "plugin/PluginLog.h"
-#include "plugin/ProgressInfoWindow.h"
-#include "plugin/VamoQt.h"
+#include "plugin/settings/DarkPalette.h"
+#include "plugin/runs/HeadlessProcessor.h"
+#include "plugin/runs/HeadlessServices.h"
+#include "plugin/host/HostState.h"
+#include "plugin/settings/LanguageTable.h"
+#include "plugin/support/Platform.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/window/ProgressInfoWindow.h"
+#include "plugin/support/VamoQt.h"
 
 namespace {
 

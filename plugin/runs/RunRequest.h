@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 struct RunRequest {
   enum Kind { SynchronousPreviewRun = 0, PreviewRun = 1, FullImageRun = 2 };

@@ -1,5 +1,5 @@
 // The two parsers of the status protocol.
-#include "plugin/StatusParser.h"
+#include "plugin/runs/StatusParser.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 // The filter window's processor: previews and full-image runs.
-#include "plugin/VamoProcessor.h"
+#include "plugin/runs/VamoProcessor.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,18 +8,18 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include "plugin/ActiveLayerCache.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/FilterSyncRunner.h"
-#include "plugin/FilterThread.h"
-#include "plugin/HostImageCache.h"
-#include "plugin/HostState.h"
-#include "plugin/LayerInput.h"
-#include "plugin/LayerOutput.h"
-#include "plugin/OverrideCursor.h"
-#include "plugin/PluginLog.h"
-#include "plugin/PreviewComposer.h"
-#include "plugin/StatusParser.h"
+#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/runs/FilterSyncRunner.h"
+#include "plugin/runs/FilterThread.h"
+#include "plugin/host/HostImageCache.h"
+#include "plugin/host/HostState.h"
+#include "plugin/host/LayerInput.h"
+#include "plugin/host/LayerOutput.h"
+#include "plugin/support/OverrideCursor.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/preview/PreviewComposer.h"
+#include "plugin/runs/StatusParser.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -15,8 +15,8 @@
 #include <QTimer>
 
 #include "library/kovo.h"
-#include "plugin/RunRequest.h"
-#include "plugin/VamoQt.h"
+#include "plugin/runs/RunRequest.h"
+#include "plugin/support/VamoQt.h"
 
 class FilterThread;
 

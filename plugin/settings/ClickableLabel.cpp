@@ -1,5 +1,5 @@
 // A label that reports a press of the left mouse button.
-#include "plugin/ClickableLabel.h"
+#include "plugin/settings/ClickableLabel.h"
 
 #include <QMouseEvent>
 

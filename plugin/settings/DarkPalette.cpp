@@ -1,5 +1,5 @@
 // The application's dark look.
-#include "plugin/DarkPalette.h"
+#include "plugin/settings/DarkPalette.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -1,12 +1,12 @@
 // The preferences.
-#include "plugin/DialogSettings.h"
+#include "plugin/settings/DialogSettings.h"
 
 
 #include <QDir>
 #include <QLocale>
 #include <QSettings>
 
-#include "plugin/IconProvider.h"
+#include "plugin/support/IconProvider.h"
 
 // The file and folder defaults are the home folder until read.
 DialogSettings::Values DialogSettings::values = [] {

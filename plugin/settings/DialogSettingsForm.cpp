@@ -1,6 +1,6 @@
 // The settings dialog: its form, construction and slots, and the switch of
 // the log's destination.
-#include "plugin/DialogSettings.h"
+#include "plugin/settings/DialogSettings.h"
 
 #include <climits>
 #include <cstdio>
@@ -24,14 +24,14 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "plugin/ClickableLabel.h"
-#include "plugin/IconProvider.h"
-#include "plugin/LanguageSelectionWidget.h"
-#include "plugin/MainWindow.h"
-#include "plugin/PluginLog.h"
-#include "plugin/Updater.h"
-#include "plugin/VamoProcessor.h"
-#include "plugin/VamoQt.h"
+#include "plugin/settings/ClickableLabel.h"
+#include "plugin/support/IconProvider.h"
+#include "plugin/settings/LanguageSelectionWidget.h"
+#include "plugin/window/MainWindow.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/catalog/Updater.h"
+#include "plugin/runs/VamoProcessor.h"
+#include "plugin/support/VamoQt.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The language combo of the settings dialog.
-#include "plugin/LanguageSelectionWidget.h"
+#include "plugin/settings/LanguageSelectionWidget.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "plugin/LanguageTable.h"
+#include "plugin/settings/LanguageTable.h"
 
 class QComboBox;
 class QLabel;

@@ -1,5 +1,5 @@
 // Language table, language choice and translators.
-#include "plugin/LanguageTable.h"
+#include "plugin/settings/LanguageTable.h"
 
 #include <QCoreApplication>
 #include <QFile>

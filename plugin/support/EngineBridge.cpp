@@ -1,6 +1,6 @@
 // The plug-in's calls into the interpreter and the library's process-wide
 // services.
-#include "plugin/EngineBridge.h"
+#include "plugin/support/EngineBridge.h"
 
 #include <cstring>
 #include <mutex>

@@ -1,10 +1,10 @@
 // Dark-theme icons.
-#include "plugin/IconProvider.h"
+#include "plugin/support/IconProvider.h"
 
 #include <QImage>
 #include <QPixmap>
 
-#include "plugin/DialogSettings.h"
+#include "plugin/settings/DialogSettings.h"
 
 namespace {
 

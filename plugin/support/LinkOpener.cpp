@@ -1,10 +1,10 @@
 // Opening parameter links.
-#include "plugin/LinkOpener.h"
+#include "plugin/support/LinkOpener.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "plugin/PluginLog.h"
+#include "plugin/support/PluginLog.h"
 
 void openParameterLink(const QString &link) {
   const QUrl url(link, QUrl::TolerantMode);

@@ -1,5 +1,5 @@
 // Markup removal through one shared text document.
-#include "plugin/MarkupStripper.h"
+#include "plugin/support/MarkupStripper.h"
 
 #include <QRegExp>
 #include <QTextDocument>

@@ -1,5 +1,5 @@
 // The application's override cursor.
-#include "plugin/OverrideCursor.h"
+#include "plugin/support/OverrideCursor.h"
 
 #include <QApplication>
 #include <QCursor>

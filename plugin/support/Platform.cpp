@@ -1,5 +1,5 @@
 // System services: the executable's path and the environment of the runs.
-#include "plugin/Platform.h"
+#include "plugin/support/Platform.h"
 
 #include <cerrno>
 #include <climits>

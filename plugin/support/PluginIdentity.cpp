@@ -1,11 +1,11 @@
 // The plug-in's identity texts and its configuration folder.
-#include "plugin/PluginIdentity.h"
+#include "plugin/support/PluginIdentity.h"
 
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "plugin/EngineBridge.h"
+#include "plugin/support/EngineBridge.h"
 
 const QString &versionText() {
   static const QString text = QString("%1.%2.%3").arg(2).arg(9).arg(8);

@@ -1,6 +1,6 @@
 // The front end's log. Writes and destination switches are serialised, so a
 // worker thread never writes to a file that the GUI thread is closing.
-#include "plugin/PluginLog.h"
+#include "plugin/support/PluginLog.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 
 #include <QStringList>
 
-#include "plugin/EngineBridge.h"
-#include "plugin/PluginIdentity.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/support/PluginIdentity.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The selected filter.
-#include "plugin/CurrentFilter.h"
+#include "plugin/tree/CurrentFilter.h"
 
 void CurrentFilter::clear() {
   name.clear();

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 struct CurrentFilter {
   QString name;

@@ -1,8 +1,8 @@
 // Entries of the filter tree.
-#include "plugin/FilterTreeAbstractItem.h"
+#include "plugin/tree/FilterTreeAbstractItem.h"
 
-#include "plugin/FilterTextTranslator.h"
-#include "plugin/MarkupStripper.h"
+#include "plugin/catalog/FilterTextTranslator.h"
+#include "plugin/support/MarkupStripper.h"
 
 FilterTreeAbstractItem::FilterTreeAbstractItem(const QString &text) {
   pinned = text.startsWith(QLatin1Char('!'));

@@ -1,7 +1,7 @@
 // Folders of the filter tree and their order.
-#include "plugin/FilterTreeFolder.h"
+#include "plugin/tree/FilterTreeFolder.h"
 
-#include "plugin/FilterTreeItem.h"
+#include "plugin/tree/FilterTreeItem.h"
 
 FilterTreeFolder::FilterTreeFolder(const QString &text) : FilterTreeAbstractItem(text) { setEditable(false); }
 

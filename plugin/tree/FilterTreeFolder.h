@@ -2,7 +2,7 @@
 #ifndef VAMO_PLUGIN_FILTERTREEFOLDER_H
 #define VAMO_PLUGIN_FILTERTREEFOLDER_H
 
-#include "plugin/FilterTreeAbstractItem.h"
+#include "plugin/tree/FilterTreeAbstractItem.h"
 
 class FilterTreeFolder : public FilterTreeAbstractItem {
 public:

@@ -1,7 +1,7 @@
 // Filters and faves of the filter tree and their order.
-#include "plugin/FilterTreeItem.h"
+#include "plugin/tree/FilterTreeItem.h"
 
-#include "plugin/FilterTreeFolder.h"
+#include "plugin/tree/FilterTreeFolder.h"
 
 FilterTreeItem::FilterTreeItem(const QString &text) : FilterTreeAbstractItem(text) { setEditable(false); }
 

@@ -2,7 +2,7 @@
 #ifndef VAMO_PLUGIN_FILTERTREEITEM_H
 #define VAMO_PLUGIN_FILTERTREEITEM_H
 
-#include "plugin/FilterTreeAbstractItem.h"
+#include "plugin/tree/FilterTreeAbstractItem.h"
 
 class FilterTreeItem : public FilterTreeAbstractItem {
 public:

@@ -1,13 +1,13 @@
 // HTML painting of the filter tree's entries.
-#include "plugin/FilterTreeItemDelegate.h"
+#include "plugin/tree/FilterTreeItemDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTextDocument>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/FilterTreeItem.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/tree/FilterTreeItem.h"
 
 FilterTreeItemDelegate::FilterTreeItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 

@@ -1,18 +1,18 @@
 // Presentation of the catalogue and the faves in the filter tree.
-#include "plugin/FiltersPresenter.h"
+#include "plugin/tree/FiltersPresenter.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 
-#include "plugin/FilterTextTranslator.h"
-#include "plugin/FilterTreeFolder.h"
-#include "plugin/FilterTreeItem.h"
-#include "plugin/FiltersView.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/MarkupStripper.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/TreeView.h"
+#include "plugin/catalog/FilterTextTranslator.h"
+#include "plugin/tree/FilterTreeFolder.h"
+#include "plugin/tree/FilterTreeItem.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/support/MarkupStripper.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/tree/TreeView.h"
 
 QString FiltersPresenter::previousSearchText;
 

@@ -8,9 +8,9 @@
 #include <QObject>
 #include <QString>
 
-#include "plugin/CurrentFilter.h"
-#include "plugin/FaveStore.h"
-#include "plugin/FilterCatalog.h"
+#include "plugin/tree/CurrentFilter.h"
+#include "plugin/catalog/FaveStore.h"
+#include "plugin/catalog/FilterCatalog.h"
 
 class FiltersView;
 

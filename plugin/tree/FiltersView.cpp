@@ -1,5 +1,5 @@
 // The filter tree widget.
-#include "plugin/FiltersView.h"
+#include "plugin/tree/FiltersView.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -9,11 +9,11 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-#include "plugin/FilterTreeFolder.h"
-#include "plugin/FilterTreeItem.h"
-#include "plugin/FilterTreeItemDelegate.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/TreeView.h"
+#include "plugin/tree/FilterTreeFolder.h"
+#include "plugin/tree/FilterTreeItem.h"
+#include "plugin/tree/FilterTreeItemDelegate.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/tree/TreeView.h"
 
 const QString FiltersView::FolderPathSeparator = QStringLiteral("\t");
 

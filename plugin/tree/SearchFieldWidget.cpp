@@ -1,5 +1,5 @@
 // The filter search box.
-#include "plugin/SearchFieldWidget.h"
+#include "plugin/tree/SearchFieldWidget.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "plugin/IconProvider.h"
+#include "plugin/support/IconProvider.h"
 
 SearchFieldWidget::SearchFieldWidget(QWidget *parent) : QWidget(parent) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("SearchFieldWidget"));

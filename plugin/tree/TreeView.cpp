@@ -1,5 +1,5 @@
 // Return and Enter in the filter tree.
-#include "plugin/TreeView.h"
+#include "plugin/tree/TreeView.h"
 
 #include <QKeyEvent>
 

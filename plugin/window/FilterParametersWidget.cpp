@@ -1,11 +1,11 @@
 // The filter parameter panel.
-#include "plugin/FilterParametersWidget.h"
+#include "plugin/window/FilterParametersWidget.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
-#include "plugin/AbstractParameter.h"
-#include "plugin/PointParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
+#include "plugin/parameters/PointParameter.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "plugin/Keypoint.h"
+#include "plugin/preview/Keypoint.h"
 
 class AbstractParameter;
 class QLabel;

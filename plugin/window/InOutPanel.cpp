@@ -1,5 +1,5 @@
 // The filter window's panel of modes.
-#include "plugin/InOutPanel.h"
+#include "plugin/window/InOutPanel.h"
 
 #include <initializer_list>
 
@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "plugin/IconProvider.h"
+#include "plugin/support/IconProvider.h"
 
 using VamoQt::InputMode;
 using VamoQt::OutputMode;

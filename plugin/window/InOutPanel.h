@@ -9,7 +9,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 class QComboBox;
 class QGridLayout;

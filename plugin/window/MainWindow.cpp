@@ -1,5 +1,5 @@
 // The filter window: its form, its construction and its wiring.
-#include "plugin/MainWindow.h"
+#include "plugin/window/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,22 +18,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "plugin/ActiveLayerCache.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/FiltersView.h"
-#include "plugin/HostImageCache.h"
-#include "plugin/HostState.h"
-#include "plugin/IconProvider.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/LayerInput.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/ProgressInfoWidget.h"
-#include "plugin/SearchFieldWidget.h"
-#include "plugin/ZoomLevelSelector.h"
+#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/host/HostImageCache.h"
+#include "plugin/host/HostState.h"
+#include "plugin/support/IconProvider.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/host/LayerInput.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/window/ProgressInfoWidget.h"
+#include "plugin/tree/SearchFieldWidget.h"
+#include "plugin/preview/ZoomLevelSelector.h"
 
 bool MainWindow::accepted = false;
 

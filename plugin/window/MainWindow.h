@@ -21,11 +21,11 @@
 #include <QString>
 #include <QWidget>
 
-#include "plugin/CurrentFilter.h"
-#include "plugin/RunRequest.h"
-#include "plugin/VamoProcessor.h"
-#include "plugin/VamoQt.h"
-#include "plugin/ZoomConstraint.h"
+#include "plugin/tree/CurrentFilter.h"
+#include "plugin/runs/RunRequest.h"
+#include "plugin/runs/VamoProcessor.h"
+#include "plugin/support/VamoQt.h"
+#include "plugin/preview/ZoomConstraint.h"
 
 class FilterParametersWidget;
 class FiltersPresenter;

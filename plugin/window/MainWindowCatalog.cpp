@@ -1,6 +1,6 @@
 // The filter window's catalogue: building it from the command text, the end
 // of the start-up update, manual updates, and the tree and search slots.
-#include "plugin/MainWindow.h"
+#include "plugin/window/MainWindow.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -11,18 +11,18 @@
 #include <QSettings>
 #include <QToolButton>
 
-#include "plugin/CatalogRebuild.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/FaveStore.h"
-#include "plugin/FilterDefinitionParser.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/FiltersView.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/ProgressInfoWidget.h"
-#include "plugin/SearchFieldWidget.h"
-#include "plugin/TreeView.h"
-#include "plugin/Updater.h"
+#include "plugin/catalog/CatalogRebuild.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/catalog/FaveStore.h"
+#include "plugin/catalog/FilterDefinitionParser.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/window/ProgressInfoWidget.h"
+#include "plugin/tree/SearchFieldWidget.h"
+#include "plugin/tree/TreeView.h"
+#include "plugin/catalog/Updater.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The filter window's events: placing the preview, the timed status
 // message, full screen, cancelling and closing, the settings button, the
 // start-up work of the first show, and the order of the teardown.
-#include "plugin/MainWindow.h"
+#include "plugin/window/MainWindow.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,17 +23,17 @@
 #include <QTimerEvent>
 #include <QToolButton>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/ProgressInfoWidget.h"
-#include "plugin/SearchFieldWidget.h"
-#include "plugin/Updater.h"
-#include "plugin/ZoomLevelSelector.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/window/ProgressInfoWidget.h"
+#include "plugin/tree/SearchFieldWidget.h"
+#include "plugin/catalog/Updater.h"
+#include "plugin/preview/ZoomLevelSelector.h"
 
 MainWindow::~MainWindow() {
   // An editor still open in the tree commits its text while the widgets go

@@ -1,30 +1,30 @@
 // The filter window showing the selected filter or fave: its parameters,
 // modes and zoom rules; Reset and Copy; adding, removing and renaming faves;
 // the zoom slots.
-#include "plugin/MainWindow.h"
+#include "plugin/window/MainWindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QToolButton>
 
-#include "plugin/AbstractParameter.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/FaveStore.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FilterTextTranslator.h"
-#include "plugin/FilterTreeFolder.h"
-#include "plugin/FilterTreeItem.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/FiltersView.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/HostImageCache.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/MarkupStripper.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/TreeView.h"
-#include "plugin/ZoomLevelSelector.h"
+#include "plugin/parameters/AbstractParameter.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/catalog/FaveStore.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/catalog/FilterTextTranslator.h"
+#include "plugin/tree/FilterTreeFolder.h"
+#include "plugin/tree/FilterTreeItem.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/host/HostImageCache.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/support/MarkupStripper.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/tree/TreeView.h"
+#include "plugin/preview/ZoomLevelSelector.h"
 
 void MainWindow::presentCurrentFilter(bool resetZoom) {
   saveCurrentParameters();

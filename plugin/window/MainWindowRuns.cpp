@@ -1,19 +1,19 @@
 // The filter window's runs: previews of the visible part, Apply and OK on
 // the whole image, their results and failures, keypoint drags, and the
 // changes that ask for a new preview.
-#include "plugin/MainWindow.h"
+#include "plugin/window/MainWindow.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QToolButton>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/HostImageCache.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/ProgressInfoWidget.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/host/HostImageCache.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/window/ProgressInfoWidget.h"
 
 bool MainWindow::isRunnableCommand(const QString &command) {
   return !command.isEmpty() && command != QLatin1String("_none_");

@@ -1,7 +1,7 @@
 // The filter window's saved state: the settings it restores when it is
 // built and stores when it goes, the hidden-filter file, and the current
 // filter's parameters kept in the parameter memory.
-#include "plugin/MainWindow.h"
+#include "plugin/window/MainWindow.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,18 +17,18 @@
 #include <QSettings>
 #include <QSplitter>
 
-#include "plugin/DarkPalette.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/FiltersView.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/TreeView.h"
+#include "plugin/settings/DarkPalette.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/tree/TreeView.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The progress row of the filter window.
-#include "plugin/ProgressInfoWidget.h"
+#include "plugin/window/ProgressInfoWidget.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -9,9 +9,9 @@
 #include <QTime>
 #include <QToolButton>
 
-#include "plugin/FilterThread.h"
-#include "plugin/IconProvider.h"
-#include "plugin/VamoProcessor.h"
+#include "plugin/runs/FilterThread.h"
+#include "plugin/support/IconProvider.h"
+#include "plugin/runs/VamoProcessor.h"
 
 ProgressInfoWidget::ProgressInfoWidget(QWidget *parent) : QWidget(parent) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("ProgressInfoWidget"));

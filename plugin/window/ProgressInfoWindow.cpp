@@ -1,5 +1,5 @@
 // The repeat run's progress window.
-#include "plugin/ProgressInfoWindow.h"
+#include "plugin/window/ProgressInfoWindow.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -14,8 +14,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "plugin/HeadlessProcessor.h"
-#include "plugin/ProgressInfoWidget.h"
+#include "plugin/runs/HeadlessProcessor.h"
+#include "plugin/window/ProgressInfoWidget.h"
 
 ProgressInfoWindow::ProgressInfoWindow(HeadlessProcessor *processor) : processor(processor) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("ProgressInfoWindow"));

@@ -16,10 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include "FakeHost.h"
-#include "plugin/ActiveLayerCache.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/HostState.h"
-#include "plugin/PreviewWidget.h"
+#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/host/HostState.h"
+#include "plugin/preview/PreviewWidget.h"
 #include "preview_scene.h"
 #include "ratio_reporter.h"
 

@@ -9,9 +9,9 @@
 #include <QSize>
 
 #include "FakeHost.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/HostState.h"
-#include "plugin/PreviewWidget.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/host/HostState.h"
+#include "plugin/preview/PreviewWidget.h"
 
 namespace vamo_bench {
 

@@ -3,8 +3,8 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
-#include "plugin/CommandLibrary.h"
-#include "plugin/FilterDefinitionParser.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/catalog/FilterDefinitionParser.h"
 
 namespace CatalogTest {
 

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "plugin/FilterCatalog.h"
+#include "plugin/catalog/FilterCatalog.h"
 
 namespace CatalogTest {
 

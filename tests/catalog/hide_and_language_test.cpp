@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "CatalogTestUtil.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/FilterDefinitionParser.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/catalog/FilterDefinitionParser.h"
 #include "tests/common/output_capture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "plugin/IconProvider.h"
+#include "plugin/support/IconProvider.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QTranslator>
 
 #include "CatalogTestUtil.h"
-#include "plugin/FilterTextTranslator.h"
-#include "plugin/LanguageTable.h"
+#include "plugin/catalog/FilterTextTranslator.h"
+#include "plugin/settings/LanguageTable.h"
 
 namespace {
 

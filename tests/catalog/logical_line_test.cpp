@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QStringList>
 
-#include "plugin/FilterDefinitionParser.h"
+#include "plugin/catalog/FilterDefinitionParser.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the HTML document, and the backslash escapes.
 #include <gtest/gtest.h>
 
-#include "plugin/MarkupStripper.h"
+#include "plugin/support/MarkupStripper.h"
 
 namespace {
 

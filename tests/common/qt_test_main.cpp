@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/HeadlessServices.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/runs/HeadlessServices.h"
 
 namespace QtTestMain {
 

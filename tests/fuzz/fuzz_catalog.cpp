@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QSettings>
 
-#include "plugin/CommandLibrary.h"
-#include "plugin/FilterDefinitionParser.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/catalog/FilterDefinitionParser.h"
 #include "fuzz_front_end.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 #include "fuzz_front_end.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {

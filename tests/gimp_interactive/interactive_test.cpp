@@ -16,7 +16,7 @@
 #include "GimpSession.h"
 #include "TestUtil.h"
 #include "VirtualScreen.h"
-#include "plugin/PluginIdentity.h"
+#include "plugin/support/PluginIdentity.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QWidget>
 
 #include "interpreter/vamo.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/FilterDefinitionParser.h"
-#include "plugin/FilterParametersWidget.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/catalog/FilterDefinitionParser.h"
+#include "plugin/window/FilterParametersWidget.h"
 #include "tests/common/output_capture.h"
 
 namespace LibraryTest {

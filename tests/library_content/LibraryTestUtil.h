@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "library/kovo.h"
-#include "plugin/FilterCatalog.h"
+#include "plugin/catalog/FilterCatalog.h"
 
 namespace LibraryTest {
 

@@ -10,7 +10,7 @@
 #include <QRegExp>
 
 #include "LibraryTestUtil.h"
-#include "plugin/VamoQt.h"
+#include "plugin/support/VamoQt.h"
 
 namespace {
 

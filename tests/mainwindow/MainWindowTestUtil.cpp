@@ -16,15 +16,15 @@
 #include <QtTest/QTest>
 
 #include "CapturedLog.h"
-#include "plugin/ActiveLayerCache.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/FilterThread.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/HostImageCache.h"
-#include "plugin/HostState.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
+#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/runs/FilterThread.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/host/HostImageCache.h"
+#include "plugin/host/HostState.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
 
 namespace WindowTest {
 

@@ -21,7 +21,7 @@
 #include "FakeHost.h"
 
 class QSplitter;
-#include "plugin/MainWindow.h"
+#include "plugin/window/MainWindow.h"
 
 namespace WindowTest {
 

@@ -16,9 +16,9 @@
 #include <QtTest/QTest>
 
 #include "MainWindowTestUtil.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/ProgressInfoWidget.h"
-#include "plugin/SearchFieldWidget.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/window/ProgressInfoWidget.h"
+#include "plugin/tree/SearchFieldWidget.h"
 
 using namespace WindowTest;
 

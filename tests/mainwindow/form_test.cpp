@@ -18,15 +18,15 @@
 #include <QtTest/QTest>
 
 #include "MainWindowTestUtil.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/FiltersView.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/ProgressInfoWidget.h"
-#include "plugin/SearchFieldWidget.h"
-#include "plugin/ZoomLevelSelector.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/window/ProgressInfoWidget.h"
+#include "plugin/tree/SearchFieldWidget.h"
+#include "plugin/preview/ZoomLevelSelector.h"
 
 using namespace WindowTest;
 

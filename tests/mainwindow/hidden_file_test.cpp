@@ -10,8 +10,8 @@
 #include <zlib.h>
 
 #include "MainWindowTestUtil.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/PluginIdentity.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/support/PluginIdentity.h"
 
 using namespace WindowTest;
 

@@ -12,8 +12,8 @@
 #include <QtTest/QTest>
 
 #include "MainWindowTestUtil.h"
-#include "plugin/ProgressInfoWidget.h"
-#include "plugin/SearchFieldWidget.h"
+#include "plugin/window/ProgressInfoWidget.h"
+#include "plugin/tree/SearchFieldWidget.h"
 
 using namespace WindowTest;
 

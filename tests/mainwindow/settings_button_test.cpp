@@ -16,8 +16,8 @@
 #include <QtTest/QTest>
 
 #include "MainWindowTestUtil.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/PreviewWidget.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/preview/PreviewWidget.h"
 
 using namespace WindowTest;
 

@@ -18,13 +18,13 @@
 #include <QtTest/QTest>
 
 #include "MainWindowTestUtil.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PreviewWidget.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/preview/PreviewWidget.h"
 
 using namespace WindowTest;
 using VamoQt::InputMode;

@@ -9,12 +9,12 @@
 #include <QtTest/QTest>
 
 #include "MainWindowTestUtil.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
-#include "plugin/ProgressInfoWidget.h"
-#include "plugin/Updater.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/window/ProgressInfoWidget.h"
+#include "plugin/catalog/Updater.h"
 
 using namespace WindowTest;
 

@@ -8,15 +8,15 @@
 #include <QSettings>
 #include <QtTest/QTest>
 
-#include "plugin/ActiveLayerCache.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/HostImageCache.h"
-#include "plugin/HostState.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/Updater.h"
+#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/host/HostImageCache.h"
+#include "plugin/host/HostState.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/catalog/Updater.h"
 
 namespace WindowTest {
 

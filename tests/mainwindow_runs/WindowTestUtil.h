@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
-#include "plugin/MainWindow.h"
+#include "plugin/window/MainWindow.h"
 
 namespace WindowTest {
 

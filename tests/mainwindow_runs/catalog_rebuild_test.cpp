@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 
 #include "common/output_capture.h"
-#include "plugin/CatalogRebuild.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/PluginIdentity.h"
+#include "plugin/catalog/CatalogRebuild.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/support/PluginIdentity.h"
 
 namespace {
 

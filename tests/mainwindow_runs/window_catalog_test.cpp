@@ -12,13 +12,13 @@
 #include <QtTest/QTest>
 #include <QCheckBox>
 
-#include "plugin/PreviewWidget.h"
+#include "plugin/preview/PreviewWidget.h"
 
 #include "WindowTestUtil.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/FaveStore.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/Updater.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/catalog/FaveStore.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/catalog/Updater.h"
 
 namespace {
 

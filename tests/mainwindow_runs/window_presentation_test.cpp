@@ -12,13 +12,13 @@
 #include <QtTest/QTest>
 
 #include "WindowTestUtil.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/FiltersView.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/TreeView.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/tree/TreeView.h"
 
 namespace {
 

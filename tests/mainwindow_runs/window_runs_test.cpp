@@ -10,12 +10,12 @@
 #include <QtTest/QTest>
 #include <QCheckBox>
 
-#include "plugin/PreviewWidget.h"
+#include "plugin/preview/PreviewWidget.h"
 
 #include "WindowTestUtil.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/PreviewWidget.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/preview/PreviewWidget.h"
 
 namespace {
 

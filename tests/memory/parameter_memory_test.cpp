@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "plugin/InOutPanel.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/PluginIdentity.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/support/PluginIdentity.h"
 #include "tests/common/output_capture.h"
 
 using testing::HasSubstr;

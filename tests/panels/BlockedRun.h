@@ -11,10 +11,10 @@
 #include <QtTest/QTest>
 
 #include "FakeHost.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/HostImageCache.h"
-#include "plugin/HostState.h"
-#include "plugin/VamoProcessor.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/host/HostImageCache.h"
+#include "plugin/host/HostState.h"
+#include "plugin/runs/VamoProcessor.h"
 
 class BlockedRun {
 public:

@@ -14,8 +14,8 @@
 #include <QToolButton>
 
 #include "WidgetLookup.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/InOutPanel.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/window/InOutPanel.h"
 
 using VamoQt::InputMode;
 using VamoQt::OutputMode;

@@ -22,9 +22,9 @@
 
 #include "BlockedRun.h"
 #include "WidgetLookup.h"
-#include "plugin/HeadlessProcessor.h"
-#include "plugin/ProgressInfoWidget.h"
-#include "plugin/ProgressInfoWindow.h"
+#include "plugin/runs/HeadlessProcessor.h"
+#include "plugin/window/ProgressInfoWidget.h"
+#include "plugin/window/ProgressInfoWindow.h"
 
 namespace {
 

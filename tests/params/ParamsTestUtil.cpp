@@ -7,8 +7,8 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/PluginLog.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/support/PluginLog.h"
 #include "tests/common/output_capture.h"
 
 namespace ParamsTest {

@@ -15,7 +15,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 
 namespace ParamsTest {
 

@@ -12,8 +12,8 @@
 #include <QSignalSpy>
 
 #include "ParamsTestUtil.h"
-#include "plugin/ColorParameter.h"
-#include "plugin/DialogSettings.h"
+#include "plugin/parameters/ColorParameter.h"
+#include "plugin/settings/DialogSettings.h"
 #include "tests/common/output_capture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QSlider>
 
 #include "ParamsTestUtil.h"
-#include "plugin/AbstractParameter.h"
+#include "plugin/parameters/AbstractParameter.h"
 #include "tests/common/output_capture.h"
 
 namespace {

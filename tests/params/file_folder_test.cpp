@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 
 #include "ParamsTestUtil.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/FileParameter.h"
-#include "plugin/FolderParameter.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/parameters/FileParameter.h"
+#include "plugin/parameters/FolderParameter.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 
 #include "ParamsTestUtil.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/FilterDefinitionParser.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FilterRun.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/catalog/FilterDefinitionParser.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/runs/FilterRun.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "ParamsTestUtil.h"
-#include "plugin/CustomDoubleSpinBox.h"
-#include "plugin/CustomSpinBox.h"
-#include "plugin/IntParameter.h"
+#include "plugin/parameters/CustomDoubleSpinBox.h"
+#include "plugin/parameters/CustomSpinBox.h"
+#include "plugin/parameters/IntParameter.h"
 #include "tests/common/output_capture.h"
 
 namespace {

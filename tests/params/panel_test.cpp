@@ -10,8 +10,8 @@
 #include <QSignalSpy>
 
 #include "ParamsTestUtil.h"
-#include "plugin/ArgumentString.h"
-#include "plugin/FilterParametersWidget.h"
+#include "plugin/catalog/ArgumentString.h"
+#include "plugin/window/FilterParametersWidget.h"
 #include "tests/common/output_capture.h"
 
 namespace {

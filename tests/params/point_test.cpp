@@ -13,9 +13,9 @@
 #include <QToolButton>
 
 #include "ParamsTestUtil.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/PointParameter.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/parameters/PointParameter.h"
 
 namespace {
 

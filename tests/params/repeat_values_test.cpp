@@ -7,8 +7,8 @@
 #include <QSettings>
 
 #include "ParamsTestUtil.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/HeadlessProcessor.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/runs/HeadlessProcessor.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "ParamsTestUtil.h"
-#include "plugin/CustomDoubleSpinBox.h"
-#include "plugin/CustomSpinBox.h"
+#include "plugin/parameters/CustomDoubleSpinBox.h"
+#include "plugin/parameters/CustomSpinBox.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "ParamsTestUtil.h"
-#include "plugin/MultilineTextParameterWidget.h"
-#include "plugin/TextParameter.h"
+#include "plugin/parameters/MultilineTextParameterWidget.h"
+#include "plugin/parameters/TextParameter.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "CapturedLog.h"
 #include "TestUtil.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/FilterSyncRunner.h"
-#include "plugin/FilterThread.h"
-#include "plugin/LayerInput.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/runs/FilterSyncRunner.h"
+#include "plugin/runs/FilterThread.h"
+#include "plugin/host/LayerInput.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -9,7 +9,7 @@
 #include <QByteArray>
 
 #include "GimpSession.h"
-#include "plugin/EngineBridge.h"
+#include "plugin/support/EngineBridge.h"
 
 using kovo_library::KovoList;
 

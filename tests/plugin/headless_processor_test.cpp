@@ -14,13 +14,13 @@
 #include <QTimer>
 
 #include "FakeHost.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/FilterThread.h"
-#include "plugin/HeadlessProcessor.h"
-#include "plugin/HostState.h"
-#include "plugin/LayerInput.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/ProgressInfoWindow.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/runs/FilterThread.h"
+#include "plugin/runs/HeadlessProcessor.h"
+#include "plugin/host/HostState.h"
+#include "plugin/host/LayerInput.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/window/ProgressInfoWindow.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -7,10 +7,10 @@
 #include <libgen.h>
 
 #include "FakeHost.h"
-#include "plugin/ActiveLayerCache.h"
-#include "plugin/HostImageCache.h"
-#include "plugin/HostState.h"
-#include "plugin/Platform.h"
+#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/HostImageCache.h"
+#include "plugin/host/HostState.h"
+#include "plugin/support/Platform.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
-#include "plugin/HostState.h"
-#include "plugin/LayerInput.h"
+#include "plugin/host/HostState.h"
+#include "plugin/host/LayerInput.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "TestUtil.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/PluginLog.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/support/PluginLog.h"
 
 namespace {
 

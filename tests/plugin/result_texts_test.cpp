@@ -2,9 +2,9 @@
 // argument strings.
 #include <gtest/gtest.h>
 
-#include "plugin/ArgumentString.h"
-#include "plugin/ChannelCalibrator.h"
-#include "plugin/StatusParser.h"
+#include "plugin/catalog/ArgumentString.h"
+#include "plugin/host/ChannelCalibrator.h"
+#include "plugin/runs/StatusParser.h"
 
 using kovo_library::Kovo;
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
-#include "plugin/HostState.h"
-#include "plugin/LayerInput.h"
-#include "plugin/LayerOutput.h"
+#include "plugin/host/HostState.h"
+#include "plugin/host/LayerInput.h"
+#include "plugin/host/LayerOutput.h"
 #include "tests/peak_memory/alloc_tracker.h"
 
 using kovo_library::KovoList;

@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "plugin/ActiveLayerCache.h"
-#include "plugin/HostState.h"
+#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/HostState.h"
 
 namespace PreviewTest {
 

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "FakeHost.h"
-#include "plugin/PreviewWidget.h"
+#include "plugin/preview/PreviewWidget.h"
 
 namespace PreviewTest {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "plugin/ImageBridge.h"
+#include "plugin/preview/ImageBridge.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 
 #include "PreviewTestUtil.h"
-#include "plugin/OverrideCursor.h"
+#include "plugin/support/OverrideCursor.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <QSignalSpy>
 
 #include "PreviewTestUtil.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/EngineBridge.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/support/EngineBridge.h"
 
 #include <QSettings>
 

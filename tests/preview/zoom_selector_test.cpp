@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "PreviewTestUtil.h"
-#include "plugin/ZoomLevelSelector.h"
+#include "plugin/preview/ZoomLevelSelector.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "plugin/CommandLibrary.h"
-#include "plugin/PreviewComposer.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/preview/PreviewComposer.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -20,14 +20,14 @@
 
 #include "FakeHost.h"
 #include "CapturedLog.h"
-#include "plugin/ActiveLayerCache.h"
-#include "plugin/CommandLibrary.h"
-#include "plugin/EngineBridge.h"
-#include "plugin/FilterThread.h"
-#include "plugin/HostImageCache.h"
-#include "plugin/HostState.h"
-#include "plugin/OverrideCursor.h"
-#include "plugin/VamoProcessor.h"
+#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/catalog/CommandLibrary.h"
+#include "plugin/support/EngineBridge.h"
+#include "plugin/runs/FilterThread.h"
+#include "plugin/host/HostImageCache.h"
+#include "plugin/host/HostState.h"
+#include "plugin/support/OverrideCursor.h"
+#include "plugin/runs/VamoProcessor.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;

@@ -9,8 +9,8 @@
 #include <QStringList>
 
 
-#include "plugin/DialogSettings.h"
-#include "plugin/IconProvider.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/support/IconProvider.h"
 #include "tests/common/qt_test_main.h"
 
 namespace {

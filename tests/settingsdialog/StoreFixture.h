@@ -7,8 +7,8 @@
 
 #include <QSettings>
 
-#include "plugin/DialogSettings.h"
-#include "plugin/PluginLog.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/support/PluginLog.h"
 
 class StoreFixture : public ::testing::Test {
 protected:

@@ -27,13 +27,13 @@
 #include "../panels/WidgetLookup.h"
 #include "OpenFiles.h"
 #include "StoreFixture.h"
-#include "plugin/ClickableLabel.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/LanguageSelectionWidget.h"
-#include "plugin/LanguageTable.h"
-#include "plugin/MainWindow.h"
-#include "plugin/PluginLog.h"
-#include "plugin/Updater.h"
+#include "plugin/settings/ClickableLabel.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/settings/LanguageSelectionWidget.h"
+#include "plugin/settings/LanguageTable.h"
+#include "plugin/window/MainWindow.h"
+#include "plugin/support/PluginLog.h"
+#include "plugin/catalog/Updater.h"
 
 namespace {
 

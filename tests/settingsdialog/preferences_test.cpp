@@ -19,8 +19,8 @@
 #include "../panels/BlockedRun.h"
 #include "OpenFiles.h"
 #include "StoreFixture.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/PluginLog.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/support/PluginLog.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "plugin/EngineBridge.h"
+#include "plugin/support/EngineBridge.h"
 
 class CapturedLog {
 public:

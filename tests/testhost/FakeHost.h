@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/HostInterface.h"
+#include "plugin/host/HostInterface.h"
 
 struct FakeLayer {
   int id = -1;

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "plugin/LanguageTable.h"
+#include "plugin/settings/LanguageTable.h"
 
 namespace {
 

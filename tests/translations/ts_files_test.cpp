@@ -17,7 +17,7 @@
 
 #include "TsChecks.h"
 #include "TsFile.h"
-#include "plugin/LanguageTable.h"
+#include "plugin/settings/LanguageTable.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "MainWindowTestUtil.h"
-#include "plugin/SearchFieldWidget.h"
+#include "plugin/tree/SearchFieldWidget.h"
 
 namespace {
 

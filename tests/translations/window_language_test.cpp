@@ -21,8 +21,8 @@
 
 #include "MainWindowTestUtil.h"
 #include "TsFile.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/LanguageTable.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/settings/LanguageTable.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-#include "plugin/PluginIdentity.h"
+#include "plugin/support/PluginIdentity.h"
 #include "tests/common/output_capture.h"
 
 namespace TreeTest {

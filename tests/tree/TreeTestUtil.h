@@ -13,8 +13,8 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include "plugin/FaveRecord.h"
-#include "plugin/FilterRecord.h"
+#include "plugin/catalog/FaveRecord.h"
+#include "plugin/catalog/FilterRecord.h"
 
 namespace TreeTest {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TreeTestUtil.h"
-#include "plugin/FaveStore.h"
+#include "plugin/catalog/FaveStore.h"
 
 using testing::HasSubstr;
 using testing::Not;

@@ -12,14 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "TreeTestUtil.h"
-#include "plugin/FilterTreeFolder.h"
-#include "plugin/FilterTreeItem.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/FiltersView.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/InOutPanel.h"
-#include "plugin/ParameterMemory.h"
-#include "plugin/TreeView.h"
+#include "plugin/tree/FilterTreeFolder.h"
+#include "plugin/tree/FilterTreeItem.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/window/InOutPanel.h"
+#include "plugin/catalog/ParameterMemory.h"
+#include "plugin/tree/TreeView.h"
 
 using TreeTest::fave;
 using TreeTest::filter;

@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "TreeTestUtil.h"
-#include "plugin/FilterTreeFolder.h"
-#include "plugin/FilterTreeItem.h"
-#include "plugin/FiltersView.h"
-#include "plugin/HiddenFilterSet.h"
-#include "plugin/TreeView.h"
+#include "plugin/tree/FilterTreeFolder.h"
+#include "plugin/tree/FilterTreeItem.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/tree/TreeView.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "plugin/IconProvider.h"
-#include "plugin/SearchFieldWidget.h"
+#include "plugin/support/IconProvider.h"
+#include "plugin/tree/SearchFieldWidget.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "TreeTestUtil.h"
-#include "plugin/DialogSettings.h"
-#include "plugin/FilterTreeFolder.h"
-#include "plugin/FilterTreeItem.h"
-#include "plugin/FiltersView.h"
-#include "plugin/TreeView.h"
+#include "plugin/settings/DialogSettings.h"
+#include "plugin/tree/FilterTreeFolder.h"
+#include "plugin/tree/FilterTreeItem.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/tree/TreeView.h"
 
 using TreeTest::rowTexts;
 

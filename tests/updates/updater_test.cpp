@@ -18,8 +18,8 @@
 
 #include "TestTlsServer.h"
 #include "library/kovo.h"
-#include "plugin/PluginIdentity.h"
-#include "plugin/Updater.h"
+#include "plugin/support/PluginIdentity.h"
+#include "plugin/catalog/Updater.h"
 
 using kovo_library::KovoList;
 using testing::ElementsAre;

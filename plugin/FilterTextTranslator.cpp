@@ -1,7 +1,0 @@
-// Translation of texts that come from the command library.
-#include "plugin/FilterTextTranslator.h"
-
-QString FilterTextTranslator::translate(const QString &text) {
-  const QByteArray source = text.toUtf8();
-  return tr(source.constData());
-}

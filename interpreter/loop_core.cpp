@@ -149,7 +149,7 @@ void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoLi
   if (interp.call_stack.size == 1) {
     if (interp.quit_requested) {
       if (interp.verbosity > 0 || interp.debug_mode) {
-        kovo::mutex_guard lock(29);
+        kovo::mutex_guard lock(kovo::kovo_lock::console);
         std::fputc('\n', kovo::output());
         std::fflush(kovo::output());
       }

@@ -173,7 +173,7 @@ struct input_run {
 
 void complete_log(input_run &run) {
   if (!run.messages) return;
-  kovo::mutex_guard lock(29);
+  kovo::mutex_guard lock(kovo::kovo_lock::console);
   std::FILE *const out = kovo::output();
   const KovoList<float> &images = run.images;
   if (!images.size)

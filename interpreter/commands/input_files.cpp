@@ -596,7 +596,7 @@ bool file_input::read_command_file() {
   }
   if (ctx.messages_on()) {
     const unsigned int total = interp.count_commands();
-    kovo::mutex_guard lock(29);
+    kovo::mutex_guard lock(kovo::kovo_lock::console);
     std::FILE *const out = kovo::output();
     if (new_count && replaced_count)
       std::fprintf(out, " (%u new, %u replaced, total: %u).", new_count, replaced_count, total);

@@ -651,7 +651,7 @@ command_result run_split3d(command_context &ctx) {
 // Writes a result text after the log line, when detail messages are on.
 void complete_check_line(command_context &ctx, const char *text) {
   if (!ctx.details_on()) return;
-  kovo::mutex_guard lock(29);
+  kovo::mutex_guard lock(kovo::kovo_lock::console);
   std::FILE *const out = kovo::output();
   std::fputs(text, out);
   std::fflush(out);

@@ -545,7 +545,7 @@ void write_gif(output_run &run, const format_options &o) {
   argv.insert(argv.end(), frames.begin(), frames.end());
   argv.push_back(run.written);
   {
-    kovo::mutex_guard lock(31);
+    kovo::mutex_guard lock(kovo::kovo_lock::external_programs);
     run_program(argv);
   }
   if (!can_open(run.written)) gif_failed(run);

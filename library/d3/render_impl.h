@@ -90,7 +90,7 @@ inline bool is_valid_size(unsigned int size) {
 }
 
 // Step 5: the light texture for this call, a shared view of one of the two
-// process-wide caches; the caller holds library mutex 10. 'given' is the
+// process-wide caches; the caller holds the light_texture lock. 'given' is the
 // extra colour entry, or null for the default texture.
 template<typename tc>
 Kovo<float> light_texture(const Kovo<tc> *given, const render_frame &f, const specular_curve &spec,

@@ -14,13 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio_reporter.h"
-#include "interpreter/commands/object3d.h"
 #include "interpreter/vamo.h"
+#include "library/d3/mesh.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;
-namespace mesh3d = vamo_lang::mesh3d;
+namespace mesh3d = kovo_library::kovo::d3;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio_reporter.h"
-#include "interpreter/commands/object3d.h"
+#include "library/d3/mesh.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
@@ -55,9 +55,9 @@ void finish(mesh &m, std::mt19937 &rng) {
 const mesh &sphere() {
   static mesh m;
   if (m.triangles.empty()) {
-    vamo_lang::mesh3d::vertex_list vertices;
-    vamo_lang::mesh3d::primitive_list triangles(3);
-    vamo_lang::mesh3d::unit_sphere(6, vertices, triangles, nullptr);
+    kovo_library::kovo::d3::vertex_list vertices;
+    kovo_library::kovo::d3::primitive_list triangles(3);
+    kovo_library::kovo::d3::unit_sphere(6, vertices, triangles, nullptr);
     for (float &v : vertices.xyz) v *= 300;
     m.vertices = vertices.joined();
     m.triangles = triangles.indices;

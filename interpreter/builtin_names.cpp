@@ -107,7 +107,7 @@ std::atomic<bool> ranges_ready(false);
 
 void vamo::build_builtin_command_ranges() {
   if (ranges_ready.load(std::memory_order_acquire)) return;
-  kovo::mutex_guard lock(22);
+  kovo::mutex_guard lock(kovo::kovo_lock::builtin_index);
   if (builtin_command_ranges.data) return;
   Kovo<int> ranges(128, 2, 1, 1, -1);
   for (unsigned int i = 0; i < builtin_command_count; ++i) {

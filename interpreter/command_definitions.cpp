@@ -195,14 +195,14 @@ vamo &vamo::define_commands(const char *text, const char *file_name, unsigned in
 
   const char *p = text;
   while (*p) {
-    // 1. One line, without its newline; a line of any length is kept whole.
+    // One line, without its newline; a line of any length is kept whole.
     const char *eol = std::strchr(p, '\n');
     const bool has_newline = eol != nullptr;
     if (!eol) eol = p + std::strlen(p);
     line.assign(p, (std::size_t)(eol - p));
     p = has_newline ? eol + 1 : eol;
 
-    // 2. Comments: a line beginning with '#', or from a '#' after a blank.
+    // Comments: a line beginning with '#', or from a '#' after a blank.
     if (!line.empty() && line[0] == '#') line.clear();
     else
       for (std::size_t i = 1; i < line.size(); ++i)
@@ -211,7 +211,7 @@ vamo &vamo::define_commands(const char *text, const char *file_name, unsigned in
           break;
         }
 
-    // 3. Trailing and leading blanks.
+    // Trailing and leading blanks.
     std::size_t end = line.size();
     while (end && is_blank(line[end - 1])) --end;
     std::size_t begin = 0;
@@ -220,7 +220,7 @@ vamo &vamo::define_commands(const char *text, const char *file_name, unsigned in
 
     bool continues = is_continued;
     if (!line.empty()) {
-      // 5. An odd number of trailing backslashes continues the line.
+      // An odd number of trailing backslashes continues the line.
       std::size_t n_backslashes = 0;
       while (n_backslashes < line.size() && line[line.size() - 1 - n_backslashes] == '\\')
         ++n_backslashes;
@@ -228,18 +228,18 @@ vamo &vamo::define_commands(const char *text, const char *file_name, unsigned in
       if (continues) line.pop_back();
 
       if (!line.empty()) {
-        // 6. Definition or body line.
+        // Definition or body line.
         bool is_definition = false;
         if (!is_continued && line.find(':') != std::string::npos && !(line[0] >= '0' && line[0] <= '9'))
           is_definition = scan_definition(line, name, body);
         if (!is_definition && !has_current) {
-          // 7. Text before the first definition is the body of `_main_`.
+          // Text before the first definition is the body of `_main_`.
           is_definition = true;
           name = "_main_";
           body = line;
         }
         if (is_definition) {
-          // 8. Add or replace the command.
+          // Add or replace the command.
           if (is_main && name == "_main_") *is_main = true;
           unsigned int h;
           if (file_name) body.insert(0, debug_marker(line_number, n_files));
@@ -268,7 +268,7 @@ vamo &vamo::define_commands(const char *text, const char *file_name, unsigned in
           current_bucket = h;
           current_pos = (unsigned int)pos;
         } else {
-          // 9. A body line of the current command.
+          // A body line of the current command.
           Kovo<char> &old_body = command_bodies[current_bucket][current_pos];
           std::string joined(old_body.data, old_body.size() - 1);
           if (!is_continued) joined += ' ';
@@ -279,7 +279,7 @@ vamo &vamo::define_commands(const char *text, const char *file_name, unsigned in
         }
       }
     }
-    // 4 and 10: empty lines keep the continuation state.
+    // Empty lines keep the continuation state.
     is_continued = continues;
     if (has_newline) ++line_number;
   }

@@ -22,7 +22,7 @@ std::mutex &unpack_mutex() {
 }
 
 void print_unpack_warning() {
-  kovo::mutex_guard lock(29);
+  kovo::mutex_guard lock(kovo::kovo_lock::console);
   std::FILE *out = kovo::output();
   std::fprintf(out, "[vamo] %s*** Warning *** Could not decompress V'AMO standard library, ignoring it.%s\n",
                "\x1b[0;31;59m", "\x1b[0;0;0m");

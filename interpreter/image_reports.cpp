@@ -23,7 +23,6 @@ namespace {
 const char *const vt_magenta = "\x1b[0;35;59m";
 const char *const vt_bold = "\x1b[1m";
 const char *const vt_reset = "\x1b[0;0;0m";
-const unsigned int console_mutex = 29;
 
 // Messages and reports are printed.
 bool is_printing(const vamo &v) { return v.verbosity > 0 || v.debug_mode; }
@@ -119,7 +118,7 @@ vamo &describe(vamo &v, KovoList<T> &images, KovoList<char> &names, const Kovo<u
     char line[256];
     std::snprintf(line, sizeof(line), "[%u] = '%s'", k, name_of(names, k));
     const std::string shown = clip_text(line);
-    kovo::mutex_guard lock(console_mutex);
+    kovo::mutex_guard lock(kovo::kovo_lock::console);
     write_report_block(out, v, images[k], shown.c_str());
     std::fflush(out);
   }
@@ -182,7 +181,7 @@ vamo &show(vamo &v, KovoList<T> &images, KovoList<char> &names, const Kovo<unsig
   if (!vamo::has_screen()) {
     v.print_message(images, "Display image%s", sel.c_str());
     if (printing) {
-      kovo::mutex_guard lock(console_mutex);
+      kovo::mutex_guard lock(kovo::kovo_lock::console);
       if (has_point) std::fprintf(out, ", from point (%u,%u,%u)", x, y, z);
       std::fprintf(out, " (console output only, no display %s).\n", "available");
       std::fflush(out);
@@ -201,7 +200,7 @@ vamo &show(vamo &v, KovoList<T> &images, KovoList<char> &names, const Kovo<unsig
   const std::string shown_names = names_text(selection, names);
   v.print_message(images, "Display image%s = '%s'", sel.c_str(), shown_names.c_str());
   if (printing) {
-    kovo::mutex_guard lock(console_mutex);
+    kovo::mutex_guard lock(kovo::kovo_lock::console);
     if (has_point) std::fprintf(out, ", from point (%u,%u,%u).\n", x, y, z);
     else std::fputs(".\n", out);
     std::fflush(out);
@@ -352,7 +351,7 @@ vamo &plot(vamo &v, KovoList<T> &images, KovoList<char> &names, const Kovo<unsig
     const Kovo<T> &img = images[k];
     if (!img.data) continue;
     if (printing && first) {
-      kovo::mutex_guard lock(console_mutex);
+      kovo::mutex_guard lock(kovo::kovo_lock::console);
       std::fputc('\n', kovo::output());
       std::fflush(kovo::output());
     }

@@ -88,7 +88,7 @@ void lend_images(command_context &ctx, const char *command, KovoList<float> &sub
   }
   unsigned int failed = ~0U;
   {
-    kovo::mutex_guard lock(27);
+    kovo::mutex_guard lock(kovo::kovo_lock::image_claims);
     for (unsigned int k = 0; k < count && failed == ~0U; ++k) {
       Kovo<float> &slot = ctx.images[selection[k]];
       if (is_in_use(slot)) {
@@ -510,7 +510,7 @@ command_result call_custom_command(command_context &ctx) {
   check_stack_depth(interp, ctx.images);
   Kovo<unsigned int> counts(vamo::variable_slots, 1, 1, 1, 0U);
   for (unsigned int s = 0; s < vamo::variable_slots; ++s) {
-    optional_lock lock(30, s >= vamo::first_shared_slot);
+    optional_lock lock(kovo::kovo_lock::shared_variables, s >= vamo::first_shared_slot);
     counts[s] = interp.variable_names[s]->size;
   }
   const unsigned int debug_file = interp.debug_file, debug_line = interp.debug_line;

@@ -256,7 +256,7 @@ command_result run_repeat(command_context &ctx) {
   if (!variable.empty()) {
     interp.assign_variable(variable.c_str(), "0", 0, ctx.local_counts.data);
     slot = vamo::variable_slot(variable.c_str());
-    kovo::mutex_guard lock(30);
+    kovo::mutex_guard lock(kovo::kovo_lock::shared_variables);
     index = interp.variable_names[slot]->size - 1;
   }
   unsigned int *const record =
@@ -329,7 +329,7 @@ command_result run_done(command_context &ctx) {
     if (!record[1]) {
       if (ctx.details_on()) interp.print_message(ctx.images, "End 'repeat...done' block.");
       if (record[3] < vamo::variable_slots) {
-        optional_lock lock(30, is_shared);
+        optional_lock lock(kovo::kovo_lock::shared_variables, is_shared);
         if (loop_variable(interp, record, std::string())) {
           interp.variable_names[record[3]]->remove(record[4]);
           interp.variable_values[record[3]]->remove(record[4]);
@@ -341,7 +341,7 @@ command_result run_done(command_context &ctx) {
     }
     ctx.position = record[0] + 1;
     if (record[3] < vamo::variable_slots) {
-      optional_lock lock(30, is_shared);
+      optional_lock lock(kovo::kovo_lock::shared_variables, is_shared);
       if (Kovo<char> *const value = loop_variable(interp, record, std::string())) {
         value->assign();
         make_text(std::to_string(record[2])).move_to(*value);

@@ -88,10 +88,11 @@ bool scope_line(const char *scope, unsigned int &line) {
   return true;
 }
 
-// Exit steps 1 to 6 of a run that ended without exception.
+// The exit of a run that ended without exception: background work joined,
+// consistency checked, scopes closed, end display, debug and end messages.
 void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoList<char> &names,
                  Kovo<unsigned int> &local_counts, unsigned int stack_size_at_entry) {
-  // 1. Background work, and its first error; after `quit` the work is asked
+  // Background work, and its first error; after `quit` the work is asked
   // to stop first.
   join_background(frame, interp.quit_requested);
   for (std::unique_ptr<run_background> &work : frame.background) {
@@ -100,7 +101,7 @@ void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoLi
       throw vamo_exception(command.data, message.data);
   }
   frame.background.clear();
-  // 2. Consistency.
+  // Consistency of the lists and of the call stack.
   if (images.size != names.size)
     interp.throw_error(true, images, nullptr, nullptr,
                        "Internal error: Images (%u) and images names (%u) have different size, "
@@ -109,7 +110,7 @@ void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoLi
   if (!interp.call_stack.size)
     interp.throw_error(true, images, nullptr, nullptr,
                        "Internal error: Empty call stack at return point.");
-  // 3. Scopes left by return or quit, or a missing closer.
+  // Scopes left by return or quit, or a missing closer.
   if (interp.quit_requested || interp.return_requested)
     unwind_scopes(interp, stack_size_at_entry);
   else {
@@ -138,18 +139,19 @@ void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoLi
                          "A '%s' command is missing, before return point.", closer);
     }
   }
-  // 4. End display.
+  // End display of the changed images at the outermost level.
   if (interp.verbosity >= 1 && interp.images_changed && !interp.quit_requested &&
       !interp.return_requested && interp.call_stack.size == 1 && images.size)
     end_display(interp, images, names, local_counts);
-  // 5.
+  // Debug trace of the scope left.
   if (interp.debug_mode)
     interp.print_debug(images, "%sExit scope '%s/'.%s\n", vt_bold, current_scope(interp), vt_reset);
-  // 6.
+  // End of the outermost run: a closing newline after `quit`, else the
+  // end message.
   if (interp.call_stack.size == 1) {
     if (interp.quit_requested) {
       if (interp.verbosity > 0 || interp.debug_mode) {
-        kovo::mutex_guard lock(29);
+        kovo::mutex_guard lock(kovo::kovo_lock::console);
         std::fputc('\n', kovo::output());
         std::fflush(kovo::output());
       }
@@ -204,14 +206,14 @@ vamo &vamo::run_items(KovoList<char> &items, unsigned int &position, KovoList<fl
                       KovoList<char> &parent_names, Kovo<unsigned int> &local_counts,
                       bool *is_noarg, const char *parent_arguments,
                       const Kovo<unsigned int> *selection) {
-  // 1. Nothing to run outside a block.
+  // Nothing to run outside a block.
   const char *const scope = current_scope(*this);
   if (scope[0] != '*' && position >= items.size) {
     if (debug_mode) print_debug(images, "Return from empty command '%s/'.", scope);
     return *this;
   }
   check_stack_depth(*this, images);
-  // 2. Registration.
+  // Registration as a running instance (for the expression hooks).
   const bool registered = push_running_instance(this, &images, &names, &parent_images,
                                                 &parent_names, &local_counts, selection);
   auto unregister = [&]() {
@@ -225,10 +227,10 @@ vamo &vamo::run_items(KovoList<char> &items, unsigned int &position, KovoList<fl
   const unsigned int debug_line_at_entry = debug_line;
   try {
     try {
-      // 3. As many names as images.
+      // As many names as images.
       if (names.size > images.size) names.remove(images.size, names.size - 1);
       while (names.size < images.size) names.insert(make_text("[unnamed]"));
-      // 4.
+      // Debug trace of the start and of the scope entered.
       if (debug_mode) {
         if (run_starting) {
           print_debug(images, "Start V'AMO interpreter (in debug mode).");
@@ -238,7 +240,7 @@ vamo &vamo::run_items(KovoList<char> &items, unsigned int &position, KovoList<fl
         print_debug(images, "%sEnter scope '%s/'.%s", vt_bold, current_scope(*this), vt_reset);
         run_starting = false;
       }
-      // 6.
+      // Start message of an empty command line.
       if (!items.size && run_starting) {
         print_message(images, "Start V'AMO interpreter.");
         run_starting = false;
@@ -248,7 +250,7 @@ vamo &vamo::run_items(KovoList<char> &items, unsigned int &position, KovoList<fl
         if (!run_item(*this, frame, items, position, images, names, parent_images, parent_names,
                       local_counts, is_noarg, parent_arguments, selection))
           break;
-      // Exit, steps 1 to 7.
+      // Normal exit.
       normal_exit(*this, frame, images, names, local_counts, stack_size_at_entry);
       verbosity = verbosity_at_entry;
     } catch (KovoAbortException &) {
@@ -281,13 +283,14 @@ vamo &vamo::run_items(KovoList<char> &items, unsigned int &position, KovoList<fl
     unregister();
     throw;
   }
-  // 8.
+  // The debug position: the pending one after `endlocal`, else the one at
+  // entry.
   if (frame.left_by_endlocal && frame.has_pending_debug) {
     debug_line = frame.pending_debug_line;
     debug_file = frame.pending_debug_file;
   } else if (!frame.left_by_endlocal)
     debug_line = debug_line_at_entry;
-  // 9, 10.
+  // Registration withdrawn.
   unregister();
   return *this;
 }

@@ -77,7 +77,7 @@ inline void drop_record(unsigned int &count) {
 // Holds a library mutex when asked to.
 class optional_lock {
 public:
-  optional_lock(unsigned int index, bool take) : index(index), held(take) {
+  optional_lock(kovo::kovo_lock index, bool take) : index(index), held(take) {
     if (held) kovo::lock_mutex(index);
   }
   ~optional_lock() {
@@ -87,7 +87,7 @@ public:
   optional_lock &operator=(const optional_lock &) = delete;
 
 private:
-  unsigned int index;
+  kovo::kovo_lock index;
   bool held;
 };
 
@@ -116,7 +116,7 @@ const float *lent_buffer(const Kovo<float> &slot);
 
 // Builds the sub-lists of the selected images: copies in '+' mode (names
 // marked as copies when asked), otherwise the images themselves, their
-// slots marked as in use (library mutex 27). Raises the "already used in
+// slots marked as in use (the image_claims lock). Raises the "already used in
 // another thread" error of `command`, giving back what was lent.
 void lend_images(command_context &ctx, const char *command, KovoList<float> &sub_images,
                  KovoList<char> &sub_names, bool mark_names);

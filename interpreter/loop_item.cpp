@@ -56,7 +56,7 @@ item_kind kind_of_name(const vamo &interp, const char *name) {
   return interp.find_command(name, bucket) >= 0 ? item_kind::custom : item_kind::none;
 }
 
-// Steps 1 and 2: the pending debug position, then the debug-information
+// The pending debug position, then the debug-information
 // items before the item. False when the items end here.
 bool read_debug_items(vamo &interp, run_frame &frame, const KovoList<char> &items,
                       unsigned int &position) {
@@ -79,7 +79,7 @@ bool read_debug_items(vamo &interp, run_frame &frame, const KovoList<char> &item
   return true;
 }
 
-// Step 3, in debug mode: the fatal inconsistencies.
+// In debug mode: the fatal inconsistencies.
 void check_consistency(vamo &interp, const KovoList<float> &images, const KovoList<char> &names) {
   if (!interp.debug_mode) return;
   if (images.size != names.size)
@@ -89,7 +89,7 @@ void check_consistency(vamo &interp, const KovoList<float> &images, const KovoLi
   if (interp.call_stack.size >= 64) interp.throw_error("Call stack overflow (infinite recursion?).");
 }
 
-// Steps 4 to 7: the item's source, its argument item, its substitution and
+// The item's source, its argument item, its substitution and
 // its prefix. False for an item "," (skipped).
 bool read_item(command_context &ctx) {
   run_frame &frame = ctx.frame;
@@ -122,7 +122,7 @@ bool read_item(command_context &ctx) {
   return true;
 }
 
-// Steps 8 and 9: whether the command text names a built-in command (as a
+// Whether the command text names a built-in command (as a
 // shortcut or a candidate name) or a custom command.
 item_kind find_command_kind(const command_context &ctx) {
   const char *const t = ctx.command_text.c_str();
@@ -131,7 +131,7 @@ item_kind find_command_kind(const command_context &ctx) {
   return length ? kind_of_name(ctx.interp, std::string(t, length).c_str()) : item_kind::none;
 }
 
-// Step 10: the selection or suffix written after the name, and the name
+// The selection or suffix written after the name, and the name
 // without them. Returns the kind of the item, none when the text has no
 // valid command form.
 item_kind parse_selection_and_suffix(command_context &ctx, item_kind kind) {
@@ -213,7 +213,7 @@ void select_images(command_context &ctx, bool is_command) {
                                                written.c_str(), true);
 }
 
-// Step 12: the argument policy of the commands that the loop treats apart.
+// The argument policy of the commands that the loop treats apart.
 void set_policy_flags(command_context &ctx) {
   const std::string &c = ctx.command_text, &written = ctx.written_name;
   const bool plus = ctx.is_plus;
@@ -226,7 +226,7 @@ void set_policy_flags(command_context &ctx) {
   else if (!plus && c == "skip") ctx.is_skip = true;
 }
 
-// Step 13: `verbose` changes the level before any message of its item.
+// `verbose` changes the level before any message of its item.
 void apply_verbose(command_context &ctx) {
   if (!ctx.is_verbose) return;
   vamo &interp = ctx.interp;
@@ -253,7 +253,7 @@ void apply_verbose(command_context &ctx) {
                        "verbose", clip_text(arg.c_str()).c_str());
 }
 
-// Steps 14 and 15: the selection display text, the item's debug line and
+// The selection display text, the item's debug line and
 // the start message.
 void show_item(command_context &ctx) {
   vamo &interp = ctx.interp;
@@ -296,13 +296,13 @@ bool run_item(vamo &interp, run_frame &frame, KovoList<char> &items, unsigned in
   const item_kind kind = parse_selection_and_suffix(ctx, find_command_kind(ctx));
   const bool is_command = kind != item_kind::none;
   select_images(ctx, is_command);
-  position = ctx.argument_index;  // 11.
+  position = ctx.argument_index;  // on to the argument item
   if (is_command) set_policy_flags(ctx);
   apply_verbose(ctx);
   show_item(ctx);
-  // 16. Abort test.
+  // Abort test.
   if (interp.abort_flag->load() || interp.thread_abort.load()) throw KovoAbortException();
-  // 17, 18.
+  // The command, custom command or expression runs.
   return dispatch_item(ctx, kind) != command_result::leave_run;
 }
 

@@ -1,9 +1,9 @@
 // The interpreter's side of the math-expression functions that call back
 // into it: run(), store(), get() and name(). An expression knows only its
 // image list: its interpreter is the newest running instance whose image
-// list is that list (vamo::running_instances, library mutex 24). run()
+// list is that list (vamo::running_instances, running_instances lock). run()
 // holds the lock only while it searches; store() and get() hold it for
-// their whole work (the lock order is 24, then 30 for shared variables).
+// their whole work (the lock order is running_instances, then shared_variables).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -41,7 +41,7 @@ struct instance {
 }
 
 // The entry of the interpreter of 'list', searched while the caller holds
-// library mutex 24.
+// the running_instances lock.
 bool find_locked(const KovoList<float> &list, kovo_uint64 *entry) {
   const KovoList<kovo_uint64> &instances = vamo::running_instances();
   for (unsigned int i = instances.size; i-- > 0;)
@@ -71,7 +71,7 @@ void check_name(const char *name, const char *function) {
 int run_hook(const char *command_line, KovoList<float> &list, std::string &status, std::string &error) {
   kovo_uint64 e[7];
   {
-    kovo::mutex_guard lock(24);
+    kovo::mutex_guard lock(kovo::kovo_lock::running_instances);
     if (!find_locked(list, e)) return 0;
   }
   const instance in(e);
@@ -102,7 +102,7 @@ int run_hook(const char *command_line, KovoList<float> &list, std::string &statu
 
 void store_hook(const double *values, unsigned int count, unsigned int w, unsigned int h, unsigned int d,
                 unsigned int s, bool is_compressed, const char *name, KovoList<float> &list) {
-  kovo::mutex_guard lock(24);
+  kovo::mutex_guard lock(kovo::kovo_lock::running_instances);
   kovo_uint64 e[7];
   if (!find_locked(list, e)) no_instance("store");
   check_name(name, "store");
@@ -120,7 +120,7 @@ void store_hook(const double *values, unsigned int count, unsigned int w, unsign
 }
 
 double get_hook(double *dest, unsigned int size, bool as_string, const char *name, KovoList<float> &list) {
-  kovo::mutex_guard lock(24);
+  kovo::mutex_guard lock(kovo::kovo_lock::running_instances);
   kovo_uint64 e[7];
   if (!find_locked(list, e)) no_instance("get");
   check_name(name, "get");
@@ -182,7 +182,7 @@ double get_hook(double *dest, unsigned int size, bool as_string, const char *nam
 bool name_hook(unsigned int index, KovoList<float> &list, double *dest, unsigned int size) {
   kovo_uint64 e[7];
   {
-    kovo::mutex_guard lock(24);
+    kovo::mutex_guard lock(kovo::kovo_lock::running_instances);
     if (!find_locked(list, e)) return false;
   }
   const instance in(e);

@@ -22,8 +22,6 @@ const unsigned int message_buffer_size = 65536;
 const unsigned int short_buffer_size = 1024;
 const unsigned int status_buffer_size = short_buffer_size + 512;
 
-const unsigned int console_mutex = 29;
-
 // Formats a message into a buffer of `size` bytes, turns control bytes back
 // into their characters (unless `keep_controls`) and marks a text that did
 // not fit with "(...)".
@@ -47,8 +45,8 @@ Kovo<char> format_text(unsigned int size, bool keep_controls, const char *format
 
 // RAII holder of the console mutex.
 struct console_lock {
-  console_lock() { kovo::lock_mutex(console_mutex); }
-  ~console_lock() { kovo::unlock_mutex(console_mutex); }
+  console_lock() { kovo::lock_mutex(kovo::kovo_lock::console); }
+  ~console_lock() { kovo::unlock_mutex(kovo::kovo_lock::console); }
   console_lock(const console_lock &) = delete;
   console_lock &operator=(const console_lock &) = delete;
 };

@@ -12,7 +12,6 @@ namespace vamo_lang {
 namespace {
 
 constexpr std::size_t thread_stack_size = 8 * 1024 * 1024;
-constexpr unsigned int join_mutex = 25;
 
 } // namespace
 
@@ -177,7 +176,7 @@ std::size_t parallel_group::start(int &error) {
       has_attributes = false;
     }
     {
-      kovo::mutex_guard lock(join_mutex);
+      kovo::mutex_guard lock(kovo::kovo_lock::thread_join);
       record.running = true;
     }
     const int res = pthread_create(&record.thread, has_attributes ? &attributes : nullptr,
@@ -185,7 +184,7 @@ std::size_t parallel_group::start(int &error) {
     if (has_attributes) pthread_attr_destroy(&attributes);
     if (res) {
       // This record and the following ones never run: nothing to join.
-      kovo::mutex_guard lock(join_mutex);
+      kovo::mutex_guard lock(kovo::kovo_lock::thread_join);
       for (std::size_t j = i; j < records.size(); ++j) records[j]->running = false;
       error = res;
       return i;
@@ -213,7 +212,7 @@ void parallel_group::join(bool abort) {
     parallel_thread &record = *pointer;
     bool was_running;
     {
-      kovo::mutex_guard lock(join_mutex);
+      kovo::mutex_guard lock(kovo::kovo_lock::thread_join);
       was_running = record.running;
       if (was_running && abort) record.request_stop();
       record.running = false;

@@ -4,7 +4,7 @@
 //
 // A thread's interpreter shares with the interpreter that started it the
 // command tables (the same lists, under their reader-writer lock), the variables
-// whose names begin with "__" (library mutex 30), the image and name lists
+// whose names begin with "__" (the shared_variables lock), the image and name lists
 // of the run, and sees the starting interpreter's abort flag through the
 // joining side; it has its own copies of everything else. Its own abort flag
 // is what its command loop and the library operations it runs poll, so that
@@ -35,7 +35,7 @@ struct parallel_thread {
   KovoList<float> *parent_images = nullptr;       // parent images of the run
   Kovo<unsigned int> local_counts;                // 2,048 per-slot counts
   const Kovo<unsigned int> *selection = nullptr;  // selection of the calling command
-  bool running = false;                           // started and not yet joined (mutex 25)
+  bool running = false;                           // started and not yet joined (thread_join lock)
   Kovo<char> error_command;                       // command of the error that ended the thread
   Kovo<char> error_message;                       // its message ("" when none)
   vamo interpreter;                               // the thread's own interpreter

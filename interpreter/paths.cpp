@@ -21,14 +21,14 @@ bool is_folder(const std::string &path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// One cached path: computed once, under library mutex 28, then read freely.
+// One cached path: computed once, under the interpreter_paths lock, then read freely.
 struct cached_path {
   Kovo<char> text;
   std::atomic<bool> ready{ false };
 
   const char *get(Kovo<char> (*compute)()) {
     if (!ready.load(std::memory_order_acquire)) {
-      kovo::mutex_guard lock(28);
+      kovo::mutex_guard lock(kovo::kovo_lock::interpreter_paths);
       if (!ready.load(std::memory_order_relaxed)) {
         compute().move_to(text);
         ready.store(true, std::memory_order_release);

@@ -88,7 +88,7 @@ Kovo<unsigned int> vamo::parse_selection(const char *text, unsigned int n,
     const char *const comma = std::strchr(p, ',');
     std::string item = comma ? std::string(p, comma) : std::string(p);
 
-    // Step.
+    // The step of a range, after its colon.
     unsigned long long step = 1;
     const std::size_t colon = item.find(':');
     if (colon != std::string::npos) {

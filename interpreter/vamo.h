@@ -83,7 +83,7 @@ public:
   bool extensionless_as_commands;          // false
   bool images_changed;
   bool debug_mode;
-  bool running;                            // a run_command_line is under way (mutex 26)
+  bool running;                            // a run_command_line is under way (interpreter_run lock)
   bool run_starting;
   bool return_requested;
   bool quit_requested;

@@ -138,7 +138,7 @@ vamo &vamo::start_run(KovoList<char> &items, KovoList<float> &images, KovoList<c
 vamo &vamo::run_command_line(const char *commands, KovoList<float> &images, KovoList<char> &names,
                              std::atomic<float> *progress, std::atomic<bool> *abort) {
   {
-    kovo::mutex_guard lock(26);
+    kovo::mutex_guard lock(kovo::kovo_lock::interpreter_run);
     if (running) {
       lock.unlock();
       // The run under way keeps its state: this error touches nothing of it.
@@ -155,11 +155,11 @@ vamo &vamo::run_command_line(const char *commands, KovoList<float> &images, Kovo
     KovoList<char> items = split_command_line(commands);
     start_run(items, images, names, progress, abort);
   } catch (...) {
-    kovo::mutex_guard lock(26);
+    kovo::mutex_guard lock(kovo::kovo_lock::interpreter_run);
     running = false;
     throw;
   }
-  kovo::mutex_guard lock(26);
+  kovo::mutex_guard lock(kovo::kovo_lock::interpreter_run);
   running = false;
   return *this;
 }
@@ -199,7 +199,7 @@ bool vamo::push_running_instance(vamo *interpreter, KovoList<float> *images, Kov
                                  KovoList<float> *parent_images, KovoList<char> *parent_names,
                                  Kovo<unsigned int> *local_counts,
                                  const Kovo<unsigned int> *selection) {
-  kovo::mutex_guard lock(24);
+  kovo::mutex_guard lock(kovo::kovo_lock::running_instances);
   KovoList<kovo_library::kovo_uint64> &list = running_instances();
   if (list.size && list.back()[0] == (std::uintptr_t)interpreter &&
       list.back()[1] == (std::uintptr_t)images)
@@ -215,7 +215,7 @@ void vamo::pop_running_instance(vamo *interpreter, KovoList<float> *images, Kovo
                                 const Kovo<unsigned int> *selection) {
   const Kovo<kovo_library::kovo_uint64> e =
       instance_entry(interpreter, images, names, parent_images, parent_names, local_counts, selection);
-  kovo::mutex_guard lock(24);
+  kovo::mutex_guard lock(kovo::kovo_lock::running_instances);
   KovoList<kovo_library::kovo_uint64> &list = running_instances();
   for (unsigned int i = list.size; i-- > 0;)
     if (!std::memcmp(list[i].data, e.data, 7 * sizeof(kovo_library::kovo_uint64))) {
@@ -225,7 +225,7 @@ void vamo::pop_running_instance(vamo *interpreter, KovoList<float> *images, Kovo
 }
 
 vamo *vamo::find_running_instance(const void *images, kovo_library::kovo_uint64 *entry) {
-  kovo::mutex_guard lock(24);
+  kovo::mutex_guard lock(kovo::kovo_lock::running_instances);
   KovoList<kovo_library::kovo_uint64> &list = running_instances();
   for (unsigned int i = list.size; i-- > 0;)
     if (list[i][1] == (std::uintptr_t)images) {

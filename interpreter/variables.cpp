@@ -13,22 +13,21 @@ namespace vamo_lang {
 
 namespace {
 
-const unsigned int shared_variables_mutex = 30;
 const unsigned char stored_list_byte = 29;
 const char stored_list_tag[] = "*store/";
 const std::size_t stored_list_tag_length = sizeof(stored_list_tag) - 1;
 
 inline bool is_shared_name(const char *name) { return name[0] == '_' && name[1] == '_'; }
 
-// Holds library mutex 30 while an operation on a shared name runs.
+// Holds the shared_variables lock while an operation on a shared name runs.
 class shared_lock {
 public:
   explicit shared_lock(bool take) : held(take) {
-    if (held) kovo::lock_mutex(shared_variables_mutex);
+    if (held) kovo::lock_mutex(kovo::kovo_lock::shared_variables);
   }
   ~shared_lock() { release(); }
   void release() {
-    if (held) kovo::unlock_mutex(shared_variables_mutex);
+    if (held) kovo::unlock_mutex(kovo::kovo_lock::shared_variables);
     held = false;
   }
   shared_lock(const shared_lock &) = delete;

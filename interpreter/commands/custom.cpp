@@ -41,7 +41,7 @@ void complete_line(const char *format, ...) {
   va_list ap;
   va_start(ap, format);
   {
-    kovo::mutex_guard lock(29);
+    kovo::mutex_guard lock(kovo::kovo_lock::console);
     std::vfprintf(kovo::output(), format, ap);
     std::fflush(kovo::output());
   }

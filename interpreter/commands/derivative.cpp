@@ -107,7 +107,7 @@ void log_fourier(command_context &ctx, bool is_inverse, const std::string &axes)
 // The piece of the log line for one pair (imaginary index ~0U: unpaired).
 void log_pair(command_context &ctx, unsigned int real, unsigned int imag, bool is_last) {
   if (!ctx.messages_on()) return;
-  kovo::mutex_guard lock(29);
+  kovo::mutex_guard lock(kovo::kovo_lock::console);
   std::FILE *const out = kovo::output();
   if (imag == ~0U) std::fprintf(out, " ([%u],0)%c", real, is_last ? '.' : ',');
   else std::fprintf(out, " ([%u],[%u])%c", real, imag, is_last ? '.' : ',');

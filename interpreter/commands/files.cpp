@@ -94,7 +94,7 @@ command_result run_camera(command_context &ctx) {
       interp.print_message(ctx.images, "Insert %g image%s from camera #%g, with %g frames skipping.", count,
                            count > 1 ? "s" : "", index, skip);
     if (count > 1) {
-      kovo::mutex_guard lock(29);
+      kovo::mutex_guard lock(kovo::kovo_lock::console);
       std::FILE *const out = kovo::output();
       std::fputc('\n', out);
       if (ctx.messages_on()) std::fprintf(out, "\r  > Image %u/%u        ", 1U, (unsigned int)count);

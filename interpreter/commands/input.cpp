@@ -169,11 +169,11 @@ struct input_run {
   }
 };
 
-// ---- Log completion and insertion (step 9) ----
+// ---- Log completion and insertion ----
 
 void complete_log(input_run &run) {
   if (!run.messages) return;
-  kovo::mutex_guard lock(29);
+  kovo::mutex_guard lock(kovo::kovo_lock::console);
   std::FILE *const out = kovo::output();
   const KovoList<float> &images = run.images;
   if (!images.size)
@@ -212,7 +212,7 @@ void insert_new_images(input_run &run) {
   run.interp.images_changed = true;
 }
 
-// ---- Step 3: stored variables ----
+// ---- Stored variables ----
 
 bool input_stored_variable(input_run &run) {
   // The cut 'x' belongs to the name: use the text before the cut.
@@ -257,7 +257,7 @@ bool input_stored_variable(input_run &run) {
   return true;
 }
 
-// ---- Step 4: value lists and strings ----
+// ---- Value lists and strings ----
 
 // Unrolls an image along an axis character (x, y, z, c).
 void unroll(Kovo<float> &img, char axis) {
@@ -361,7 +361,7 @@ void input_value_list(input_run &run) {
   run.add_copies(img, run.text);
 }
 
-// ---- Step 5: empty images; step 6: copies ----
+// ---- Copies of images of the list ----
 
 bool input_copies(input_run &run) {
   const std::string &t = run.text;
@@ -392,7 +392,7 @@ bool input_copies(input_run &run) {
   return true;
 }
 
-// ---- Step 7: sizes and values ----
+// ---- Sizes and values ----
 
 // Splits the text into one to four size fields and the values after a
 // fourth comma; false when it has not that shape.
@@ -495,7 +495,7 @@ command_result run_input(command_context &ctx) {
   run.is_explicit = ctx.argument_index != ctx.item_index;
   run.argument = ctx.fetch_argument(true);
   run.messages = ctx.messages_on();
-  // 1. Positions and the restored text.
+  // Positions and the restored text.
   if (ctx.is_implicit_selection) {
     run.positions.assign(1, 1, 1, 1);
     run.positions[0] = ctx.images.size;
@@ -508,7 +508,7 @@ command_result run_input(command_context &ctx) {
     vamo::format_selection(run.positions, ctx.names, 1, shown);
     run.position_display = shown.data ? shown.data : "";
   }
-  // 2. Copies suffix.
+  // Copies suffix.
   const std::size_t last_x = run.text.rfind('x');
   if (last_x != std::string::npos) {
     int copies = 0;

@@ -128,7 +128,7 @@ file_input::file_input(command_context &ctx, const std::string &argument, const 
 
 void file_input::options_error(const char *format) { ctx.error(format, path.c_str(), options.c_str()); }
 
-// 8.1, 8.2: prefix, path and options.
+// The format prefix, the path and the options.
 void file_input::parse() {
   const std::string &t = text;
   std::size_t p = 0;
@@ -208,7 +208,7 @@ bool file_input::may_be_command_file() const {
   return interp.extensionless_as_commands && (ext.empty() || ext.size() >= 15 || !ext.compare(0, 3, "cgi"));
 }
 
-// 8.3: a web address is downloaded into a temporary file. Command files are
+// A web address is downloaded into a temporary file. Command files are
 // code: they come over HTTPS only (redirections included).
 void file_input::download() {
   const bool is_code = may_be_command_file();
@@ -234,7 +234,7 @@ bool file_input::run() {
   if (is_url(read_path)) download();
   if (!prefix.empty()) make_prefixed_name();
 
-  // 8.4: extension, size and type.
+  // Extension, size and type.
   extension = lower(kovo::file_extension(read_path.c_str()));
   if (!is_stdio(read_path)) {
     struct stat info;
@@ -260,7 +260,8 @@ bool file_input::run() {
   return true;
 }
 
-// 8.5, 8.6.
+// The reader chosen by the extension: the formats read here, then a custom
+// command "input_" followed by the extension, then the generic reader.
 bool file_input::dispatch() {
   const std::string &e = extension;
   if (e == "off") read_off();
@@ -511,7 +512,7 @@ void file_input::read_pdf() {
   img.move_to(images);
 }
 
-// 8.6: a custom command "input_" followed by the extension.
+// A custom command "input_" followed by the extension.
 bool file_input::read_with_custom_command() {
   if (extension.empty()) return false;
   const std::string command = "input_" + extension;
@@ -557,7 +558,7 @@ void file_input::take_names_image() {
   has_names = true;
 }
 
-// 8.8: the first image takes the path, the others its copy name.
+// The first image takes the path, the others its copy name.
 void file_input::name_images() {
   names.assign();
   const Kovo<char> first = name_text(path);
@@ -565,7 +566,7 @@ void file_input::name_images() {
   for (unsigned int k = 0; k < images.size; ++k) names.insert(k ? others : first);
 }
 
-// 8.7: command files.
+// Command files.
 bool file_input::read_command_file() {
   const bool without_debug = !options.empty() && options[0] == '0';
   interp.print_message(ctx.images, "Input custom command file '%s'%s", path.c_str(),
@@ -596,7 +597,7 @@ bool file_input::read_command_file() {
   }
   if (ctx.messages_on()) {
     const unsigned int total = interp.count_commands();
-    kovo::mutex_guard lock(29);
+    kovo::mutex_guard lock(kovo::kovo_lock::console);
     std::FILE *const out = kovo::output();
     if (new_count && replaced_count)
       std::fprintf(out, " (%u new, %u replaced, total: %u).", new_count, replaced_count, total);

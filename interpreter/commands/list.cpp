@@ -37,7 +37,7 @@ void move_records(KovoList<T> &from, KovoList<T> &to, unsigned int pos) {
 void complete_images_left(command_context &ctx) {
   if (!ctx.messages_on()) return;
   const unsigned int n = ctx.images.size;
-  kovo::mutex_guard lock(29);
+  kovo::mutex_guard lock(kovo::kovo_lock::console);
   std::FILE *const out = kovo::output();
   std::fprintf(out, " (%u image%s left).", n, n == 1 ? "" : "s");
   std::fflush(out);

@@ -268,7 +268,7 @@ command_result run_exec(command_context &ctx) {
                        verbose ? "in verbose mode.\n" : ".");
   int result = -1;
   if (!text.empty()) {
-    kovo::mutex_guard lock(31);
+    kovo::mutex_guard lock(kovo::kovo_lock::external_programs);
     result = run_shell(text, verbose,
                        [&interp] { return interp.abort_flag->load() || interp.thread_abort.load(); });
   }

@@ -4,8 +4,6 @@
 // squares and marching cubes over an image or a formula), streamline3d (a
 // traced vector field) and sphere3d (a subdivided icosahedron); object3d
 // draws an object into the selected images.
-#include "interpreter/commands/object3d.h"
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -13,258 +11,17 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "expr/math_parser.h"
 #include "interpreter/commands/arith.h"
 #include "interpreter/loop_internal.h"
-#include "library/d3/d3_impl.h"
+#include "library/d3/marching.h"
+#include "library/d3/mesh.h"
+#include "library/d3/streamline_trace.h"
 
 namespace vamo_lang {
-
-// ---- Collected meshes ----
-
-namespace mesh3d {
-
-Kovo<float> vertex_list::joined() const {
-  const unsigned int n = size();
-  Kovo<float> res;
-  if (!n) return res;
-  res.assign(n, 3, 1, 1);
-  for (unsigned int v = 0; v < n; ++v)
-    for (unsigned int c = 0; c < 3; ++c) res(v, c) = xyz[3 * (std::size_t)v + c];
-  return res;
-}
-
-KovoList<unsigned int> primitive_list::to_list() const {
-  const unsigned int n = size();
-  KovoList<unsigned int> res(n);
-  for (unsigned int k = 0; k < n; ++k) res[k].assign(indices.data() + (std::size_t)k * arity, 1, arity, 1, 1);
-  return res;
-}
-
-namespace {
-
-inline void poll(const std::atomic<bool> *abort_flag) {
-  if (abort_flag && abort_flag->load(std::memory_order_relaxed)) throw kovo_library::KovoAbortException();
-}
-
-// Node coordinates of an axis, accumulated by repeated addition.
-std::vector<float> node_coordinates(const grid_axis &axis) {
-  std::vector<float> res(axis.n ? axis.n : 1);
-  float v = axis.origin;
-  for (float &r : res) {
-    r = v;
-    v += axis.step;
-  }
-  return res;
-}
-
-// Segments of each marching-squares configuration, pairs of edges (0
-// bottom, 1 right, 2 top, 3 left), ended by -1.
-const signed char square_segments[16][5] = {
-  { -1 },         { 0, 3, -1 },   { 0, 1, -1 },        { 1, 3, -1 }, { 1, 2, -1 }, { 0, 1, 2, 3, -1 },
-  { 0, 2, -1 },   { 2, 3, -1 },   { 2, 3, -1 },        { 0, 2, -1 }, { 0, 3, 1, 2, -1 },
-  { 1, 2, -1 },   { 1, 3, -1 },   { 0, 1, -1 },        { 0, 3, -1 }, { -1 },
-};
-
-} // namespace
-
-// Marching squares. sample(x, y, X, Y) gives the value at node (x, y) of
-// coordinates (X, Y); nodes are sampled row after row, the next row's first
-// node before its cells, each cell sampling the next row's node at its right.
-template<typename S>
-void march_squares(const grid_axis &ax, const grid_axis &ay, float v, S &sample, vertex_list &vertices,
-                   primitive_list &segments, const std::atomic<bool> *abort_flag) {
-  const unsigned int nx = ax.n ? ax.n : 1, rows = ay.n ? ay.n - 1 : 0;
-  const std::vector<float> X = node_coordinates({ nx, ax.origin, ax.step });
-  const float dx = ax.step, dy = ay.step;
-  std::vector<float> cur(nx), next(nx);
-  std::vector<int> icur(2 * (std::size_t)nx, -1), inext(2 * (std::size_t)nx, -1);
-  isoline3d_add_vertex add_vertex{ vertices };
-  isoline3d_add_segment add_segment{ segments };
-  unsigned int count = vertices.size();
-  float Y = ay.origin;
-  for (unsigned int x = 0; x < nx; ++x) cur[x] = sample(x, 0U, X[x], Y);
-  for (unsigned int y = 0; y < rows; ++y) {
-    poll(abort_flag);
-    const float Yn = Y + dy;
-    std::fill(inext.begin(), inext.end(), -1);
-    next[0] = sample(0U, y + 1, X[0], Yn);
-    for (unsigned int x = 0; x + 1 < nx; ++x) {
-      next[x + 1] = sample(x + 1, y + 1, X[x + 1], Yn);
-      const float q00 = cur[x], q10 = cur[x + 1], q11 = next[x + 1], q01 = next[x];
-      const unsigned int conf = (q00 < v ? 1U : 0U) | (q10 < v ? 2U : 0U) | (q11 < v ? 4U : 0U) | (q01 < v ? 8U : 0U);
-      if (!conf || conf == 15) continue;
-      const float Xc = X[x];
-      int *const slot[4] = { &icur[x], &icur[nx + x + 1], &inext[x], &icur[nx + x] };
-      const bool crossed[4] = { ((conf ^ (conf >> 1)) & 1) != 0, (((conf >> 1) ^ (conf >> 2)) & 1) != 0,
-                                (((conf >> 3) ^ (conf >> 2)) & 1) != 0, ((conf ^ (conf >> 3)) & 1) != 0 };
-      for (unsigned int e = 0; e < 4; ++e) {
-        if (!crossed[e] || *slot[e] >= 0) continue;
-        switch (e) {
-        case 0: add_vertex(Xc + dx * (v - q00) / (q10 - q00), Y); break;
-        case 1: add_vertex(Xc + dx, Y + dy * (v - q10) / (q11 - q10)); break;
-        case 2: add_vertex(Xc + dx * (v - q01) / (q11 - q01), Y + dy); break;
-        default: add_vertex(Xc, Y + dy * (v - q00) / (q01 - q00)); break;
-        }
-        *slot[e] = (int)count++;
-      }
-      for (const signed char *s = square_segments[conf]; *s >= 0; s += 2)
-        add_segment((unsigned int)*slot[s[0]], (unsigned int)*slot[s[1]]);
-    }
-    cur.swap(next);
-    icur.swap(inext);
-    Y = Yn;
-  }
-}
-
-// Marching cubes. sample(x, y, z, X, Y, Z) gives the value at node (x, y, z);
-// the first slice is sampled row by row, then for each cell slice the next
-// slice's first row, and for each cell row the next slice's first node of
-// the following row, each cell sampling the next slice's node at (x+1, y+1).
-template<typename S>
-void march_cubes(const grid_axis &ax, const grid_axis &ay, const grid_axis &az, float v, S &sample,
-                 vertex_list &vertices, primitive_list &triangles, const std::atomic<bool> *abort_flag) {
-  const unsigned int nx = ax.n ? ax.n : 1, ny = ay.n ? ay.n : 1, slices = az.n ? az.n - 1 : 0;
-  const std::vector<float> X = node_coordinates({ nx, ax.origin, ax.step }),
-                           Y = node_coordinates({ ny, ay.origin, ay.step });
-  const float dx = ax.step, dy = ay.step, dz = az.step;
-  const std::size_t plane = (std::size_t)nx * ny;
-  std::vector<float> cur(plane), next(plane);
-  std::vector<int> icur(3 * plane, -1), inext(3 * plane, -1);
-  const std::uint16_t *const edge_table = kovo::d3::marching_cubes_edges();
-  const std::int8_t(*const triangle_table)[16] = kovo::d3::marching_cubes_triangles();
-  isosurface3d_add_vertex add_vertex{ vertices };
-  isosurface3d_add_triangle add_triangle{ triangles };
-  unsigned int count = vertices.size();
-  float Z = az.origin;
-  for (unsigned int y = 0; y < ny; ++y)
-    for (unsigned int x = 0; x < nx; ++x) cur[y * nx + x] = sample(x, y, 0U, X[x], Y[y], Z);
-  for (unsigned int z = 0; z < slices; ++z) {
-    poll(abort_flag);
-    const float Zn = Z + dz;
-    std::fill(inext.begin(), inext.end(), -1);
-    for (unsigned int x = 0; x < nx; ++x) next[x] = sample(x, 0U, z + 1, X[x], Y[0], Zn);
-    for (unsigned int y = 0; y + 1 < ny; ++y) {
-      const std::size_t row = (std::size_t)y * nx, row1 = row + nx;
-      next[row1] = sample(0U, y + 1, z + 1, X[0], Y[y + 1], Zn);
-      for (unsigned int x = 0; x + 1 < nx; ++x) {
-        next[row1 + x + 1] = sample(x + 1, y + 1, z + 1, X[x + 1], Y[y + 1], Zn);
-        const float c[8] = { cur[row + x],  cur[row + x + 1],  cur[row1 + x + 1],  cur[row1 + x],
-                             next[row + x], next[row + x + 1], next[row1 + x + 1], next[row1 + x] };
-        unsigned int conf = 0;
-        for (unsigned int k = 0; k < 8; ++k) conf |= (c[k] < v ? 1U : 0U) << k;
-        if (!conf || conf == 255) continue;
-        int *const slot[12] = {
-          &icur[row + x],  &icur[plane + row + x + 1],  &icur[row1 + x],  &icur[plane + row + x],
-          &inext[row + x], &inext[plane + row + x + 1], &inext[row1 + x], &inext[plane + row + x],
-          &icur[2 * plane + row + x], &icur[2 * plane + row + x + 1], &icur[2 * plane + row1 + x + 1],
-          &icur[2 * plane + row1 + x],
-        };
-        const float Xc = X[x], Yc = Y[y];
-        const unsigned int edges = edge_table[conf];
-        for (unsigned int e = 0; e < 12; ++e) {
-          if (!(edges & (1U << e)) || *slot[e] >= 0) continue;
-          switch (e) {
-          case 0: add_vertex(Xc + dx * (v - c[0]) / (c[1] - c[0]), Yc, Z); break;
-          case 1: add_vertex(Xc + dx, Yc + dy * (v - c[1]) / (c[2] - c[1]), Z); break;
-          case 2: add_vertex(Xc + dx * (v - c[3]) / (c[2] - c[3]), Yc + dy, Z); break;
-          case 3: add_vertex(Xc, Yc + dy * (v - c[0]) / (c[3] - c[0]), Z); break;
-          case 4: add_vertex(Xc + dx * (v - c[4]) / (c[5] - c[4]), Yc, Z + dz); break;
-          case 5: add_vertex(Xc + dx, Yc + dy * (v - c[5]) / (c[6] - c[5]), Z + dz); break;
-          case 6: add_vertex(Xc + dx * (v - c[7]) / (c[6] - c[7]), Yc + dy, Z + dz); break;
-          case 7: add_vertex(Xc, Yc + dy * (v - c[4]) / (c[7] - c[4]), Z + dz); break;
-          case 8: add_vertex(Xc, Yc, Z + dz * (v - c[0]) / (c[4] - c[0])); break;
-          case 9: add_vertex(Xc + dx, Yc, Z + dz * (v - c[1]) / (c[5] - c[1])); break;
-          case 10: add_vertex(Xc + dx, Yc + dy, Z + dz * (v - c[2]) / (c[6] - c[2])); break;
-          default: add_vertex(Xc, Yc + dy, Z + dz * (v - c[3]) / (c[7] - c[3])); break;
-          }
-          *slot[e] = (int)count++;
-        }
-        for (const std::int8_t *t = triangle_table[conf]; *t >= 0; t += 3)
-          add_triangle((unsigned int)*slot[t[0]], (unsigned int)*slot[t[2]], (unsigned int)*slot[t[1]]);
-      }
-    }
-    cur.swap(next);
-    icur.swap(inext);
-    Z = Zn;
-  }
-}
-
-namespace {
-
-// The pixels of an image's first channel as grid nodes.
-struct image_nodes {
-  const Kovo<float> &img;
-  float operator()(unsigned int x, unsigned int y, float, float) const { return img(x, y); }
-  float operator()(unsigned int x, unsigned int y, unsigned int z, float, float, float) const {
-    return img(x, y, z);
-  }
-};
-
-} // namespace
-
-void isolines_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &segments,
-                       const std::atomic<bool> *abort_flag) {
-  image_nodes nodes{ img };
-  march_squares(grid_axis{ img.width, 0, 1 }, grid_axis{ img.height, 0, 1 }, isovalue, nodes, vertices, segments,
-                abort_flag);
-}
-
-void isosurface_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &triangles,
-                         const std::atomic<bool> *abort_flag) {
-  image_nodes nodes{ img };
-  march_cubes(grid_axis{ img.width, 0, 1 }, grid_axis{ img.height, 0, 1 }, grid_axis{ img.depth, 0, 1 }, isovalue,
-              nodes, vertices, triangles, abort_flag);
-}
-
-// ---- The subdivided icosahedron ----
-
-void unit_sphere(unsigned int recursions, vertex_list &vertices, primitive_list &triangles,
-                 const std::atomic<bool> *abort_flag) {
-  const float a = (float)0.5257311082596874, b = (float)0.8506508107373089;
-  vertices.xyz = { b, a, 0,  -b, a, 0,  -b, -a, 0,  b, -a, 0,  a, 0, b,  a, 0, -b,
-                   -a, 0, -b,  -a, 0, b,  0, b, a,  0, -b, a,  0, -b, -a,  0, b, -a };
-  triangles.arity = 3;
-  triangles.indices = { 4, 8, 7,  4, 7, 9,  5, 6, 11,  5, 10, 6,  0, 4, 3,  0, 3, 5,  2, 7, 1,
-                        2, 1, 6,  8, 0, 11,  8, 11, 1,  9, 10, 3,  9, 2, 10,  8, 4, 0,  11, 0, 5,
-                        4, 9, 3,  5, 3, 10,  7, 8, 1,  6, 1, 11,  7, 2, 9,  6, 10, 2 };
-  // A midpoint is shared by the two triangles of its edge: it is found by
-  // the edge rather than by searching the vertices near it.
-  std::unordered_map<std::uint64_t, unsigned int> midpoints;
-  for (unsigned int r = 0; r < recursions; ++r) {
-    poll(abort_flag);
-    const std::vector<unsigned int> old = std::move(triangles.indices);
-    triangles.indices.clear();
-    triangles.indices.reserve(old.size() * 4);
-    midpoints.clear();
-    midpoints.reserve(old.size());
-    auto midpoint = [&](unsigned int i, unsigned int j) {
-      const std::uint64_t key = i < j ? ((std::uint64_t)i << 32) | j : ((std::uint64_t)j << 32) | i;
-      const auto found = midpoints.emplace(key, vertices.size());
-      if (found.second) {
-        const float *const p = &vertices.xyz[3 * (std::size_t)i], *const q = &vertices.xyz[3 * (std::size_t)j];
-        const float mx = (p[0] + q[0]) / 2, my = (p[1] + q[1]) / 2, mz = (p[2] + q[2]) / 2;
-        const float n = std::sqrt(mx * mx + my * my + mz * mz);
-        vertices.xyz.push_back(mx / n);
-        vertices.xyz.push_back(my / n);
-        vertices.xyz.push_back(mz / n);
-      }
-      return found.first->second;
-    };
-    for (std::size_t t = 0; t < old.size(); t += 3) {
-      const unsigned int p0 = old[t], p1 = old[t + 1], p2 = old[t + 2];
-      const unsigned int m01 = midpoint(p0, p1), m02 = midpoint(p0, p2), m12 = midpoint(p1, p2);
-      triangles.indices.insert(triangles.indices.end(),
-                               { p0, m01, m02, m01, p1, m12, m02, m12, p2, m02, m01, m12 });
-    }
-  }
-}
-
-} // namespace mesh3d
 
 namespace {
 
@@ -531,20 +288,6 @@ command_result run_opacity3d(command_context &ctx) {
   return command_result::next_item;
 }
 
-// The rotation of 'angle' degrees around the axis (u, v, w), (0, 0, 1) when
-// the axis is null: a 3 x 3 matrix whose rows give the new coordinates.
-Kovo<float> rotation_matrix(double u, double v, double w, double angle) {
-  const double N = std::sqrt(u * u + v * v + w * w);
-  const double X = N > 0 ? u / N : 0, Y = N > 0 ? v / N : 0, Z = N > 0 ? w / N : 1;
-  const double a = angle * 0.017453292519943295, c = std::cos(a), s = std::sin(a), o = 1 - c;
-  const double m[9] = { X * X * o + c,     X * Y * o - Z * s, X * Z * o + Y * s,
-                        X * Y * o + Z * s, Y * Y * o + c,     Y * Z * o - X * s,
-                        X * Z * o - Y * s, Y * Z * o + X * s, Z * Z * o + c };
-  Kovo<float> res(3, 3, 1, 1);
-  for (unsigned int k = 0; k < 9; ++k) res[k] = (float)m[k];
-  return res;
-}
-
 command_result run_rotate3d(command_context &ctx) {
   const std::string &argument = ctx.fetch_argument(false);
   float v[4] = { 0, 0, 0, 0 };
@@ -552,7 +295,7 @@ command_result run_rotate3d(command_context &ctx) {
   if (!read_numbers(argument, 4, v, count) || count != 4) ctx.argument_error(argument.c_str());
   ctx.interp.print_message(ctx.images, "Rotate 3D object%s around axis (%g,%g,%g), with angle %g deg.",
                            ctx.selection_display.c_str(), v[0], v[1], v[2], v[3]);
-  const Kovo<float> matrix = rotation_matrix(v[0], v[1], v[2], v[3]);
+  const Kovo<float> matrix = kovo::d3::axis_rotation_matrix(v[0], v[1], v[2], v[3]);
   edit_each_object(ctx, true, [&](Kovo<float> &img, unsigned int) { img.rotate_Kovo3d(matrix); });
   return command_result::next_item;
 }
@@ -575,40 +318,6 @@ void read_optional_flag(command_context &ctx, bool &flag) {
 
 // ---- split3d ----
 
-// Cuts a Kovo3d that passes the quick check into column vectors; false
-// when its entries do not fit the vector.
-bool split_object(const Kovo<float> &img, bool is_fine, KovoList<float> &parts) {
-  const float *const data = img.data;
-  const std::size_t N = img.size();
-  const unsigned int V = kovo::float_to_count(data[6]), P = kovo::float_to_count(data[7]);
-  auto add = [&](std::size_t from, std::size_t to) {
-    Kovo<float> part;
-    if (to > from) part.assign(data + from, 1, (unsigned int)(to - from), 1, 1);
-    part.move_to(parts);
-  };
-  add(0, 6);
-  add(6, 8);
-  std::size_t pos = 8 + 3 * (std::size_t)V;
-  add(8, pos);
-  for (int section = 0; section < 3; ++section) {
-    const std::size_t start = pos;
-    for (unsigned int i = 0; i < P; ++i) {
-      if (pos >= N) return false;
-      const std::size_t entry = pos;
-      if (!section) pos += 1 + (std::size_t)kovo_library::kovo_detail::d3::plain_uint(data[pos]);
-      else {
-        bool is_shared = false;
-        unsigned int j = 0;
-        pos += kovo_library::kovo_detail::d3::entry_length(data, pos, N, section == 1 ? 3 : 1, is_shared, j);
-      }
-      if (pos > N) return false;
-      if (is_fine) add(entry, pos);
-    }
-    if (!is_fine) add(start, pos);
-  }
-  return true;
-}
-
 command_result run_split3d(command_context &ctx) {
   bool is_fine = false;
   read_optional_flag(ctx, is_fine);
@@ -620,7 +329,7 @@ command_result run_split3d(command_context &ctx) {
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int index = ctx.selection[k] + shift;
     KovoList<float> parts;
-    if (!ctx.images[index].validate_Kovo3d(false) || !split_object(ctx.images[index], is_fine, parts)) {
+    if (!ctx.images[index].validate_Kovo3d(false) || !kovo::d3::split_Kovo3d(ctx.images[index], is_fine, parts)) {
       report_invalid_object(ctx, index);
       ctx.error("Command 'split3d': Invalid 3D object [%d], in selected image%s.", (int)index,
                 selection_text(ctx).c_str());
@@ -651,7 +360,7 @@ command_result run_split3d(command_context &ctx) {
 // Writes a result text after the log line, when detail messages are on.
 void complete_check_line(command_context &ctx, const char *text) {
   if (!ctx.details_on()) return;
-  kovo::mutex_guard lock(29);
+  kovo::mutex_guard lock(kovo::kovo_lock::console);
   std::FILE *const out = kovo::output();
   std::fputs(text, out);
   std::fflush(out);
@@ -698,32 +407,6 @@ private:
 };
 const Kovo<float> sampled_formula::no_image;
 
-// A grid axis of 'n' nodes over [a, b] (n from a size, a negated size being
-// a percentage of the range).
-mesh3d::grid_axis formula_axis(float a, float b, float size) {
-  float n = size >= 0 ? size : std::floor((b - a) * 0.01f * -size + 1.5f);
-  if (!(n >= 1)) n = 1;
-  const unsigned int nodes = (unsigned int)std::min(n, 2147483647.0f);
-  return mesh3d::grid_axis{ nodes, a, (b - a) / (float)(nodes - 1) };
-}
-
-// The colour rows of the isolines and isosurfaces of an image of s
-// channels: 220 with uniform noise of amplitude 35 (clamped to 0..255),
-// then grey for one channel, red, green and blue for the first three.
-Kovo<unsigned char> channel_colours(unsigned int s) {
-  Kovo<float> table(3, s, 1, 1);
-  table.fill(220.0f);
-  table.noise(35, 1);
-  Kovo<unsigned char> res(3, s, 1, 1);
-  for (std::size_t k = 0; k < res.size(); ++k) res[k] = (unsigned char)std::min(std::max(table[k], 0.0f), 255.0f);
-  static const unsigned char rows[3][3] = { { 255, 30, 30 }, { 30, 255, 30 }, { 30, 30, 255 } };
-  if (s == 1) res(0, 0) = res(1, 0) = res(2, 0) = 200;
-  else
-    for (unsigned int r = 0; r < std::min(s, 3U); ++r)
-      for (unsigned int c = 0; c < 3; ++c) res(c, r) = rows[r][c];
-  return res;
-}
-
 // The parts shared by the image forms of isoline3d and isosurface3d.
 struct mesh_command {
   const char *name;          // "isoline3d" or "isosurface3d"
@@ -748,29 +431,9 @@ void mesh_of_images(command_context &ctx, const mesh_command &c, double value, b
       }
       continue;
     }
-    const Kovo<unsigned char> colours = channel_colours(img.spectrum);
-    mesh3d::vertex_list vertices;
-    mesh3d::primitive_list primitives(c.arity);
-    std::vector<unsigned char> primitive_colours;
-    for (unsigned int ch = 0; ch < img.spectrum; ++ch) {
-      const Kovo<float> channel = img.get_shared_channel(ch);
-      double v = value;
-      if (is_percent) {
-        double m = 0;
-        const double M = channel.max_min(m);
-        v = m + value * 0.01 * (M - m);
-      }
-      const unsigned int before = primitives.size();
-      if (c.is_surface) mesh3d::isosurface_of_image(channel, (float)v, vertices, primitives, abort_flag());
-      else {
-        if (channel.depth > 1)
-          kovo::throw_image<KovoInstanceException>(channel, "get_isoline3d(): Instance is not a 2D image.");
-        mesh3d::isolines_of_image(channel, (float)v, vertices, primitives, abort_flag());
-      }
-      for (unsigned int p = before; p < primitives.size(); ++p)
-        primitive_colours.insert(primitive_colours.end(), &colours(0, ch), &colours(0, ch) + 3);
-    }
-    if (!vertices.size()) {
+    unsigned int vertex_count = 0;
+    Kovo<float> object = kovo::d3::channel_meshes(img, value, is_percent, c.arity, abort_flag(), vertex_count);
+    if (!vertex_count) {
       if (c.is_surface && img.depth < 2)
         ctx.interp.print_warning(ctx.images, false,
                                  "Command 'isosurface3d': Image [%u] has a single slice, isovalue %g%s not found.",
@@ -779,18 +442,8 @@ void mesh_of_images(command_context &ctx, const mesh_command &c, double value, b
         ctx.interp.print_warning(ctx.images, false, "Command '%s': Isovalue %g%s not found in image [%u].", c.name,
                                  value, percent_mark(is_percent), index);
     }
-    Kovo<float> object = kovo::d3::pack_flat_mesh(kovo::d3::flat_mesh{
-      vertices.xyz.data(), vertices.size(), primitives.indices.data(), c.arity, primitives.size(),
-      primitive_colours.empty() ? nullptr : primitive_colours.data() });
     place_object(ctx, index, object);
   }
-}
-
-// The packed object of a formula's mesh (colours 200, opacities 1).
-Kovo<float> pack_plain(const mesh3d::vertex_list &vertices, const mesh3d::primitive_list &primitives) {
-  return kovo::d3::pack_flat_mesh(kovo::d3::flat_mesh{ vertices.xyz.data(), vertices.size(),
-                                                        primitives.indices.data(), primitives.arity,
-                                                        primitives.size(), nullptr });
 }
 
 // Sizes of a formula form: 'count' fields, each a number above 0 optionally
@@ -821,15 +474,15 @@ bool isoline_of_formula(command_context &ctx, const std::string &argument) {
                            value, formula.c_str(), r[0], r[1], r[2], r[3], sizes[0], percent_mark(is_percent[0]),
                            sizes[1], percent_mark(is_percent[1]));
   sampled_formula f(formula, nullptr);
-  mesh3d::vertex_list vertices;
-  mesh3d::primitive_list segments(2);
-  const mesh3d::grid_axis ax = formula_axis(r[0], r[2], is_percent[0] ? -sizes[0] : sizes[0]),
-                          ay = formula_axis(r[1], r[3], is_percent[1] ? -sizes[1] : sizes[1]);
+  kovo::d3::vertex_list vertices;
+  kovo::d3::primitive_list segments(2);
+  const kovo::d3::grid_axis ax = kovo::d3::axis_over_range(r[0], r[2], is_percent[0] ? -sizes[0] : sizes[0]),
+                            ay = kovo::d3::axis_over_range(r[1], r[3], is_percent[1] ? -sizes[1] : sizes[1]);
   auto sample = [&](unsigned int, unsigned int, float X, float Y) { return (float)f(X, Y, 0, 0); };
-  mesh3d::march_squares(ax, ay, value, sample, vertices, segments, abort_flag());
+  kovo::d3::march_squares(ax, ay, value, sample, vertices, segments, abort_flag());
   f.finish();
   ctx.interp.images_changed = true;
-  Kovo<float> object = pack_plain(vertices, segments);
+  Kovo<float> object = kovo::d3::pack_mesh(vertices, segments);
   append_named(ctx, object, "[3D isoline %g of '%s']", value, formula.c_str());
   return true;
 }
@@ -851,17 +504,18 @@ bool isosurface_of_formula(command_context &ctx, const std::string &argument) {
     value, formula.c_str(), r[0], r[1], r[2], r[3], r[4], r[5], sizes[0], percent_mark(is_percent[0]), sizes[1],
     percent_mark(is_percent[1]), sizes[2], percent_mark(is_percent[2]));
   sampled_formula f(formula, nullptr);
-  mesh3d::vertex_list vertices;
-  mesh3d::primitive_list triangles(3);
-  mesh3d::grid_axis axes[3];
-  for (unsigned int k = 0; k < 3; ++k) axes[k] = formula_axis(r[k], r[k + 3], is_percent[k] ? -sizes[k] : sizes[k]);
+  kovo::d3::vertex_list vertices;
+  kovo::d3::primitive_list triangles(3);
+  kovo::d3::grid_axis axes[3];
+  for (unsigned int k = 0; k < 3; ++k)
+    axes[k] = kovo::d3::axis_over_range(r[k], r[k + 3], is_percent[k] ? -sizes[k] : sizes[k]);
   auto sample = [&](unsigned int, unsigned int, unsigned int, float X, float Y, float Z) {
     return (float)f(X, Y, Z, 0);
   };
-  mesh3d::march_cubes(axes[0], axes[1], axes[2], value, sample, vertices, triangles, abort_flag());
+  kovo::d3::march_cubes(axes[0], axes[1], axes[2], value, sample, vertices, triangles, abort_flag());
   f.finish();
   ctx.interp.images_changed = true;
-  Kovo<float> object = pack_plain(vertices, triangles);
+  Kovo<float> object = kovo::d3::pack_mesh(vertices, triangles);
   append_named(ctx, object, "[3D isosurface %g of '%s']", value, formula.c_str());
   return true;
 }
@@ -888,23 +542,6 @@ command_result run_isosurface3d(command_context &ctx) {
 }
 
 // ---- streamline3d ----
-
-// The traced points as an object: N vertices, N - 1 segments, colour 200.
-Kovo<float> streamline_object(const Kovo<float> &points) {
-  const unsigned int N = points.is_empty() ? 0 : points.width;
-  mesh3d::vertex_list vertices;
-  mesh3d::primitive_list segments(2);
-  if (N >= 2) {
-    vertices.xyz.resize(3 * (std::size_t)N);
-    for (unsigned int k = 0; k < N; ++k)
-      for (unsigned int c = 0; c < 3; ++c) vertices.xyz[3 * (std::size_t)k + c] = c < points.height ? points(k, c) : 0;
-    for (unsigned int k = 0; k + 1 < N; ++k) {
-      segments.indices.push_back(k);
-      segments.indices.push_back(k + 1);
-    }
-  }
-  return pack_plain(vertices, segments);
-}
 
 // Trailing fields of streamline3d: L, dl, interpolation, backward, oriented.
 struct trace_options {
@@ -951,7 +588,7 @@ bool streamline_of_images(command_context &ctx, const std::string &argument) {
       const float v = is_percent[c] ? p[c] * 0.01f * (float)((int)sizes[c] - 1) : p[c];
       start[c] = std::floor(v + 0.5f);
     }
-    Kovo<float> object = streamline_object(
+    Kovo<float> object = kovo::d3::polyline_object(
       img.streamline(start[0], start[1], start[2], o.L, o.dl, o.interpolation, o.backward != 0, o.oriented != 0));
     if (kovo::float_to_count(object[6]) < 2)
       ctx.interp.print_warning(ctx.images, false,
@@ -963,75 +600,13 @@ bool streamline_of_images(command_context &ctx, const std::string &argument) {
   return true;
 }
 
-// A streamline of a formula field f(p, 0..2), traced in single precision.
+// A formula field f(p, 0..2) scaled by a step, in single precision.
 struct formula_field {
   const sampled_formula &f;
   void operator()(const float p[3], float dl, float res[3]) const {
     for (unsigned int c = 0; c < 3; ++c) res[c] = (float)f(p[0], p[1], p[2], (float)c) * dl;
   }
 };
-
-Kovo<float> trace_formula(const sampled_formula &f, const float start[3], unsigned int N, const trace_options &o) {
-  Kovo<float> points;
-  if (!N) return points;
-  points.assign(N, 3, 1, 1);
-  const formula_field field{ f };
-  float p[3] = { start[0], start[1], start[2] }, previous[3];
-  field(p, o.dl, previous);
-  const bool is_oriented = o.oriented != 0;
-  // Orients an increment along the previous step.
-  auto orient = [&](float k[3]) {
-    if (is_oriented && k[0] * previous[0] + k[1] * previous[1] + k[2] * previous[2] < 0)
-      for (unsigned int c = 0; c < 3; ++c) k[c] = -k[c];
-  };
-  auto at = [&](const float k[3], float res[3]) {
-    const float q[3] = { p[0] + k[0], p[1] + k[1], p[2] + k[2] };
-    field(q, o.dl, res);
-  };
-  const float half = o.dl / 2;
-  for (unsigned int n = 0; n < N; ++n) {
-    if ((n & 255) == 0) mesh3d::poll(abort_flag());
-    for (unsigned int c = 0; c < 3; ++c) points(n, c) = p[c];
-    float s[3];
-    switch (o.interpolation) {
-    case 0: {
-      const float q[3] = { std::round(p[0]), std::round(p[1]), std::round(p[2]) };
-      field(q, o.dl, s);
-      orient(s);
-      break;
-    }
-    case 1: field(p, o.dl, s); orient(s); break;
-    case 2: {
-      float k1[3];
-      field(p, half, k1);
-      orient(k1);
-      at(k1, s);
-      orient(s);
-      break;
-    }
-    default: {
-      float k1[3], k2[3], k3[3], k4[3];
-      field(p, half, k1);
-      orient(k1);
-      const formula_field half_field{ f };
-      auto step = [&](const float k[3], float res[3]) {
-        const float q[3] = { p[0] + k[0], p[1] + k[1], p[2] + k[2] };
-        half_field(q, half, res);
-        orient(res);
-      };
-      step(k1, k2);
-      step(k2, k3);
-      step(k3, k4);
-      for (unsigned int c = 0; c < 3; ++c) s[c] = (k1[c] + k4[c]) / 3 + 2 * (k2[c] + k3[c]) / 3;
-    }
-    }
-    for (unsigned int c = 0; c < 3; ++c) {
-      previous[c] = s[c];
-      p[c] = o.backward ? p[c] - s[c] : p[c] + s[c];
-    }
-  }
-  return points;
-}
 
 // The formula form; false when the argument is not one.
 bool streamline_of_formula(command_context &ctx, const std::string &argument) {
@@ -1053,7 +628,8 @@ bool streamline_of_formula(command_context &ctx, const std::string &argument) {
   ctx.interp.print_message(ctx.images, "Extract 3D streamline from formula '%s', starting from (%g,%g,%g).",
                            formula.c_str(), p[0], p[1], p[2]);
   sampled_formula f(formula, "streamline");
-  Kovo<float> object = streamline_object(trace_formula(f, p, N, o));
+  Kovo<float> object = kovo::d3::polyline_object(kovo::d3::trace_streamline(
+    formula_field{ f }, p, N, kovo::d3::trace_steps{ o.dl, o.interpolation, o.backward != 0, o.oriented != 0 }));
   if (N < 2)
     ctx.interp.print_warning(ctx.images, false,
                              "Command 'streamline3d': Empty streamline starting from (%g,%g,%g) in expression '%s'.",
@@ -1080,19 +656,8 @@ command_result run_sphere3d(command_context &ctx) {
   if (!read_numbers(argument, 2, v, count) || !(v[1] >= 0)) ctx.argument_error(argument.c_str());
   const float radius = v[0], recursions = std::floor(v[1] + 0.5f);
   ctx.interp.print_message(ctx.images, "Input 3D sphere, with radius %g and %g recursions.", radius, recursions);
-  // Beyond 12 rounds the counts no longer fit a Kovo3d.
-  if (recursions > 12) {
-    const double r = std::min(recursions, 16.0f), V = 10 * std::pow(4.0, r) + 2, P = 20 * std::pow(4.0, r);
-    kovo::throw_image<KovoInstanceException>(Kovo<float>(), "object3dtoKovo3d(): Invalid specified 3D object (%u,%u) "
-                                             "(count above 1073741823).", (unsigned int)std::min(V, 4294967295.0),
-                                             (unsigned int)std::min(P, 4294967295.0));
-  }
-  mesh3d::vertex_list vertices;
-  mesh3d::primitive_list triangles(3);
-  mesh3d::unit_sphere((unsigned int)recursions, vertices, triangles, abort_flag());
-  for (float &c : vertices.xyz) c *= radius;
+  Kovo<float> object = kovo::d3::sphere_object(radius, recursions, abort_flag());
   ctx.interp.images_changed = true;
-  Kovo<float> object = pack_plain(vertices, triangles);
   append_named(ctx, object, "[3D sphere]");
   return command_result::next_item;
 }

@@ -222,7 +222,7 @@ struct output_run {
   const char *given() const { return filename.c_str(); }
   const char *ext() const { return lower_extension.c_str(); }
 
-  // Step 1.
+  // The format prefix, the file name and the options of the argument.
   void parse(const std::string &argument) {
     const std::string &t = argument;
     std::size_t p = 0;
@@ -254,7 +254,7 @@ struct output_run {
     restore_controls(options);
   }
 
-  // Step 2. The file of a format prefix is written in a private folder and
+  // The names written: the file of a format prefix is written in a private folder and
   // copied to the given name when the writer is done.
   void choose_names() {
     if (prefix.empty()) {
@@ -545,7 +545,7 @@ void write_gif(output_run &run, const format_options &o) {
   argv.insert(argv.end(), frames.begin(), frames.end());
   argv.push_back(run.written);
   {
-    kovo::mutex_guard lock(31);
+    kovo::mutex_guard lock(kovo::kovo_lock::external_programs);
     run_program(argv);
   }
   if (!can_open(run.written)) gif_failed(run);
@@ -720,7 +720,7 @@ bool output_run::write_with_custom_command() {
   return true;
 }
 
-// Step 10: the file of a format prefix goes to the given name; the files of
+// The file of a format prefix goes to the given name; the files of
 // a writer that wrote one numbered file per image go to the given name,
 // numbered the same way. The private folder goes with the run.
 void output_run::finish() {

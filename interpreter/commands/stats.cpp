@@ -103,7 +103,7 @@ range_argument read_range(command_context &ctx, const std::string &argument, boo
 void fill_random(Kovo<float> &img, float low, float high) {
   std::uint64_t state;
   {
-    kovo::mutex_guard lock(4);
+    kovo::mutex_guard lock(kovo::kovo_lock::random_generator);
     kovo::rand_uint(kovo::rng());
     state = kovo::rng();
   }

@@ -1,4 +1,4 @@
-// The abort-flag registry: one entry per thread, guarded by library mutex 21.
+// The abort-flag registry: one entry per thread, guarded by the abort_flags lock.
 #include "library/core/abort.h"
 
 #include <thread>
@@ -35,7 +35,7 @@ registry_t::iterator find_entry(registry_t &entries, std::thread::id id) {
 
 const std::atomic<bool> *current_abort_flag(const std::atomic<bool> *flag) {
   const std::thread::id id = std::this_thread::get_id();
-  mutex_guard guard(21);
+  mutex_guard guard(kovo_lock::abort_flags);
   registry_t &entries = registry();
   const auto it = find_entry(entries, id);
   if (it != entries.end()) {
@@ -51,7 +51,7 @@ const std::atomic<bool> *current_abort_flag(const std::atomic<bool> *flag) {
 
 void remove_abort_flag() {
   const std::thread::id id = std::this_thread::get_id();
-  mutex_guard guard(21);
+  mutex_guard guard(kovo_lock::abort_flags);
   registry_t &entries = registry();
   const auto it = find_entry(entries, id);
   if (it != entries.end()) entries.erase(it);
@@ -67,7 +67,7 @@ void test_abort() {
 
 abort_flag_scope::abort_flag_scope(const std::atomic<bool> *flag) : previous(nullptr), had_previous(false) {
   const std::thread::id id = std::this_thread::get_id();
-  mutex_guard guard(21);
+  mutex_guard guard(kovo_lock::abort_flags);
   registry_t &entries = registry();
   const auto it = find_entry(entries, id);
   if (it != entries.end()) {
@@ -79,7 +79,7 @@ abort_flag_scope::abort_flag_scope(const std::atomic<bool> *flag) : previous(nul
 
 abort_flag_scope::~abort_flag_scope() {
   const std::thread::id id = std::this_thread::get_id();
-  mutex_guard guard(21);
+  mutex_guard guard(kovo_lock::abort_flags);
   registry_t &entries = registry();
   const auto it = find_entry(entries, id);
   if (had_previous) {

@@ -10,7 +10,7 @@ namespace kovo {
 
   // With a non-null flag: registers it as the calling thread's abort flag and
   // returns it. With null: returns the calling thread's registered flag, or
-  // a static flag that is always false. Guarded by library mutex 21.
+  // a static flag that is always false. Guarded by the abort_flags lock.
   const std::atomic<bool> *current_abort_flag(const std::atomic<bool> *flag = nullptr);
 
   // Removes the calling thread's entry (reads then give the static false flag).

@@ -2,7 +2,7 @@
 // file: year, month, day of the month, day of the week, hour, minute,
 // second and (current date only) milliseconds, selected by code 0 to 7.
 // The conversion to local time shares a static buffer of the C library:
-// every reading holds library mutex 6 from the clock or status reading to
+// every reading holds the c_library lock from the clock or status reading to
 // the extraction of the values.
 #include <ctime>
 #include <sys/stat.h>
@@ -49,7 +49,7 @@ double date(int code) {
 }
 
 void date(double *codes, unsigned int n) {
-  mutex_guard lock(6);
+  mutex_guard lock(kovo_lock::c_library);
   timeval tv;
   gettimeofday(&tv, nullptr);
   const std::time_t seconds = tv.tv_sec;
@@ -70,7 +70,7 @@ double file_date(const char *path, int code) {
 void file_date(const char *path, double *codes, unsigned int n) {
   bool known = path && *path;
   if (known) {
-    mutex_guard lock(6);
+    mutex_guard lock(kovo_lock::c_library);
     struct stat st;
     const std::tm *t = nullptr;
     if (!stat(path, &st)) {

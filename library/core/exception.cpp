@@ -137,14 +137,14 @@ void unlock_mutex(unsigned int n) { Mutex_attr().unlock(n); }
 //----------------------------------------------------------------------
 unsigned int exception_mode(unsigned int value, bool is_set) {
   if (is_set) {
-    mutex_guard guard(0);
+    mutex_guard guard(kovo_lock::settings);
     mode_value().store(value < 4 ? value : 4, std::memory_order_relaxed);
   }
   return mode_value().load(std::memory_order_relaxed);
 }
 
 std::FILE *output(std::FILE *file) {
-  mutex_guard guard(1);
+  mutex_guard guard(kovo_lock::message_stream);
   static std::FILE *res = stderr;
   if (file) res = file;
   return res;
@@ -171,7 +171,7 @@ void warn(const char *format, ...) {
 // Locked formatters
 //----------------------------------------------------------------------
 int vsnprintf_locked(char *str, std::size_t size, const char *format, va_list ap) {
-  mutex_guard guard(6);
+  mutex_guard guard(kovo_lock::c_library);
   return std::vsnprintf(str, size, format, ap);
 }
 
@@ -188,7 +188,7 @@ int sprintf_locked(char *str, const char *format, ...) {
   va_start(ap, format);
   int res;
   {
-    mutex_guard guard(6);
+    mutex_guard guard(kovo_lock::c_library);
     res = std::vsprintf(str, format, ap);
   }
   va_end(ap);

@@ -14,6 +14,7 @@
 #include <string>
 #include <type_traits>
 
+#include "library/core/locks.h"
 #include "library/core/pixel_type.h"
 
 #if defined(__GNUC__)
@@ -107,11 +108,15 @@ namespace kovo {
   Mutex_info &Mutex_attr();
   void lock_mutex(unsigned int n);
   void unlock_mutex(unsigned int n);
+  // Locks and unlocks a library mutex by its name (library/core/locks.h).
+  inline void lock_mutex(kovo_lock n) { lock_mutex(static_cast<unsigned int>(n)); }
+  inline void unlock_mutex(kovo_lock n) { unlock_mutex(static_cast<unsigned int>(n)); }
 
   // Holds library mutex n for its lifetime.
   class mutex_guard {
   public:
     explicit mutex_guard(unsigned int n) : index(n) { lock_mutex(n); }
+    explicit mutex_guard(kovo_lock n) : mutex_guard(static_cast<unsigned int>(n)) {}
     ~mutex_guard() { if (locked) unlock_mutex(index); }
     void unlock() { if (locked) { unlock_mutex(index); locked = false; } }
     mutex_guard(const mutex_guard &) = delete;
@@ -122,7 +127,7 @@ namespace kovo {
   };
 
   // Library-wide exception mode (0 to 4, initially 1). With is_set true,
-  // stores min(value, 4) under mutex 0. Returns the current mode.
+  // stores min(value, 4) under the settings lock. Returns the current mode.
   unsigned int exception_mode(unsigned int value, bool is_set);
   inline unsigned int exception_mode() { return exception_mode(0, false); }
 
@@ -134,7 +139,7 @@ namespace kovo {
   void warn(const char *format, ...) KOVO_PRINTF(1, 2);
   void vwarn(const char *format, va_list ap);
 
-  // Formatting serialised by library mutex 6.
+  // Formatting serialised by the C library lock.
   int vsnprintf_locked(char *str, std::size_t size, const char *format, va_list ap);
   int snprintf_locked(char *str, std::size_t size, const char *format, ...) KOVO_PRINTF(3, 4);
   int sprintf_locked(char *str, const char *format, ...) KOVO_PRINTF(2, 3);

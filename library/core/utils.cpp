@@ -50,7 +50,7 @@ bool is_executable_file(const std::string &path) {
 // the first program of 'candidates' found in PATH, else 'fallback'.
 const char *tool_path(cached_path &s_path, const char *user_path, bool reset_path,
                       std::initializer_list<const char *> candidates, const char *fallback) {
-  mutex_guard guard(7);
+  mutex_guard guard(kovo_lock::tool_paths);
   if (reset_path) s_path.forget();
   if (user_path) s_path.store(user_path);
   else if (!s_path.is_set) {
@@ -93,7 +93,7 @@ std::string find_in_path(const char *program) {
 
 const char *temporary_path(const char *user_path, bool reset_path) {
   static cached_path s_path;
-  lock_mutex(7);
+  lock_mutex(kovo_lock::tool_paths);
   if (reset_path) s_path.forget();
   if (user_path) s_path.store(user_path);
   else if (!s_path.is_set) {
@@ -113,11 +113,11 @@ const char *temporary_path(const char *user_path, bool reset_path) {
     if (!found && probe_folder(std::string())) { s_path.store("."); found = true; }
     if (!found) {
       s_path.forget();
-      unlock_mutex(7);
+      unlock_mutex(kovo_lock::tool_paths);
       throw KovoIOException("kovo::temporary_path(): Failed to locate path for writing temporary files.\n");
     }
   }
-  unlock_mutex(7);
+  unlock_mutex(kovo_lock::tool_paths);
   return s_path.text;
 }
 
@@ -146,14 +146,14 @@ std::uint64_t &rng() {
 }
 
 unsigned int rand_uint() {
-  mutex_guard guard(4);
+  mutex_guard guard(kovo_lock::random_generator);
   return rand_uint(rng());
 }
 
 double rand(double max) {
   unsigned int u;
   {
-    mutex_guard guard(4);
+    mutex_guard guard(kovo_lock::random_generator);
     u = rand_uint(rng());
   }
   return (double)u * (max * 0x1.00000001p-32);
@@ -164,18 +164,18 @@ void srand() {
   ::gettimeofday(&tv, nullptr);
   const std::uint64_t seed = (std::uint64_t)tv.tv_sec * 1000 + (std::uint64_t)(tv.tv_usec / 1000) +
                              (std::uint64_t)::getpid();
-  mutex_guard guard(4);
+  mutex_guard guard(kovo_lock::random_generator);
   rng() = seed;
 }
 
 void srand(std::uint64_t seed) {
-  mutex_guard guard(4);
+  mutex_guard guard(kovo_lock::random_generator);
   rng() = seed;
 }
 
 const char *filenamerand() {
   static char randomid[9] = {0};
-  mutex_guard guard(6);
+  mutex_guard guard(kovo_lock::c_library);
   for (unsigned int k = 0; k < 8; ++k) {
     const unsigned int kind = (unsigned int)kovo::rand(65535) % 3;
     const unsigned int v = (unsigned int)kovo::rand(65535);
@@ -262,7 +262,7 @@ int sscanf_locked(const char *str, const char *format, ...) {
   va_start(ap, format);
   int res;
   {
-    mutex_guard guard(6);
+    mutex_guard guard(kovo_lock::c_library);
     res = std::vsscanf(str, format, ap);
   }
   va_end(ap);
@@ -274,7 +274,7 @@ int sscanf_locked(const char *str, const char *format, ...) {
 //----------------------------------------------------------------------
 const char *strbuffersize(std::uint64_t size) {
   static char res[256] = {0};
-  mutex_guard guard(5);
+  mutex_guard guard(kovo_lock::size_text);
   if (size < 1024) snprintf_locked(res, sizeof(res), "%lu byte%s", (unsigned long)size, size > 1 ? "s" : "");
   else if (size < 1024 * 1024) {
     const float nsize = (float)size * 0x1p-10f;

@@ -67,7 +67,7 @@ namespace kovo {
   template<typename T> std::size_t fread(T *ptr, std::size_t nmemb, std::FILE *stream);
   template<typename T> std::size_t fwrite(const T *ptr, std::size_t nmemb, std::FILE *stream);
 
-  // vsscanf under library mutex 6.
+  // vsscanf under the c_library lock.
   int sscanf_locked(const char *str, const char *format, ...)
 #if defined(__GNUC__)
     __attribute__((format(scanf, 2, 3)))

@@ -71,7 +71,7 @@ Kovo<T> &Kovo<T>::draw_object3d(Kovo<float> &zbuffer, float x0, float y0, float 
   check_primitives(*this, vertices, primitives, colors, opacities);
 
   std::unique_ptr<kovo::mutex_guard> lock;
-  if (render_type == 5) lock.reset(new kovo::mutex_guard(10));
+  if (render_type == 5) lock.reset(new kovo::mutex_guard(kovo::kovo_lock::light_texture));
 
   render_frame f;
   f.width = width;

@@ -66,12 +66,12 @@ struct render_frame {
   unsigned int N = 0;                      // vertex count
   const float *vx = nullptr, *vy = nullptr, *vz = nullptr;  // rows of the vertex image
   const KovoList<unsigned int> *primitives = nullptr;
-  // Projection (step 6).
+  // Projection of the vertices.
   float depth_limit = 0, zmin = 0, zmax = 0, zoff = 0;
   std::vector<projected_vertex> projected;
-  // Drawing order (steps 7 and 8): the primitive at each drawing position.
+  // Drawing order: the primitive at each drawing position.
   std::vector<drawn_primitive> order;
-  // Lighting (step 9): render type 3 one brightness per drawing position,
+  // Lighting: render type 3 one brightness per drawing position,
   // type 4 one per vertex, type 5 (u, v) per vertex.
   std::vector<float> lighting;
   Kovo<float> light;                       // light texture (type 5), a shared view
@@ -89,25 +89,25 @@ inline bool is_valid_size(unsigned int size) {
   return (size >= 1 && size <= 6) || size == 9 || size == 12;
 }
 
-// Step 5: the light texture for this call, a shared view of one of the two
-// process-wide caches; the caller holds library mutex 10. 'given' is the
+// The light texture for this call, a shared view of one of the two
+// process-wide caches; the caller holds the light_texture lock. 'given' is the
 // extra colour entry, or null for the default texture.
 template<typename tc>
 Kovo<float> light_texture(const Kovo<tc> *given, const render_frame &f, const specular_curve &spec,
                           float shininess);
 
-// Step 6: the projection table, the depth limit, zmin, zmax and zoff.
+// The projection table, the depth limit, zmin, zmax and zoff.
 void project_vertices(render_frame &f);
 
-// Steps 7 and 8: the visible primitives in drawing order. 'translucent(p)'
+// The visible primitives in drawing order. 'translucent(p)'
 // and the near-first flag come from the caller (they depend on the colour
 // and opacity lists).
 void order_primitives(render_frame &f, const KovoList<float> &opacities, bool near_first);
 
-// Step 9: the lighting values of the render type.
+// The lighting values of the render type.
 void compute_lighting(render_frame &f, const specular_curve &spec);
 
-// Step 10: the drawing loop over f.order.
+// The drawing loop over f.order.
 template<typename tc>
 void draw_primitives(Kovo<float> &img, Kovo<float> &zbuffer, const render_frame &f, const KovoList<tc> &colors,
                      const KovoList<float> &opacities, float g_opacity);

@@ -1,6 +1,6 @@
 // The light texture of phong shading: a given texture scaled to 0..1, or
 // the default Gaussian spot with its specular rise, each kept in a
-// process-wide cache that the renderer reads under library mutex 10 and
+// process-wide cache that the renderer reads under the light_texture lock and
 // rebuilds only when its key changes.
 #include <atomic>
 #include <cmath>

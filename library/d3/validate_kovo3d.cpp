@@ -8,7 +8,7 @@ namespace {
 
 using namespace kovo_detail::d3;
 
-// Step 9 for one primitive entry at 'pos': its size, its extent and its
+// The check of one primitive entry at 'pos': its size, its extent and its
 // vertex indices. Returns the entry's length, 0 after a failure.
 template<typename T>
 std::size_t check_primitive(const T *data, std::size_t pos, std::size_t N, unsigned int V, unsigned int P,
@@ -55,7 +55,7 @@ std::size_t check_primitive(const T *data, std::size_t pos, std::size_t N, unsig
   return 0;
 }
 
-// Steps 11 and 13 for one colour or opacity entry: its length, 0 after a
+// The check of one colour or opacity entry: its length, 0 after a
 // failure. An entry that would begin at the end of the vector is reported
 // as missing its shortest form.
 template<typename T>
@@ -88,7 +88,7 @@ std::size_t check_property(const T *data, std::size_t pos, std::size_t N, unsign
 template<typename T>
 bool Kovo<T>::validate_Kovo3d(bool is_full_check, char *error_message) const {
   if (error_message) *error_message = 0;
-  // 1, 2: shape and magic word.
+  // Shape and magic word.
   if (width != 1 || height < 8 || depth != 1 || spectrum != 1) {
     set_message(error_message, "Kovo3d has invalid dimensions (%u,%u,%u,%u)", width, height, depth, spectrum);
     return false;
@@ -99,7 +99,7 @@ bool Kovo<T>::validate_Kovo3d(bool is_full_check, char *error_message) const {
       set_message(error_message, "Kovo3d header not found");
       return false;
     }
-  // 3 to 7: counts and lengths.
+  // Counts and lengths.
   const unsigned int V = kovo::float_to_count(ptr[6]), P = kovo::float_to_count(ptr[7]);
   const std::size_t N = size();
   const std::uint64_t expected = 8 + 3 * (std::uint64_t)V + 6 * (std::uint64_t)P;
@@ -131,7 +131,7 @@ bool Kovo<T>::validate_Kovo3d(bool is_full_check, char *error_message) const {
   }
   if (!is_full_check) return true;
 
-  // 9 to 13: the entries.
+  // The entries: primitives, then colours, then opacities.
   if (P) {
     for (unsigned int i = 0; i < P; ++i) {
       if (pos >= N) {
@@ -156,7 +156,7 @@ bool Kovo<T>::validate_Kovo3d(bool is_full_check, char *error_message) const {
       }
     }
   }
-  // 14: nothing may follow.
+  // Nothing may follow.
   if (pos < N) {
     set_message(error_message, "Kovo3d (%u,%u) contains %u value%s more than expected", V, P, (unsigned int)(N - pos),
                 N - pos > 1 ? "s" : "");

@@ -9,7 +9,7 @@ namespace {
 
 using namespace kovo_detail::d3;
 
-// Step 6 for primitive j; false after a failure.
+// The check of primitive j; false after a failure.
 bool check_list_primitive(const Kovo<unsigned int> &prim, unsigned int j, unsigned int N, unsigned int P,
                           char *message) {
   const unsigned int n = prim.is_empty() ? 0U : (unsigned int)prim.size();

@@ -11,10 +11,10 @@
 namespace kovo_library {
 namespace {
 
-// Built once, under library mutex 8; never destroyed.
+// Built once, under the colour_table lock; never destroyed.
 const Kovo<unsigned char> &lut256() {
   static const Kovo<unsigned char> *const table = [] {
-    kovo::mutex_guard lock(8);
+    kovo::mutex_guard lock(kovo::kovo_lock::colour_table);
     Kovo<unsigned char> *const t = new Kovo<unsigned char>(1, 256, 1, 3);
     for (unsigned int r = 0; r < 8; ++r)
       for (unsigned int g = 0; g < 8; ++g)

@@ -148,7 +148,7 @@ struct KovoDisplay {
   void handle_event(_XEvent *event);
 
   //------------------------------------------------------------------
-  // Called with the X11 lock (library mutex 15) held.
+  // Called with the X11 lock (kovo_lock::x11) held.
   //------------------------------------------------------------------
   void map_window();
   void create_fullscreen_background();

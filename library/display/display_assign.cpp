@@ -110,7 +110,7 @@ void open_connection(const KovoDisplay &disp) {
   const bool blue_first = info && count > 0 && info->red_mask < info->blue_mask;
   if (info) XFree(info);
 
-  kovo::lock_mutex(x11_mutex);
+  kovo::lock_mutex(kovo::kovo_lock::x11);
   X.depth = depth;
   X.blue_first = blue_first;
   X.byte_order_msb = ImageByteOrder(dpy) != LSBFirst;
@@ -123,15 +123,15 @@ void open_connection(const KovoDisplay &disp) {
 
 void KovoDisplay::assign_core(unsigned int w, unsigned int h, const char *new_title, unsigned int norm,
                               bool fullscreen, bool closed) {
-  kovo::mutex_guard assign_lock(assign_mutex);
+  kovo::mutex_guard assign_lock(kovo::kovo_lock::display_assign);
   const std::string title_copy = new_title ? new_title : ""; // may be this display's own title
   if (!is_empty()) close_window();
 
   kovo::X11_info &X = kovo::X11_attr();
   if (!connection()) open_connection(*this);
-  else kovo::lock_mutex(x11_mutex);
+  else kovo::lock_mutex(kovo::kovo_lock::x11);
   struct x11_unlock {
-    ~x11_unlock() { kovo::unlock_mutex(x11_mutex); }
+    ~x11_unlock() { kovo::unlock_mutex(kovo::kovo_lock::x11); }
   } x11_lock;
   if (X.window_count >= kovo::X11_info::max_windows)
     throw_display<KovoDisplayException>(*this, "assign(): Too many display windows (%u).",
@@ -211,7 +211,7 @@ KovoDisplay &KovoDisplay::close_window() {
     reset_input_state();
     return *this;
   }
-  kovo::mutex_guard x11_lock(x11_mutex);
+  kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
   kovo::X11_info &X = kovo::X11_attr();
   Display *const dpy = connection();
   for (unsigned int i = 0; i < X.window_count; ++i)

@@ -15,8 +15,6 @@
 namespace kovo_library {
 namespace kovo_display_detail {
 
-// Library mutexes of the family.
-constexpr unsigned int wait_timer_mutex = 3, lut_mutex = 8, assign_mutex = 14, x11_mutex = 15;
 // Input selected on every window: keys, buttons, enter, leave, motion,
 // exposure and structure notification.
 constexpr long window_event_mask = 0x2807F;

@@ -127,7 +127,7 @@ unsigned int KovoDisplay::fit_screen_size(unsigned int dx, unsigned int dy, unsi
 void KovoDisplay::screenshot(int x0, int y0, int x1, int y1, Kovo<float> &img) {
   img.assign();
   {
-    kovo::mutex_guard x11_lock(x11_mutex);
+    kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
     Display *dpy = connection();
     const bool is_own = !dpy;
     if (is_own) dpy = open_display();

@@ -92,7 +92,7 @@ void KovoDisplay::create_fullscreen_background() {
 
 KovoDisplay &KovoDisplay::repaint(bool via_expose) {
   if (is_empty()) return *this;
-  kovo::mutex_guard x11_lock(x11_mutex);
+  kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
   repaint_unlocked(via_expose);
   return *this;
 }
@@ -157,7 +157,7 @@ KovoDisplay &KovoDisplay::resize_window(int new_width, int new_height, bool keep
                            nh == window_height.load(std::memory_order_relaxed);
   if (!(nw == width && nh == height && same_window)) {
     show_window();
-    kovo::mutex_guard x11_lock(x11_mutex);
+    kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
     Display *const dpy = connection();
     if (!same_window)
       for (unsigned int attempt = 0; attempt < 10; ++attempt) {
@@ -184,7 +184,7 @@ KovoDisplay &KovoDisplay::move_window(int x, int y) {
   if (is_empty()) return *this;
   show_window();
   if (x != window_x.load(std::memory_order_relaxed) || y != window_y.load(std::memory_order_relaxed)) {
-    kovo::mutex_guard x11_lock(x11_mutex);
+    kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
     XMoveWindow(connection(), window, x, y);
     window_x.store(x, std::memory_order_relaxed);
     window_y.store(y, std::memory_order_relaxed);
@@ -196,7 +196,7 @@ KovoDisplay &KovoDisplay::move_window(int x, int y) {
 KovoDisplay &KovoDisplay::show_window() {
   if (is_empty() || !is_closed.load(std::memory_order_relaxed)) return *this;
   {
-    kovo::mutex_guard x11_lock(x11_mutex);
+    kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
     is_closed.store(false, std::memory_order_relaxed);
     if (is_fullscreen) create_fullscreen_background();
     map_window();
@@ -217,7 +217,7 @@ KovoDisplay &KovoDisplay::set_window_title(const char *format, ...) {
   std::memcpy(copy, text, n + 1);
   delete[] title;
   title = copy;
-  kovo::mutex_guard x11_lock(x11_mutex);
+  kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
   XStoreName(connection(), window, title);
   XFlush(connection());
   return *this;
@@ -235,7 +235,7 @@ KovoDisplay &KovoDisplay::toggle_fullscreen() {
 
 KovoDisplay &KovoDisplay::show_mouse() {
   if (is_empty()) return *this;
-  kovo::mutex_guard x11_lock(x11_mutex);
+  kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
   XUndefineCursor(connection(), window);
   XFlush(connection());
   return *this;
@@ -243,7 +243,7 @@ KovoDisplay &KovoDisplay::show_mouse() {
 
 KovoDisplay &KovoDisplay::hide_mouse() {
   if (is_empty()) return *this;
-  kovo::mutex_guard x11_lock(x11_mutex);
+  kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
   Display *const dpy = connection();
   static const char zeros[8] = { 0 };
   const Pixmap bitmap = XCreateBitmapFromData(dpy, window, zeros, 8, 8);

@@ -37,7 +37,7 @@ void *KovoDisplay::_events_thread(void *) {
   pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
   kovo::X11_info &X = kovo::X11_attr();
   for (;;) {
-    kovo::lock_mutex(x11_mutex);
+    kovo::lock_mutex(kovo::kovo_lock::x11);
     Display *const dpy = connection();
     XEvent event;
     if (XCheckTypedEvent(dpy, ClientMessage, &event) || XCheckMaskEvent(dpy, window_event_mask, &event))
@@ -46,7 +46,7 @@ void *KovoDisplay::_events_thread(void *) {
         if (!disp.is_closed.load(std::memory_order_relaxed) && disp.window == event.xany.window)
           disp.handle_event(&event);
       }
-    kovo::unlock_mutex(x11_mutex);
+    kovo::unlock_mutex(kovo::kovo_lock::x11);
     pthread_testcancel();
     sleep_ms(8);
   }

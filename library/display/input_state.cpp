@@ -169,7 +169,7 @@ void wait_ms(unsigned int milliseconds) {
   static std::atomic<bool> is_started(false);
   static std::atomic<kovo_uint64> timer(0);
   if (!is_started.load(std::memory_order_acquire)) {
-    mutex_guard lock(wait_timer_mutex);
+    mutex_guard lock(kovo_lock::wait_timer);
     if (!is_started.load(std::memory_order_relaxed)) {
       timer.store(time_ms(), std::memory_order_relaxed);
       is_started.store(true, std::memory_order_release);

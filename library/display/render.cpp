@@ -76,13 +76,13 @@ template<typename T> KovoDisplay &KovoDisplay::render(const Kovo<T> &img, bool s
     // Dithered positions in the table, which equals the colour cube that
     // the colour map of three channels holds: written as pixels unchanged.
     const Kovo<unsigned int> positions = dithered_positions(img);
-    kovo::mutex_guard x11_lock(x11_mutex);
+    kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
     install_colormap(colormap, 3);
     unsigned char *const out = (unsigned char *)pixels;
     for (std::size_t i = 0, n = positions.size(); i < n; ++i) out[i] = (unsigned char)positions[i];
     return *this;
   }
-  kovo::mutex_guard x11_lock(x11_mutex);
+  kovo::mutex_guard x11_lock(kovo::kovo_lock::x11);
   const kovo::X11_info &X = kovo::X11_attr();
   const value_map map = choose_value_map(*this, img);
   if (depth == 8) install_colormap(colormap, img.spectrum);

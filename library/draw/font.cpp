@@ -1,7 +1,7 @@
 // The built-in bitmap fonts: four base fonts decoded once from their
 // run-length texts, and fonts of any height built from them (resized, tone
 // curve, optional variable widths) in a cache of the last 16 fonts asked
-// for, guarded by library mutex 11.
+// for, guarded by the fonts lock.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,8 +19,6 @@ const bool base_four_levels[4] = { false, true, true, false };
 
 // Fonts of heights above this are refused: a font takes about 800 h^2 bytes.
 const unsigned int max_font_height = 2048;
-
-const unsigned int font_mutex = 11;
 
 // Decodes base font i into an image of 256 cells (every pixel not reached
 // by the text stays 0).
@@ -56,7 +54,7 @@ Kovo<unsigned char> decode_base_font(unsigned int i) {
   return font;
 }
 
-// The base font for a height, decoded on first use (mutex 11 held).
+// The base font for a height, decoded on first use (fonts lock held).
 const Kovo<unsigned char> &base_font(unsigned int index) {
   static Kovo<unsigned char> font_base[4];
   if (font_base[index].is_empty()) decode_base_font(index).move_to(font_base[index]);
@@ -132,7 +130,7 @@ std::shared_ptr<const KovoList<unsigned char>> KovoList<T>::font(unsigned int fo
                                             "font(): Font height %u is too large (at most %u).", font_height,
                                             max_font_height);
   static font_cache cache;
-  kovo::mutex_guard lock(font_mutex);
+  kovo::mutex_guard lock(kovo::kovo_lock::fonts);
   unsigned int slot = 0;
   for (; slot < 16 && cache.fonts[slot]; ++slot)
     if (cache.is_variable_widths[slot] == is_variable_width && (*cache.fonts[slot])[0].height == font_height)

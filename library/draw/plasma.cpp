@@ -50,7 +50,7 @@ template<typename T> Kovo<T> &Kovo<T>::draw_plasma(float alpha, float beta, unsi
   if (is_empty()) return *this;
   std::uint64_t state;
   {
-    kovo::mutex_guard lock(4);
+    kovo::mutex_guard lock(kovo::kovo_lock::random_generator);
     kovo::rand_uint(kovo::rng());
     state = kovo::rng();
   }

@@ -2,7 +2,7 @@
 // parts) along one axis or over all spatial axes, one channel at a time in
 // a buffer of complex doubles, computed by FFTW with as many threads as
 // there are online processors. Every use of FFTW in the program runs under
-// library mutex 12. The forward transform is unscaled; the inverse one is
+// the fftw lock. The forward transform is unscaled; the inverse one is
 // divided by the number of values transformed together.
 #include <algorithm>
 #include <climits>
@@ -26,10 +26,10 @@ int online_processors() {
   return n <= 0 ? 1 : n > INT_MAX ? INT_MAX : (int)n;
 }
 
-// The state of one transform. Built: mutex 12 locked, FFTW's thread count
-// set. Destroyed: the plan, the buffer, FFTW's threads, then the mutex.
+// The state of one transform. Built: the fftw lock held, FFTW's thread count
+// set. Destroyed: the plan, the buffer, FFTW's threads, then the lock.
 struct fftw_session {
-  kovo::mutex_guard lock{ 12 };
+  kovo::mutex_guard lock{ kovo::kovo_lock::fftw };
   fftw_complex *buffer = nullptr;
   fftw_plan plan = nullptr;
   fftw_session() { fftw_plan_with_nthreads(online_processors()); }

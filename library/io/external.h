@@ -30,7 +30,7 @@ namespace kovo {
   Kovo<char> &escape_for_shell(Kovo<char> &str);
 
   // Allows (true, the initial state) or forbids downloads of web addresses
-  // for the whole process (under library mutex 0).
+  // for the whole process (under the settings lock).
   void network_mode(bool enabled);
 
   // File of certificate authorities that downloads trust instead of the

@@ -32,7 +32,7 @@ namespace kovo {
       return enabled;
     }
 
-    std::string &certificate_file() { // under library mutex 0
+    std::string &certificate_file() { // under the settings lock
       static std::string *const name = new std::string();
       return *name;
     }
@@ -103,7 +103,7 @@ namespace kovo {
       transfer t{ file, 0, current_abort_flag() };
       std::string ca;
       {
-        mutex_guard guard(0);
+        mutex_guard guard(kovo_lock::settings);
         ca = certificate_file();
       }
       const char *const protocols = https_only ? "https" : "http,https";
@@ -176,12 +176,12 @@ namespace kovo {
   }
 
   void network_mode(bool enabled) {
-    mutex_guard guard(0);
+    mutex_guard guard(kovo_lock::settings);
     network_switch() = enabled;
   }
 
   std::string network_certificates(const char *ca_file) {
-    mutex_guard guard(0);
+    mutex_guard guard(kovo_lock::settings);
     if (ca_file) certificate_file() = ca_file;
     return certificate_file();
   }

@@ -64,7 +64,7 @@ inline float row_ssd<float>(const float *a, const float *b, unsigned int n) {
 
 // The library generator after one step, taken under its lock.
 std::uint64_t take_generator_state() {
-  kovo::mutex_guard lock(4);
+  kovo::mutex_guard lock(kovo::kovo_lock::random_generator);
   kovo::rand_uint(kovo::rng());
   return kovo::rng();
 }

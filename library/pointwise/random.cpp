@@ -19,7 +19,7 @@ constexpr double percent_scale = 100.0 / 4294967295.0;
 
 // Takes the library state after one discarded step, and gives it back.
 std::uint64_t take_generator() {
-  kovo::mutex_guard lock(4);
+  kovo::mutex_guard lock(kovo::kovo_lock::random_generator);
   kovo::rand_uint(kovo::rng());
   return kovo::rng();
 }

@@ -6,11 +6,11 @@
 #include <map>
 #include <utility>
 
-#include "interpreter/commands/object3d.h"
+#include "library/d3/mesh.h"
 #include "tests/d3/d3_test_util.h"
 
 using namespace d3_test;
-namespace mesh3d = vamo_lang::mesh3d;
+namespace mesh3d = kovo_library::kovo::d3;
 
 namespace {
 

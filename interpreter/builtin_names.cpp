@@ -1,6 +1,8 @@
 // The names of the built-in commands, their first-character index and the
 // one-character shortcuts, which the command loop uses to tell built-in
-// commands from custom ones.
+// commands from custom ones, and the rows they are derived from
+// (interpreter/command_list.h), checked as they are compiled.
+#include "interpreter/command_table.h"
 #include "interpreter/vamo.h"
 
 #include <atomic>
@@ -8,77 +10,97 @@
 
 namespace vamo_lang {
 
-const char *const vamo::builtin_command_table[vamo::builtin_command_count] = {
-  "!=", "%", "&", "*", "*3d", "+", "+3d", "-", "-3d", "/", "/3d", "<", "<<", "<=", "=", "==",
-  ">", ">=", ">>",
-  "a", "abs", "acos", "acosh", "add", "add3d", "and", "append", "asin", "asinh", "atan",
-  "atan2", "atanh", "autocrop", "axes",
-  "b", "bilateral", "blur", "boxfilter", "break", "bsl", "bsr",
-  "c", "camera", "channels", "check", "check3d", "col3d", "color3d", "columns", "command",
-  "continue", "convolve", "correlate", "cos", "cosh", "crop", "cumulate", "cursor", "cut",
-  "d", "db3d", "debug", "delete", "denoise", "deriche", "dijkstra", "dilate", "discard",
-  "displacement", "display", "distance", "div", "div3d", "do", "done", "double3d",
-  "e", "echo", "eigen", "eikonal", "elif", "ellipse", "else", "endian", "endif", "endl",
-  "endlocal", "eq", "equalize", "erode", "error", "eval", "exec", "exp",
-  "f", "f3d", "fft", "fi", "files", "fill", "flood", "focale3d", "for",
-  "g", "ge", "gradient", "graph", "gt", "guided",
-  "h", "hessian", "histogram",
-  "i", "if", "ifft", "image", "index", "inpaint", "input", "invert", "isoline3d",
-  "isosurface3d",
-  "j", "j3d",
-  "k", "keep",
-  "l", "l3d", "label", "le", "light3d", "line", "local", "log", "log10", "log2", "lt",
-  "m", "m*", "m/", "m3d", "mandelbrot", "map", "matchpatch", "max", "maxabs", "md3d", "mdiv",
-  "median", "min", "minabs", "mirror", "mmul", "mod", "mode3d", "moded3d", "move", "mproj",
-  "mse", "mul", "mul3d", "mutex", "mv",
-  "n", "name", "named", "neq", "network", "nm", "nmd", "noarg", "noise", "normalize",
-  "o", "o3d", "object3d", "onfail", "opacity3d", "or", "output",
-  "p", "parallel", "pass", "permute", "plasma", "plot", "point", "polygon", "pow", "print",
-  "progress",
-  "q", "quit",
-  "r", "r3d", "rand", "remove", "repeat", "resize", "return", "reverse", "reverse3d", "rm",
-  "rol", "ror", "rotate", "rotate3d", "round", "rows", "rv", "rv3d",
-  "s", "s3d", "screen", "select", "serialize", "set", "sh", "shared", "sharpen", "shift",
-  "sign", "sin", "sinc", "sinh", "skip", "sl3d", "slices", "smooth", "solve", "sort",
-  "specl3d", "specs3d", "sphere3d", "split", "split3d", "sqr", "sqrt", "srand", "ss3d",
-  "status", "store", "streamline3d", "structuretensors", "sub", "sub3d", "svd",
-  "t", "tan", "tanh", "text", "trisolve",
-  "u", "um", "uncommand", "unroll", "unserialize",
-  "v", "vanvliet", "verbose",
-  "w", "w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "wait", "warn", "warp",
-  "watershed", "while", "window",
-  "x", "xor",
-  "y",
-  "z",
-  "^",
-  "|",
+namespace command_table {
+
+namespace {
+constexpr bool policy = true, plain = false;
+} // namespace
+
+constexpr row rows[vamo::builtin_command_count] = {
+#define VAMO_COMMAND(name, long_name, when, form, policy_flag, kind) \
+  { name, long_name, rewrite::when, forms::form, policy_flag, code::kind },
+#include "interpreter/command_list.h"
+#undef VAMO_COMMAND
 };
 
 namespace {
 
-// The 36 one-character shortcuts and their long names.
-struct shortcut_entry {
-  char c;
-  const char *name;
-};
-constexpr shortcut_entry shortcut_entries[] = {
-  { '%', "mod" }, { '&', "and" }, { '*', "mul" }, { '+', "add" }, { '-', "sub" },
-  { '/', "div" }, { '<', "lt" }, { '=', "set" }, { '>', "gt" }, { '^', "pow" },
-  { '|', "or" }, { 'a', "append" }, { 'b', "blur" }, { 'c', "cut" }, { 'd', "display" },
-  { 'e', "echo" }, { 'f', "fill" }, { 'g', "gradient" }, { 'i', "input" }, { 'j', "image" },
-  { 'k', "keep" }, { 'l', "local" }, { 'm', "command" }, { 'n', "normalize" },
-  { 'o', "output" }, { 'p', "print" }, { 'q', "quit" }, { 'r', "resize" }, { 's', "split" },
-  { 't', "text" }, { 'u', "status" }, { 'v', "verbose" }, { 'w', "window" }, { 'x', "exec" },
-  { 'y', "unroll" }, { 'z', "crop" },
+constexpr unsigned int row_count = 0
+#define VAMO_COMMAND(...) +1
+#include "interpreter/command_list.h"
+#undef VAMO_COMMAND
+  ;
+static_assert(row_count == vamo::builtin_command_count, "one row per built-in name");
+
+constexpr int compare(const char *a, const char *b) {
+  while (*a && *a == *b) ++a, ++b;
+  return (unsigned char)*a - (unsigned char)*b;
+}
+
+// Rank of a first-character group: ASCII, except that '^' and '|' come last.
+constexpr int group_rank(char c) { return c == '^' ? 1000 : c == '|' ? 1001 : (unsigned char)c; }
+
+constexpr bool rows_grouped_and_sorted() {
+  for (unsigned int i = 1; i < row_count; ++i) {
+    const char *const a = rows[i - 1].name, *const b = rows[i].name;
+    if (!a[0] || !b[0]) return false;
+    if (a[0] == b[0] ? compare(a, b) >= 0 : group_rank(a[0]) >= group_rank(b[0])) return false;
+  }
+  return true;
+}
+static_assert(rows_grouped_and_sorted(),
+              "rows grouped by first character ('^' and '|' last) and sorted within a group");
+
+constexpr const row *find_row(const char *name) {
+  for (const row &r : rows)
+    if (!compare(r.name, name)) return &r;
+  return nullptr;
+}
+
+// A short name stands for a command with code, is rewritten in some form,
+// and takes every form and no policy flag of its own; any other row has
+// no long name and no rewriting.
+constexpr bool row_is_sound(const row &r) {
+  if (r.kind != code::alias) return !r.long_name && r.when == rewrite::never;
+  if (!r.long_name || r.when == rewrite::never || r.form != forms::any || r.policy) return false;
+  const row *const target = find_row(r.long_name);
+  return target && target->kind == code::handler;
+}
+
+constexpr bool rows_sound() {
+  for (const row &r : rows)
+    if (!row_is_sound(r)) return false;
+  return true;
+}
+static_assert(rows_sound(), "every short name stands for a command with code");
+
+} // namespace
+
+const row *find(const char *name) {
+  const int index = vamo::find_builtin_command(name);
+  return index < 0 ? nullptr : &rows[index];
+}
+
+} // namespace command_table
+
+const char *const vamo::builtin_command_table[vamo::builtin_command_count] = {
+#define VAMO_COMMAND(name, ...) name,
+#include "interpreter/command_list.h"
+#undef VAMO_COMMAND
 };
 
+namespace {
+
+// The one-character shortcuts: the short names of one character.
 struct shortcut_array {
   const char *entries[128];
 };
 
 constexpr shortcut_array make_shortcut_array() {
   shortcut_array a{};
-  for (const shortcut_entry &e : shortcut_entries) a.entries[(unsigned char)e.c] = e.name;
+  for (const command_table::row &r : command_table::rows)
+    if (r.kind == command_table::code::alias && !r.name[1] && (unsigned char)r.name[0] < 128)
+      a.entries[(unsigned char)r.name[0]] = r.long_name;
   return a;
 }
 

@@ -1,15 +1,18 @@
-// Dispatch of an item: the registry of command families, the rewriting of
+// Dispatch of an item: the registry of command families and its check
+// against the rows of the built-in commands, the rewriting of
 // shortcut names to long names, the forms each long name accepts, the end
 // of the dispatch (input, custom command, assignment, implicit input), the
 // services of the argument fetch and the report of unknown commands.
+#include "interpreter/command_table.h"
 #include "interpreter/loop_internal.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace vamo_lang {
 
@@ -20,7 +23,14 @@ namespace {
 struct registered_handler {
   command_handler handler = nullptr;
   bool provisional = false;
+  // The distinct handlers registered for the name, for the check of the
+  // rows against the handlers.
+  std::vector<command_handler> regular_handlers, provisional_handlers;
 };
+
+void note_handler(std::vector<command_handler> &handlers, command_handler handler) {
+  if (std::find(handlers.begin(), handlers.end(), handler) == handlers.end()) handlers.push_back(handler);
+}
 
 std::unordered_map<std::string, registered_handler> &registry() {
   static std::unordered_map<std::string, registered_handler> table;
@@ -50,6 +60,7 @@ void register_commands(const command_entry *entries, std::size_t count, bool pro
   for (std::size_t k = 0; k < count; ++k) {
     if (!entries[k].name || !entries[k].handler) continue;
     registered_handler &slot = registry()[entries[k].name];
+    note_handler(provisional ? slot.provisional_handlers : slot.regular_handlers, entries[k].handler);
     if (provisional && slot.handler && !slot.provisional) continue;
     slot.handler = entries[k].handler;
     slot.provisional = provisional;
@@ -61,6 +72,30 @@ command_handler find_command_handler(const char *name) {
   std::lock_guard<std::mutex> lock(registry_mutex());
   const auto it = registry().find(name ? name : "");
   return it == registry().end() ? nullptr : it->second.handler;
+}
+
+std::vector<std::string> command_table::handler_mismatches() {
+  register_loop_families();
+  std::vector<std::string> found;
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  for (const command_table::row &row : command_table::rows) {
+    const auto it = registry().find(row.name);
+    if (row.kind != command_table::code::handler) {
+      if (it != registry().end())
+        found.push_back(std::string("'") + row.name + "' has a handler but its row says it has none");
+      continue;
+    }
+    // One regular handler, or else one provisional handler.
+    const std::size_t regular = it == registry().end() ? 0 : it->second.regular_handlers.size();
+    const std::size_t provisional = it == registry().end() ? 0 : it->second.provisional_handlers.size();
+    if (regular > 1 || (!regular && provisional != 1))
+      found.push_back(std::string("'") + row.name + "' has " + std::to_string(regular) + " handlers and " +
+                      std::to_string(provisional) + " provisional ones");
+  }
+  for (const auto &entry : registry())
+    if (!command_table::find(entry.first.c_str()))
+      found.push_back("'" + entry.first + "' has a handler but no row");
+  return found;
 }
 
 // ---- The context's services ----
@@ -203,125 +238,15 @@ command_result run_implicit_input(command_context &ctx) {
 
 namespace {
 
-// ---- Rewriting of shortcut names ----
+// ---- Built-in names ----
+//
+// The rows of interpreter/command_list.h say which names are short names
+// and when they are rewritten, which forms a name takes, and which names
+// only a policy flag or nothing runs.
 
-enum class rewrite_when { only_whole, without_plus, always };
-
-struct rewrite_rule {
-  const char *written;
-  const char *long_name;
-  rewrite_when when;
-  bool replaces_item;
-};
-
-const rewrite_rule rewrite_rules[] = {
-  { "m", "command", rewrite_when::only_whole, true },
-  { "q", "quit", rewrite_when::only_whole, true },
-  { "u", "status", rewrite_when::only_whole, true },
-  { "v", "verbose", rewrite_when::only_whole, true },
-  { "x", "exec", rewrite_when::only_whole, true },
-  { "d", "display", rewrite_when::without_plus, false },
-  { "e", "echo", rewrite_when::without_plus, false },
-  { "i", "input", rewrite_when::without_plus, false },
-  { "o", "output", rewrite_when::without_plus, false },
-  { "p", "print", rewrite_when::without_plus, false },
-  { "w", "window", rewrite_when::without_plus, false },
-  { "a", "append", rewrite_when::always, false },
-  { "b", "blur", rewrite_when::always, false },
-  { "c", "cut", rewrite_when::always, false },
-  { "f", "fill", rewrite_when::always, false },
-  { "g", "gradient", rewrite_when::always, false },
-  { "j", "image", rewrite_when::always, false },
-  { "k", "keep", rewrite_when::always, false },
-  { "l", "local", rewrite_when::always, false },
-  { "n", "normalize", rewrite_when::always, false },
-  { "r", "resize", rewrite_when::always, false },
-  { "s", "split", rewrite_when::always, false },
-  { "t", "text", rewrite_when::always, false },
-  { "y", "unroll", rewrite_when::always, false },
-  { "z", "crop", rewrite_when::always, false },
-  { "%", "mod", rewrite_when::always, false },
-  { "&", "and", rewrite_when::always, false },
-  { "*", "mul", rewrite_when::always, false },
-  { "+", "add", rewrite_when::always, false },
-  { "-", "sub", rewrite_when::always, false },
-  { "/", "div", rewrite_when::always, false },
-  { "<", "lt", rewrite_when::always, false },
-  { "=", "set", rewrite_when::always, false },
-  { ">", "gt", rewrite_when::always, false },
-  { "^", "pow", rewrite_when::always, false },
-  { "|", "or", rewrite_when::always, false },
-  { "sh", "shared", rewrite_when::without_plus, false },
-  { "nm", "name", rewrite_when::without_plus, false },
-  { "mv", "move", rewrite_when::always, false },
-  { "rm", "remove", rewrite_when::always, false },
-  { "rv", "reverse", rewrite_when::always, false },
-  { "<<", "bsl", rewrite_when::always, false },
-  { ">>", "bsr", rewrite_when::always, false },
-  { "==", "eq", rewrite_when::always, false },
-  { ">=", "ge", rewrite_when::always, false },
-  { "<=", "le", rewrite_when::always, false },
-  { "!=", "neq", rewrite_when::always, false },
-  { "m/", "mdiv", rewrite_when::always, false },
-  { "m*", "mmul", rewrite_when::always, false },
-  { "um", "uncommand", rewrite_when::always, true },
-  { "nmd", "named", rewrite_when::without_plus, false },
-  { "*3d", "mul3d", rewrite_when::always, false },
-  { "+3d", "add3d", rewrite_when::always, false },
-  { "-3d", "sub3d", rewrite_when::always, false },
-  { "/3d", "div3d", rewrite_when::always, false },
-  { "s3d", "split3d", rewrite_when::always, false },
-  { "j3d", "object3d", rewrite_when::always, false },
-  { "r3d", "rotate3d", rewrite_when::always, false },
-  { "o3d", "opacity3d", rewrite_when::always, false },
-  { "rv3d", "reverse3d", rewrite_when::always, false },
-  { "f3d", "focale3d", rewrite_when::only_whole, true },
-  { "l3d", "light3d", rewrite_when::only_whole, true },
-  { "m3d", "mode3d", rewrite_when::only_whole, true },
-  { "db3d", "double3d", rewrite_when::only_whole, true },
-  { "md3d", "moded3d", rewrite_when::only_whole, true },
-  { "sl3d", "specl3d", rewrite_when::only_whole, true },
-  { "ss3d", "specs3d", rewrite_when::only_whole, true },
-};
-
-const rewrite_rule *find_rule(const std::string &name) {
-  for (const rewrite_rule &rule : rewrite_rules)
-    if (name == rule.written) return &rule;
-  return nullptr;
-}
-
-const std::set<std::string> &whole_only_names() {
-  static const std::set<std::string> names = {
-    "break",    "camera",   "check",   "command",  "continue", "debug",    "delete", "do",
-    "done",     "double3d", "elif",    "else",     "endif",    "endl",     "endlocal", "exec",
-    "fi",       "files",    "focale3d", "for",     "if",       "light3d",  "mode3d", "moded3d",
-    "mutex",    "network",  "noarg",   "onfail",   "parallel", "progress", "quit",   "repeat",
-    "return",   "screen",   "skip",    "specl3d",  "specs3d",  "sphere3d", "srand",  "status",
-    "uncommand", "verbose", "while",
-  };
-  return names;
-}
-
-const std::set<std::string> &no_plus_names() {
-  static const std::set<std::string> names = [] {
-    std::set<std::string> s = whole_only_names();
-    for (const char *n : { "check3d", "cursor", "display", "name", "named", "output", "pass",
-                           "plot", "print", "wait", "window", "w0", "w1", "w2", "w3", "w4", "w5",
-                           "w6", "w7", "w8", "w9" })
-      s.insert(n);
-    return s;
-  }();
-  return names;
-}
-
-// Names that only the policy flags select, and names without code.
-bool is_policy_name(const std::string &name) {
-  return name == "verbose" || name == "echo" || name == "error" || name == "warn" ||
-         name == "check" || name == "skip" || name == "input";
-}
-bool has_no_code(const std::string &name) {
-  return name == "axes" || name == "eikonal" || name == "h";
-}
+using command_table::rewrite;
+using command_table::forms;
+using command_table::code;
 
 command_result run_handler(command_context &ctx, const char *name) {
   ctx.name = name;
@@ -335,18 +260,20 @@ command_result run_handler(command_context &ctx, const char *name) {
 // Built-in dispatch; not_taken sends the item to the end of the dispatch.
 command_result dispatch_builtin(command_context &ctx) {
   std::string name = ctx.written_name;
-  if (const rewrite_rule *rule = find_rule(name)) {
+  if (const command_table::row *const row = command_table::find(name.c_str())) {
     bool applies = false;
-    switch (rule->when) {
-    case rewrite_when::only_whole: applies = ctx.is_implicit_selection && !ctx.is_plus &&
-                                             ctx.command_text == name;
+    switch (row->when) {
+    case rewrite::never: break;
+    case rewrite::whole: applies = ctx.is_implicit_selection && !ctx.is_plus &&
+                                   ctx.command_text == name;
       break;
-    case rewrite_when::without_plus: applies = !ctx.is_plus; break;
-    case rewrite_when::always: applies = true; break;
+    case rewrite::no_plus: applies = !ctx.is_plus; break;
+    case rewrite::always:
+    case rewrite::always_replacing: applies = true; break;
     }
     if (applies) {
-      name = rule->long_name;
-      if (rule->replaces_item) ctx.command_text = name;
+      name = row->long_name;
+      if (command_table::replaces_item(row->when)) ctx.command_text = name;
     }
   }
   ctx.name = name;
@@ -356,9 +283,11 @@ command_result dispatch_builtin(command_context &ctx) {
   if (ctx.is_warn) return run_handler(ctx, "warn");
   if (ctx.is_check) return run_handler(ctx, "check");
   if (ctx.is_skip) return run_handler(ctx, "skip");
-  if (is_policy_name(name) || has_no_code(name) || find_rule(name)) return command_result::not_taken;
-  if (whole_only_names().count(name) && ctx.command_text != name) return command_result::not_taken;
-  if (ctx.is_plus && no_plus_names().count(name)) return command_result::not_taken;
+  if (const command_table::row *const row = command_table::find(name.c_str())) {
+    if (row->policy || row->kind != code::handler) return command_result::not_taken;
+    if (row->form == forms::whole_only && ctx.command_text != name) return command_result::not_taken;
+    if (ctx.is_plus && row->form != forms::any) return command_result::not_taken;
+  }
   return run_handler(ctx, name.c_str());
 }
 

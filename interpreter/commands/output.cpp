@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "interpreter/commands/input.h"
+#include "interpreter/commands/output.h"
 #include "interpreter/loop_internal.h"
 #include "library/core/output_file.h"
 #include "library/io/io.h"
@@ -355,17 +356,16 @@ struct output_run {
 
 // ---- Formats ----
 //
-// A format is one row: its extensions, whether it takes them only with
-// options, the common steps it has (the empty-image warning, the refusal
-// of an empty selection), its options parser, its log line and its writer.
-// The rows are tried in order; the steps run as parser, warning, log line,
-// refusal, writer.
+// A kind of output options, named in the output column of the format list
+// (library/io/format_list.h): whether a format takes it only with options,
+// the common steps it has (the empty-image warning, the refusal of an
+// empty selection), its options parser, its log line and its writer. The
+// steps run as parser, warning, log line, refusal, writer.
 
 typedef void (*options_parser)(output_run &, format_options &);
 typedef void (*format_step)(output_run &, const format_options &);
 
 struct format_writer {
-  const char *const *extensions;  // null-terminated list
   bool only_with_options;
   bool warns_empty;
   bool needs_images;
@@ -659,43 +659,55 @@ void write_other(output_run &run, const format_options &) {
   else kovo::save_list(run.views, run.written.c_str());
 }
 
-const char *const off_extensions[] = { "off", nullptr };
-const char *const typed_extensions[] = { "cpp", "c", "hpp", "h", "ziz", "pnk", "pgm", "ppm", "hdr", "nii", nullptr };
-const char *const tiff_extensions[] = { "tiff", "tif", nullptr };
-const char *const gif_extensions[] = { "gif", nullptr };
-const char *const jpeg_extensions[] = { "jpeg", "jpg", nullptr };
-const char *const minc_extensions[] = { "mnc", nullptr };
-const char *const raw_extensions[] = { "raw", nullptr };
-const char *const yuv_extensions[] = { "yuv", nullptr };
-const char *const container_extensions[] = { "kovo", "kovoz", nullptr };
-const char *const named_list_extensions[] = { "qvz", "", nullptr };
-const char *const video_extensions[] = { "avi", "mov",   "asf", "divx", "flv", "mpg", "m1v",  "m2v",  "m4v",
-                                         "mjp", "mp4",   "mkv", "mpe",  "movie", "ogm", "ogg", "ogv", "qt",
-                                         "rm",  "vob",   "webm", "wmv", "xvid", "mpeg", nullptr };
+namespace output_kind {
+// only with options, W, E, options, log line, writer
+const format_writer off = { false, false, false, parse_off, log_off, write_off };
+const format_writer typed_images = { false, true, true, type_before_comma, log_type, write_typed_images };
+const format_writer tiff = { false, true, true, parse_tiff, log_tiff, write_tiff };
+const format_writer gif = { false, true, false, parse_gif, log_gif, write_gif };
+const format_writer jpeg = { false, true, true, parse_jpeg, log_jpeg, write_jpeg };
+const format_writer minc = { true, true, false, no_options, log_minc, write_minc };
+const format_writer raw = { false, true, true, type_alone, log_type, write_raw };
+const format_writer yuv = { false, false, false, parse_yuv, log_yuv, write_yuv };
+const format_writer container = { false, false, false, type_alone, log_type_only, write_container };
+const format_writer named_list = { false, false, false, type_alone, log_type_only, write_named_list };
+const format_writer video = { false, true, false, parse_video, log_video, write_video };
+// The extensions without options of their own.
+const format_writer other = { false, true, false, no_options, log_plain, write_other };
+} // namespace output_kind
 
-const format_writer format_writers[] = {
-  // extensions, only with options, W, E, options, log line, writer
-  { off_extensions, false, false, false, parse_off, log_off, write_off },
-  { typed_extensions, false, true, true, type_before_comma, log_type, write_typed_images },
-  { tiff_extensions, false, true, true, parse_tiff, log_tiff, write_tiff },
-  { gif_extensions, false, true, false, parse_gif, log_gif, write_gif },
-  { jpeg_extensions, false, true, true, parse_jpeg, log_jpeg, write_jpeg },
-  { minc_extensions, true, true, false, no_options, log_minc, write_minc },
-  { raw_extensions, false, true, true, type_alone, log_type, write_raw },
-  { yuv_extensions, false, false, false, parse_yuv, log_yuv, write_yuv },
-  { container_extensions, false, false, false, type_alone, log_type_only, write_container },
-  { named_list_extensions, false, false, false, type_alone, log_type_only, write_named_list },
-  { video_extensions, false, true, false, parse_video, log_video, write_video },
+// The output column of the format list.
+struct format_row {
+  const char *extensions;  // '|'-separated; "" is the name without extension
+  const char *kind;
+  const format_writer *writer;
 };
 
-// The extensions without a row of their own.
-const format_writer other_writer = { nullptr, false, true, false, no_options, log_plain, write_other };
+const format_row format_rows[] = {
+#define KOVO_FORMAT(extensions, sniffed, image_reader, list_reader, image_writer, list_writer, output) \
+  { extensions, #output, &output_kind::output },
+#include "library/io/format_list.h"
+#undef KOVO_FORMAT
+};
 
-const format_writer &find_writer(const std::string &extension, bool has_options) {
-  for (const format_writer &row : format_writers)
-    for (const char *const *e = row.extensions; *e; ++e)
-      if (extension == *e && (has_options || !row.only_with_options)) return row;
-  return other_writer;
+// True when 'extension' is one of the '|'-separated entries of 'list'.
+bool listed(const std::string &extension, const char *list) {
+  for (const char *p = list;;) {
+    const char *const end = std::strchr(p, '|');
+    const std::size_t n = end ? (std::size_t)(end - p) : std::strlen(p);
+    if (n == extension.size() && !extension.compare(0, n, p, n)) return true;
+    if (!end) return false;
+    p = end + 1;
+  }
+}
+
+const format_row other_row = { "", "other", &output_kind::other };
+
+// The row of a (lower-case) extension.
+const format_row &find_row(const std::string &extension, bool has_options) {
+  for (const format_row &row : format_rows)
+    if (listed(extension, row.extensions) && (has_options || !row.writer->only_with_options)) return row;
+  return other_row;
 }
 
 // A custom command "output_" followed by the extension, when one exists.
@@ -743,8 +755,8 @@ command_result run_output(command_context &ctx) {
   run.parse(ctx.fetch_argument());
   run.choose_names();
   run.build_views();
-  const format_writer &row = find_writer(run.lower_extension, !run.options.empty());
-  if (&row != &other_writer || !run.write_with_custom_command()) {
+  const format_writer &row = *find_row(run.lower_extension, !run.options.empty()).writer;
+  if (&row != &output_kind::other || !run.write_with_custom_command()) {
     format_options options;
     row.parse(run, options);
     if (row.warns_empty) run.warn_empty();
@@ -764,4 +776,8 @@ const command_entry output_entries[] = {
 const command_registrar registrar(output_entries);
 
 } // namespace
+
+const char *output_options_choice(const char *extension, bool has_options) {
+  return find_row(lower(extension ? extension : ""), has_options).kind;
+}
 } // namespace vamo_lang

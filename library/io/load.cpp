@@ -1,12 +1,15 @@
 // Load dispatch: reading an image or an image list from a file in any
 // supported format, chosen by the name's extension, then by the file's
-// first bytes (kovo::ftype), then by the generic reader. Web addresses are
-// downloaded first. Failed attempts are quiet: the exception mode is 0 while
-// readers are tried and is given back on every exit.
+// first bytes (kovo::ftype), then by the generic reader; the tables of
+// readers are derived from the format list (library/io/format_list.h).
+// Web addresses are downloaded first. Failed attempts are quiet: the
+// exception mode is 0 while readers are tried and is given back on every
+// exit.
 #include <sys/stat.h>
 
 #include <cstdio>
 
+#include "library/io/format_table.h"
 #include "library/io/io_internal.h"
 #include "library/io/other_formats.h"
 
@@ -16,9 +19,6 @@ namespace kovo {
   using namespace io_detail;
 
   namespace {
-
-    const char *const video_extensions =
-      "avi|mov|asf|divx|flv|mpg|m1v|m2v|m4v|mjp|mp4|mkv|mpe|movie|ogm|ogg|ogv|qt|rm|vob|webm|wmv|xvid|mpeg";
 
     bool is_web_address(const char *filename) {
       auto prefix = [filename](const char *p) {
@@ -34,16 +34,28 @@ namespace kovo {
     }
 
     // A row of a dispatch table: '|'-separated extensions (an empty entry,
-    // as in "kovo|kovoz|", matches names without extension) and its reader.
+    // as in "kovo|kovoz|", matches names without extension), the type that
+    // kovo::ftype() gives for the format's files (or null), and the reader
+    // (or null), named as in the format list.
     template<typename O> struct reader_row {
       const char *extensions;
+      const char *sniffed;
+      const char *name;
       void (*read)(O &, const char *);
     };
 
     template<typename O>
     const reader_row<O> *find_row(row_span<reader_row<O>> table, const std::string &ext) {
       for (const reader_row<O> &row : table)
-        if (extension_in(ext, row.extensions)) return &row;
+        if (row.read && extension_in(ext, row.extensions)) return &row;
+      return nullptr;
+    }
+
+    // The row of the format that kovo::ftype() called 'type'.
+    template<typename O>
+    const reader_row<O> *find_sniffed(row_span<reader_row<O>> table, const std::string &type) {
+      for (const reader_row<O> &row : table)
+        if (row.read && row.sniffed && type == row.sniffed) return &row;
       return nullptr;
     }
 
@@ -53,55 +65,59 @@ namespace kovo {
       else list.get_append(axis, 0).move_to(img);
     }
 
+    // The readers of an image that the format list names.
+    template<typename T> struct image_reader {
+      typedef void (*reader)(Kovo<T> &, const char *);
+      static constexpr reader none = nullptr;
+      static void ascii(Kovo<T> &i, const char *f) { load_ascii(i, f); }
+      static void dlm(Kovo<T> &i, const char *f) { load_dlm(i, f); }
+      static void pdf(Kovo<T> &i, const char *f) { load_pdf_external(i, f, 400); }
+      static void bmp(Kovo<T> &i, const char *f) { load_bmp(i, f); }
+      static void other(Kovo<T> &i, const char *f) { load_other(i, f); }
+      static void png(Kovo<T> &i, const char *f) { load_png(i, f); }
+      static void pnm(Kovo<T> &i, const char *f) { load_pnm(i, f); }
+      static void pfm(Kovo<T> &i, const char *f) { load_pfm(i, f); }
+      static void dcraw(Kovo<T> &i, const char *f) { load_dcraw_external(i, f); }
+      static void gif(Kovo<T> &i, const char *f) { load_gif_external(i, f); }
+      static void medcon(Kovo<T> &i, const char *f) { load_medcon_external(i, f); }
+      static void analyze(Kovo<T> &i, const char *f) { load_analyze(i, f); }
+      static void parrec(Kovo<T> &i, const char *f) {
+        KovoList<T> volumes;
+        load_parrec(volumes, f);
+        join_into(volumes, 'c', i);
+      }
+      static void inr(Kovo<T> &i, const char *f) { load_inr(i, f); }
+      static void morvent(Kovo<T> &i, const char *f) { load_morvent(i, f); }
+      static void kovo(Kovo<T> &i, const char *f) { i.load_kovo(f); }
+      static void gzip(Kovo<T> &i, const char *f) { load_gzip_external(i, f); }
+      static void ffmpeg(Kovo<T> &i, const char *f) {
+        KovoList<T> frames;
+        load_ffmpeg_external(frames, f);
+        join_into(frames, 'z', i);
+      }
+    };
+
+    // The readers of a list that the format list names.
+    template<typename T> struct list_reader {
+      typedef void (*reader)(KovoList<T> &, const char *);
+      static constexpr reader none = nullptr;
+      static void tiff(KovoList<T> &l, const char *f) { KovoList<T> t; load_tiff(t, f, 0, 4294967295U, 1); t.move_to(l); }
+      static void gif(KovoList<T> &l, const char *f) { KovoList<T> t; load_gif_external(t, f); t.move_to(l); }
+      static void kovo(KovoList<T> &l, const char *f) { KovoList<T> t; t.load_kovo(f); t.move_to(l); }
+      // The PAR/REC reader appends its volumes to the list.
+      static void parrec(KovoList<T> &l, const char *f) { KovoList<T> t; load_parrec(t, f); t.move_to(l, ~0U); }
+      static void ffmpeg(KovoList<T> &l, const char *f) { KovoList<T> t; load_ffmpeg_external(t, f); t.move_to(l); }
+      static void gzip(KovoList<T> &l, const char *f) { KovoList<T> t; load_gzip_external(t, f); t.move_to(l); }
+    };
+
+    // The readers of the format list, by extension and by sniffed type.
     template<typename T> struct image_readers {
       static row_span<reader_row<Kovo<T>>> table() {
         static const reader_row<Kovo<T>> rows[] = {
-          {"asc", [](Kovo<T> &i, const char *f) { load_ascii(i, f); }},
-          {"csv|dlm|txt", [](Kovo<T> &i, const char *f) { load_dlm(i, f); }},
-          {"pdf", [](Kovo<T> &i, const char *f) { load_pdf_external(i, f, 400); }},
-          {"bmp", [](Kovo<T> &i, const char *f) { load_bmp(i, f); }},
-          {"jpg|jpeg|jpe|jfif|jif", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-          {"png", [](Kovo<T> &i, const char *f) { load_png(i, f); }},
-          {"ppm|pgm|pnm|pbm|pnk", [](Kovo<T> &i, const char *f) { load_pnm(i, f); }},
-          {"pfm", [](Kovo<T> &i, const char *f) { load_pfm(i, f); }},
-          {"tif|tiff", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-          {"exr", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-          {"cr2|crw|dcr|mrw|nef|orf|pix|ptx|raf|srf", [](Kovo<T> &i, const char *f) { load_dcraw_external(i, f); }},
-          {"gif", [](Kovo<T> &i, const char *f) { load_gif_external(i, f); }},
-          {"heic|avif", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-          {"dcm|dicom", [](Kovo<T> &i, const char *f) { load_medcon_external(i, f); }},
-          {"hdr|nii", [](Kovo<T> &i, const char *f) { load_analyze(i, f); }},
-          {"par|rec", [](Kovo<T> &i, const char *f) {
-             KovoList<T> volumes;
-             load_parrec(volumes, f);
-             join_into(volumes, 'c', i);
-           }},
-          {"mnc", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-          {"inr", [](Kovo<T> &i, const char *f) { load_inr(i, f); }},
-          {"mor", [](Kovo<T> &i, const char *f) { load_morvent(i, f); }},
-          {"kovo|kovoz|", [](Kovo<T> &i, const char *f) { i.load_kovo(f); }},
-          {"gz", [](Kovo<T> &i, const char *f) { load_gzip_external(i, f); }},
-          {video_extensions, [](Kovo<T> &i, const char *f) {
-             KovoList<T> frames;
-             load_ffmpeg_external(frames, f);
-             join_into(frames, 'z', i);
-           }},
-        };
-        return {rows, rows + sizeof(rows) / sizeof(rows[0])};
-      }
-      // Readers chosen by the sniffed type, in the order of the tests.
-      static row_span<reader_row<Kovo<T>>> by_type() {
-        static const reader_row<Kovo<T>> rows[] = {
-          {"pnm", [](Kovo<T> &i, const char *f) { load_pnm(i, f); }},
-          {"pfm", [](Kovo<T> &i, const char *f) { load_pfm(i, f); }},
-          {"bmp", [](Kovo<T> &i, const char *f) { load_bmp(i, f); }},
-          {"inr", [](Kovo<T> &i, const char *f) { load_inr(i, f); }},
-          {"jpg", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-          {"mor", [](Kovo<T> &i, const char *f) { load_morvent(i, f); }},
-          {"png", [](Kovo<T> &i, const char *f) { load_png(i, f); }},
-          {"tif", [](Kovo<T> &i, const char *f) { load_other(i, f); }},
-          {"gif", [](Kovo<T> &i, const char *f) { load_gif_external(i, f); }},
-          {"dcm", [](Kovo<T> &i, const char *f) { load_medcon_external(i, f); }},
+#define KOVO_FORMAT(extensions, sniffed, image, list, image_writer, list_writer, output) \
+          {extensions, sniffed, #image, image_reader<T>::image},
+#include "library/io/format_list.h"
+#undef KOVO_FORMAT
         };
         return {rows, rows + sizeof(rows) / sizeof(rows[0])};
       }
@@ -110,20 +126,10 @@ namespace kovo {
     template<typename T> struct list_readers {
       static row_span<reader_row<KovoList<T>>> table() {
         static const reader_row<KovoList<T>> rows[] = {
-          {"tif|tiff", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_tiff(t, f, 0, 4294967295U, 1); t.move_to(l); }},
-          {"gif", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_gif_external(t, f); t.move_to(l); }},
-          {"kovo|kovoz|", [](KovoList<T> &l, const char *f) { KovoList<T> t; t.load_kovo(f); t.move_to(l); }},
-          // The PAR/REC reader appends its volumes to the list.
-          {"rec|par", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_parrec(t, f); t.move_to(l, ~0U); }},
-          {video_extensions, [](KovoList<T> &l, const char *f) { KovoList<T> t; load_ffmpeg_external(t, f); t.move_to(l); }},
-          {"gz", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_gzip_external(t, f); t.move_to(l); }},
-        };
-        return {rows, rows + sizeof(rows) / sizeof(rows[0])};
-      }
-      static row_span<reader_row<KovoList<T>>> by_type() {
-        static const reader_row<KovoList<T>> rows[] = {
-          {"gif", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_gif_external(t, f); t.move_to(l); }},
-          {"tif", [](KovoList<T> &l, const char *f) { KovoList<T> t; load_tiff(t, f, 0, 4294967295U, 1); t.move_to(l); }},
+#define KOVO_FORMAT(extensions, sniffed, image, list, image_writer, list_writer, output) \
+          {extensions, sniffed, #list, list_reader<T>::list},
+#include "library/io/format_list.h"
+#undef KOVO_FORMAT
         };
         return {rows, rows + sizeof(rows) / sizeof(rows[0])};
       }
@@ -225,17 +231,14 @@ namespace kovo {
     }
     std::fclose(f);
     if (type) {
-      const std::string t(type);
-      for (const reader_row<Kovo<T>> &row : image_readers<T>::by_type()) {
-        if (t != row.extensions) continue;
+      if (const reader_row<Kovo<T>> *row = find_sniffed(image_readers<T>::table(), type)) {
         try {
           Kovo<T> res;
-          row.read(res, filename);
+          row->read(res, filename);
           res.move_to(img);
           return img;
         } catch (KovoIOException &) {
         }
-        break;
       }
     }
     Kovo<T> res;
@@ -282,15 +285,12 @@ namespace kovo {
       }
       std::fclose(f);
       if (type) {
-        const std::string t(type);
-        for (const reader_row<KovoList<T>> &row : list_readers<T>::by_type()) {
-          if (t != row.extensions) continue;
+        if (const reader_row<KovoList<T>> *row = find_sniffed(list_readers<T>::table(), type)) {
           try {
-            row.read(list, filename);
+            row->read(list, filename);
             return list;
           } catch (KovoIOException &) {
           }
-          break;
         }
       }
     }
@@ -306,6 +306,20 @@ namespace kovo {
     list.assign(1);
     single.move_to(list[0]);
     return list;
+  }
+
+  // ---- The choices of the tables -------------------------------------------
+
+  const char *format_reader_choice(bool list, bool sniffed, const char *key) {
+    const std::string k(key ? key : "");
+    if (list) {
+      const row_span<reader_row<KovoList<float>>> table = list_readers<float>::table();
+      const reader_row<KovoList<float>> *const row = sniffed ? find_sniffed(table, k) : find_row(table, k);
+      return row ? row->name : nullptr;
+    }
+    const row_span<reader_row<Kovo<float>>> table = image_readers<float>::table();
+    const reader_row<Kovo<float>> *const row = sniffed ? find_sniffed(table, k) : find_row(table, k);
+    return row ? row->name : nullptr;
   }
 
   // ---- TIFF without a TIFF library ----------------------------------------

@@ -1,10 +1,12 @@
 // Save dispatch: writing an image or an image list in the format that the
-// file name's extension selects, one numbered file per image where a format
-// holds one image; the writers of the formats whose libraries are not part
-// of the system; and the conversion of a float list into another pixel type
-// for typed output.
+// file name's extension selects (the tables of writers are derived from the
+// format list, library/io/format_list.h), one numbered file per image where
+// a format holds one image; the writers of the formats whose libraries are
+// not part of the system; and the conversion of a float list into another
+// pixel type for typed output.
 #include <cmath>
 
+#include "library/io/format_table.h"
 #include "library/io/io_internal.h"
 #include "library/io/other_formats.h"
 
@@ -15,67 +17,86 @@ namespace kovo {
 
   namespace {
 
-    const char *const video_extensions =
-      "avi|mov|asf|divx|flv|mpg|m1v|m2v|m4v|mjp|mp4|mkv|mpe|movie|ogm|ogg|ogv|qt|rm|vob|webm|wmv|xvid|mpeg";
+    // A row of a dispatch table: '|'-separated extensions (an empty entry
+    // matches names without extension) and the writer (or null), named as
+    // in the format list.
+    template<typename O> struct writer_row {
+      const char *extensions;
+      const char *name;
+      void (*write)(const O &, const char *);
+    };
 
-    template<typename T> struct writer_row {
-      const char *extensions; // '|'-separated; an empty entry matches no extension
-      void (*write)(const Kovo<T> &, const char *);
+    template<typename O> const writer_row<O> *find_writer(row_span<writer_row<O>> table, const std::string &ext) {
+      for (const writer_row<O> &row : table)
+        if (row.write && extension_in(ext, row.extensions)) return &row;
+      return nullptr;
+    }
+
+    // The writers of an image that the format list names.
+    template<typename T> struct image_writer {
+      typedef void (*writer)(const Kovo<T> &, const char *);
+      static constexpr writer none = nullptr;
+      static void ascii(const Kovo<T> &i, const char *f) { save_ascii(i, f); }
+      static void dlm(const Kovo<T> &i, const char *f) { save_dlm(i, f); }
+      static void cpp(const Kovo<T> &i, const char *f) { save_cpp(i, f); }
+      static void bmp(const Kovo<T> &i, const char *f) { save_bmp(i, f); }
+      static void jpeg(const Kovo<T> &i, const char *f) { save_jpeg(i, f, 100); }
+      static void rgb(const Kovo<T> &i, const char *f) { save_rgb(i, f); }
+      static void rgba(const Kovo<T> &i, const char *f) { save_rgba(i, f); }
+      static void png(const Kovo<T> &i, const char *f) { save_png(i, f); }
+      static void pnm(const Kovo<T> &i, const char *f) { save_pnm(i, f); }
+      static void pnk(const Kovo<T> &i, const char *f) { save_pnk(i, f); }
+      static void pfm(const Kovo<T> &i, const char *f) { save_pfm(i, f); }
+      static void exr(const Kovo<T> &i, const char *f) { save_exr(i, f); }
+      static void tiff(const Kovo<T> &i, const char *f) { save_tiff(i, f); }
+      static void kovoz(const Kovo<T> &i, const char *f) { i.save_kovo(f, true); }
+      static void kovo(const Kovo<T> &i, const char *f) { i.save_kovo(f, false); }
+      static void medcon(const Kovo<T> &i, const char *f) { save_medcon_external(i, f); }
+      static void analyze(const Kovo<T> &i, const char *f) { save_analyze(i, f); }
+      static void inr(const Kovo<T> &i, const char *f) { save_inr(i, f); }
+      static void minc2(const Kovo<T> &i, const char *f) { save_minc2(i, f); }
+      static void morvent(const Kovo<T> &i, const char *f) { save_morvent(i, f); }
+      static void raw(const Kovo<T> &i, const char *f) { save_raw(i, f); }
+      static void gzip(const Kovo<T> &i, const char *f) { save_gzip_external(i, f); }
+      static void yuv(const Kovo<T> &i, const char *f) {
+        KovoList<T> one;
+        one.assign(i, true);
+        save_yuv(one, f, 444);
+      }
+      // One frame per slice.
+      static void ffmpeg(const Kovo<T> &i, const char *f) { save_ffmpeg_external(i.get_split('z', -1), f, 25); }
+    };
+
+    // The writers of a list that the format list names.
+    template<typename T> struct list_writer {
+      typedef void (*writer)(const KovoList<T> &, const char *);
+      static constexpr writer none = nullptr;
+      static void kovoz(const KovoList<T> &l, const char *f) { l.save_kovo(f, true); }
+      static void kovo(const KovoList<T> &l, const char *f) { l.save_kovo(f, false); }
+      static void yuv(const KovoList<T> &l, const char *f) { save_yuv(l, f, 444); }
+      static void ffmpeg(const KovoList<T> &l, const char *f) { save_ffmpeg_external(l, f, 25); }
+      static void gzip(const KovoList<T> &l, const char *f) { save_gzip_external(l, f); }
     };
 
     template<typename T> struct image_writers {
-      static row_span<writer_row<T>> table() {
-        static const writer_row<T> rows[] = {
-          {"asc", [](const Kovo<T> &i, const char *f) { save_ascii(i, f); }},
-          {"csv|dlm|txt", [](const Kovo<T> &i, const char *f) { save_dlm(i, f); }},
-          {"cpp|hpp|h|c", [](const Kovo<T> &i, const char *f) { save_cpp(i, f); }},
-          {"bmp", [](const Kovo<T> &i, const char *f) { save_bmp(i, f); }},
-          {"jpg|jpeg|jpe|jfif|jif", [](const Kovo<T> &i, const char *f) { save_jpeg(i, f, 100); }},
-          {"rgb", [](const Kovo<T> &i, const char *f) { save_rgb(i, f); }},
-          {"rgba", [](const Kovo<T> &i, const char *f) { save_rgba(i, f); }},
-          {"png", [](const Kovo<T> &i, const char *f) { save_png(i, f); }},
-          {"pgm|ppm|pnm", [](const Kovo<T> &i, const char *f) { save_pnm(i, f); }},
-          {"pnk", [](const Kovo<T> &i, const char *f) { save_pnk(i, f); }},
-          {"pfm", [](const Kovo<T> &i, const char *f) { save_pfm(i, f); }},
-          {"exr", [](const Kovo<T> &i, const char *f) { save_exr(i, f); }},
-          {"tif|tiff", [](const Kovo<T> &i, const char *f) { save_tiff(i, f); }},
-          {"", [](const Kovo<T> &i, const char *f) { i.save_kovo(f, true); }},
-          {"kovoz", [](const Kovo<T> &i, const char *f) { i.save_kovo(f, true); }},
-          {"kovo", [](const Kovo<T> &i, const char *f) { i.save_kovo(f, false); }},
-          {"dcm", [](const Kovo<T> &i, const char *f) { save_medcon_external(i, f); }},
-          {"hdr|nii", [](const Kovo<T> &i, const char *f) { save_analyze(i, f); }},
-          {"inr", [](const Kovo<T> &i, const char *f) { save_inr(i, f); }},
-          {"mnc", [](const Kovo<T> &i, const char *f) { save_minc2(i, f); }},
-          {"mor", [](const Kovo<T> &i, const char *f) { save_morvent(i, f); }},
-          {"raw", [](const Kovo<T> &i, const char *f) { save_raw(i, f); }},
-          {"gz", [](const Kovo<T> &i, const char *f) { save_gzip_external(i, f); }},
-          {"yuv", [](const Kovo<T> &i, const char *f) {
-             KovoList<T> one;
-             one.assign(i, true);
-             save_yuv(one, f, 444);
-           }},
-          {video_extensions, [](const Kovo<T> &i, const char *f) {
-             // One frame per slice.
-             save_ffmpeg_external(i.get_split('z', -1), f, 25);
-           }},
+      static row_span<writer_row<Kovo<T>>> table() {
+        static const writer_row<Kovo<T>> rows[] = {
+#define KOVO_FORMAT(extensions, sniffed, image_reader, list_reader, image, list, output) \
+          {extensions, #image, image_writer<T>::image},
+#include "library/io/format_list.h"
+#undef KOVO_FORMAT
         };
         return {rows, rows + sizeof(rows) / sizeof(rows[0])};
       }
     };
 
-    template<typename T> struct list_writer_row {
-      const char *extensions;
-      void (*write)(const KovoList<T> &, const char *);
-    };
-
     template<typename T> struct list_writers {
-      static row_span<list_writer_row<T>> table() {
-        static const list_writer_row<T> rows[] = {
-          {"kovoz", [](const KovoList<T> &l, const char *f) { l.save_kovo(f, true); }},
-          {"kovo|", [](const KovoList<T> &l, const char *f) { l.save_kovo(f, false); }},
-          {"yuv", [](const KovoList<T> &l, const char *f) { save_yuv(l, f, 444); }},
-          {video_extensions, [](const KovoList<T> &l, const char *f) { save_ffmpeg_external(l, f, 25); }},
-          {"gz", [](const KovoList<T> &l, const char *f) { save_gzip_external(l, f); }},
+      static row_span<writer_row<KovoList<T>>> table() {
+        static const writer_row<KovoList<T>> rows[] = {
+#define KOVO_FORMAT(extensions, sniffed, image_reader, list_reader, image, list, output) \
+          {extensions, #list, list_writer<T>::list},
+#include "library/io/format_list.h"
+#undef KOVO_FORMAT
         };
         return {rows, rows + sizeof(rows) / sizeof(rows[0])};
       }
@@ -89,11 +110,10 @@ namespace kovo {
     char numbered[1024];
     const char *target = filename;
     if (number >= 0 && !is_stdio_name(filename)) target = number_filename(filename, (unsigned int)number, 6, numbered);
-    for (const writer_row<T> &row : image_writers<T>::table())
-      if (extension_in(ext, row.extensions)) {
-        row.write(img, target);
-        return img;
-      }
+    if (const writer_row<Kovo<T>> *row = find_writer(image_writers<T>::table(), ext)) {
+      row->write(img, target);
+      return img;
+    }
     save_other(img, target, 100);
     return img;
   }
@@ -101,11 +121,10 @@ namespace kovo {
   template<typename T> const KovoList<T> &save_list(const KovoList<T> &list, const char *filename) {
     if (!filename) throw_list<KovoArgumentException>(list, "save(): Specified filename is (null).");
     const std::string ext = file_extension(filename);
-    for (const list_writer_row<T> &row : list_writers<T>::table())
-      if (extension_in(ext, row.extensions)) {
-        row.write(list, filename);
-        return list;
-      }
+    if (const writer_row<KovoList<T>> *row = find_writer(list_writers<T>::table(), ext)) {
+      row->write(list, filename);
+      return list;
+    }
     if (list.size == 1) {
       save_image(list[0], filename, -1);
     } else if (list.size > 1) {
@@ -120,6 +139,16 @@ namespace kovo {
       }
     }
     return list;
+  }
+
+  const char *format_writer_choice(bool list, const char *extension) {
+    const std::string ext(extension ? extension : "");
+    if (list) {
+      const writer_row<KovoList<float>> *const row = find_writer(list_writers<float>::table(), ext);
+      return row ? row->name : nullptr;
+    }
+    const writer_row<Kovo<float>> *const row = find_writer(image_writers<float>::table(), ext);
+    return row ? row->name : nullptr;
   }
 
   template<typename T> KovoList<T> convert_list(const KovoList<float> &list) {

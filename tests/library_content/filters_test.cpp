@@ -15,7 +15,7 @@
 #include <QImage>
 
 #include "LibraryTestUtil.h"
-#include "plugin/ArgumentString.h"
+#include "plugin/catalog/ArgumentString.h"
 
 namespace {
 

@@ -269,7 +269,12 @@ std::pair<int, int> VirtualScreen::size(const std::string &window) const {
 }
 
 bool VirtualScreen::click(const std::string &window, int x, int y) const {
-  const std::pair<int, int> extent = size(window);
+  // A connection to a loaded server may fail now and then.
+  std::pair<int, int> extent = size(window);
+  for (int attempt = 0; attempt < 20 && extent.first <= 0; ++attempt) {
+    pause(100);
+    extent = size(window);
+  }
   if (extent.first <= 0) return false;
   if (x < 0) x += extent.first;
   if (y < 0) y += extent.second;

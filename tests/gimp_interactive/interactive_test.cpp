@@ -321,20 +321,47 @@ TEST_F(GimpInteractive, ApplyThenOkWithTheMouseRunsOnce) {
 }
 
 // A slow Apply clicked with the mouse, then its abort button clicked: the
-// run stops (the layer stays as it was) and the Close key closes the window.
-TEST_F(GimpInteractive, AbortButtonStopsTheApplyAndTheCloseKeyCloses) {
-  const std::string scenario = std::string("case abort\n") + OneLayer + "call 0 1 0\ndump\n";
-  auto companion = [&](const std::string &) {
-    const std::string window = focusedWindow("the aborted window");
-    if (window.empty()) return false;
+// run stops (the layer stays as it was) and the Close key closes the
+// window; in a second window, the controls are back after the abort: the
+// adding filter chosen and OK clicked give +10 and no trace of the slow run.
+TEST_F(GimpInteractive, AbortButtonStopsTheApplyAndGivesTheWindowBack) {
+  const std::string scenario = std::string("case abort\n") + OneLayer + "call 0 1 0\ndump\n" +
+                               "case again\n" + OneLayer + "call 0 1 0\ndump\n";
+  auto abortSlowApply = [this](const std::string &window) {
     chooseFilter(window, "Test Slow");
     EXPECT_TRUE(screen.click(window, ApplyX, ButtonY));
     // The controls go grey and the progress row comes.
     EXPECT_TRUE(screen.waitUntilChanged(window, 2000, 60000));
+    // A shorter window while the run goes: the preview gets a new size,
+    // which the next click settles (the abort button keeps its place from
+    // the bottom right corner).
+    const std::pair<int, int> extent = screen.size(window);
+    EXPECT_TRUE(screen.xdotool(
+        {"windowsize", "--sync", window, std::to_string(extent.first), std::to_string(extent.second - 40)}));
+    EXPECT_TRUE(screen.waitUntilChanged(window, 2000, 60000));
     EXPECT_TRUE(screen.click(window, AbortX, AbortY));
     EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+  };
+  auto companion = [&](const std::string &resultPath) {
+    const std::string window = focusedWindow("the aborted window");
+    if (window.empty()) return false;
+    abortSlowApply(window);
     if (!closeWithKey(window)) {
       ADD_FAILURE() << "the Close key did not close the window after the abort";
+      return false;
+    }
+    while (!resultHas(resultPath, "case again")) {
+      if (resultHas(resultPath, "done")) return true;
+      pause(100);
+    }
+    const std::string again = focusedWindow("the second aborted window");
+    if (again.empty()) return false;
+    abortSlowApply(again);
+    chooseFilter(again, "Test Add");
+    EXPECT_TRUE(screen.click(again, OkX, ButtonY));
+    if (!screen.waitUntilGone(title, 60000)) {
+      ADD_FAILURE() << "OK did nothing after the abort";
+      closeWithKey(again);
       return false;
     }
     return true;
@@ -345,6 +372,9 @@ TEST_F(GimpInteractive, AbortButtonStopsTheApplyAndTheCloseKeyCloses) {
   const CaseRecord &aborted = record.cases.at("abort");
   EXPECT_EQ(aborted.statuses, std::vector<int>{4});
   expectRaised(currentLayer(aborted), 0, "aborted");
+  const CaseRecord &again = record.cases.at("again");
+  EXPECT_EQ(again.statuses, std::vector<int>{3});
+  expectRaised(currentLayer(again), 10, "added after the abort");
 }
 
 // The slow filter chosen with Return in the tree and applied with Alt+A:

@@ -335,7 +335,13 @@ void PreviewWidget::settleResize() {
   if (!width() || !height()) return;
   refit();
   savedPreviewValid = false;
+  requestPreviewForNewSize();
+}
+
+void PreviewWidget::requestPreviewForNewSize() {
+  settlingResize = true;
   emit previewUpdateRequested();
+  settlingResize = false;
 }
 
 bool PreviewWidget::event(QEvent *event) {
@@ -512,7 +518,7 @@ void PreviewWidget::resizeEvent(QResizeEvent *event) {
   const QWidgetList topLevels = QApplication::topLevelWidgets();
   if (!topLevels.isEmpty() && topLevels.first()->isMaximized()) {
     savedPreviewValid = false;
-    emit previewUpdateRequested();
+    requestPreviewForNewSize();
   } else {
     showingOriginal = true;
     update();

@@ -77,6 +77,9 @@ public:
   bool isShowingOriginal() const { return showingOriginal; }
   bool isSavedPreviewValid() const { return savedPreviewValid; }
   bool isResizePending() const { return resizePending; }
+  // True while previewUpdateRequested is emitted only because the widget
+  // got a new size: the view is the same, seen at another size.
+  bool isSettlingResize() const { return settlingResize; }
 
 signals:
   // A ziz or zoom step is about to change the view.
@@ -144,6 +147,8 @@ private:
   // The notifications of every zoom change.
   void notifyZoomStep();
   void settleResize();
+  // Emits previewUpdateRequested with settlingResize set.
+  void requestPreviewForNewSize();
 
   // ---- Keypoints ----
   QPoint keypointWidgetPosition(const Keypoint &k) const;
@@ -179,6 +184,7 @@ private:
   double visibleX = 0.0, visibleY = 0.0, visibleW = 1.0, visibleH = 1.0;
   double centerX = 0.5, centerY = 0.5;
   bool resizePending = false;
+  bool settlingResize = false;
   QPixmap transparencyPattern;
   bool savedPreviewValid = false;
   QRect imageRectangle;

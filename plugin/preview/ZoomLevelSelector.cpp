@@ -1,15 +1,19 @@
 // The zoom selector under the preview.
 #include "plugin/preview/ZoomLevelSelector.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include "plugin/support/IconProvider.h"
@@ -86,6 +90,27 @@ ZoomLevelSelector::ZoomLevelSelector(QWidget *parent) : QWidget(parent) {
   connect(comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           &ZoomLevelSelector::onComboIndexChanged);
   restrictLevels(ZoomConstraint::Free);
+  fitFieldToWidestText();
+}
+
+void ZoomLevelSelector::fitFieldToWidestText() {
+  // display writes at most six digits and " %": whole percents up to the
+  // fit zoom of a one-pixel image on a large screen, or two digits, a
+  // decimal point and two decimals below 100 %.
+  const QFontMetrics metrics(comboBox->lineEdit()->font());
+  int digit = 0;
+  for (const QChar c : QStringLiteral("0123456789")) digit = std::max(digit, metrics.horizontalAdvance(c));
+  const int point = metrics.horizontalAdvance(QLocale().decimalPoint());
+  const int suffix = metrics.horizontalAdvance(QStringLiteral(" %"));
+  const int widest = std::max(6 * digit, 4 * digit + point) + suffix;
+  // The edit keeps a margin of 2 pixels on each side and a cursor pixel.
+  const int editWidth = widest + 2 * 2 + 1;
+  QStyleOptionComboBox option;
+  option.initFrom(comboBox);
+  option.editable = true;
+  const QSize size = comboBox->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                        QSize(editWidth, metrics.height()), comboBox);
+  comboBox->setMinimumWidth(size.width());
 }
 
 QStringList ZoomLevelSelector::levels() const {

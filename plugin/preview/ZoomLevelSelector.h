@@ -51,6 +51,8 @@ private slots:
 
 private:
   QStringList levels() const;
+  // Makes the combo wide enough for the widest text display writes.
+  void fitFieldToWidestText();
 
   QHBoxLayout *horizontalLayout = nullptr;
   QLabel *labelWarning = nullptr;

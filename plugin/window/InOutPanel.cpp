@@ -263,7 +263,9 @@ void InOutPanel::onInputModeSelected(int) {
   if (notificationsEnabled) emit inputModeChanged(static_cast<InputMode>(inputLayers->currentData().toInt()));
 }
 
-void InOutPanel::onOutputModeSelected(int) {}
+void InOutPanel::onOutputModeSelected(int) {
+  if (notificationsEnabled) emit outputModeChanged();
+}
 
 void InOutPanel::onPreviewModeSelected(int) {
   if (notificationsEnabled) emit previewModeChanged(static_cast<PreviewMode>(previewMode->currentData().toInt()));

@@ -55,6 +55,8 @@ public:
 
 signals:
   void inputModeChanged(VamoQt::InputMode mode);
+  // The user chose another output mode (while notifications are on).
+  void outputModeChanged();
   void previewModeChanged(VamoQt::PreviewMode mode);
 
 public slots:

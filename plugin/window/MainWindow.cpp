@@ -68,17 +68,19 @@ QString withKeys(const QString &text, const QString &keys) {
   return text.isRightToLeft() ? QStringLiteral("(%2) %1").arg(text, keys) : QStringLiteral("%1 (%2)").arg(text, keys);
 }
 
-// A shortcut of the window that acts while the focus is anywhere in it.
+// A shortcut of the window that acts while the window is active, wherever
+// the focus is: also when a run has disabled the widget that had it and no
+// widget holds the focus.
 QShortcut *windowShortcut(const QKeySequence &keys, QWidget *window) {
   auto *shortcut = new QShortcut(keys, window);
-  shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+  shortcut->setContext(Qt::WindowShortcut);
   return shortcut;
 }
 
 QAction *windowAction(const QKeySequence &keys, QWidget *window) {
   auto *action = new QAction(window);
   action->setShortcut(keys);
-  action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  action->setShortcutContext(Qt::WindowShortcut);
   window->addAction(action);
   return action;
 }
@@ -323,7 +325,10 @@ MainWindow::MainWindow(QWidget *) : QWidget(nullptr), form(new Form) {
   QAction *findAction = windowAction(QKeySequence::Find, this);
   connect(findAction, &QAction::triggered, f.searchField, qOverload<>(&QWidget::setFocus));
   QAction *previewAction = windowAction(QKeySequence(QStringLiteral("Ctrl+P")), this);
-  connect(previewAction, &QAction::triggered, f.cbPreview, &QAbstractButton::toggle);
+  // Not while a full-image run has the box disabled.
+  connect(previewAction, &QAction::triggered, f.cbPreview, [box = f.cbPreview] {
+    if (box->isEnabled()) box->toggle();
+  });
   QAction *slashAction = windowAction(QKeySequence(QStringLiteral("/")), this);
   connect(slashAction, &QAction::triggered, f.searchField, qOverload<>(&QWidget::setFocus));
 
@@ -426,6 +431,7 @@ void MainWindow::makeConnections() {
   connect(f.tbRemoveFave, &QToolButton::clicked, this, &MainWindow::onRemoveFave);
   connect(f.tbRenameFave, &QToolButton::clicked, this, &MainWindow::onRenameFave);
   connect(f.inOutSelector, &InOutPanel::inputModeChanged, this, &MainWindow::onInputModeChanged);
+  connect(f.inOutSelector, &InOutPanel::outputModeChanged, this, &MainWindow::onOutputModeChanged);
   connect(f.inOutSelector, &InOutPanel::previewModeChanged, f.previewWidget, &PreviewWidget::sendUpdateRequest);
   connect(f.cbPreview, &QCheckBox::toggled, this, &MainWindow::onPreviewCheckBoxToggled);
   connect(f.searchField, &SearchFieldWidget::textChanged, this, &MainWindow::search);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QIcon>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -176,6 +177,18 @@ public:
 
   // ---- Runs (MainWindowRuns.cpp) ----
   void applyToImage();
+  // Whether the running run is a full-image run.
+  bool fullImageRunGoing() const;
+  // Starts a preview of the visible part, cancelling a preview that runs;
+  // false when none was started (preview off, nothing runnable).
+  bool launchPreview(bool synchronous);
+  // After a full-image run that was aborted or failed: the preview that
+  // was asked for while it ran.
+  void previewAfterStoppedRun();
+  // Cancels a preview run; a full-image run goes on.
+  void cancelPreviewRun();
+  // A new output mode: OK runs the filter again.
+  void onOutputModeChanged();
   void enableControls(bool on);
   // Marks the saved preview invalid and asks for a new preview.
   void requestPreviewUpdate();
@@ -199,6 +212,11 @@ public:
   PreviewPosition currentPreviewPosition = Right;
   bool firstShowDone = false;
   bool okRunsFilter = false;
+  // A preview was asked for while a full-image run went on.
+  bool previewWantedAfterRun = false;
+  // The widget that had the focus when a full-image run disabled the
+  // controls.
+  QPointer<QWidget> focusBeforeRun;
   QIcon unfoldIcon;
   QIcon foldIcon;
   // The icon now shown on tbExpandCollapse (one of the two above).

@@ -170,6 +170,7 @@ void MainWindow::onProgressionWidgetCancelClicked() {
     processor.cancel();
     f.progressInfoWidget->stopAnimationAndHide();
     enableControls(true);
+    previewAfterStoppedRun();
   } else {
     Updater::instance()->cancelAllPendingDownloads();
   }
@@ -258,8 +259,11 @@ void MainWindow::showEvent(QShowEvent *event) {
     f.verticalSplitter->setSizes(stored);
   } else {
     const int panel = std::max(f.inOutSelector->sizeHint().height(), 75);
-    if (height > panel)
-      f.verticalSplitter->setSizes({height - panel, panel});
+    // The handle between the two takes its width: sizes that also claimed
+    // it would be scaled down, and the panel would need a scroll bar.
+    const int room = height - f.verticalSplitter->handleWidth();
+    if (room > panel)
+      f.verticalSplitter->setSizes({room - panel, panel});
   }
 
   if (hostIdChanged)

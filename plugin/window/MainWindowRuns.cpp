@@ -3,6 +3,7 @@
 // changes that ask for a new preview.
 #include "plugin/window/MainWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QToolButton>
@@ -53,18 +54,37 @@ RunRequest MainWindow::baseRequest(int kind, const CurrentFilter &filter) const 
 
 void MainWindow::onPreviewUpdateRequested() { onPreviewUpdateRequested(false); }
 
+bool MainWindow::fullImageRunGoing() const {
+  return processor.hasActiveThread() && processor.request().kind == RunRequest::FullImageRun;
+}
+
 void MainWindow::onPreviewUpdateRequested(bool synchronous) {
+  PreviewWidget *preview = form->previewWidget;
+  // A full-image run is only ever stopped by its abort button, Escape or
+  // closing: the preview waits for its end.
+  if (fullImageRunGoing()) {
+    preview->invalidateSavedPreview();
+    previewWantedAfterRun = true;
+    return;
+  }
+  // A preview of the same view at another widget size changes nothing that
+  // OK would apply.
+  const bool onlyResized = preview->isSettlingResize();
+  if (launchPreview(synchronous) && !onlyResized) okRunsFilter = true;
+}
+
+bool MainWindow::launchPreview(bool synchronous) {
   PreviewWidget *preview = form->previewWidget;
   if (!form->cbPreview->isChecked()) {
     preview->invalidateSavedPreview();
-    return;
+    return false;
   }
   processor.cancel();
   processor.images().assign(0);
   const CurrentFilter filter = presenter->currentFilter;
   if (filter.hash.isEmpty() || !isRunnableCommand(filter.previewCommand)) {
     preview->displayOriginalImage();
-    return;
+    return false;
   }
   form->tbUpdateFilters->setEnabled(false);
 
@@ -86,7 +106,19 @@ void MainWindow::onPreviewUpdateRequested(bool synchronous) {
   processor.launch();
   // The arguments were taken above: a pressed button reaches one run.
   form->filterParams->releaseButtons();
-  okRunsFilter = true;
+  return true;
+}
+
+void MainWindow::previewAfterStoppedRun() {
+  if (!previewWantedAfterRun) return;
+  previewWantedAfterRun = false;
+  // The host image is as it was: OK's decision stays as it is.
+  form->previewWidget->invalidateSavedPreview();
+  launchPreview(false);
+}
+
+void MainWindow::cancelPreviewRun() {
+  if (!fullImageRunGoing()) processor.cancel();
 }
 
 void MainWindow::applyToImage() {
@@ -121,6 +153,9 @@ void MainWindow::onOkClicked() {
     return;
   }
   accepted = processor.completedFullImageRuns() > 0;
+  // A preview still going (one that the click itself may have asked for
+  // after the window's layout changed) has nothing left to show.
+  cancelPreviewRun();
   close();
 }
 
@@ -146,6 +181,8 @@ void MainWindow::onPreviewError(QString message) {
 }
 
 void MainWindow::onFullImageProcessingDone() {
+  // A preview follows below when the window stays open.
+  previewWantedAfterRun = false;
   form->progressInfoWidget->stopAnimationAndHide();
   enableControls(true);
   form->previewWidget->update();
@@ -170,7 +207,10 @@ void MainWindow::onFullImageProcessingError(QString message) {
   form->progressInfoWidget->stopAnimationAndHide();
   QMessageBox::warning(this, tr("Error"), message, QMessageBox::Close, QMessageBox::NoButton);
   enableControls(true);
-  if (runEndAction == EndWithAccept || runEndAction == EndWithClose) close();
+  if (runEndAction == EndWithAccept || runEndAction == EndWithClose)
+    close();
+  else
+    previewAfterStoppedRun();
 }
 
 void MainWindow::onPreviewKeypointsEvent(unsigned int flags, unsigned long time) {
@@ -195,21 +235,36 @@ void MainWindow::onPreviewKeypointsEvent(unsigned int flags, unsigned long time)
 }
 
 void MainWindow::onParametersChanged() {
+  okRunsFilter = true;
   if (form->filterParams->hasKeypoints()) form->previewWidget->assignKeypoints(form->filterParams->keypoints());
   requestPreviewUpdate();
 }
 
 void MainWindow::onInputModeChanged(VamoQt::InputMode mode) {
+  okRunsFilter = true;
   form->previewWidget->setImageSize(cachedLayersExtent(mode));
   requestPreviewUpdate();
 }
 
+void MainWindow::onOutputModeChanged() { okRunsFilter = true; }
+
 void MainWindow::onPreviewCheckBoxToggled(bool on) {
-  if (!on) processor.cancel();
+  if (!on) cancelPreviewRun();
   form->previewWidget->onPreviewToggled(on);
 }
 
 void MainWindow::enableControls(bool on) {
+  // A control that had the focus gets it back after the run.
+  if (!on) {
+    QWidget *focused = QApplication::focusWidget();
+    focusBeforeRun = focused && focused->window() == this ? focused : nullptr;
+  }
   for (QWidget *widget : controlList) widget->setEnabled(on);
   form->inOutSelector->setModeSelectorsEnabled(on);
+  if (on && focusBeforeRun) {
+    QWidget *focused = QApplication::focusWidget();
+    if ((!focused || focused->window() != this) && focusBeforeRun->isEnabled() && focusBeforeRun->isVisible())
+      focusBeforeRun->setFocus(Qt::OtherFocusReason);
+    focusBeforeRun = nullptr;
+  }
 }

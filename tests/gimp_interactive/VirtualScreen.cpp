@@ -237,6 +237,51 @@ bool VirtualScreen::waitUntilSettled(const std::string &window, int timeoutMs) c
   return false;
 }
 
+bool VirtualScreen::waitUntilChanged(const std::string &window, std::size_t pixels, int timeoutMs) const {
+  const unsigned long id = std::strtoul(window.c_str(), nullptr, 10);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const std::vector<unsigned long> first = grab(id);
+  if (first.empty()) return false;
+  while (Clock::now() < deadline) {
+    pause(50);
+    const std::vector<unsigned long> current = grab(id);
+    if (current.empty()) return false;
+    if (current.size() != first.size()) return true;
+    std::size_t changes = 0;
+    for (std::size_t i = 0; i < current.size() && changes <= pixels; ++i) changes += current[i] != first[i];
+    if (changes > pixels) return true;
+  }
+  return false;
+}
+
+std::pair<int, int> VirtualScreen::size(const std::string &window) const {
+  std::pair<int, int> result{0, 0};
+  Display *connection = XOpenDisplay(displayName.c_str());
+  if (!connection) return result;
+  XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(connection, std::strtoul(window.c_str(), nullptr, 10), &attributes))
+    result = {attributes.width, attributes.height};
+  XSync(connection, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(connection);
+  return result;
+}
+
+bool VirtualScreen::click(const std::string &window, int x, int y) const {
+  // A connection to a loaded server may fail now and then.
+  std::pair<int, int> extent = size(window);
+  for (int attempt = 0; attempt < 20 && extent.first <= 0; ++attempt) {
+    pause(100);
+    extent = size(window);
+  }
+  if (extent.first <= 0) return false;
+  if (x < 0) x += extent.first;
+  if (y < 0) y += extent.second;
+  return xdotool({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y)}) &&
+         xdotool({"click", "1"});
+}
+
 std::string VirtualScreen::exactPattern(const std::string &title) {
   std::string out = "^";
   for (char c : title) {

@@ -4,7 +4,9 @@
 #ifndef VAMO_TESTS_GIMP_INTERACTIVE_VIRTUALSCREEN_H
 #define VAMO_TESTS_GIMP_INTERACTIVE_VIRTUALSCREEN_H
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -48,6 +50,16 @@ public:
   // second: a blinking text cursor is allowed to change. False after
   // `timeoutMs` or when the window is gone.
   bool waitUntilSettled(const std::string &window, int timeoutMs) const;
+
+  // Waits until the window's contents differ from what they were when the
+  // call began in more than `pixels` pixels. False after `timeoutMs` or
+  // when the window is gone.
+  bool waitUntilChanged(const std::string &window, std::size_t pixels, int timeoutMs) const;
+  // The window's size; (0, 0) when it cannot be read.
+  std::pair<int, int> size(const std::string &window) const;
+  // A click of the left mouse button at (x, y) in the window; negative
+  // values count from the right or bottom edge (-1 is the last column).
+  bool click(const std::string &window, int x, int y) const;
 
   // A title escaped for xdotool's regular expressions, anchored at both ends.
   static std::string exactPattern(const std::string &title);

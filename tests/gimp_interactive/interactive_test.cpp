@@ -1,8 +1,9 @@
-// The filter window on the real GIMP, used from the keyboard only. GIMP runs
-// in batch mode with a private profile; the test driver calls the plug-in
-// interactively on a layer of known pixels while this test types into the
-// window on its own Xvfb display with xdotool. The user's command file
-// defines the filter used: one int parameter added to every channel.
+// The filter window on the real GIMP, used from the keyboard and with the
+// mouse. GIMP runs in batch mode with a private profile; the test driver
+// calls the plug-in interactively on a layer of known pixels while this test
+// types and clicks into the window on its own Xvfb display with xdotool. The
+// user's command file defines the filters used: one int parameter added to
+// every channel, and a slow run that adds 1 when it gets to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,12 @@ const char *const UserCommands = "#@gui ____\n"
                                  "#@gui Test Add : test_add, test_add\n"
                                  "#@gui : Amount = int(10,0,100)\n"
                                  "test_add :\n"
-                                 "  + $1 c 0,255\n";
+                                 "  + $1 c 0,255\n"
+                                 "#@gui Test Slow : test_slow, test_quick\n"
+                                 "test_slow :\n"
+                                 "  repeat 2000000000 done + 1 c 0,255\n"
+                                 "test_quick :\n"
+                                 "  skip $*\n";
 
 const char *const OneLayer = "image 4 3 rgb\n"
                              "layer Background 4 3 rgb 0 0 100 28 1 3\n";
@@ -124,6 +130,45 @@ protected:
     return false;
   }
 
+  // Presses the Close key until the window is gone. A close question
+  // (asked while the preview that follows an aborted run still goes) is
+  // answered No, so that only the key closes the window.
+  bool closeWithKey(const std::string &window) const {
+    const std::string question = VirtualScreen::exactPattern("Confirmation");
+    for (int round = 0; round < 40; ++round) {
+      if (screen.windows(title).empty()) return true;
+      const std::vector<std::string> asked = screen.windows(question);
+      if (!asked.empty()) {
+        focus(asked.front());
+        keys({"alt+n"});
+      } else {
+        focus(window);
+        keys({"ctrl+w"});
+      }
+      if (screen.waitUntilGone(title, 2000)) return true;
+    }
+    return false;
+  }
+
+  // Finds a filter with the search field and chooses it in the tree with
+  // Return.
+  void chooseFilter(const std::string &window, const std::string &name) const {
+    EXPECT_TRUE(keys({"ctrl+f", "ctrl+a"}));
+    EXPECT_TRUE(type(name));
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+    EXPECT_TRUE(keys({"Tab", "Down", "Return"}));
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+  }
+
+  // Places in the window at its default size (1267 x 712 with the fonts
+  // of the test machine), measured from its bottom right corner: the OK
+  // and Apply buttons, the progress row's abort button while a run goes
+  // (the row makes the bottom row taller), the output mode box of the
+  // input/output panel.
+  static constexpr int OkX = -51, ApplyX = -137, ButtonY = -24;
+  static constexpr int AbortX = -552, AbortY = -33;
+  static constexpr int OutputModeX = -143, OutputModeY = -110;
+
   VirtualScreen screen;
   std::string title;
 };
@@ -221,6 +266,142 @@ TEST_F(GimpInteractive, NoDisplayReturnsCancel) {
   expectRaised(currentLayer(c), 0, "unchanged");
   EXPECT_NE(record.gimpOutput.find("Cannot open the filter window: no display is available"), std::string::npos)
       << record.gimpOutput;
+}
+
+// Apply and OK clicked with the mouse: one run. The progress row resizes
+// the preview while Apply runs; OK must still close without running the
+// filter again (+10 once, and one set of three channel layers).
+TEST_F(GimpInteractive, ApplyThenOkWithTheMouseRunsOnce) {
+  const std::string scenario = std::string("case add\n") + OneLayer + "call 0 1 0\ndump\n" + "case split\n" +
+                               OneLayer + "call 0 1 0\ndump\n";
+  auto applyThenOk = [this](const std::string &window) {
+    EXPECT_TRUE(screen.click(window, ApplyX, ButtonY));
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+    EXPECT_TRUE(screen.click(window, OkX, ButtonY));
+    if (!screen.waitUntilGone(title, 60000)) {
+      ADD_FAILURE() << "OK did not close the window";
+      return false;
+    }
+    return true;
+  };
+  auto companion = [&](const std::string &resultPath) {
+    const std::string adding = focusedWindow("the adding window");
+    if (adding.empty()) return false;
+    chooseFilter(adding, "Test Add");
+    if (!applyThenOk(adding)) return false;
+    while (!resultHas(resultPath, "case split")) {
+      if (resultHas(resultPath, "done")) return true;
+      pause(100);
+    }
+    const std::string splitting = focusedWindow("the splitting window");
+    if (splitting.empty()) return false;
+    chooseFilter(splitting, "Split Channels");
+    // The output mode box, opened with a click; its second entry is
+    // "New layer(s)".
+    EXPECT_TRUE(screen.click(splitting, OutputModeX, OutputModeY));
+    EXPECT_TRUE(screen.waitUntilSettled(splitting, 60000));
+    EXPECT_TRUE(keys({"Home", "Down", "Return"}));
+    EXPECT_TRUE(screen.waitUntilSettled(splitting, 60000));
+    return applyThenOk(splitting);
+  };
+  const SessionRecord record = GimpSession::run(scenario, std::string(), options(companion));
+  ASSERT_FALSE(record.companionFailed) << record.gimpOutput;
+  ASSERT_TRUE(record.finished) << record.gimpOutput;
+
+  const CaseRecord &added = record.cases.at("add");
+  EXPECT_EQ(added.statuses, std::vector<int>{3});
+  expectRaised(currentLayer(added), 10, "added once");
+
+  const CaseRecord &split = record.cases.at("split");
+  EXPECT_EQ(split.statuses, std::vector<int>{3});
+  ASSERT_FALSE(split.dumps.empty());
+  std::size_t layers = 0;
+  for (const DumpImage &image : split.dumps.front()) layers += image.layers.size();
+  EXPECT_EQ(layers, 4u) << "the layer and its three channels";
+}
+
+// A slow Apply clicked with the mouse, then its abort button clicked: the
+// run stops (the layer stays as it was) and the Close key closes the
+// window; in a second window, the controls are back after the abort: the
+// adding filter chosen and OK clicked give +10 and no trace of the slow run.
+TEST_F(GimpInteractive, AbortButtonStopsTheApplyAndGivesTheWindowBack) {
+  const std::string scenario = std::string("case abort\n") + OneLayer + "call 0 1 0\ndump\n" +
+                               "case again\n" + OneLayer + "call 0 1 0\ndump\n";
+  auto abortSlowApply = [this](const std::string &window) {
+    chooseFilter(window, "Test Slow");
+    EXPECT_TRUE(screen.click(window, ApplyX, ButtonY));
+    // The controls go grey and the progress row comes.
+    EXPECT_TRUE(screen.waitUntilChanged(window, 2000, 60000));
+    // A shorter window while the run goes: the preview gets a new size,
+    // which the next click settles (the abort button keeps its place from
+    // the bottom right corner).
+    const std::pair<int, int> extent = screen.size(window);
+    EXPECT_TRUE(screen.xdotool(
+        {"windowsize", "--sync", window, std::to_string(extent.first), std::to_string(extent.second - 40)}));
+    EXPECT_TRUE(screen.waitUntilChanged(window, 2000, 60000));
+    EXPECT_TRUE(screen.click(window, AbortX, AbortY));
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+  };
+  auto companion = [&](const std::string &resultPath) {
+    const std::string window = focusedWindow("the aborted window");
+    if (window.empty()) return false;
+    abortSlowApply(window);
+    if (!closeWithKey(window)) {
+      ADD_FAILURE() << "the Close key did not close the window after the abort";
+      return false;
+    }
+    while (!resultHas(resultPath, "case again")) {
+      if (resultHas(resultPath, "done")) return true;
+      pause(100);
+    }
+    const std::string again = focusedWindow("the second aborted window");
+    if (again.empty()) return false;
+    abortSlowApply(again);
+    chooseFilter(again, "Test Add");
+    EXPECT_TRUE(screen.click(again, OkX, ButtonY));
+    if (!screen.waitUntilGone(title, 60000)) {
+      ADD_FAILURE() << "OK did nothing after the abort";
+      closeWithKey(again);
+      return false;
+    }
+    return true;
+  };
+  const SessionRecord record = GimpSession::run(scenario, std::string(), options(companion));
+  ASSERT_FALSE(record.companionFailed) << record.gimpOutput;
+  ASSERT_TRUE(record.finished) << record.gimpOutput;
+  const CaseRecord &aborted = record.cases.at("abort");
+  EXPECT_EQ(aborted.statuses, std::vector<int>{4});
+  expectRaised(currentLayer(aborted), 0, "aborted");
+  const CaseRecord &again = record.cases.at("again");
+  EXPECT_EQ(again.statuses, std::vector<int>{3});
+  expectRaised(currentLayer(again), 10, "added after the abort");
+}
+
+// The slow filter chosen with Return in the tree and applied with Alt+A:
+// Escape aborts the run although the tree that had the focus is disabled,
+// and the Close key then closes the window.
+TEST_F(GimpInteractive, EscapeAbortsAnApplyStartedFromTheKeyboard) {
+  const std::string scenario = std::string("case escape\n") + OneLayer + "call 0 1 0\ndump\n";
+  auto companion = [&](const std::string &) {
+    const std::string window = focusedWindow("the escaped window");
+    if (window.empty()) return false;
+    chooseFilter(window, "Test Slow");
+    EXPECT_TRUE(keys({"alt+a"}));
+    EXPECT_TRUE(screen.waitUntilChanged(window, 2000, 60000));
+    EXPECT_TRUE(keys({"Escape"}));
+    EXPECT_TRUE(screen.waitUntilSettled(window, 60000));
+    if (!closeWithKey(window)) {
+      ADD_FAILURE() << "the window stayed after Escape and the Close key";
+      return false;
+    }
+    return true;
+  };
+  const SessionRecord record = GimpSession::run(scenario, std::string(), options(companion));
+  ASSERT_FALSE(record.companionFailed) << record.gimpOutput;
+  ASSERT_TRUE(record.finished) << record.gimpOutput;
+  const CaseRecord &escaped = record.cases.at("escape");
+  EXPECT_EQ(escaped.statuses, std::vector<int>{4});
+  expectRaised(currentLayer(escaped), 0, "aborted with Escape");
 }
 
 } // namespace

@@ -46,7 +46,8 @@ std::unique_ptr<MainWindow> shownWindow(const QVariantMap &keys) {
 
 TEST_F(ShowTest, ParameterSplitterOnFirstShow) {
   // Stored sizes larger than the splitter are ignored: the panel gets the
-  // larger of its size hint's height and 75, the parameters the rest.
+  // larger of its size hint's height and 75, the parameters the rest but
+  // the handle between them (the panel then keeps its whole height).
   {
     auto w = shownWindow(
         {{"Config/ParamsVerticalSplitterSizeTop", 3000}, {"Config/ParamsVerticalSplitterSizeBottom", 2000}});
@@ -54,7 +55,8 @@ TEST_F(ShowTest, ParameterSplitterOnFirstShow) {
     const int panel = std::max(w->form->inOutSelector->sizeHint().height(), 75);
     const int height = splitter->height();
     ASSERT_GT(height, panel);
-    EXPECT_EQ(givenSizes(splitter), QList<int>({height - panel, panel}));
+    EXPECT_EQ(givenSizes(splitter), QList<int>({height - splitter->handleWidth() - panel, panel}));
+    EXPECT_EQ(w->form->inOutSelector->height(), panel);
   }
   // Stored sizes that fit are taken.
   {

@@ -50,7 +50,10 @@ QByteArray library() {
                     "  status \\{{$1+1}\\}\\{$2,$3\\}\n"
                     "#@gui Crop : test_crop, test_none\n"
                     "test_crop :\n"
-                    "  z 0,0,19,14\n";
+                    "  z 0,0,19,14\n"
+                    "#@gui Slow : test_slow, test_none\n"
+                    "test_slow :\n"
+                    "  repeat 50000000 done\n";
   // "Parameter #1\nParameter name: " + name + "\nType <bogus> is not
   // recognized\n" is 61 characters plus the name's.
   for (int length : {250, 251})

@@ -32,6 +32,8 @@ namespace WindowTest {
 //   "Two Points"   two point parameters with default colours
 //   "Burst Point"  Amount and a burst point; preview as "Counter"
 //   "Crop"         crops the image to 20 x 15
+//   "Slow"         its full-image run loops long enough to be aborted
+//                  while it runs; its preview is quick
 //   "Long 250", "Long 251"  a parameter of an unknown type whose error
 //                  text is 250 and 251 characters long
 QByteArray library();

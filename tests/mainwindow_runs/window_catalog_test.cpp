@@ -37,7 +37,7 @@ TEST_F(WindowCatalog, BuiltFromTheAssembledLibrary) {
   for (const FilterRecord &filter : window->presenter->catalogue) names << filter.name;
   names.sort();
   EXPECT_EQ(names, QStringList({"Add Value", "Broken Third", "Burst Point", "Counter", "Crop", "Fails", "Long 250",
-                                "Long 251", "No Params", "No Preview", "Two Points"}));
+                                "Long 251", "No Params", "No Preview", "Slow", "Two Points"}));
   EXPECT_TRUE(CommandLibrary::text().startsWith(WindowTest::library()));
   EXPECT_EQ(window->presenter->catalogue.value(md5("Add Valuetest_addtest_add")).command, "test_add");
   // Nothing was selected before: nothing is presented.

@@ -12,10 +12,10 @@
 #include <QtTest/QTest>
 
 #include "MainWindowTestUtil.h"
-#include "plugin/FiltersView.h"
-#include "plugin/TreeView.h"
-#include "plugin/ProgressInfoWidget.h"
-#include "plugin/SearchFieldWidget.h"
+#include "plugin/tree/FiltersView.h"
+#include "plugin/tree/TreeView.h"
+#include "plugin/window/ProgressInfoWidget.h"
+#include "plugin/tree/SearchFieldWidget.h"
 
 using namespace WindowTest;
 

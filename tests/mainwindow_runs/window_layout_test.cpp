@@ -9,7 +9,7 @@
 #include <QtTest/QTest>
 
 #include "WindowTestUtil.h"
-#include "plugin/InOutPanel.h"
+#include "plugin/window/InOutPanel.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <QtTest/QTest>
 
 #include "WindowTestUtil.h"
-#include "plugin/FilterParametersWidget.h"
-#include "plugin/FilterThread.h"
-#include "plugin/FiltersPresenter.h"
-#include "plugin/PreviewWidget.h"
-#include "plugin/ProgressInfoWidget.h"
+#include "plugin/window/FilterParametersWidget.h"
+#include "plugin/runs/FilterThread.h"
+#include "plugin/tree/FiltersPresenter.h"
+#include "plugin/preview/PreviewWidget.h"
+#include "plugin/window/ProgressInfoWidget.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "plugin/ZoomLevelSelector.h"
+#include "plugin/preview/ZoomLevelSelector.h"
 
 namespace {
 

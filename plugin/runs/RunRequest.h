@@ -22,6 +22,9 @@ struct RunRequest {
   // Size of the processed part in preview pixels (fraction times zoom
   // times the image's width or height).
   double visibleWidth = 0, visibleHeight = 0;
+  // The preview zoom, from image pixels to preview pixels: the input
+  // images are reduced by it when it is below 1, and filters get it as
+  // _preview_zoom to scale their sizes in pixels alike.
   double zoom = 1;
   // The preview area's size in pixels.
   int previewWidth = 0, previewHeight = 0;

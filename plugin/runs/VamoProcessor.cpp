@@ -70,11 +70,15 @@ QString VamoProcessor::environmentText() const {
                      .arg(static_cast<int>(r.outputMode))
                      .arg(static_cast<int>(r.messageMode))
                      .arg(static_cast<int>(r.previewMode));
+  // A preview also gets its zoom, written so that it reads back exactly:
+  // filters scale their sizes in pixels by it when the input images were
+  // reduced.
   if (r.isPreview())
-    text += QStringLiteral(" _preview_width=%1 _preview_height=%2 _preview_timeout=%3")
+    text += QStringLiteral(" _preview_width=%1 _preview_height=%2 _preview_timeout=%3 _preview_zoom=%4")
                 .arg(r.previewWidth)
                 .arg(r.previewHeight)
-                .arg(r.previewTimeout);
+                .arg(r.previewTimeout)
+                .arg(QString::number(r.zoom, 'g', 17));
   return text;
 }
 

@@ -203,6 +203,10 @@ TEST(LibraryFilterPixels, MatchIndependentValues) {
     {"emboss of a ramp", makeImage(9, 5, 2, "c==1?255:5*x"), "fx_emboss 0,2", 4, 2, {138, 255}},
     // Block (4..7, 0..3) of x + 8y: mean x 5.5, mean y 1.5.
     {"pixelize block mean", makeImage(8, 8, 1, "x+8*y"), "fx_pixelize 4", 6, 2, {5.5f + 8 * 1.5f}},
+    // Blocks of 3 over 5 x 4 pixels: the last block, columns 3 and 4 and
+    // row 3, averages only those: mean x 3.5, y 3.
+    {"pixelize partial block mean", makeImage(5, 4, 1, "x+8*y"), "fx_pixelize 3", 4, 3, {3.5f + 8 * 3}},
+    {"pixelize first block of a partial row", makeImage(5, 4, 1, "x+8*y"), "fx_pixelize 3", 0, 3, {1 + 8 * 3}},
     // Periodic shift by 50% of 8 columns: pixel x comes from x - 4.
     {"periodic shift", makeImage(8, 2, 1, "x"), "fx_shift 50,0,2", 1, 0, {5}},
     {"difference with the layer below", makeImage(3, 2, 2, "c==1?250:10+x"), "+f 100 fx_difference_below 2", 2, 1,

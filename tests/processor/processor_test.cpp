@@ -205,18 +205,23 @@ TEST_F(ProcessorTest, EnvironmentTextOfPreviewsAndFullImageRuns) {
   preview.outputMode = OutputMode::NewLayers;
   preview.messageMode = VamoQt::OutputMessageMode::Quiet;
   preview.previewMode = PreviewMode::AllOutputs;
+  preview.zoom = 0.5;
   ASSERT_EQ(run(processor, preview).previewAvailable, 1);
   RunRequest sync = preview;
   sync.kind = RunRequest::SynchronousPreviewRun;
   sync.previewWidth = 7;
+  sync.zoom = 1.0 / 3; // 17 significant digits read back as the same double
   ASSERT_EQ(run(processor, sync).previewAvailable, 1);
   RunRequest full = request(RunRequest::FullImageRun, "cmd");
+  full.zoom = 0.25; // a full-image run has no zoom
   ASSERT_EQ(run(processor, full).fullDone, 1);
   ASSERT_EQ(environments.size(), 3u);
   EXPECT_EQ(environments[0], "_input_layers=2 _output_mode=1 _output_messages=0 _preview_mode=7 "
-                             "_preview_width=320 _preview_height=240 _preview_timeout=16");
+                             "_preview_width=320 _preview_height=240 _preview_timeout=16 _preview_zoom=0.5");
   EXPECT_EQ(environments[1], "_input_layers=2 _output_mode=1 _output_messages=0 _preview_mode=7 "
-                             "_preview_width=7 _preview_height=240 _preview_timeout=16");
+                             "_preview_width=7 _preview_height=240 _preview_timeout=16 "
+                             "_preview_zoom=0.33333333333333331");
+  EXPECT_EQ(std::stod("0.33333333333333331"), 1.0 / 3);
   EXPECT_EQ(environments[2], "_input_layers=1 _output_mode=0 _output_messages=0 _preview_mode=0");
   EXPECT_EQ(processor.lastAppliedEnvironment(), QString::fromStdString(environments[2]));
   EXPECT_EQ(processor.lastAppliedFilterName(), "Test filter");
@@ -228,10 +233,12 @@ TEST_F(ProcessorTest, EnvironmentTextOfPreviewsAndFullImageRuns) {
 
 TEST_F(ProcessorTest, EnvironmentReachesTheInterpreter) {
   VamoProcessor processor;
-  const Outcome outcome = run(processor, request(RunRequest::PreviewRun,
-                                                 "status \\{$_input_layers\\}\\{$_preview_width\\}\\{$_host\\}\\{$_tk\\}"));
+  RunRequest preview = request(RunRequest::PreviewRun, "status \\{$_input_layers\\}\\{$_preview_width\\}\\{$_host\\}"
+                                                       "\\{$_tk\\}\\{{$_preview_zoom*8}\\}");
+  preview.zoom = 0.125;
+  const Outcome outcome = run(processor, preview);
   ASSERT_EQ(outcome.previewAvailable, 1) << outcome.message.toStdString();
-  EXPECT_EQ(processor.statusValues(), QStringList({"1", "320", "gimp", "qt"}));
+  EXPECT_EQ(processor.statusValues(), QStringList({"1", "320", "gimp", "qt", "1"}));
 }
 
 TEST(PreviewLayerName, PositionsScaleFromTheLargestLayerToTheVisiblePart) {

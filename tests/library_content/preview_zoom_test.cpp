@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 
 #include "LibraryTestUtil.h"
-#include "plugin/ArgumentString.h"
+#include "plugin/catalog/ArgumentString.h"
 
 namespace {
 

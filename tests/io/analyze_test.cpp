@@ -211,6 +211,12 @@ TEST_F(IoAnalyze, ReaderErrors) {
      "load_analyze(): Specified image dimensions in file '"},
     {"truncated data", {348, 2, {3, 3, 1, 1}, 4}, bytes(17, 0), "load_analyze(): Specified image dimensions in file '"},
     {"header larger than the file", {4000}, {}, "load_analyze(): Specified image dimensions in file '"},
+    // At most 7 dimensions; a size of 0 in a dimension used is no image.
+    {"200 dimensions", {348, 200, {2, 2, 1, 0}, 2}, bytes(16, 0),
+     "load_analyze(): Invalid number of dimensions 200 in file '"},
+    {"8 dimensions", {348, 8, {2, 1, 1, 1}, 2}, bytes(16, 0), "load_analyze(): Invalid number of dimensions 8 in file '"},
+    {"zero width", {348, 2, {0, 3, 1, 1}, 2}, bytes(16, 0), "load_analyze(): Invalid dimensions (0,3,1,1) in file '"},
+    {"zero channels", {348, 4, {2, 2, 1, 0}, 2}, bytes(16, 0), "load_analyze(): Invalid dimensions (2,2,1,0) in file '"},
   };
   int k = 0;
   for (auto &c : cases) {

@@ -2,13 +2,15 @@
 // limit fails with its error under a plain limit (SIGXFSZ at its default),
 // outside programs end with the tool whatever ends it, a terminating signal
 // during a converter removes its exchange files, and converters print
-// nothing on the caller's standard output.
+// nothing on the caller's standard output. And the child runner of the
+// tests fails a test whose child printed a sanitizer report.
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "tests/iocmd/iocmd_helpers.h"
@@ -220,5 +222,50 @@ TEST(ContainedRun, ConvertersPrintNothingOnTheCallersOutput) {
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.error().find("*** Error in ./ *** "), std::string::npos) << r.err;
+  }
+}
+
+namespace {
+
+// Standard error texts of children, with whether the helper must fail the
+// test that ran them.
+struct child_report_row {
+  int exit_code;
+  const char *err;
+  bool fails;
+};
+const child_report_row child_report_rows[] = {
+  { 1, "*** Error in ./ *** Command 'input': Unknown filename 'x'.\n", false },
+  { 0, "", false },
+  { 1, "=================================================================\n==123==ERROR: AddressSanitizer: "
+       "heap-buffer-overflow on address 0x602000000011\n", true },
+  { 1, "library/io/inr.cpp:90:12: runtime error: signed integer overflow\n", true },
+  { 1, "==7==ERROR: LeakSanitizer: detected memory leaks\n", true },
+  { 1, "==================\nWARNING: ThreadSanitizer: data race (pid=9)\n", true },
+  { 66, "", true },
+  { 67, "", true },
+  { 68, "", true },
+};
+
+void check_child_report_row(int k) {
+  vamo_test::run_result r;
+  r.exit_code = child_report_rows[k].exit_code;
+  r.err = child_report_rows[k].err;
+  vamo_test::check_no_sanitizer_report(r, "a test line");
+}
+
+} // namespace
+
+// A child's sanitizer report, or the sanitizers' own exit code, fails the
+// test even when the run was expected to fail with the interpreter's 1.
+TEST(ContainedRun, SanitizerReportOfAChildFailsTheTest) {
+  for (int k = 0; k < (int)(sizeof(child_report_rows) / sizeof(*child_report_rows)); ++k) {
+    SCOPED_TRACE(child_report_rows[k].err);
+    static int row;
+    row = k;
+    if (child_report_rows[k].fails)
+      EXPECT_NONFATAL_FAILURE(check_child_report_row(row), "sanitizer");
+    else
+      check_child_report_row(k);
   }
 }

@@ -235,4 +235,18 @@ TEST_F(IoAnalyze, ReaderErrors) {
     m = message_of<KovoIOException>([&] { kovo::load_analyze(img, path("o.nii").c_str()); });
     EXPECT_NE(m.find("exceed file size"), std::string::npos) << offset << ": " << m;
   }
+  // A single NIfTI file whose header claims 200 dimensions is refused, not
+  // read as an empty image.
+  analyze_spec nifti;
+  nifti.ndims = 200;
+  nifti.dims[0] = 2;
+  nifti.dims[1] = 2;
+  nifti.offset = 352;
+  bytes file = analyze_header(nifti, false, 352);
+  file.insert(file.end(), 4, 7);
+  write("many.nii", file);
+  m = message_of<KovoIOException>([&] { kovo::load_analyze(img, path("many.nii").c_str()); });
+  EXPECT_NE(m.find("load_analyze(): Invalid number of dimensions 200 in file '" + path("many.nii") + "'."),
+            std::string::npos) << m;
+  EXPECT_EQ(values(img), std::vector<double>{4});
 }

@@ -49,9 +49,13 @@ bench:
 
 sanitize: sanitize-address sanitize-thread
 
-SANITIZER_ENV = VAMO_TEST_TIME_SCALE=4 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# A sanitizer report ends the program with an exit code of its own (66
+# address and leak, 67 undefined behaviour, 68 thread), never the 1 of an
+# interpreter error that a test may expect; the tests' child runner also
+# fails a test whose child printed a report.
+SANITIZER_ENV = VAMO_TEST_TIME_SCALE=4 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=66 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:exitcode=66 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=67
 
 sanitize-address: setup
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVAMO_SANITIZE=ON $(LAUNCHER)
@@ -63,7 +67,7 @@ sanitize-thread: setup
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vamo-run $(TSAN_TESTS)
 	set -e; for t in $(TSAN_TESTS); do \
 	  echo "== $$t (thread sanitizer)"; \
-	  VAMO_TEST_TIME_SCALE=4 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt \
+	  VAMO_TEST_TIME_SCALE=4 TSAN_OPTIONS=halt_on_error=1:exitcode=68:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt \
 	    $$(find $(TSAN_BUILD)/tests -type f -name $$t -perm -u+x | head -n 1) --gtest_brief=1; \
 	done
 

@@ -193,28 +193,21 @@ command_result run_srand(command_context &ctx) {
 // runs, `aborted` is polled, and when it turns true the group is ended
 // (SIGTERM, then SIGKILL after a grace period) and the run is aborted.
 int run_shell(const std::string &command_line, bool verbose, const std::function<bool()> &aborted) {
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions)) return -1;
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes)) {
-    posix_spawn_file_actions_destroy(&actions);
-    return -1;
-  }
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  if (!verbose) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  }
-  std::string shell("sh"), option("-c"), text(command_line);
-  char *const argv[] = { &shell[0], &option[0], &text[0], nullptr };
+  // Started contained: the command ends with the process, even when the
+  // process is killed, and a terminating signal ends its group.
+  const std::string shell = kovo::find_in_path("sh");
+  if (shell.empty()) return 127 << 8;
+  kovo::child_stream in, out, err;
+  in.kind = kovo::child_stream::keep;
+  if (verbose) out.kind = err.kind = kovo::child_stream::keep;
   std::fflush(stdout);
   std::fflush(stderr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "sh", &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned) return spawned == ENOENT ? 127 << 8 : -1;
+  const pid_t pid = kovo::start_contained(shell, { "sh", "-c", command_line }, in, out, err);
+  if (pid < 0) return -1;
+  struct forget_at_end {
+    pid_t pid;
+    ~forget_at_end() { kovo::forget_contained(pid); }
+  } forget{ pid };
 
   using clock = std::chrono::steady_clock;
   const auto grace = std::chrono::milliseconds(500);

@@ -115,12 +115,21 @@ namespace kovo {
         throw_exceeds(img, "load_analyze", dname);
       }
     }
+    // The format has at most 7 dimensions: a larger count is a corrupt
+    // header, not an image.
+    if (ndims > 7)
+      throw_image<KovoIOException>(img, "load_analyze(): Invalid number of dimensions %u in file '%s'.", ndims,
+                                   hname);
     if (!ndims) warn_image(img, "load_analyze(): File '%s' defines an image with zero dimensions.", hname);
     else if (ndims > 4)
       warn_image(img, "load_analyze(): File '%s' defines an image with %u dimensions, reading only the 4 first.",
                  hname, ndims);
     const unsigned int w = ndims >= 1 ? dim[0] : 1, hh = ndims >= 2 ? dim[1] : 1, d = ndims >= 3 ? dim[2] : 1,
                        c = ndims >= 4 ? dim[3] : 1;
+    // A zero size in a dimension used would read as an empty image.
+    if (!w || !hh || !d || !c)
+      throw_image<KovoIOException>(img, "load_analyze(): Invalid dimensions (%u,%u,%u,%u) in file '%s'.", w, hh, d, c,
+                                   hname);
     const int bytes_per_value = value_bytes(datatype);
     if (!bytes_per_value)
       throw_image<KovoIOException>(img, "load_analyze(): Unable to load datatype %d in file '%s'", datatype, hname);

@@ -4,6 +4,8 @@
 #ifndef KOVO_IO_EXTERNAL_H
 #define KOVO_IO_EXTERNAL_H
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -17,11 +19,48 @@ namespace kovo {
   // in the directories of PATH only; never through a shell). Its standard
   // input is /dev/null, its standard error is discarded, its standard output
   // goes into 'stdout_path' (created or truncated) when given, else it is
-  // the caller's. While it runs the calling thread's abort flag is watched:
+  // discarded too (never the caller's). It is started as start_contained()
+  // does. While it runs the calling thread's abort flag is watched:
   // when it is set, the program (with its process group) is killed and
   // KovoAbortException thrown. Returns the exit status, -1 when the program
   // could not be started or ended by a signal.
   int run_silent(const std::vector<std::string> &argv, const char *stdout_path = nullptr);
+
+  // One standard stream of a started program: the caller's own, /dev/null,
+  // a file created or truncated by name, or a copy of an open descriptor.
+  struct child_stream {
+    enum kind_t { keep, discard, file, descriptor } kind = discard;
+    const char *name = nullptr;
+    int fd = -1;
+  };
+
+  // Starts 'program' (a path) with the argument vector 'argv' (argv[0] is
+  // replaced by 'program') in a process group of its own, with the given
+  // standard streams and the default signal setup. The group's leader is a
+  // small guard process that waits for the program and ends as it did, and
+  // that kills the whole group when this process ends, even killed (the
+  // parent-death signal), so that nothing the program started outlives
+  // the process. The returned id is the guard's (the group's). The group
+  // is recorded until forget_contained() is called after the child is
+  // reaped. Returns the child's process id, -1 when no process was made.
+  pid_t start_contained(const std::string &program, const std::vector<std::string> &argv,
+                        const child_stream &in, const child_stream &out, const child_stream &err);
+  void forget_contained(pid_t pid);
+
+  // Records a private exchange folder (or a file, when 'folder' is false)
+  // that a terminating signal must remove, until forget_exchange_path()
+  // once the path is gone or kept; false when the table is full or the path
+  // too long (the path is then not removed on a signal).
+  bool record_exchange_path(const std::string &path, bool folder);
+  void forget_exchange_path(const std::string &path);
+
+  // Called once at the start of a program (vamo-run, the plug-in): a write
+  // past the file-size limit fails with its error instead of killing the
+  // process (SIGXFSZ ignored), and SIGTERM, SIGINT and SIGHUP end the
+  // recorded child groups and remove the recorded exchange paths before the
+  // process ends with the signal's default action. Signals that the process
+  // was started with ignored stay ignored.
+  void contain_process();
 
   // Escapes a string image (final NUL included) for a double-quoted shell
   // argument: backslash, double quote, dollar sign and backquote get a

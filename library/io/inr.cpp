@@ -35,8 +35,9 @@ namespace kovo {
     template<typename T> inr_header read_inr_header(std::FILE *f) {
       inr_header hd;
       char line[64], w1[64], w2[64];
-      static const char *const dim_keys[4] = {" XDIM%*[^0-9]%d", " YDIM%*[^0-9]%d", " ZDIM%*[^0-9]%d",
-                                              " VDIM%*[^0-9]%d"};
+      // A minus sign before a dimension is kept, so that it is refused.
+      static const char *const dim_keys[4] = {" XDIM%*[^0-9-]%d", " YDIM%*[^0-9-]%d", " ZDIM%*[^0-9-]%d",
+                                              " VDIM%*[^0-9-]%d"};
       while (std::fscanf(f, " %63[^\n]%*c", line) == 1 && std::strncmp(line, "##}", 3)) {
         for (int k = 0; k < 4; ++k) std::sscanf(line, dim_keys[k], hd.dims + k);
         std::sscanf(line, " PIXSIZE%*[^0-9]%d", &hd.pixsize);
@@ -96,7 +97,8 @@ namespace kovo {
       header_error<T>("INRIMAGE-4 header not found.");
     const inr_header hd = read_inr_header<T>(f);
     const int *const d = hd.dims;
-    if (d[0] < 0 || d[1] < 0 || d[2] < 0 || d[3] < 0)
+    // A zero dimension too: the file would read as an empty image.
+    if (d[0] <= 0 || d[1] <= 0 || d[2] <= 0 || d[3] <= 0)
       throw KovoIOException("Kovo<%s>::load_inr(): Invalid dimensions (%d,%d,%d,%d) defined in header.",
                             Kovo<T>::pixel_type(), d[0], d[1], d[2], d[3]);
     if (hd.kind < 0) header_error<T>("Incomplete pixel type defined in header.");

@@ -227,6 +227,12 @@ Kovo<T> &Kovo<T>::load_off(KovoList<unsigned int> &primitives, KovoList<float> &
     for (unsigned int v = 0; v < N; ++v)
       for (unsigned int c = 0; c < 3; ++c) vertices(v, c) = (T)xyz[3 * (std::size_t)v + c];
   }
+  // A face naming a vertex the file does not have makes no object: refused
+  // here, before the lists change, rather than by every later use.
+  char message[1024];
+  if (new_primitives.size && !vertices.validate_object3d(new_primitives, new_colors, KovoList<float>(), true, message))
+    kovo::throw_image<KovoIOException>(*this, "load_off(): Invalid specified 3D object, for file '%s' (%s).",
+                                       filename, message);
   new_primitives.swap(primitives);
   new_colors.swap(colors);
   return vertices.move_to(*this);

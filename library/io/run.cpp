@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +30,10 @@ namespace kovo {
     // polled, and when it is set the child's process group is killed and
     // KovoAbortException thrown. The exit status, or -1 after a signal.
     int wait_child(pid_t pid) {
+      struct forget_at_end {
+        pid_t pid;
+        ~forget_at_end() { forget_contained(pid); }
+      } forget{ pid };
       auto pause = std::chrono::microseconds(50);
       int status = 0;
       for (;;) {
@@ -50,38 +53,27 @@ namespace kovo {
     }
 
     // Starts the program with its standard output opened on 'stdout_path',
-    // or made a copy of 'stdout_fd', or the caller's own; waits for it.
+    // or made a copy of 'stdout_fd', or discarded; waits for it. Its
+    // standard error is discarded: what outside programs print never mixes
+    // into the caller's output.
     int spawn_and_wait(const std::vector<std::string> &argv, const char *stdout_path, int stdout_fd,
                        bool own_stdin) {
       if (argv.empty() || argv[0].empty()) return -1;
       // Only the directories of PATH are searched (never the current folder).
       const std::string program = argv[0].find('/') == std::string::npos ? find_in_path(argv[0].c_str()) : argv[0];
       if (program.empty()) return -1;
-      std::vector<char *> args;
-      args.push_back(const_cast<char *>(program.c_str()));
-      for (std::size_t k = 1; k < argv.size(); ++k) args.push_back(const_cast<char *>(argv[k].c_str()));
-      args.push_back(nullptr);
-
-      posix_spawn_file_actions_t actions;
-      if (posix_spawn_file_actions_init(&actions)) return -1;
-      posix_spawnattr_t attributes;
-      if (posix_spawnattr_init(&attributes)) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
+      child_stream in, out, err;
+      if (own_stdin) in.kind = child_stream::keep;
+      if (stdout_path) {
+        out.kind = child_stream::file;
+        out.name = stdout_path;
+      } else if (stdout_fd >= 0) {
+        out.kind = child_stream::descriptor;
+        out.fd = stdout_fd;
       }
-      // A process group of its own, so that an abort ends its children too.
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-      posix_spawnattr_setpgroup(&attributes, 0);
-      if (!own_stdin) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-      if (stdout_path) posix_spawn_file_actions_addopen(&actions, 1, stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      else if (stdout_fd >= 0 && stdout_fd != 1) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
-      else std::fflush(stdout);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-      pid_t pid = 0;
-      const int err = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
-      posix_spawn_file_actions_destroy(&actions);
-      posix_spawnattr_destroy(&attributes);
-      if (err) return -1;
+      std::fflush(stdout);
+      const pid_t pid = start_contained(program, argv, in, out, err);
+      if (pid < 0) return -1;
       return wait_child(pid);
     }
 
@@ -159,9 +151,13 @@ namespace kovo {
       if (!mkdtemp(buf.data()))
         throw KovoIOException("kovo::temporary_path(): Failed to locate path for writing temporary files.\n");
       folder = buf.data();
+      record_exchange_path(folder, true);
     }
 
-    exchange_folder::~exchange_folder() { remove_tree(folder); }
+    exchange_folder::~exchange_folder() {
+      remove_tree(folder);
+      forget_exchange_path(folder);
+    }
 
     converted_output::converted_output(const char *filename, const exchange_folder &exchange)
         : target(filename), to_stdout(is_stdio_name(filename)) {
@@ -181,6 +177,7 @@ namespace kovo {
         if (fd >= 0) {
           close(fd);
           name = candidate;
+          record_exchange_path(name, false);
           return;
         }
         if (errno != EEXIST) break;
@@ -189,7 +186,9 @@ namespace kovo {
     }
 
     converted_output::~converted_output() {
-      if (!to_stdout && !committed && !name.empty()) std::remove(name.c_str());
+      if (to_stdout || name.empty()) return;
+      if (!committed) std::remove(name.c_str());
+      forget_exchange_path(name);
     }
 
     bool converted_output::commit() {
@@ -206,6 +205,7 @@ namespace kovo {
       }
       if (std::rename(name.c_str(), target.c_str())) return false;
       committed = true;
+      forget_exchange_path(name);
       return true;
     }
 

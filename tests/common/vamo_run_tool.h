@@ -60,6 +60,35 @@ inline std::string read_file(const std::string &path) {
   return res;
 }
 
+// Exit codes that the sanitizers are given in the sanitizer runs (address
+// and leak 66, undefined behaviour 67, thread 68), apart from the tool's own.
+inline bool is_sanitizer_exit(int code) { return code >= 66 && code <= 68; }
+
+// The first line of a sanitizer report in a child's standard error, or "".
+inline std::string sanitizer_report(const std::string &err) {
+  static const char *const marks[] = { "==ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                                       "runtime error:", "==ERROR: UndefinedBehaviorSanitizer" };
+  for (const char *mark : marks) {
+    const std::size_t at = err.find(mark);
+    if (at == std::string::npos) continue;
+    const std::size_t start = err.rfind('\n', at), end = err.find('\n', at);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    return err.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  }
+  return std::string();
+}
+
+// Fails the current test when a child's run shows a sanitizer report: a
+// memory error in a run that is expected to fail must not pass as that
+// failure.
+inline void check_no_sanitizer_report(const run_result &res, const std::string &what) {
+  const std::string report = sanitizer_report(res.err);
+  if (!report.empty())
+    ADD_FAILURE() << "sanitizer report in the run of " << what << ": " << report << "\n" << res.err;
+  else if (is_sanitizer_exit(res.exit_code))
+    ADD_FAILURE() << "sanitizer exit code " << res.exit_code << " in the run of " << what << "\n" << res.err;
+}
+
 // Waits for a child for `seconds` (times VAMO_TEST_TIME_SCALE when set),
 // then kills it; its exit code, or -1 when it was killed or did not exit.
 inline int wait_or_kill(pid_t pid, int seconds) {
@@ -121,6 +150,7 @@ inline run_result run_vamo_tool(const std::string &line, const std::string &defi
   res.err = read_file(err_path);
   unlink(out_path);
   unlink(err_path);
+  check_no_sanitizer_report(res, line);
   return res;
 }
 
@@ -160,6 +190,9 @@ struct child_limits {
   rlim_t address_space = RLIM_INFINITY;
   bool as_nobody = false;
   std::string temporary_folder; // TMP of the child ("" keeps the environment)
+  // With a file-size limit, SIGXFSZ ignored in the child; false leaves it at
+  // its default action, as under a plain `ulimit -f`.
+  bool ignore_sigxfsz = true;
 };
 
 // Runs vamo-run on a command line in a child held to `limits`, killing it
@@ -188,7 +221,7 @@ inline run_result run_vamo_limited(const std::string &line, const child_limits &
     const int null_fd = open("/dev/null", O_WRONLY);
     if (null_fd >= 0) dup2(null_fd, 1);
     if (limits.file_size != RLIM_INFINITY) {
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, limits.ignore_sigxfsz ? SIG_IGN : SIG_DFL);
       const struct rlimit limit = { limits.file_size, limits.file_size };
       setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -204,6 +237,7 @@ inline run_result run_vamo_limited(const std::string &line, const child_limits &
   close(err_fd);
   res.err = read_file(err_path);
   unlink(err_path);
+  check_no_sanitizer_report(res, line);
   return res;
 }
 

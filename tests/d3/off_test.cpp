@@ -157,4 +157,36 @@ TEST(OffRead, Errors) {
   }
 }
 
+// A face naming a vertex the file does not have is refused with the check
+// that the writer makes, and the lists stay as they were.
+TEST(OffRead, FaceNamingAMissingVertexIsRefused) {
+  struct {
+    std::string text, message;
+  } rows[] = {
+    { "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 99999999\n",
+      "(3D object (3,1) refers to invalid vertex indices (0,99999999,1) in triangle primitive [0])." },
+    { "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n1 2\n2 0 3\n",
+      "(3D object (3,2) refers to invalid vertex indices (0,3) in segment primitive [1])." },
+    { "OFF\n0 1 0\n1 0\n", "(3D object (0,1) " },
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.text);
+    KovoList<unsigned int> primitives;
+    primitives.insert(uints({ 1 }));
+    KovoList<float> colors;
+    temp_file file(r.text);
+    Kovo<float> v;
+    try {
+      v.load_off(primitives, colors, file.path.c_str());
+      ADD_FAILURE() << "no exception";
+    } catch (KovoIOException &e) {
+      EXPECT_NE(std::string(e.what()).find("load_off(): Invalid specified 3D object, for file '" + file.path + "' " +
+                                           r.message),
+                std::string::npos)
+        << e.what();
+    }
+    EXPECT_EQ(primitives.size, 1U);
+  }
+}
+
 } // namespace

@@ -211,6 +211,12 @@ TEST_F(IoAnalyze, ReaderErrors) {
      "load_analyze(): Specified image dimensions in file '"},
     {"truncated data", {348, 2, {3, 3, 1, 1}, 4}, bytes(17, 0), "load_analyze(): Specified image dimensions in file '"},
     {"header larger than the file", {4000}, {}, "load_analyze(): Specified image dimensions in file '"},
+    // At most 7 dimensions; a size of 0 in a dimension used is no image.
+    {"200 dimensions", {348, 200, {2, 2, 1, 0}, 2}, bytes(16, 0),
+     "load_analyze(): Invalid number of dimensions 200 in file '"},
+    {"8 dimensions", {348, 8, {2, 1, 1, 1}, 2}, bytes(16, 0), "load_analyze(): Invalid number of dimensions 8 in file '"},
+    {"zero width", {348, 2, {0, 3, 1, 1}, 2}, bytes(16, 0), "load_analyze(): Invalid dimensions (0,3,1,1) in file '"},
+    {"zero channels", {348, 4, {2, 2, 1, 0}, 2}, bytes(16, 0), "load_analyze(): Invalid dimensions (2,2,1,0) in file '"},
   };
   int k = 0;
   for (auto &c : cases) {
@@ -229,4 +235,18 @@ TEST_F(IoAnalyze, ReaderErrors) {
     m = message_of<KovoIOException>([&] { kovo::load_analyze(img, path("o.nii").c_str()); });
     EXPECT_NE(m.find("exceed file size"), std::string::npos) << offset << ": " << m;
   }
+  // A single NIfTI file whose header claims 200 dimensions is refused, not
+  // read as an empty image.
+  analyze_spec nifti;
+  nifti.ndims = 200;
+  nifti.dims[0] = 2;
+  nifti.dims[1] = 2;
+  nifti.offset = 352;
+  bytes file = analyze_header(nifti, false, 352);
+  file.insert(file.end(), 4, 7);
+  write("many.nii", file);
+  m = message_of<KovoIOException>([&] { kovo::load_analyze(img, path("many.nii").c_str()); });
+  EXPECT_NE(m.find("load_analyze(): Invalid number of dimensions 200 in file '" + path("many.nii") + "'."),
+            std::string::npos) << m;
+  EXPECT_EQ(values(img), std::vector<double>{4});
 }

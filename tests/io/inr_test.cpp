@@ -95,9 +95,15 @@ TEST_F(IoInr, HeaderErrors) {
      "Kovo<float>::load_inr(): Incomplete pixel type defined in header.", false},
     {"complex", inr_header("TYPE=complex\nPIXSIZE=8 bits\nCPU=decm\n"),
      "Kovo<float>::load_inr(): Invalid pixel type 'complex' defined in header.", false},
-    // The sign is skipped with the '=': only a value beyond 32 bits is negative.
     {"negative size", inr_header("XDIM=4294967294\nTYPE=float\nPIXSIZE=32 bits\nCPU=decm\n"),
      "Kovo<float>::load_inr(): Invalid dimensions (-2,1,1,1) defined in header.", false},
+    // A minus sign is not skipped as the text between key and number is.
+    {"minus sign", inr_header("XDIM=-1\nYDIM=2\nTYPE=unsigned fixed\nPIXSIZE=8 bits\nCPU=decm\n") + "ab",
+     "Kovo<float>::load_inr(): Invalid dimensions (-1,2,1,1) defined in header.", false},
+    {"minus sign after a space", inr_header("VDIM -3\nTYPE=float\nPIXSIZE=32 bits\nCPU=decm\n"),
+     "Kovo<float>::load_inr(): Invalid dimensions (1,1,1,-3) defined in header.", false},
+    {"zero depth", inr_header("ZDIM=0\nTYPE=float\nPIXSIZE=32 bits\nCPU=decm\n"),
+     "Kovo<float>::load_inr(): Invalid dimensions (1,1,0,1) defined in header.", false},
     {"packed", inr_header("TYPE=packed\nPIXSIZE=8 bits\nCPU=decm\n"), "load_inr(): Unknown pixel type defined in file '",
      true},
     {"16-bit float", inr_header("TYPE=float\nPIXSIZE=16 bits\nCPU=decm\n"),

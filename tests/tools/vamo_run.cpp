@@ -8,13 +8,18 @@
 // newline on standard error and exits 1. Any other failure exits 3.
 // Interpreter messages go to standard error. DEFINITIONS are custom
 // commands ("name : body" lines) defined after the embedded library.
+// A write past the file-size limit fails with its error; a terminating
+// signal ends the outside programs started and removes their exchange
+// files before the tool ends.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "interpreter/vamo.h"
+#include "library/io/external.h"
 
 int main(int argc, char **argv) {
+  kovo_library::kovo::contain_process();
   const char *definitions = nullptr, *line = nullptr;
   for (int k = 1; k < argc; ++k) {
     if (!std::strcmp(argv[k], "--commands") && k + 1 < argc) definitions = argv[++k];

@@ -45,7 +45,7 @@ Kovo<T>::kovo_math_parser::kovo_math_parser(const char *text, const char *funcna
 
   {
     // Advance the library state once and take the result, in one step.
-    kovo::mutex_guard lock(4);
+    kovo::mutex_guard lock(kovo::kovo_lock::random_generator);
     kovo::rand_uint(kovo::rng());
     rng_state = kovo::rng();
   }

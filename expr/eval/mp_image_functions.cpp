@@ -230,7 +230,7 @@ MP_DEF(mp_polygon) {
 MP_DEF(mp_image_resize) {
   KovoList<T> &list = mp.output_list;
   if (!list.size || !list.data) return nan_value;
-  kovo::mutex_guard lock(6);
+  kovo::mutex_guard lock(kovo::kovo_lock::c_library);
   Kovo<T> &img = list.data[kovo::mp_image_position(_mp_arg(2), list.size)];
   const unsigned int dims[4] = { img.width, img.height, img.depth, img.spectrum };
   int sizes[4];

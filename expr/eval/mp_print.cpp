@@ -41,7 +41,7 @@ MP_DEF(mp_print) {
   const double value = _mp_slot(1);
   const bool string_form = _mp_op(3) != 0;
   const std::string text = carried_text<T>(mp, 4);
-  kovo::mutex_guard lock(6);
+  kovo::mutex_guard lock(kovo::kovo_lock::c_library);
   std::FILE *const out = kovo::output();
   if (string_form)
     std::fprintf(out, "\n[vamo_math_parser] %s = %.17g = '%c'", text.c_str(), value, kovo::mp_char(value));
@@ -75,7 +75,7 @@ MP_DEF(mp_vector_print) {
     if (chars.size() > 1024) chars = chars.substr(0, 510) + "(...)" + chars.substr(chars.size() - 509);
     line += " ] = '" + chars + "' (size: " + size_text + ")";
   } else line += std::string(" ] (size: ") + size_text + ")";
-  kovo::mutex_guard lock(6);
+  kovo::mutex_guard lock(kovo::kovo_lock::c_library);
   std::FILE *const out = kovo::output();
   std::fputs(line.c_str(), out);
   std::fflush(out);
@@ -88,7 +88,7 @@ MP_DEF(mp_image_print) {
   const unsigned int k = kovo::mp_image_position(_mp_arg(2), list.size);
   char title[256];
   std::snprintf(title, sizeof(title), "[ Image #%u ]", k);
-  kovo::mutex_guard lock(6);
+  kovo::mutex_guard lock(kovo::kovo_lock::c_library);
   std::fputc('\n', kovo::output());
   list.data[k].print(title);
   return nan_value;
@@ -118,7 +118,7 @@ MP_DEF(mp_image_display) {
   char title[256];
   std::snprintf(title, sizeof(title), "[ Image #%u ]", k);
   {
-    kovo::mutex_guard lock(6);
+    kovo::mutex_guard lock(kovo::kovo_lock::c_library);
     std::fputc('\n', kovo::output());
   }
   list.data[k].display(title);

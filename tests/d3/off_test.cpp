@@ -130,15 +130,24 @@ TEST(OffRead, CommentEndsFacesAndBadFaceIsSkipped) {
   EXPECT_EQ(entries(r.primitives[1]), (std::vector<unsigned int>{ 2, 0, 1 }));
 }
 
+// Malformed files are refused with the reader's message, and the lists
+// stay as they were. A face naming a vertex the file does not have is
+// refused with the check that the writer makes.
 TEST(OffRead, Errors) {
+  const std::string invalid = "load_off(): Invalid specified 3D object, for file '";
   struct {
-    std::string text, message;
+    std::string text, before_path, after_path;
   } rows[] = {
-    { "OF\n1 0 0\n0 0 0\n", "load_off(): OFF header not found in file '" },
-    { "OFF\nx 0 0\n", "load_off(): Invalid number of vertices or primitives specified in file '" },
-    { "OFF\n5 0 0\n0 0 0\n1 1 1\n", "load_off(): Failed to read vertex 3/5 in file '" },
-    { "OFF\n4000000000 1 0\n0 0 0\n", "load_off(): Failed to read vertex 2/4000000000 in file '" },
-    { "OFF\n2 0 0\n0 0 0\n1 1\n", "load_off(): Failed to read vertex 2/2 in file '" },
+    { "OF\n1 0 0\n0 0 0\n", "load_off(): OFF header not found in file '", "'." },
+    { "OFF\nx 0 0\n", "load_off(): Invalid number of vertices or primitives specified in file '", "'." },
+    { "OFF\n5 0 0\n0 0 0\n1 1 1\n", "load_off(): Failed to read vertex 3/5 in file '", "'." },
+    { "OFF\n4000000000 1 0\n0 0 0\n", "load_off(): Failed to read vertex 2/4000000000 in file '", "'." },
+    { "OFF\n2 0 0\n0 0 0\n1 1\n", "load_off(): Failed to read vertex 2/2 in file '", "'." },
+    { "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 99999999\n", invalid,
+      "' (3D object (3,1) refers to invalid vertex indices (0,99999999,1) in triangle primitive [0])." },
+    { "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n1 2\n2 0 3\n", invalid,
+      "' (3D object (3,2) refers to invalid vertex indices (0,3) in segment primitive [1])." },
+    { "OFF\n0 1 0\n1 0\n", invalid, "' (3D object (0,1) " },
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.text);
@@ -151,39 +160,7 @@ TEST(OffRead, Errors) {
       v.load_off(primitives, colors, file.path.c_str());
       ADD_FAILURE() << "no exception";
     } catch (KovoIOException &e) {
-      EXPECT_NE(std::string(e.what()).find(r.message + file.path + "'."), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(primitives.size, 1U);
-  }
-}
-
-// A face naming a vertex the file does not have is refused with the check
-// that the writer makes, and the lists stay as they were.
-TEST(OffRead, FaceNamingAMissingVertexIsRefused) {
-  struct {
-    std::string text, message;
-  } rows[] = {
-    { "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 99999999\n",
-      "(3D object (3,1) refers to invalid vertex indices (0,99999999,1) in triangle primitive [0])." },
-    { "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n1 2\n2 0 3\n",
-      "(3D object (3,2) refers to invalid vertex indices (0,3) in segment primitive [1])." },
-    { "OFF\n0 1 0\n1 0\n", "(3D object (0,1) " },
-  };
-  for (const auto &r : rows) {
-    SCOPED_TRACE(r.text);
-    KovoList<unsigned int> primitives;
-    primitives.insert(uints({ 1 }));
-    KovoList<float> colors;
-    temp_file file(r.text);
-    Kovo<float> v;
-    try {
-      v.load_off(primitives, colors, file.path.c_str());
-      ADD_FAILURE() << "no exception";
-    } catch (KovoIOException &e) {
-      EXPECT_NE(std::string(e.what()).find("load_off(): Invalid specified 3D object, for file '" + file.path + "' " +
-                                           r.message),
-                std::string::npos)
-        << e.what();
+      EXPECT_NE(std::string(e.what()).find(r.before_path + file.path + r.after_path), std::string::npos) << e.what();
     }
     EXPECT_EQ(primitives.size, 1U);
   }

@@ -155,6 +155,22 @@ TEST(LibraryFilters, TextOverlayDrawsTheTextWhole) {
   }
 }
 
+// An empty text draws nothing and is no error, in the full run and in a
+// reduced preview.
+TEST(LibraryFilters, TextOverlayWithAnEmptyTextLeavesTheLayer) {
+  for (const char *environment : {"_input_layers=1", "_input_layers=1 _preview_zoom=0.5"}) {
+    SCOPED_TRACE(environment);
+    ImageList gray(1);
+    gray[0] = makeImage(60, 40, 3, "x+y");
+    const Outcome overlay = run(commandLine(environment, "fx_text_overlay", "\"\",10,10,32,255,255,255,255"), gray);
+    ASSERT_TRUE(overlay.ok) << overlay.error;
+    ASSERT_EQ(overlay.images.size, 1u);
+    const Image &a = overlay.images[0];
+    ASSERT_EQ(a.size(), gray[0].size());
+    for (unsigned int v = 0; v < a.size(); ++v) ASSERT_EQ(a.data[v], gray[0].data[v]) << "value " << v;
+  }
+}
+
 // Overlay Image From File reads a file whatever its name holds (a 4 x 3
 // white image at position (0,0) over a black 12 x 10 layer), but a comma,
 // which the image reader takes as the start of its options: a clear error

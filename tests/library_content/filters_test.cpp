@@ -91,6 +91,10 @@ TEST(LibraryFilters, EveryFilterRunsOnEveryLayout) {
 }
 
 TEST(LibraryFilters, PreviewOfACropIsTheCropOfTheResult) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(folder.path()); // a save filter writes its default file here
   int checked = 0;
   for (const FilterRecord &record : catalog()) {
     if (!record.accurateIfZoomed || record.previewFactor != -1) continue;
@@ -117,6 +121,7 @@ TEST(LibraryFilters, PreviewOfACropIsTheCropOfTheResult) {
     }
     ++checked;
   }
+  QDir::setCurrent(previous);
   EXPECT_GE(checked, 10);
 }
 

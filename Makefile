@@ -3,6 +3,10 @@
 # make bench:    set up with the benchmarks' peers, build the benchmarks
 #                (left out of the default build) and run them;
 #                BENCH_ARGS=... goes to every benchmark program.
+# make install:  build, then install the plug-in into the current user's
+#                GIMP 2.10 profile (GIMP2_DIRECTORY when set), or under
+#                DESTDIR/PREFIX for packagers; make uninstall removes exactly
+#                what the install put there.
 # make sanitize: every test built with the address and undefined-behaviour
 #                sanitizers, and the threaded tests with the thread
 #                sanitizer, each in a build folder of its own.
@@ -21,7 +25,7 @@ TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw te
 CCACHE := $(shell command -v ccache 2>/dev/null)
 LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: setup configure build test run bench clean sanitize sanitize-address sanitize-thread
+.PHONY: setup configure build test run bench clean sanitize sanitize-address sanitize-thread install uninstall
 
 setup:
 	sh scripts/setup.sh
@@ -39,6 +43,12 @@ test: build
 
 run: build
 	sh scripts/run.sh $(BUILD)
+
+install: build
+	DESTDIR="$(DESTDIR)" PREFIX="$(PREFIX)" sh scripts/install.sh install $(BUILD)
+
+uninstall:
+	DESTDIR="$(DESTDIR)" PREFIX="$(PREFIX)" sh scripts/install.sh uninstall $(BUILD)
 
 # The converter comparisons among them also run vamo-run.
 bench:

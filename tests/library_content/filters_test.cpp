@@ -26,6 +26,15 @@ using namespace LibraryTest;
 const std::set<QString> changesAlphaOrSize = {
   "Mirror", "Rotate", "Pixelize", "Shift", "Blend Layers", "Difference With Layer Below", "Split Channels", "Side By Side", "Text Overlay",
   "Custom Expression", "Overlay Image From File",
+  // The mask of an inpainting may be the transparent pixels, which become
+  // opaque; the result is the active layer alone.
+  "Inpaint (Patch-Based)", "Inpaint (Smooth Fill)",
+  // One result from the active layer and the layer below.
+  "Morph Toward Layer Below", "Patch Transfer From Layer Below",
+  // Opaque renderings that replace the layer.
+  "Height Map In 3D", "Isosurface In 3D",
+  // Geometry: alpha moves with the pixels.
+  "Swirl", "Waves",
 };
 
 // Two layers of one layout: the test image and its mirror image.

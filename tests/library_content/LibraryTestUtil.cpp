@@ -71,4 +71,14 @@ ImageList layoutImage(int channels) {
   return list;
 }
 
+float at(const Image &image, int x, int y, int c) {
+  return image.data[x + image.width * (y + image.height * std::size_t(c))];
+}
+
+ImageList oneLayer(const Image &image) {
+  ImageList list(1);
+  list[0] = image;
+  return list;
+}
+
 } // namespace LibraryTest

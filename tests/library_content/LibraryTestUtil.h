@@ -39,6 +39,12 @@ Outcome run(const std::string &commands, const ImageList &images = ImageList());
 // `fill` (x, y, c as the pixel's position and channel).
 Image makeImage(int w, int h, int channels, const std::string &fill);
 
+// The value at (x, y) of channel c.
+float at(const Image &image, int x, int y, int c);
+
+// A list of one image.
+ImageList oneLayer(const Image &image);
+
 // A test image in each layout: gray, gray-alpha, RGB and RGBA, 12 x 10, with
 // varied values (alpha not constant).
 ImageList layoutImage(int channels);

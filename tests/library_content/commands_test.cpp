@@ -15,10 +15,6 @@ namespace {
 
 using namespace LibraryTest;
 
-float at(const Image &image, int x, int y, int c) {
-  return image.data[x + image.width * (y + image.height * std::size_t(c))];
-}
-
 struct Placed {
   int w, h;
   float value;

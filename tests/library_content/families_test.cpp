@@ -15,19 +15,9 @@ namespace {
 
 using namespace LibraryTest;
 
-float at(const Image &image, int x, int y, int c) {
-  return image.data[x + image.width * (y + image.height * std::size_t(c))];
-}
-
-ImageList one(const Image &image) {
-  ImageList list(1);
-  list[0] = image;
-  return list;
-}
-
 // Runs `command` on the image and returns its only result.
 Image runOn(const std::string &command, const Image &image) {
-  const Outcome out = run("_input_layers=1 " + command, one(image));
+  const Outcome out = run("_input_layers=1 " + command, oneLayer(image));
   EXPECT_TRUE(out.ok) << command << ": " << out.error;
   EXPECT_EQ(out.images.size, 1u) << command;
   return out.ok && out.images.size ? out.images[0] : Image();

@@ -141,12 +141,6 @@ Image squareImage(int w, int h, int channels, int x0, int y0, int x1, int y1) {
                        "&&y<" + std::to_string(y1) + "?255:0");
 }
 
-ImageList oneLayer(const Image &image) {
-  ImageList list(1);
-  list[0] = image;
-  return list;
-}
-
 const FilterRecord &filter(const char *name) {
   const FilterRecord *record = filterNamed(QString::fromUtf8(name));
   if (!record) throw std::runtime_error(std::string("no filter ") + name);

@@ -16,16 +16,6 @@ using namespace LibraryTest;
 
 std::vector<float> values(const Image &image) { return std::vector<float>(image.data, image.data + image.size()); }
 
-float at(const Image &image, int x, int y, int c) {
-  return image.data[x + image.width * (y + image.height * std::size_t(c))];
-}
-
-ImageList one(const Image &image) {
-  ImageList list(1);
-  list[0] = image;
-  return list;
-}
-
 const char rgbaFill[] = "c==3?30+20*y:(17*x+31*y+53*c)%256";
 
 struct Property {
@@ -37,14 +27,14 @@ struct Property {
 
 TEST(LibraryFilterProperties, HoldExactly) {
   const Property properties[] = {
-    {"invert twice is the identity", [] { return one(makeImage(7, 5, 4, rgbaFill)); },
+    {"invert twice is the identity", [] { return oneLayer(makeImage(7, 5, 4, rgbaFill)); },
      "fx_invert 0 fx_invert 0",
      [](const ImageList &in, const Outcome &out) { EXPECT_EQ(values(out.images[0]), values(in[0])); }},
-    {"mirror twice is the identity, on every axis choice", [] { return one(makeImage(7, 5, 4, rgbaFill)); },
+    {"mirror twice is the identity, on every axis choice", [] { return oneLayer(makeImage(7, 5, 4, rgbaFill)); },
      "fx_mirror 0 fx_mirror 0 fx_mirror 1 fx_mirror 1 fx_mirror 2 fx_mirror 2",
      [](const ImageList &in, const Outcome &out) { EXPECT_EQ(values(out.images[0]), values(in[0])); }},
     {"threshold leaves only 0 and 255 in the colour channels and keeps alpha",
-     [] { return one(makeImage(7, 5, 4, rgbaFill)); }, "fx_threshold 100,1",
+     [] { return oneLayer(makeImage(7, 5, 4, rgbaFill)); }, "fx_threshold 100,1",
      [](const ImageList &in, const Outcome &out) {
        for (int y = 0; y < 5; ++y)
          for (int x = 0; x < 7; ++x) {
@@ -52,13 +42,13 @@ TEST(LibraryFilterProperties, HoldExactly) {
            EXPECT_EQ(at(out.images[0], x, y, 3), at(in[0], x, y, 3));
          }
      }},
-    {"posterize 2 leaves two values per channel", [] { return one(makeImage(16, 16, 3, "x*16+y")); },
+    {"posterize 2 leaves two values per channel", [] { return oneLayer(makeImage(16, 16, 3, "x*16+y")); },
      "fx_posterize 2,255",
      [](const ImageList &, const Outcome &out) {
        const std::vector<float> v = values(out.images[0]);
        EXPECT_EQ(std::set<float>(v.begin(), v.end()), std::set<float>({0, 255}));
      }},
-    {"split channels gives the channels, named", [] { return one(makeImage(7, 5, 4, rgbaFill)); },
+    {"split channels gives the channels, named", [] { return oneLayer(makeImage(7, 5, 4, rgbaFill)); },
      "fx_split_channels 2",
      [](const ImageList &in, const Outcome &out) {
        ASSERT_EQ(out.images.size, 4u);
@@ -70,7 +60,7 @@ TEST(LibraryFilterProperties, HoldExactly) {
          EXPECT_EQ(out.names[c], names[c]);
        }
      }},
-    {"split channels keeps the alpha with each channel", [] { return one(makeImage(7, 5, 4, rgbaFill)); },
+    {"split channels keeps the alpha with each channel", [] { return oneLayer(makeImage(7, 5, 4, rgbaFill)); },
      "fx_split_channels 1",
      [](const ImageList &in, const Outcome &out) {
        ASSERT_EQ(out.images.size, 3u);
@@ -81,7 +71,7 @@ TEST(LibraryFilterProperties, HoldExactly) {
        }
      }},
     {"auto levels stretches the colour values to 0..255 and reports the levels",
-     [] { return one(makeImage(6, 4, 2, "c==1?200:40+10*x+5*y")); }, "fx_auto_levels 0,255,1",
+     [] { return oneLayer(makeImage(6, 4, 2, "c==1?200:40+10*x+5*y")); }, "fx_auto_levels 0,255,1",
      [](const ImageList &, const Outcome &out) {
        // gray values 40 .. 105
        EXPECT_EQ(out.status, "\x18" "40\x19\x18" "105\x19\x18" "1\x19");
@@ -90,10 +80,10 @@ TEST(LibraryFilterProperties, HoldExactly) {
        EXPECT_NEAR(at(out.images[0], 1, 0, 0), 10 * 255.0f / 65, 1e-3);
        EXPECT_FLOAT_EQ(at(out.images[0], 2, 2, 1), 200);
      }},
-    {"unsharp mask with amount 0 is the identity", [] { return one(makeImage(9, 7, 3, "(x*x+3*y+c*40)%256")); },
+    {"unsharp mask with amount 0 is the identity", [] { return oneLayer(makeImage(9, 7, 3, "(x*x+3*y+c*40)%256")); },
      "fx_unsharp_mask 2,0,0",
      [](const ImageList &in, const Outcome &out) { EXPECT_EQ(values(out.images[0]), values(in[0])); }},
-    {"box blur and gaussian blur keep a constant image", [] { return one(makeImage(9, 7, 4, "c==3?99:77")); },
+    {"box blur and gaussian blur keep a constant image", [] { return oneLayer(makeImage(9, 7, 4, "c==3?99:77")); },
      "fx_box_blur 5,2 fx_gaussian_blur 3,1 fx_median 3,0 fx_bilateral 5,25",
      [](const ImageList &, const Outcome &out) {
        for (int c = 0; c < 4; ++c) EXPECT_NEAR(at(out.images[0], 4, 3, c), c == 3 ? 99 : 77, 1e-3);
@@ -133,12 +123,12 @@ TEST(LibraryFilterProperties, AutoThresholdReportsTheLevelItUsed) {
   v.insert(v.end(), 4, 230);
   const int level = otsuLevel(v);
   ASSERT_GT(level, 20);
-  const Outcome out = run("fx_auto_threshold 128,1", one(image));
+  const Outcome out = run("fx_auto_threshold 128,1", oneLayer(image));
   ASSERT_TRUE(out.ok) << out.error;
   EXPECT_EQ(out.status, "\x18" + std::to_string(level) + "\x19\x18" "1\x19");
   for (int y = 0; y < 4; ++y) EXPECT_EQ(at(out.images[0], 0, y, 0), (y < 2 ? 20 : y == 2 ? 120 : 230) >= level ? 255 : 0);
   // Without the automatic level the given one is used and reported.
-  const Outcome manual = run("fx_auto_threshold 200,0", one(image));
+  const Outcome manual = run("fx_auto_threshold 200,0", oneLayer(image));
   ASSERT_TRUE(manual.ok) << manual.error;
   EXPECT_EQ(manual.status, "\x18" "200\x19\x18" "0\x19");
   EXPECT_EQ(at(manual.images[0], 0, 3, 0), 255);
@@ -214,7 +204,7 @@ TEST(LibraryFilterPixels, MatchIndependentValues) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome out = run(c.commands, one(c.input));
+    const Outcome out = run(c.commands, oneLayer(c.input));
     ASSERT_TRUE(out.ok) << out.error;
     ASSERT_EQ(out.images[0].spectrum, c.expected.size());
     for (unsigned int k = 0; k < c.expected.size(); ++k)

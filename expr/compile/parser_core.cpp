@@ -216,7 +216,7 @@ void Kovo<T>::kovo_math_parser::end_t() {
 template<typename T>
 unsigned int Kovo<T>::kovo_math_parser::constant_slot(double val) {
   if (std::isnan(val)) return slot_nan;
-  if (val == (double)(int)val && val >= -5 && val <= 10) {
+  if (val >= -5 && val <= 10 && val == (double)(int)val) {
     const int v = (int)val;
     return v >= 0 ? slot_0 + (unsigned int)v : slot_minus_1 + (unsigned int)(-v - 1);
   }

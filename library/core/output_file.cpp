@@ -48,7 +48,49 @@ std::string folder_of(const std::string &path) {
   throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", filename, mode);
 }
 
+// Copies what is left of one descriptor into another; false on any failure.
+bool copy_bytes(int from, int to) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(from, buffer.data(), buffer.size());
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buffer.data() + done, (std::size_t)(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += w;
+    }
+  }
+}
+
+// Copies the file 'from' into the file 'to' (created or truncated); false
+// on any failure.
+bool copy_file(const std::string &from, const std::string &to, int flags) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), flags | O_WRONLY | O_TRUNC | O_CLOEXEC);
+  bool ok = out >= 0 && copy_bytes(in, out);
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  return ok;
+}
+
 } // namespace
+
+void require_writable_target(const char *filename, const char *mode) {
+  if (!filename || is_standard_name(filename)) return;
+  struct stat st;
+  if (::stat(filename, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const int probe = ::open(filename, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (probe < 0) throw_open_error(filename, mode ? mode : "wb");
+  ::close(probe);
+}
 
 output_file::output_file(const char *filename, const char *mode) {
   if (!filename) throw KovoArgumentException("kovo::fopen(): Specified file path is (null).");
@@ -69,9 +111,7 @@ output_file::output_file(const char *filename, const char *mode) {
       return;
     }
     // A target that cannot be written is refused as opening it would be.
-    const int probe = ::open(filename, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (probe < 0) throw_open_error(filename, mode);
-    ::close(probe);
+    require_writable_target(filename, mode);
     permissions = st.st_mode & 07777;
     // A link is written through: the file it names is replaced.
     if (::lstat(filename, &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -92,7 +132,8 @@ output_file::output_file(const char *filename, const char *mode) {
   if (fd < 0) {
     // No room for a temporary file next to the target (a folder that only
     // the file itself may be written in): written in place.
-    file = kovo::fopen(filename, mode);
+    if (exists) open_in_place(final_path.c_str(), mode);
+    else file = kovo::fopen(filename, mode);
     return;
   }
   if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) { /* kept by whoever writes it */ }
@@ -107,6 +148,27 @@ output_file::output_file(const char *filename, const char *mode) {
   target = final_path;
 }
 
+// The old bytes are copied into the temporary folder before the target is
+// truncated; without room for them the target is refused untouched.
+void output_file::open_in_place(const char *filename, const char *mode) {
+  std::string pattern = std::string(kovo::temporary_path()) + "/kovo_kept_XXXXXX";
+  const int fd = ::mkostemp(&pattern[0], O_CLOEXEC);
+  if (fd < 0) throw_open_error(filename, mode);
+  ::close(fd);
+  if (!copy_file(filename, pattern, 0)) {
+    ::unlink(pattern.c_str());
+    throw_open_error(filename, mode);
+  }
+  try {
+    file = kovo::fopen(filename, mode);
+  } catch (...) {
+    ::unlink(pattern.c_str());
+    throw;
+  }
+  aside = pattern;
+  target = filename;
+}
+
 output_file::~output_file() { discard(); }
 
 void output_file::discard() {
@@ -114,20 +176,35 @@ void output_file::discard() {
   file = nullptr;
   if (!temporary.empty()) ::unlink(temporary.c_str());
   temporary.clear();
+  if (!aside.empty()) {
+    // The old bytes go back; when they cannot, their copy stays in the
+    // temporary folder rather than being lost.
+    if (copy_file(aside, target, 0)) ::unlink(aside.c_str());
+    aside.clear();
+  }
+}
+
+bool output_file::complete() {
+  if (!file) return completed;
+  bool ok = std::fflush(file) == 0 && !std::ferror(file);
+  std::FILE *const f = file;
+  file = nullptr;
+  if (!is_standard && kovo::fclose(f) != 0) ok = false;
+  completed = ok;
+  if (!ok) discard();
+  return ok;
 }
 
 bool output_file::commit() {
-  if (!file) return false;
-  bool ok = std::fflush(file) == 0 && !std::ferror(file);
-  if (is_standard) {
-    file = nullptr;
-    return ok;
+  if (!complete()) return false;
+  completed = false;
+  if (!aside.empty()) {
+    ::unlink(aside.c_str());
+    aside.clear();
+    return true;
   }
-  std::FILE *const f = file;
-  file = nullptr;
-  if (kovo::fclose(f) != 0) ok = false;
-  if (temporary.empty()) return ok;
-  if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) {
+  if (temporary.empty()) return true;
+  if (::rename(temporary.c_str(), target.c_str()) == 0) {
     temporary.clear();
     return true;
   }

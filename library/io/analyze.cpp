@@ -202,17 +202,23 @@ namespace kovo {
     put_native(header + 108, single ? 352.0f : 0.0f);
     put_native(header + 112, 1.0f);
 
-    {
-      output_file out(header_name.c_str(), "wb");
-      kovo::fwrite(header, single ? 352 : 348, out.stream());
-      if (single) kovo::fwrite(img.data, img.size(), out.stream());
-      finish_output(out, img, "save_analyze", header_name.c_str());
+    output_file header_out(header_name.c_str(), "wb");
+    kovo::fwrite(header, single ? 352 : 348, header_out.stream());
+    if (single) {
+      kovo::fwrite(img.data, img.size(), header_out.stream());
+      finish_output(header_out, img, "save_analyze", header_name.c_str());
+      return img;
     }
-    if (!single) {
-      output_file out(data_name.c_str(), "wb");
-      kovo::fwrite(img.data, img.size(), out.stream());
-      finish_output(out, img, "save_analyze", data_name.c_str());
-    }
+    // The pair replaces the old one only once both files are complete, so
+    // that a failed save never leaves a header that does not match its data.
+    output_file data_out(data_name.c_str(), "wb");
+    kovo::fwrite(img.data, img.size(), data_out.stream());
+    if (!data_out.complete())
+      throw_image<KovoIOException>(img, "save_analyze(): Failed to write file '%s'.", data_name.c_str());
+    if (!header_out.complete())
+      throw_image<KovoIOException>(img, "save_analyze(): Failed to write file '%s'.", header_name.c_str());
+    finish_output(data_out, img, "save_analyze", data_name.c_str());
+    finish_output(header_out, img, "save_analyze", header_name.c_str());
     return img;
   }
 

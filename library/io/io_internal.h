@@ -307,7 +307,11 @@ namespace io_detail {
   // The output of a converter: a new file with the target's extension beside
   // the target (inside the exchange folder for standard output), which
   // replaces the target only when commit() finds it written. Until then an
-  // existing target keeps its bytes; an output not committed is removed.
+  // existing target keeps its bytes; an output not committed is removed. A
+  // target that the caller may not write is refused as output_file refuses
+  // it, when the output is made and again before it replaces the target.
+  // Where no file can be made beside an existing target, the result is
+  // made in the exchange folder and copied over the target by output_file.
   class converted_output {
   public:
     converted_output(const char *filename, const exchange_folder &exchange);
@@ -322,7 +326,8 @@ namespace io_detail {
     bool commit();
   private:
     std::string name, target;
-    bool to_stdout = false, committed = false;
+    bool to_stdout = false, committed = false, copy_into_place = false;
+    bool copy_into_target();
   };
 
   // The rows of a dispatch table (a static array) as a range.

@@ -133,6 +133,8 @@ namespace kovo {
   template<typename T> const Kovo<T> &save_other(const Kovo<T> &img, const char *filename, unsigned int quality) {
     if (!filename) throw_image<KovoArgumentException>(img, "save_other(): Specified filename is (null).");
     if (img.is_empty()) { fempty(filename); return img; }
+    // Refused as the native writers refuse it, before any converter runs.
+    require_writable_target(filename, "wb");
     if (img.depth > 1)
       warn_image(img, "save_other(): File '%s', saving a volumetric image with an external call to ImageMagick or "
                       "GraphicsMagick only writes the first image slice.", filename);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,14 @@ namespace kovo {
       rmdir(path.c_str());
     }
 
+    // True when the file system holding 'path' has no free block left. An
+    // outside program that runs out of room may still end with success
+    // (ffmpeg does), so a result made on a full file system is not trusted.
+    bool file_system_full(const std::string &path) {
+      struct statvfs info;
+      return statvfs(path.c_str(), &info) == 0 && info.f_bavail == 0;
+    }
+
   } // namespace
 
   int run_silent(const std::vector<std::string> &argv, const char *stdout_path) {
@@ -167,6 +176,9 @@ namespace kovo {
         name = exchange.file("output" + suffix);
         return;
       }
+      // The same rule as the native writers: a target that the caller may
+      // not write is refused before any converter runs.
+      require_writable_target(filename, "wb");
       // A new file beside the target (created exclusively, so with the
       // permissions that the process gives new files), so that the rename
       // stays on one file system.
@@ -182,17 +194,26 @@ namespace kovo {
         }
         if (errno != EEXIST) break;
       }
+      // No new file can be made beside an existing target (a folder that
+      // only the file itself may be written in): the result is made in the
+      // exchange folder and copied over the target as the native writers
+      // write it.
+      if (access(target.c_str(), F_OK) == 0) {
+        name = exchange.file("output" + suffix);
+        copy_into_place = true;
+        return;
+      }
       throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", filename, "wb");
     }
 
     converted_output::~converted_output() {
-      if (to_stdout || name.empty()) return;
+      if (to_stdout || copy_into_place || name.empty()) return;
       if (!committed) std::remove(name.c_str());
       forget_exchange_path(name);
     }
 
     bool converted_output::commit() {
-      if (!has_content(name)) return false;
+      if (!has_content(name) || file_system_full(name)) return false;
       if (to_stdout) {
         std::FILE *const in = std::fopen(name.c_str(), "rb");
         if (!in) return false;
@@ -203,10 +224,30 @@ namespace kovo {
         std::fclose(in);
         return ok && !std::fflush(stdout);
       }
+      try {
+        require_writable_target(target.c_str(), "wb");
+        if (copy_into_place) return copy_into_target();
+      } catch (KovoException &) {
+        return false;
+      }
       if (std::rename(name.c_str(), target.c_str())) return false;
       committed = true;
       forget_exchange_path(name);
       return true;
+    }
+
+    bool converted_output::copy_into_target() {
+      std::FILE *const in = std::fopen(name.c_str(), "rb");
+      if (!in) return false;
+      output_file out(target.c_str(), "wb");
+      std::vector<char> buffer(1 << 16);
+      std::size_t n;
+      bool ok = true;
+      while (ok && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+        ok = std::fwrite(buffer.data(), 1, n, out.stream()) == n;
+      if (std::ferror(in)) ok = false;
+      std::fclose(in);
+      return ok && out.commit();
     }
 
   } // namespace io_detail

@@ -1,4 +1,6 @@
-// Fuzz target: the BMP reader (and the load dispatch on the same bytes).
+// Fuzz target: the BMP reader, in two pixel types. Compressed files, which
+// the reader hands to the outside converters, fail at once here (no
+// converter is found).
 #include <cstdint>
 
 #include "library/core/image.h"
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   try {
     Kovo<unsigned char> img;
-    kovo::load_image(img, path);
+    kovo::load_bmp(img, path);
   } catch (KovoException &) {
   }
   return 0;

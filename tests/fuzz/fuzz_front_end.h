@@ -1,7 +1,8 @@
 // Shared set-up of the front-end fuzz drivers: the plug-in log reaches the
 // interpreter only for the message stream and the configuration folder, so
-// the harness gives it a quiet stream and no folder instead of linking the
-// interpreter; and an off-screen GUI application for the text documents.
+// the harness gives it a quiet stream and a folder of the driver's choice
+// (none unless it sets one) instead of linking the interpreter; and an
+// off-screen GUI application for the text documents.
 // Included by exactly one source file of each driver.
 #ifndef VAMO_FUZZ_FRONT_END_H
 #define VAMO_FUZZ_FRONT_END_H
@@ -12,12 +13,20 @@
 
 #include <QGuiApplication>
 
+namespace fuzz_front_end {
+// The configuration folder the plug-in code sees, with its final '/'.
+inline std::string &configFolder() {
+  static std::string folder;
+  return folder;
+}
+} // namespace fuzz_front_end
+
 namespace EngineBridge {
 std::FILE *messageStream(std::FILE *) {
   static std::FILE *quiet = std::fopen("/dev/null", "w");
   return quiet;
 }
-std::string configFolderPath() { return std::string(); }
+std::string configFolderPath() { return fuzz_front_end::configFolder(); }
 } // namespace EngineBridge
 
 namespace fuzz_front_end {

@@ -1,8 +1,6 @@
-// Fuzz target: the PAR/REC reader. The input up to its first zero byte is
-// the .par header, the rest the .rec data.
+// Fuzz target: the PAR/REC reader, named by either file of the pair. The
+// input up to its first zero byte is the .par header, the rest the .rec data.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,20 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   fuzz_io::quiet();
   const void *zero = size ? std::memchr(data, 0, size) : nullptr;
   const std::size_t split = zero ? (std::size_t)((const std::uint8_t *)zero - data) : size;
-  const std::string par = fuzz_io::as_file(data, split, "par");
-  const std::string rec = par.substr(0, par.size() - 3) + "rec";
-  FILE *f = std::fopen(rec.c_str(), "wb");
-  if (!f) std::abort();
-  if (size > split + 1) std::fwrite(data + split + 1, 1, size - split - 1, f);
-  std::fclose(f);
+  const std::string par = fuzz_io::write_file(data, split, "input.par");
+  const std::string rec = fuzz_io::write_file(data + split + (split < size), size - split - (split < size),
+                                              "input.rec");
   try {
     KovoList<float> list;
     kovo::load_parrec(list, par.c_str());
   } catch (KovoException &) {
   }
   try {
-    Kovo<unsigned short> img;
-    kovo::load_image(img, rec.c_str());
+    KovoList<unsigned short> list;
+    kovo::load_parrec(list, rec.c_str());
   } catch (KovoException &) {
   }
   return 0;

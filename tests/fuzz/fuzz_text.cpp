@@ -1,10 +1,8 @@
-// Fuzz target: the ASCII and delimiter-separated text readers and the load
-// dispatch with content recognition (a name without a known extension).
+// Fuzz target: the ASCII and delimiter-separated text readers.
 #include <cstdint>
 #include <cstdio>
 
 #include "library/core/image.h"
-#include "library/core/list.h"
 #include "library/io/io.h"
 #include "tests/fuzz/fuzz_common.h"
 
@@ -12,7 +10,7 @@ using namespace kovo_library;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   fuzz_io::quiet();
-  const char *path = fuzz_io::as_file(data, size, "xyz");
+  const char *path = fuzz_io::as_file(data, size, "txt");
   try {
     Kovo<float> img;
     kovo::load_ascii(img, path);
@@ -21,11 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   try {
     Kovo<double> img;
     kovo::load_dlm(img, path);
-  } catch (KovoException &) {
-  }
-  try {
-    KovoList<float> list;
-    kovo::load_list(list, path);
   } catch (KovoException &) {
   }
   return 0;

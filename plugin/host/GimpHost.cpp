@@ -97,15 +97,37 @@ void GimpHost::drawableOffsets(int drawable, int &x, int &y) {
   y = gy;
 }
 
+void GimpHost::beginReading(int drawable) {
+  endReading();
+  heldBuffer = gimp_drawable_get_buffer(drawable);
+  heldDrawable = heldBuffer ? drawable : -1;
+}
+
+void GimpHost::endReading() {
+  if (heldBuffer) g_object_unref(heldBuffer);
+  heldBuffer = nullptr;
+  heldDrawable = -1;
+}
+
+// Whole rows of GIMP's tiles per strip, so that no tile is split between
+// two strips more than it must be.
+int GimpHost::readStripRows(int width, int channels, int height) {
+  const int rows = stripRows(width, channels, height);
+  const int tile = std::max(1, static_cast<int>(gimp_tile_height()));
+  if (rows >= height || rows % tile == 0) return rows;
+  return std::min(height, (rows / tile + 1) * tile);
+}
+
 void GimpHost::drawableRead(int drawable, int x, int y, int width, int height, int channels,
                             float *interleaved) {
-  GeglBuffer *buffer = gimp_drawable_get_buffer(drawable);
+  const bool held = heldBuffer && heldDrawable == drawable;
+  GeglBuffer *buffer = held ? heldBuffer : gimp_drawable_get_buffer(drawable);
   if (!buffer) return;
   GeglRectangle rect;
   gegl_rectangle_set(&rect, x, y, width, height);
   gegl_buffer_get(buffer, &rect, 1.0, formatForChannels(channels), interleaved,
                   GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-  g_object_unref(buffer);
+  if (!held) g_object_unref(buffer);
 }
 
 void GimpHost::drawableWrite(int drawable, int x, int y, int width, int height, int channels,
@@ -125,7 +147,8 @@ void GimpHost::drawableWriteRows(int drawable, int x, int y, int width, int heig
   if (width <= 0 || height <= 0) return;
   GeglBuffer *buffer = gimp_drawable_get_shadow_buffer(drawable);
   if (!buffer) return;
-  const int strip = stripRows(width, channels, height);
+  // Strips of whole tile rows: a tile written whole is never fetched first.
+  const int strip = readStripRows(width, channels, height);
   std::vector<float> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels) *
                             static_cast<std::size_t>(strip));
   for (int row = 0; row < height; row += strip) {

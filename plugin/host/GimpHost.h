@@ -56,6 +56,17 @@ public:
 
   void progressInit(const std::string &utf8Text) override;
   void progressSetText(const std::string &utf8Text) override;
+
+protected:
+  void beginReading(int drawable) override;
+  void endReading() override;
+  int readStripRows(int width, int channels, int height) override;
+
+private:
+  // The buffer held between beginReading and endReading, so that the tiles
+  // a strip shares with the next one are fetched from GIMP once.
+  struct _GeglBuffer *heldBuffer = nullptr;
+  int heldDrawable = -1;
 };
 
 #endif

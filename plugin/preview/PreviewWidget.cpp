@@ -619,17 +619,21 @@ void PreviewWidget::centerImageRect(int displayWidth, int displayHeight) {
   imageRectangle = QRect(QPoint(left, top), QPoint(left + displayWidth - 1, top + displayHeight - 1));
 }
 
+FetchedSize PreviewWidget::cachedOriginalSize() const {
+  return ActiveLayerCache::size(visibleX, visibleY, visibleW, visibleH);
+}
+
 void PreviewWidget::refreshOriginalImage() {
   const int W = width(), H = height();
-  const Kovo<float> *original = hasNoImage() ? nullptr : &cachedOriginal();
-  if (!original || original->is_empty()) {
+  const FetchedSize original = hasNoImage() ? FetchedSize() : cachedOriginalSize();
+  if (!original.width || !original.height) {
     // No image, or no pixels to show (no active layer): the whole widget,
     // the zoom unchanged.
     originalSize = originalDisplaySize = QSize(0, 0);
     imageRectangle = QRect(0, 0, W, H);
     return;
   }
-  const int ow = static_cast<int>(original->width), oh = static_cast<int>(original->height);
+  const int ow = original.width, oh = original.height;
   originalSize = QSize(ow, oh);
   if (isWholeImageVisible()) {
     const double f = std::min(static_cast<double>(W) / ow, static_cast<double>(H) / oh);
@@ -671,19 +675,22 @@ void PreviewWidget::drawInImageRect(QPainter &painter, const QImage &picture, un
 
 void PreviewWidget::paintOriginalImage(QPainter &painter) {
   refreshOriginalImage();
-  const Kovo<float> *original = hasNoImage() ? nullptr : &cachedOriginal();
-  if (!original || original->is_empty()) {
+  const FetchedSize original = hasNoImage() ? FetchedSize() : cachedOriginalSize();
+  if (!original.width || !original.height) {
     painter.fillRect(rect(), QBrush(transparencyPattern));
     return;
   }
   if (!imageRectangle.isEmpty()) {
+    // Only the pixels shown are read from the host.
+    const Kovo<float> &shown = ActiveLayerCache::displayed(visibleX, visibleY, visibleW, visibleH,
+                                                           imageRectangle.width(), imageRectangle.height());
     const unsigned long long generation = ActiveLayerCache::generation();
     if (scaledOriginal.isNull() || scaledOriginal.size() != imageRectangle.size() ||
         scaledOriginalGeneration != generation) {
-      scaledOriginal = scaledToImageRect(*original);
+      ImageBridge::toQImage(shown, scaledOriginal);
       scaledOriginalGeneration = generation;
     }
-    drawInImageRect(painter, scaledOriginal, original->spectrum);
+    drawInImageRect(painter, scaledOriginal, static_cast<unsigned int>(original.channels));
   }
   drawKeypoints(painter);
 }

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include "library/kovo.h"
+#include "plugin/host/LayerInput.h"
 #include "plugin/preview/Keypoint.h"
 #include "plugin/preview/ZoomConstraint.h"
 
@@ -161,6 +162,7 @@ private:
 
   // ---- Painting ----
   const kovo_library::Kovo<float> &cachedOriginal() const;
+  FetchedSize cachedOriginalSize() const;
   void refreshOriginalImage();
   void paintOriginalImage(QPainter &painter);
   void paintPreview(QPainter &painter);

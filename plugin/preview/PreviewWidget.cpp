@@ -696,7 +696,8 @@ void PreviewWidget::paintOriginalImage(QPainter &painter) {
 }
 
 void PreviewWidget::paintPreview(QPainter &painter) {
-  const QSize previewSize(static_cast<int>(previewImage.width), static_cast<int>(previewImage.height));
+  const Kovo<float> &image = *previewImage;
+  const QSize previewSize(static_cast<int>(image.width), static_cast<int>(image.height));
   const bool zoomedWhole = isWholeImageVisible() && zoom > 1.0;
   if (previewSize == originalDisplaySize && zoomedWhole) {
     centerImageRect(static_cast<int>(std::lround(originalSize.width() * zoom)),
@@ -707,8 +708,14 @@ void PreviewWidget::paintPreview(QPainter &painter) {
     centerImageRect(fitted.width(), fitted.height());
     originalDisplaySize = QSize(-1, -1);
   }
-  if (!imageRectangle.isEmpty())
-    drawInImageRect(painter, scaledToImageRect(previewImage), previewImage.spectrum);
+  if (!imageRectangle.isEmpty()) {
+    QImage picture;
+    if (imageRectangle.size() == previewSize)
+      ImageBridge::toQImage(image, picture); // the resize would be a copy
+    else
+      picture = scaledToImageRect(image);
+    drawInImageRect(painter, picture, image.spectrum);
+  }
   drawKeypoints(painter);
 }
 
@@ -725,7 +732,7 @@ void PreviewWidget::paintEvent(QPaintEvent *event) {
     if (errorImage.isNull() || errorImage.size() != size()) renderErrorImage();
     painter.drawImage(0, 0, errorImage);
     drawKeypoints(painter);
-  } else if (previewImage.is_empty()) {
+  } else if (previewImage->is_empty()) {
     painter.fillRect(rect(), QBrush(transparencyPattern));
     drawKeypoints(painter);
   } else {
@@ -738,8 +745,8 @@ void PreviewWidget::setPreviewImage(const Kovo<float> &image) {
   errorMessage.clear();
   errorImage = QImage();
   overlayMessage.clear();
-  previewImage = image;
-  savedPreview = image;
+  previewImage = std::make_shared<const Kovo<float>>(image, false);
+  savedPreview = previewImage;
   savedPreviewValid = true;
   refreshOriginalImage();
   showingOriginal = false;

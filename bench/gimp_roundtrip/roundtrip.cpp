@@ -135,7 +135,7 @@ int main() {
       samples[name].rss.push_back(extra / 1024.0);
     } else if (kind == "wall") {
       samples[name].wall.push_back(value);
-      if (extra != 0) ++failures; // GIMP_PDB_SUCCESS is 0
+      if (extra != 3) ++failures; // GIMP_PDB_SUCCESS
     }
   }
   const Samples &ours = samples["vamo_qt"], &peer = samples["float_copy"];

@@ -1,8 +1,12 @@
 // Layer output: result images back into the host.
 #include "plugin/host/LayerOutput.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,6 +114,16 @@ void interleaveRow(int channels, const float *const *planes, std::size_t count, 
   }
 }
 
+// Gives the whole pages inside [begin, end) back to the system: values that
+// were written out and will not be read again, so that the image shrinks
+// while the host's copy grows.
+void releaseWritten(const float *begin, const float *end) {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1),
+                       last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+}
+
 // Writes the image (top-left part of at most width x height) at (x, y) of
 // the drawable and empties it.
 void writeImage(int drawable, Kovo<float> &image, int x, int y, int width, int height) {
@@ -129,6 +143,12 @@ void writeImage(int drawable, Kovo<float> &image, int x, int y, int width, int h
         interleaveRow(channels, planes, static_cast<std::size_t>(width), target);
         target += static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
       }
+      if (!image.is_shared)
+        for (int c = 0; c < channels; ++c) {
+          const float *plane = &image(0, 0, 0, static_cast<unsigned int>(c));
+          releaseWritten(plane + static_cast<std::size_t>(first) * image.width,
+                         plane + static_cast<std::size_t>(first + rows) * image.width);
+        }
     });
   }
   image.assign();

@@ -97,8 +97,9 @@ void GimpHost::drawableOffsets(int drawable, int &x, int &y) {
   y = gy;
 }
 
-void GimpHost::beginReading(int drawable) {
+void GimpHost::beginReading(int drawable, bool scattered) {
   endReading();
+  if (!scattered) return;
   heldBuffer = gimp_drawable_get_buffer(drawable);
   heldDrawable = heldBuffer ? drawable : -1;
 }
@@ -145,20 +146,25 @@ void GimpHost::drawableWrite(int drawable, int x, int y, int width, int height, 
 void GimpHost::drawableWriteRows(int drawable, int x, int y, int width, int height, int channels,
                                  const std::function<void(int, int, float *)> &fill) {
   if (width <= 0 || height <= 0) return;
-  GeglBuffer *buffer = gimp_drawable_get_shadow_buffer(drawable);
-  if (!buffer) return;
-  // Strips of whole tile rows: a tile written whole is never fetched first.
+  // Strips of whole tile rows: a tile written whole is never fetched first,
+  // and each strip's tiles go to GIMP with the strip's own shadow buffer
+  // instead of piling up until the end.
   const int strip = readStripRows(width, channels, height);
   std::vector<float> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels) *
                             static_cast<std::size_t>(strip));
+  bool written = false;
   for (int row = 0; row < height; row += strip) {
     const int rows = std::min(strip, height - row);
+    GeglBuffer *buffer = gimp_drawable_get_shadow_buffer(drawable);
+    if (!buffer) break;
     fill(row, rows, values.data());
     GeglRectangle rect;
     gegl_rectangle_set(&rect, x, y + row, width, rows);
     gegl_buffer_set(buffer, &rect, 0, formatForChannels(channels), values.data(), GEGL_AUTO_ROWSTRIDE);
+    g_object_unref(buffer);
+    written = true;
   }
-  g_object_unref(buffer);
+  if (!written) return;
   gimp_drawable_merge_shadow(drawable, TRUE);
   gimp_drawable_update(drawable, x, y, width, height);
 }

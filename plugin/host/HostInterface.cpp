@@ -28,7 +28,7 @@ private:
 
 } // namespace
 
-void HostInterface::beginReading(int) {}
+void HostInterface::beginReading(int, bool) {}
 
 void HostInterface::endReading() {}
 
@@ -40,7 +40,7 @@ void HostInterface::drawableReadRows(int drawable, int x, int y, int width, int 
   const int strip = readStripRows(width, channels, height);
   std::vector<float> buffer(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels) *
                             static_cast<std::size_t>(strip));
-  beginReading(drawable);
+  beginReading(drawable, false);
   const ReadingSession session(*this, &HostInterface::endReading);
   for (int row = 0; row < height; row += strip) {
     const int rows = std::min(strip, height - row);
@@ -57,7 +57,7 @@ void HostInterface::drawableReadSampledRows(int drawable, int x, int y, int widt
   const int span = rows.back() - rows.front() + 1;
   const int strip = readStripRows(width, channels, span);
   std::vector<float> buffer(perRow * static_cast<std::size_t>(strip));
-  beginReading(drawable);
+  beginReading(drawable, true);
   const ReadingSession session(*this, &HostInterface::endReading);
   for (std::size_t i = 0; i < rows.size();) {
     const int first = rows[i];

@@ -76,8 +76,11 @@ public:
 
 protected:
   // Around a series of drawableRead calls on one drawable: a host may hold
-  // what every read would otherwise set up anew. The defaults do nothing.
-  virtual void beginReading(int drawable);
+  // what every read would otherwise set up anew. `scattered`: the reads
+  // take a few rows here and there (rather than strips one after another),
+  // so that what one read fetched is likely to serve the next. The defaults
+  // do nothing.
+  virtual void beginReading(int drawable, bool scattered);
   virtual void endReading();
   // Rows of one read strip; a host may round them to its own tiles.
   virtual int readStripRows(int width, int channels, int height);

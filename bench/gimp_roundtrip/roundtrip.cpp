@@ -28,7 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Rounds = 5;
+// Rounds of the two calls (ROUNDTRIP_ROUNDS in the environment changes it).
+int rounds() {
+  const char *text = std::getenv("ROUNDTRIP_ROUNDS");
+  const long value = text ? std::strtol(text, nullptr, 10) : 5;
+  return value >= 1 && value <= 100 ? static_cast<int>(value) : 5;
+}
 
 struct Samples {
   std::vector<double> cpu, wall, rss;
@@ -65,6 +70,7 @@ void row(const char *what, const std::vector<double> &ours, const std::vector<do
 } // namespace
 
 int main() {
+  const int Rounds = rounds();
   if (!inPath("gimp-console-2.10")) {
     std::printf("gimp_roundtrip: gimp-console-2.10 not found, skipped\n");
     return 0;
@@ -139,7 +145,7 @@ int main() {
     }
   }
   const Samples &ours = samples["vamo_qt"], &peer = samples["float_copy"];
-  if (spawned != 0 || failures || ours.cpu.size() != Rounds || peer.cpu.size() != Rounds) {
+  if (spawned != 0 || failures || ours.cpu.size() != static_cast<std::size_t>(Rounds) || peer.cpu.size() != static_cast<std::size_t>(Rounds)) {
     std::fprintf(stderr, "gimp_roundtrip: the session failed (%d failed calls, %zu and %zu runs); see %s\n", failures,
                  ours.cpu.size(), peer.cpu.size(), output.c_str());
     return 1;

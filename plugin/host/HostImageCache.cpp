@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "plugin/host/FreshCopy.h"
 #include "plugin/host/HostState.h"
 #include "plugin/host/LayerInput.h"
 
@@ -71,7 +72,8 @@ void HostImageCache::fetch(KovoList<float> &images, KovoList<char> &names, int i
       }
     }
   }
-  images.assign(cache.images, false);
+  images.assign(cache.images.size);
+  for (unsigned int i = 0; i < cache.images.size; ++i) images[i] = freshCopy(cache.images[i]);
   names.assign(cache.names, false);
 }
 

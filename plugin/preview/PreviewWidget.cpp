@@ -13,6 +13,7 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include "plugin/host/FreshCopy.h"
 #include "plugin/preview/ActiveLayerCache.h"
 #include "plugin/catalog/CommandLibrary.h"
 #include "plugin/settings/DialogSettings.h"
@@ -745,7 +746,7 @@ void PreviewWidget::setPreviewImage(const Kovo<float> &image) {
   errorMessage.clear();
   errorImage = QImage();
   overlayMessage.clear();
-  previewImage = std::make_shared<const Kovo<float>>(image, false);
+  previewImage = std::make_shared<const Kovo<float>>(freshCopy(image));
   savedPreview = previewImage;
   savedPreviewValid = true;
   refreshOriginalImage();

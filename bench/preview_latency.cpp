@@ -289,6 +289,10 @@ int main(int argc, char **argv) {
   const double warm = median(samples["warm"]), limit = median(samples["limit"]);
   if (warm > 0 && limit > 0)
     std::printf("Warm preview / hand-written pipeline (target 2 or less, warm under 100 ms): %.2f\n", warm / limit);
+  const std::vector<double> &cold = samples["cold"];
+  if (!cold.empty())
+    std::printf("Cold preview (first after opening; target under 1000 ms): median %.2f ms, min %.2f ms\n",
+                median(cold), *std::min_element(cold.begin(), cold.end()));
   s.processor.reset();
   s.widget.reset();
   setCurrentHost(nullptr);

@@ -6,7 +6,10 @@
 // before it allocates the image, and reads into a new image that replaces
 // the caller's only when the whole body was read: a truncated or hostile
 // file gives the reader's error and leaves the image as it was.
+#include <fcntl.h>
+
 #include <cctype>
+#include <memory>
 #include <climits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -427,13 +430,77 @@ namespace kovo {
       }
     }
 
+    // min_max of a short run, with float runs in four register pairs of
+    // vectors.
+    template<typename T> bool range_of(const T *p, std::size_t n, double &m, double &M) {
+#if defined(__SSE2__)
+      if constexpr (std::is_same<T, float>::value) {
+        std::size_t i = 0;
+        while (i < n && p[i] != p[i]) ++i;
+        if (i == n) { m = M = 0; return false; }
+        // minps and maxps give their second operand when the first is NaN.
+        __m128 l0 = _mm_set1_ps(p[i]), l1 = l0, l2 = l0, l3 = l0, h0 = l0, h1 = l0, h2 = l0, h3 = l0;
+        for (; i + 16 <= n; i += 16) {
+          const __m128 a = _mm_loadu_ps(p + i), b = _mm_loadu_ps(p + i + 4), c = _mm_loadu_ps(p + i + 8),
+                       d = _mm_loadu_ps(p + i + 12);
+          l0 = _mm_min_ps(a, l0); h0 = _mm_max_ps(a, h0);
+          l1 = _mm_min_ps(b, l1); h1 = _mm_max_ps(b, h1);
+          l2 = _mm_min_ps(c, l2); h2 = _mm_max_ps(c, h2);
+          l3 = _mm_min_ps(d, l3); h3 = _mm_max_ps(d, h3);
+        }
+        float lo[16], hi[16];
+        _mm_storeu_ps(lo, l0); _mm_storeu_ps(lo + 4, l1); _mm_storeu_ps(lo + 8, l2); _mm_storeu_ps(lo + 12, l3);
+        _mm_storeu_ps(hi, h0); _mm_storeu_ps(hi + 4, h1); _mm_storeu_ps(hi + 8, h2); _mm_storeu_ps(hi + 12, h3);
+        float l = lo[0], h = hi[0];
+        for (int k = 1; k < 16; ++k) {
+          l = lo[k] < l ? lo[k] : l;
+          h = hi[k] > h ? hi[k] : h;
+        }
+        for (; i < n; ++i) {
+          l = p[i] < l ? p[i] : l;
+          h = p[i] > h ? p[i] : h;
+        }
+        // A zero extreme takes the sign of the first zero in the run.
+        if (l == 0 || h == 0) {
+          std::size_t z = 0;
+          while (p[z] != 0) ++z;
+          if (l == 0) l = p[z];
+          if (h == 0) h = p[z];
+        }
+        m = (double)l;
+        M = (double)h;
+        return true;
+      }
+#endif
+      return min_max(p, n, m, M);
+    }
+
+    // Smallest and largest values seen so far in one channel, NaN ignored,
+    // each the first value that reaches it (as min_max gives them).
+    struct value_range {
+      bool any = false;
+      double m = 0, M = 0;
+      void add(double lo, double hi) {
+        if (!any) { m = lo; M = hi; any = true; return; }
+        if (lo < m) m = lo;
+        if (hi > M) M = hi;
+      }
+      template<typename T> void scan(const T *p, std::size_t n) {
+        double lo = 0, hi = 0;
+        if (range_of(p, n, lo, hi)) add(lo, hi);
+      }
+    };
+
     // The body of a P5 or P6 file over the first slice, samples of type S
     // (one or two bytes): grey from c0, or RGB from c0, c1 and c2 (0 without
     // c2). Runs of pixels are converted channel by channel into small planes
     // and interleaved into the write buffer, which goes out in pieces of at
-    // most 196608 samples.
+    // most 196608 samples. With 'ranges' (one per channel), each run of a
+    // channel is also scanned for its range while it is in the cache; the
+    // body stops, returning false, as soon as a value reaches 'maxval' + 1.
     template<typename T, typename S>
-    void pnm_write_body(std::FILE *f, const T *c0, const T *c1, const T *c2, std::uint64_t wh, unsigned int maxval) {
+    bool pnm_write_body(std::FILE *f, const T *c0, const T *c1, const T *c2, std::uint64_t wh, unsigned int maxval,
+                        value_range *ranges = nullptr) {
       constexpr std::size_t run = 4096;
       const bool colour = c1 != nullptr;
       const unsigned int per_pixel = colour ? 3 : 1;
@@ -441,12 +508,20 @@ namespace kovo {
       std::vector<unsigned char> buffer((std::size_t)(std::min(piece, wh) * per_pixel * sizeof(S)) + 16);
       std::vector<S> planes(3 * run, (S)0);
       S *const r = planes.data(), *const g = r + run, *const b = g + run;
+      const T *const channel[3] = { c0, c1, c2 };
       for (std::uint64_t start = 0; start < wh; start += piece) {
         const std::uint64_t count = std::min(piece, wh - start);
         unsigned char *q = buffer.data();
         for (std::uint64_t done = 0; done < count; done += run) {
           const std::size_t n = (std::size_t)std::min<std::uint64_t>(run, count - done);
           const std::uint64_t at = start + done;
+          if (ranges) {
+            for (int c = 0; c < 3; ++c)
+              if (channel[c]) {
+                ranges[c].scan(channel[c] + at, n);
+                if (ranges[c].any && ranges[c].M >= (double)maxval + 1) return false;
+              }
+          }
           if (!colour && sizeof(S) == 1) {
             to_samples(c0 + at, reinterpret_cast<S *>(q), n, maxval);
             q += n;
@@ -464,6 +539,37 @@ namespace kovo {
         }
         write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
       }
+      return true;
+    }
+
+    // A one-pass P5 or P6 file of byte samples, for a single slice of at most
+    // three channels (every value is written, so the range that decides the
+    // header is found while writing): the header assumes the values stay
+    // below 256. False, with the stream back at its start, when one does not
+    // (the caller writes the file again after a full scan); false at once
+    // when the stream cannot go back.
+    template<typename T>
+    bool save_pnm_one_pass(const Kovo<T> &img, std::FILE *f, const T *c0, const T *c1, const T *c2,
+                           std::uint64_t wh, double &m, double &M) {
+      if (img.depth != 1 || img.spectrum > 3) return false;
+      const long origin = std::ftell(f);
+      if (origin < 0) return false;
+      // Writes to a stream in append mode always go to its end.
+      const int flags = ::fcntl(fileno(f), F_GETFL);
+      if (flags < 0 || (flags & O_APPEND)) return false;
+      std::fprintf(f, "P%c\n%u %u\n%u\n", c1 ? '6' : '5', img.width, img.height, 255U);
+      value_range ranges[3];
+      if (!pnm_write_body<T, std::uint8_t>(f, c0, c1, c2, wh, 255, ranges)) {
+        if (std::fseek(f, origin, SEEK_SET)) kovo::throw_image<KovoIOException>(img, "save_pnm(): Failed to "
+                                                                                 "rewind the file.");
+        return false;
+      }
+      value_range all;
+      for (const value_range &r : ranges)
+        if (r.any) all.add(r.m, r.M);
+      m = all.m;
+      M = all.M;
+      return true;
     }
 
   } // namespace
@@ -471,7 +577,23 @@ namespace kovo {
   template<typename T> const Kovo<T> &save_pnm(const Kovo<T> &img, const char *filename) {
     if (!filename) throw_image<KovoArgumentException>(img, "save_pnm(): Specified filename is (null).");
     if (img.is_empty()) { fempty(filename); return img; }
+    const std::uint64_t wh = (std::uint64_t)img.width * img.height;
+    const T *c0 = img.data, *c1 = img.spectrum > 1 ? c0 + wh * img.depth : nullptr,
+            *c2 = img.spectrum > 2 ? c0 + 2 * wh * img.depth : nullptr;
     double m = 0, M = 0;
+    std::unique_ptr<output_file> out;
+    // Values usually lie in 0..255: the range is then found while the file
+    // is written, in one pass over the image.
+    if (img.depth == 1 && img.spectrum <= 3) {
+      out.reset(new output_file(filename, "wb"));
+      if (save_pnm_one_pass(img, out->stream(), c0, c1, c2, wh, m, M)) {
+        if (m < 0)
+          warn_image(img, "save_pnm(): Instance has pixel values in [%g,%g], probable type overflow in file '%s'.",
+                     m, M, filename);
+        finish_output(*out, img, "save_pnm", filename);
+        return img;
+      }
+    }
     min_max(img.data, img.size(), m, M);
     if (img.depth > 1)
       warn_image(img, "save_pnm(): Instance is volumetric, only the first slice will be saved in file '%s'.", filename);
@@ -481,18 +603,14 @@ namespace kovo {
     if (m < 0 || M >= 65536)
       warn_image(img, "save_pnm(): Instance has pixel values in [%g,%g], probable type overflow in file '%s'.",
                  m, M, filename);
-    output_file out(filename, "wb");
-    std::FILE *const f = out.stream();
+    if (!out) out.reset(new output_file(filename, "wb"));
+    std::FILE *const f = out->stream();
     const unsigned int maxval = M < 256 ? 255 : M < 4096 ? 4095 : 65535;
     const bool colour = img.spectrum > 1;
     std::fprintf(f, "P%c\n%u %u\n%u\n", colour ? '6' : '5', img.width, img.height, maxval);
-
-    const std::uint64_t wh = (std::uint64_t)img.width * img.height;
-    const T *c0 = img.data, *c1 = img.spectrum > 1 ? c0 + wh * img.depth : nullptr,
-            *c2 = img.spectrum > 2 ? c0 + 2 * wh * img.depth : nullptr;
     if (maxval > 255) pnm_write_body<T, std::uint16_t>(f, c0, c1, c2, wh, maxval);
     else pnm_write_body<T, std::uint8_t>(f, c0, c1, c2, wh, maxval);
-    finish_output(out, img, "save_pnm", filename);
+    finish_output(*out, img, "save_pnm", filename);
     return img;
   }
 

@@ -97,15 +97,38 @@ void GimpHost::drawableOffsets(int drawable, int &x, int &y) {
   y = gy;
 }
 
+void GimpHost::beginReading(int drawable, bool scattered) {
+  endReading();
+  if (!scattered) return;
+  heldBuffer = gimp_drawable_get_buffer(drawable);
+  heldDrawable = heldBuffer ? drawable : -1;
+}
+
+void GimpHost::endReading() {
+  if (heldBuffer) g_object_unref(heldBuffer);
+  heldBuffer = nullptr;
+  heldDrawable = -1;
+}
+
+// Whole rows of GIMP's tiles per strip, so that no tile is split between
+// two strips more than it must be.
+int GimpHost::readStripRows(int width, int channels, int height) {
+  const int rows = stripRows(width, channels, height);
+  const int tile = std::max(1, static_cast<int>(gimp_tile_height()));
+  if (rows >= height || rows % tile == 0) return rows;
+  return std::min(height, (rows / tile + 1) * tile);
+}
+
 void GimpHost::drawableRead(int drawable, int x, int y, int width, int height, int channels,
                             float *interleaved) {
-  GeglBuffer *buffer = gimp_drawable_get_buffer(drawable);
+  const bool held = heldBuffer && heldDrawable == drawable;
+  GeglBuffer *buffer = held ? heldBuffer : gimp_drawable_get_buffer(drawable);
   if (!buffer) return;
   GeglRectangle rect;
   gegl_rectangle_set(&rect, x, y, width, height);
   gegl_buffer_get(buffer, &rect, 1.0, formatForChannels(channels), interleaved,
                   GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-  g_object_unref(buffer);
+  if (!held) g_object_unref(buffer);
 }
 
 void GimpHost::drawableWrite(int drawable, int x, int y, int width, int height, int channels,
@@ -123,19 +146,25 @@ void GimpHost::drawableWrite(int drawable, int x, int y, int width, int height, 
 void GimpHost::drawableWriteRows(int drawable, int x, int y, int width, int height, int channels,
                                  const std::function<void(int, int, float *)> &fill) {
   if (width <= 0 || height <= 0) return;
-  GeglBuffer *buffer = gimp_drawable_get_shadow_buffer(drawable);
-  if (!buffer) return;
-  const int strip = stripRows(width, channels, height);
+  // Strips of whole tile rows: a tile written whole is never fetched first,
+  // and each strip's tiles go to GIMP with the strip's own shadow buffer
+  // instead of piling up until the end.
+  const int strip = readStripRows(width, channels, height);
   std::vector<float> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels) *
                             static_cast<std::size_t>(strip));
+  bool written = false;
   for (int row = 0; row < height; row += strip) {
     const int rows = std::min(strip, height - row);
+    GeglBuffer *buffer = gimp_drawable_get_shadow_buffer(drawable);
+    if (!buffer) break;
     fill(row, rows, values.data());
     GeglRectangle rect;
     gegl_rectangle_set(&rect, x, y + row, width, rows);
     gegl_buffer_set(buffer, &rect, 0, formatForChannels(channels), values.data(), GEGL_AUTO_ROWSTRIDE);
+    g_object_unref(buffer);
+    written = true;
   }
-  g_object_unref(buffer);
+  if (!written) return;
   gimp_drawable_merge_shadow(drawable, TRUE);
   gimp_drawable_update(drawable, x, y, width, height);
 }

@@ -56,6 +56,19 @@ public:
 
   void progressInit(const std::string &utf8Text) override;
   void progressSetText(const std::string &utf8Text) override;
+
+protected:
+  void beginReading(int drawable, bool scattered) override;
+  void endReading() override;
+  int readStripRows(int width, int channels, int height) override;
+
+private:
+  // The buffer held between beginReading and endReading for scattered rows,
+  // so that the tiles they share are fetched from GIMP once. Strips of whole
+  // tile rows share none: each takes a buffer of its own, whose tiles go
+  // with it.
+  struct _GeglBuffer *heldBuffer = nullptr;
+  int heldDrawable = -1;
 };
 
 #endif

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "plugin/host/FreshCopy.h"
+#include "plugin/host/HostState.h"
 #include "plugin/host/LayerInput.h"
 
 using kovo_library::Kovo;
@@ -26,6 +28,13 @@ InputCache &inputCache() {
 // An ordered difference: a value that is not a number never differs.
 bool differs(double a, double b) { return a < b || a > b; }
 
+// A size times the zoom, rounded to the nearest integer with halves away
+// from zero; 0 when the product is not a usable size.
+int scaledSize(int size, double zoom) {
+  const double scaled = std::round(size * zoom);
+  return scaled >= 1 && scaled <= 2147483647.0 ? static_cast<int>(scaled) : 0;
+}
+
 } // namespace
 
 void HostImageCache::fetch(KovoList<float> &images, KovoList<char> &names, int inputMode, double x, double y,
@@ -39,20 +48,32 @@ void HostImageCache::fetch(KovoList<float> &images, KovoList<char> &names, int i
     cache.height = height;
     cache.zoom = zoom;
     cache.inputMode = inputMode;
-    hostFetchImages(cache.images, cache.names, static_cast<VamoQt::InputMode>(inputMode), x, y, width, height);
-    if (!(zoom >= 1)) {
-      for (Kovo<float> &image : cache.images) {
+    const VamoQt::InputMode mode = static_cast<VamoQt::InputMode>(inputMode);
+    if (zoom >= 1) {
+      hostFetchImages(cache.images, cache.names, mode, x, y, width, height);
+    } else {
+      // Only the rows and columns that the reduction keeps are read; an
+      // image left at its own size (a size that rounds to nothing) is
+      // resized here.
+      const auto reduced = [zoom](int w, int h, int &targetWidth, int &targetHeight) {
+        targetWidth = scaledSize(w, zoom);
+        targetHeight = scaledSize(h, zoom);
+      };
+      hostFetchImages(cache.images, cache.names, mode, x, y, width, height, reduced);
+      for (unsigned int i = 0; i < cache.images.size; ++i) {
+        Kovo<float> &image = cache.images[i];
         if (image.is_empty()) continue;
-        const int w = static_cast<int>(std::round(image.width * zoom));
-        const int h = static_cast<int>(std::round(image.height * zoom));
+        int w = 0, h = 0;
+        reduced(hostInputLayerSizes(i, 0), hostInputLayerSizes(i, 1), w, h);
         if (w <= 0 || h <= 0)
           image.assign();
-        else
+        else if (w != static_cast<int>(image.width) || h != static_cast<int>(image.height))
           image.resize(w, h, 1, static_cast<int>(image.spectrum), 1, 0, 0, 0, 0, 0);
       }
     }
   }
-  images.assign(cache.images, false);
+  images.assign(cache.images.size);
+  for (unsigned int i = 0; i < cache.images.size; ++i) images[i] = freshCopy(cache.images[i]);
   names.assign(cache.names, false);
 }
 

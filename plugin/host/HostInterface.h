@@ -60,12 +60,32 @@ public:
   // of the rectangle, interleaved, in a buffer it may not keep.
   void drawableReadRows(int drawable, int x, int y, int width, int height, int channels,
                         const std::function<void(int row, int rows, const float *interleaved)> &take);
+  // Reads only some rows of a rectangle: `rows` are row numbers inside the
+  // rectangle, ascending (repeats allowed). `take` receives each listed row
+  // once per listing, in order, with its index in the list. Rows that lie
+  // within one strip of each other are read in one call; otherwise runs of
+  // consecutive rows are read together.
+  void drawableReadSampledRows(int drawable, int x, int y, int width, int channels, const std::vector<int> &rows,
+                               const std::function<void(std::size_t index, const float *interleaved)> &take);
   // Writes a rectangle as drawableWrite does, strip by strip: `fill` puts
   // rows [row, row + rows) of the rectangle, interleaved, into the strip.
   // The default gathers the whole rectangle; a host that can take strips
   // holds one strip at a time.
   virtual void drawableWriteRows(int drawable, int x, int y, int width, int height, int channels,
                                  const std::function<void(int row, int rows, float *interleaved)> &fill);
+
+protected:
+  // Around a series of drawableRead calls on one drawable: a host may hold
+  // what every read would otherwise set up anew. `scattered`: the reads
+  // take a few rows here and there (rather than strips one after another),
+  // so that what one read fetched is likely to serve the next. The defaults
+  // do nothing.
+  virtual void beginReading(int drawable, bool scattered);
+  virtual void endReading();
+  // Rows of one read strip; a host may round them to its own tiles.
+  virtual int readStripRows(int width, int channels, int height);
+
+public:
 
   // ---- Layers ----
   virtual double layerOpacity(int layer) = 0;

@@ -2,12 +2,14 @@
 #include "plugin/host/LayerInput.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <QString>
 
 #include "plugin/host/HostInterface.h"
 #include "plugin/host/HostState.h"
+#include "library/core/huge_pages.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;
@@ -106,10 +108,131 @@ std::string layerImageName(int mode, double opacity, int x, int y, const std::st
          std::to_string(x) + "," + std::to_string(y) + "),name(" + name + ")";
 }
 
-void hostFetchImages(KovoList<float> &images, KovoList<char> &names, InputMode inputMode, double fx, double fy,
-                     double fw, double fh) {
+namespace {
+
+// Where one chosen layer is read: the crop rectangle in the layer's
+// coordinates and the channel count; empty when the layer is gone or lies
+// outside the selection.
+struct LayerCrop {
+  bool valid = false;
+  bool intersects = false;
+  int x = 0, y = 0, width = 0, height = 0, channels = 0;
+};
+
+bool isWholeLayer(double fx, double fy, double fw, double fh) {
+  return (fx < 0 && fy < 0 && fw < 0 && fh < 0) || (fx == 0 && fy == 0 && fw == 1 && fh == 1);
+}
+
+LayerCrop layerCrop(HostInterface *host, int layer, bool wholeLayer, double fx, double fy, double fw, double fh) {
+  LayerCrop crop;
+  if (!host->itemIsValid(layer)) return crop;
+  crop.valid = true;
+  int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+  if (!host->drawableMaskIntersect(layer, x0, y0, w0, h0) || w0 <= 0 || h0 <= 0) return crop;
+  crop.intersects = true;
+  crop.channels = 1 + (host->drawableHasAlpha(layer) ? 1 : 0) + (host->drawableIsRgb(layer) ? 2 : 0);
+  crop.x = x0;
+  crop.y = y0;
+  crop.width = w0;
+  crop.height = h0;
+  if (!wholeLayer) {
+    crop.x = static_cast<int>(x0 + fx * w0);
+    crop.y = static_cast<int>(y0 + fy * h0);
+    crop.width = std::min(static_cast<int>(std::ceil(w0 * fw)) + 1, host->drawableWidth(layer) - crop.x);
+    crop.height = std::min(static_cast<int>(std::ceil(h0 * fh)) + 1, host->drawableHeight(layer) - crop.y);
+    if (crop.width < 0) crop.width = 0;
+    if (crop.height < 0) crop.height = 0;
+  }
+  return crop;
+}
+
+// A new image for a fetch, its buffer advised huge pages before the first
+// value is written.
+Kovo<float> newLayerImage(int width, int height, int channels) {
+  Kovo<float> image(static_cast<unsigned int>(width), static_cast<unsigned int>(height), 1,
+                    static_cast<unsigned int>(channels));
+  kovo_library::kovo_detail::advise_huge_pages(image.data, image.size() * sizeof(float));
+  return image;
+}
+
+// Interleaved host values (0..1) of `count` pixels into the planes, x255,
+// in one pass.
+template <int C> void spreadPixels(const float *source, std::size_t count, float *const *planes) {
+  for (std::size_t p = 0; p < count; ++p, source += C)
+    for (int c = 0; c < C; ++c) planes[c][p] = source[c] * 255.0f;
+}
+
+void spreadPixels(int channels, const float *source, std::size_t count, float *const *planes) {
+  switch (channels) {
+  case 1: spreadPixels<1>(source, count, planes); break;
+  case 2: spreadPixels<2>(source, count, planes); break;
+  case 3: spreadPixels<3>(source, count, planes); break;
+  default: spreadPixels<4>(source, count, planes); break;
+  }
+}
+
+// The same for the pixels at the columns `columns` of one row.
+template <int C>
+void gatherPixels(const float *row, const unsigned int *columns, std::size_t count, float *const *planes) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const float *pixel = row + static_cast<std::size_t>(columns[k]) * C;
+    for (int c = 0; c < C; ++c) planes[c][k] = pixel[c] * 255.0f;
+  }
+}
+
+void gatherPixels(int channels, const float *row, const unsigned int *columns, std::size_t count,
+                  float *const *planes) {
+  switch (channels) {
+  case 1: gatherPixels<1>(row, columns, count, planes); break;
+  case 2: gatherPixels<2>(row, columns, count, planes); break;
+  case 3: gatherPixels<3>(row, columns, count, planes); break;
+  default: gatherPixels<4>(row, columns, count, planes); break;
+  }
+}
+
+// The whole crop, strip by strip straight into the image's channels.
+Kovo<float> readCrop(HostInterface *host, int layer, const LayerCrop &crop) {
+  Kovo<float> image = newLayerImage(crop.width, crop.height, crop.channels);
+  const std::size_t width = static_cast<std::size_t>(crop.width);
+  const std::size_t pixels = width * static_cast<std::size_t>(crop.height);
+  host->drawableReadRows(layer, crop.x, crop.y, crop.width, crop.height, crop.channels,
+                         [&](int row, int rows, const float *strip) {
+                           const std::size_t first = static_cast<std::size_t>(row) * width;
+                           float *planes[4];
+                           for (int c = 0; c < crop.channels; ++c)
+                             planes[c] = image.data + pixels * static_cast<std::size_t>(c) + first;
+                           spreadPixels(crop.channels, strip, static_cast<std::size_t>(rows) * width, planes);
+                         });
+  return image;
+}
+
+// The crop reduced to targetWidth x targetHeight by the nearest-neighbour
+// rule of the library's resize (result index k reads source index
+// floor(k * n / m) on each axis), reading only the rows it keeps.
+Kovo<float> readReducedCrop(HostInterface *host, int layer, const LayerCrop &crop, int targetWidth,
+                            int targetHeight) {
+  Kovo<float> image = newLayerImage(targetWidth, targetHeight, crop.channels);
+  std::vector<unsigned int> columns(static_cast<std::size_t>(targetWidth));
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    columns[k] = static_cast<unsigned int>(k * static_cast<std::uint64_t>(crop.width) / columns.size());
+  std::vector<int> rows(static_cast<std::size_t>(targetHeight));
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    rows[k] = static_cast<int>(k * static_cast<std::uint64_t>(crop.height) / rows.size());
+  const std::size_t width = columns.size(), pixels = width * rows.size();
+  host->drawableReadSampledRows(layer, crop.x, crop.y, crop.width, crop.channels, rows,
+                                [&](std::size_t k, const float *row) {
+                                  float *planes[4];
+                                  for (int c = 0; c < crop.channels; ++c)
+                                    planes[c] = image.data + pixels * static_cast<std::size_t>(c) + k * width;
+                                  gatherPixels(crop.channels, row, columns.data(), width, planes);
+                                });
+  return image;
+}
+
+void fetchImages(KovoList<float> &images, KovoList<char> &names, InputMode inputMode, double fx, double fy,
+                 double fw, double fh, const LayerReduction *reduce) {
   HostInterface *host = currentHost();
-  const bool wholeLayer = (fx < 0 && fy < 0 && fw < 0 && fh < 0) || (fx == 0 && fy == 0 && fw == 1 && fh == 1);
+  const bool wholeLayer = isWholeLayer(fx, fy, fw, fh);
   if (wholeLayer) {
     fx = fy = 0;
     fw = fh = 1;
@@ -129,23 +252,12 @@ void hostFetchImages(KovoList<float> &images, KovoList<char> &names, InputMode i
 
   for (unsigned int i = 0; i < n; ++i) {
     const int layer = hostInputLayers[i];
-    if (!host->itemIsValid(layer)) continue;
-    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
-    if (!host->drawableMaskIntersect(layer, x0, y0, w0, h0) || w0 <= 0 || h0 <= 0) continue;
-    const int channels = 1 + (host->drawableHasAlpha(layer) ? 1 : 0) + (host->drawableIsRgb(layer) ? 2 : 0);
-    int x = x0, y = y0, width = w0, height = h0;
-    if (!wholeLayer) {
-      x = static_cast<int>(x0 + fx * w0);
-      y = static_cast<int>(y0 + fy * h0);
-      width = std::min(static_cast<int>(std::ceil(w0 * fw)) + 1, host->drawableWidth(layer) - x);
-      height = std::min(static_cast<int>(std::ceil(h0 * fh)) + 1, host->drawableHeight(layer) - y);
-      if (width < 0) width = 0;
-      if (height < 0) height = 0;
-    }
-    hostInputLayerSizes(i, 0) = width;
-    hostInputLayerSizes(i, 1) = height;
+    const LayerCrop crop = layerCrop(host, layer, wholeLayer, fx, fy, fw, fh);
+    if (!crop.intersects) continue;
+    hostInputLayerSizes(i, 0) = crop.width;
+    hostInputLayerSizes(i, 1) = crop.height;
     hostInputLayerSizes(i, 2) = 1;
-    hostInputLayerSizes(i, 3) = channels;
+    hostInputLayerSizes(i, 3) = crop.channels;
 
     const double opacity = host->layerOpacity(layer);
     const int mode = host->layerMode(layer);
@@ -158,20 +270,48 @@ void hostFetchImages(KovoList<float> &images, KovoList<char> &names, InputMode i
     }
     names.data[i] = textImage(layerImageName(mode, opacity, px, py, host->itemName(layer)));
 
-    if (!width || !height) continue;
-    // Strip by strip straight into the image's channels.
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    Kovo<float> image(static_cast<unsigned int>(width), static_cast<unsigned int>(height), 1,
-                      static_cast<unsigned int>(channels));
-    host->drawableReadRows(layer, x, y, width, height, channels, [&](int row, int rows, const float *strip) {
-      const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
-                        count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
-      for (int c = 0; c < channels; ++c) {
-        float *plane = image.data + pixels * static_cast<std::size_t>(c) + first;
-        const float *source = strip + c;
-        for (std::size_t p = 0; p < count; ++p, source += channels) plane[p] = *source * 255.0f;
-      }
-    });
+    if (!crop.width || !crop.height) continue;
+    int targetWidth = crop.width, targetHeight = crop.height;
+    if (reduce) (*reduce)(crop.width, crop.height, targetWidth, targetHeight);
+    Kovo<float> image;
+    if (targetWidth > 0 && targetHeight > 0 && targetWidth <= crop.width && targetHeight <= crop.height &&
+        (targetWidth < crop.width || targetHeight < crop.height))
+      image = readReducedCrop(host, layer, crop, targetWidth, targetHeight);
+    else
+      image = readCrop(host, layer, crop);
     images.data[i].swap(image);
   }
+}
+
+} // namespace
+
+void hostFetchImages(KovoList<float> &images, KovoList<char> &names, InputMode inputMode, double fx, double fy,
+                     double fw, double fh) {
+  fetchImages(images, names, inputMode, fx, fy, fw, fh, nullptr);
+}
+
+void hostFetchImages(KovoList<float> &images, KovoList<char> &names, InputMode inputMode, double fx, double fy,
+                     double fw, double fh, const LayerReduction &reduce) {
+  fetchImages(images, names, inputMode, fx, fy, fw, fh, &reduce);
+}
+
+std::vector<FetchedSize> hostFetchSizes(InputMode inputMode, double fx, double fy, double fw, double fh) {
+  HostInterface *host = currentHost();
+  const bool wholeLayer = isWholeLayer(fx, fy, fw, fh);
+  if (wholeLayer) {
+    fx = fy = 0;
+    fw = fh = 1;
+  }
+  std::vector<FetchedSize> sizes;
+  for (int layer : hostChosenLayers(inputMode)) {
+    const LayerCrop crop = layerCrop(host, layer, wholeLayer, fx, fy, fw, fh);
+    FetchedSize size;
+    if (crop.intersects && crop.width && crop.height) {
+      size.width = crop.width;
+      size.height = crop.height;
+      size.channels = crop.channels;
+    }
+    sizes.push_back(size);
+  }
+  return sizes;
 }

@@ -4,6 +4,7 @@
 #ifndef VAMO_PLUGIN_LAYERINPUT_H
 #define VAMO_PLUGIN_LAYERINPUT_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,28 @@ void hostLayersExtent(VamoQt::InputMode inputMode);
 // take the whole intersection with the selection.
 void hostFetchImages(kovo_library::KovoList<float> &images, kovo_library::KovoList<char> &names,
                      VamoQt::InputMode inputMode, double x, double y, double width, double height);
+
+// The size that a fetched crop of width x height is reduced to (set
+// targetWidth and targetHeight; they start as the crop's own size).
+using LayerReduction = std::function<void(int width, int height, int &targetWidth, int &targetHeight)>;
+
+// As above, each image reduced by the nearest-neighbour rule of the
+// library's resize (interpolation 1) to the size `reduce` gives, reading
+// only the rows the reduction keeps. A size that is not a reduction (larger
+// or empty on an axis) leaves the image at the crop's size, for the caller
+// to resize. Names and hostInputLayerSizes are those of the plain fetch.
+void hostFetchImages(kovo_library::KovoList<float> &images, kovo_library::KovoList<char> &names,
+                     VamoQt::InputMode inputMode, double x, double y, double width, double height,
+                     const LayerReduction &reduce);
+
+// The size of each image that hostFetchImages would give for the same
+// arguments, without reading pixels or changing the fetch's state; 0 x 0
+// with 0 channels for an entry that would be empty.
+struct FetchedSize {
+  int width = 0, height = 0, channels = 0;
+};
+std::vector<FetchedSize> hostFetchSizes(VamoQt::InputMode inputMode, double x, double y, double width,
+                                        double height);
 
 // The name of a fetched layer (exposed for tests of the name format).
 std::string layerImageName(int mode, double opacity, int x, int y, const std::string &layerName);

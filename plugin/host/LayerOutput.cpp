@@ -1,8 +1,12 @@
 // Layer output: result images back into the host.
 #include "plugin/host/LayerOutput.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +97,33 @@ int layerTypeForChannels(unsigned int channels) {
   }
 }
 
+// One row of planes interleaved into host values: every value x 1/255 (the
+// single-precision value of 1/255).
+template <int C> void interleaveRow(const float *const *planes, std::size_t count, float *target) {
+  const float scale = 1.0f / 255.0f;
+  for (std::size_t p = 0; p < count; ++p, target += C)
+    for (int c = 0; c < C; ++c) target[c] = planes[c][p] * scale;
+}
+
+void interleaveRow(int channels, const float *const *planes, std::size_t count, float *target) {
+  switch (channels) {
+  case 1: interleaveRow<1>(planes, count, target); break;
+  case 2: interleaveRow<2>(planes, count, target); break;
+  case 3: interleaveRow<3>(planes, count, target); break;
+  default: interleaveRow<4>(planes, count, target); break;
+  }
+}
+
+// Gives the whole pages inside [begin, end) back to the system: values that
+// were written out and will not be read again, so that the image shrinks
+// while the host's copy grows.
+void releaseWritten(const float *begin, const float *end) {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1),
+                       last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+}
+
 // Writes the image (top-left part of at most width x height) at (x, y) of
 // the drawable and empties it.
 void writeImage(int drawable, Kovo<float> &image, int x, int y, int width, int height) {
@@ -101,16 +132,23 @@ void writeImage(int drawable, Kovo<float> &image, int x, int y, int width, int h
   width = std::min<int>(width, static_cast<int>(image.width));
   height = std::min<int>(height, static_cast<int>(image.height));
   if (width > 0 && height > 0) {
-    // Strip by strip straight from the image's channels.
-    const float scale = 1.0f / 255.0f;
+    // Strip by strip straight from the image's channels, each row in one
+    // pass over its pixels.
     currentHost()->drawableWriteRows(drawable, x, y, width, height, channels, [&](int first, int rows, float *strip) {
-      for (int c = 0; c < channels; ++c) {
-        float *target = strip + c;
-        for (int row = first; row < first + rows; ++row) {
-          const float *source = &image(0, static_cast<unsigned int>(row), 0, static_cast<unsigned int>(c));
-          for (int col = 0; col < width; ++col, target += channels) *target = source[col] * scale;
-        }
+      const float *planes[4];
+      float *target = strip;
+      for (int row = first; row < first + rows; ++row) {
+        for (int c = 0; c < channels; ++c)
+          planes[c] = &image(0, static_cast<unsigned int>(row), 0, static_cast<unsigned int>(c));
+        interleaveRow(channels, planes, static_cast<std::size_t>(width), target);
+        target += static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
       }
+      if (!image.is_shared)
+        for (int c = 0; c < channels; ++c) {
+          const float *plane = &image(0, 0, 0, static_cast<unsigned int>(c));
+          releaseWritten(plane + static_cast<std::size_t>(first) * image.width,
+                         plane + static_cast<std::size_t>(first + rows) * image.width);
+        }
     });
   }
   image.assign();

@@ -10,6 +10,7 @@
 #include "plugin/host/ChannelCalibrator.h"
 #include "plugin/catalog/CommandLibrary.h"
 #include "plugin/support/EngineBridge.h"
+#include "plugin/host/FreshCopy.h"
 #include "plugin/host/LayerInput.h"
 
 using kovo_library::Kovo;
@@ -53,7 +54,7 @@ void PreviewComposer::compose(const KovoList<float> &results, Kovo<float> &previ
   unsigned int first = 0, last = 0;
   selectedRange(mode, results.size, first, last);
   KovoList<float> selected(last - first);
-  for (unsigned int i = first; i < last; ++i) selected[i - first].assign(results[i]);
+  for (unsigned int i = first; i < last; ++i) selected[i - first] = freshCopy(results[i]);
 
   unsigned int widest = 0;
   for (const Kovo<float> &image : selected) widest = std::max(widest, image.spectrum);

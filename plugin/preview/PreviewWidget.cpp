@@ -13,6 +13,7 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include "plugin/host/FreshCopy.h"
 #include "plugin/preview/ActiveLayerCache.h"
 #include "plugin/catalog/CommandLibrary.h"
 #include "plugin/settings/DialogSettings.h"
@@ -619,17 +620,21 @@ void PreviewWidget::centerImageRect(int displayWidth, int displayHeight) {
   imageRectangle = QRect(QPoint(left, top), QPoint(left + displayWidth - 1, top + displayHeight - 1));
 }
 
+FetchedSize PreviewWidget::cachedOriginalSize() const {
+  return ActiveLayerCache::size(visibleX, visibleY, visibleW, visibleH);
+}
+
 void PreviewWidget::refreshOriginalImage() {
   const int W = width(), H = height();
-  const Kovo<float> *original = hasNoImage() ? nullptr : &cachedOriginal();
-  if (!original || original->is_empty()) {
+  const FetchedSize original = hasNoImage() ? FetchedSize() : cachedOriginalSize();
+  if (!original.width || !original.height) {
     // No image, or no pixels to show (no active layer): the whole widget,
     // the zoom unchanged.
     originalSize = originalDisplaySize = QSize(0, 0);
     imageRectangle = QRect(0, 0, W, H);
     return;
   }
-  const int ow = static_cast<int>(original->width), oh = static_cast<int>(original->height);
+  const int ow = original.width, oh = original.height;
   originalSize = QSize(ow, oh);
   if (isWholeImageVisible()) {
     const double f = std::min(static_cast<double>(W) / ow, static_cast<double>(H) / oh);
@@ -671,25 +676,29 @@ void PreviewWidget::drawInImageRect(QPainter &painter, const QImage &picture, un
 
 void PreviewWidget::paintOriginalImage(QPainter &painter) {
   refreshOriginalImage();
-  const Kovo<float> *original = hasNoImage() ? nullptr : &cachedOriginal();
-  if (!original || original->is_empty()) {
+  const FetchedSize original = hasNoImage() ? FetchedSize() : cachedOriginalSize();
+  if (!original.width || !original.height) {
     painter.fillRect(rect(), QBrush(transparencyPattern));
     return;
   }
   if (!imageRectangle.isEmpty()) {
+    // Only the pixels shown are read from the host.
+    const Kovo<float> &shown = ActiveLayerCache::displayed(visibleX, visibleY, visibleW, visibleH,
+                                                           imageRectangle.width(), imageRectangle.height());
     const unsigned long long generation = ActiveLayerCache::generation();
     if (scaledOriginal.isNull() || scaledOriginal.size() != imageRectangle.size() ||
         scaledOriginalGeneration != generation) {
-      scaledOriginal = scaledToImageRect(*original);
+      ImageBridge::toQImage(shown, scaledOriginal);
       scaledOriginalGeneration = generation;
     }
-    drawInImageRect(painter, scaledOriginal, original->spectrum);
+    drawInImageRect(painter, scaledOriginal, static_cast<unsigned int>(original.channels));
   }
   drawKeypoints(painter);
 }
 
 void PreviewWidget::paintPreview(QPainter &painter) {
-  const QSize previewSize(static_cast<int>(previewImage.width), static_cast<int>(previewImage.height));
+  const Kovo<float> &image = *previewImage;
+  const QSize previewSize(static_cast<int>(image.width), static_cast<int>(image.height));
   const bool zoomedWhole = isWholeImageVisible() && zoom > 1.0;
   if (previewSize == originalDisplaySize && zoomedWhole) {
     centerImageRect(static_cast<int>(std::lround(originalSize.width() * zoom)),
@@ -700,8 +709,14 @@ void PreviewWidget::paintPreview(QPainter &painter) {
     centerImageRect(fitted.width(), fitted.height());
     originalDisplaySize = QSize(-1, -1);
   }
-  if (!imageRectangle.isEmpty())
-    drawInImageRect(painter, scaledToImageRect(previewImage), previewImage.spectrum);
+  if (!imageRectangle.isEmpty()) {
+    QImage picture;
+    if (imageRectangle.size() == previewSize)
+      ImageBridge::toQImage(image, picture); // the resize would be a copy
+    else
+      picture = scaledToImageRect(image);
+    drawInImageRect(painter, picture, image.spectrum);
+  }
   drawKeypoints(painter);
 }
 
@@ -718,7 +733,7 @@ void PreviewWidget::paintEvent(QPaintEvent *event) {
     if (errorImage.isNull() || errorImage.size() != size()) renderErrorImage();
     painter.drawImage(0, 0, errorImage);
     drawKeypoints(painter);
-  } else if (previewImage.is_empty()) {
+  } else if (previewImage->is_empty()) {
     painter.fillRect(rect(), QBrush(transparencyPattern));
     drawKeypoints(painter);
   } else {
@@ -731,8 +746,8 @@ void PreviewWidget::setPreviewImage(const Kovo<float> &image) {
   errorMessage.clear();
   errorImage = QImage();
   overlayMessage.clear();
-  previewImage = image;
-  savedPreview = image;
+  previewImage = std::make_shared<const Kovo<float>>(freshCopy(image));
+  savedPreview = previewImage;
   savedPreviewValid = true;
   refreshOriginalImage();
   showingOriginal = false;

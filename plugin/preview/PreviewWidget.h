@@ -13,6 +13,7 @@
 #define VAMO_PLUGIN_PREVIEWWIDGET_H
 
 #include <cstdint>
+#include <memory>
 
 #include <QImage>
 #include <QPixmap>
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include "library/kovo.h"
+#include "plugin/host/LayerInput.h"
 #include "plugin/preview/Keypoint.h"
 #include "plugin/preview/ZoomConstraint.h"
 
@@ -161,6 +163,7 @@ private:
 
   // ---- Painting ----
   const kovo_library::Kovo<float> &cachedOriginal() const;
+  FetchedSize cachedOriginalSize() const;
   void refreshOriginalImage();
   void paintOriginalImage(QPainter &painter);
   void paintPreview(QPainter &painter);
@@ -172,8 +175,10 @@ private:
   void renderErrorImage();
   void centerImageRect(int width, int height);
 
-  kovo_library::Kovo<float> previewImage;
-  kovo_library::Kovo<float> savedPreview;
+  // The shown preview and the saved one: a result is held once and shared
+  // by both (neither is ever changed in place, only replaced).
+  std::shared_ptr<const kovo_library::Kovo<float>> previewImage = std::make_shared<kovo_library::Kovo<float>>();
+  std::shared_ptr<const kovo_library::Kovo<float>> savedPreview = previewImage;
   int fullWidth = -1;
   int fullHeight = -1;
   double zoom = 1.0;

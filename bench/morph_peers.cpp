@@ -2,12 +2,14 @@
 // alternation in process CPU time (bench/alternating.h), each row warm and
 // cold:
 // - erosion and dilation of the 4096 x 4096 float source by an 11x11 box
-//   against cv::erode / cv::dilate (MORPH_RECT, BORDER_REPLICATE). Both
-//   sides leave the source alone and write the result into an image of
-//   their own: ours copies the source into it and works in place (the copy
-//   is part of our work, as in the command's copy-making form), OpenCV
-//   writes its destination. Warm, both destinations exist already; cold,
-//   both are fresh memory;
+//   against cv::erode / cv::dilate (MORPH_RECT, BORDER_REPLICATE), three
+//   ways. From the source: both sides leave the source alone and write the
+//   result into an image of their own; ours copies the source into it and
+//   works in place (the copy is part of our work, as in the command's
+//   copy-making form), OpenCV writes its destination; warm, both
+//   destinations exist already, cold, both are fresh memory. In place
+//   (warm): both sides erode an image that exists into itself, neither
+//   copying it first at the call;
 // - the same by the kernel form with an 11x11 kernel of ones (a new image
 //   per call on our side, a new matrix on OpenCV's);
 // - the watershed of a 1024 x 1024 image from a few hundred seeds along a

@@ -3,13 +3,11 @@
 // reach one pixel further toward higher coordinates. A positive threshold
 // keeps only the window values within it of the centre value. 2-D images
 // with sizes 3, 5 and 7 take exact min/max networks on the pixels whose
-// window lies inside, several pixels side by side (for 5 x 5, on columns
-// sorted once per row and shared by the windows that hold them). Every row
-// polls the abort flag (KovoAbortException; the instance is left as it was).
+// window lies inside, several pixels side by side. Every row polls the abort
+// flag (KovoAbortException; the instance is left as it was).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "library/core/abort.h"
 #include "library/core/list.h"
@@ -133,68 +131,18 @@ inline __attribute__((always_inline)) void interior_rows(const T *src, T *dst, u
   }
 }
 
-// The interior pass of the 5 x 5 window: each row of outputs first sorts
-// the five values of every column of its window rows into `columns` (5
-// rows of `width` values, rank k in row k), shared by the five windows that
-// hold the column; each window then takes its median from its five sorted
-// columns.
-template<typename T, int bytes>
-inline __attribute__((always_inline)) void interior_rows5(const T *src, T *dst, unsigned int width, unsigned int x0,
-                                                          unsigned int x1, unsigned int y0, unsigned int y1,
-                                                          const std::atomic<bool> *abort_flag, T *columns) {
-  constexpr unsigned int lanes = bytes / (unsigned int)sizeof(T);
-  typedef T vec __attribute__((vector_size(bytes)));
-  const std::size_t w = width;
-  T *const C[5] = { columns, columns + w, columns + 2 * w, columns + 3 * w, columns + 4 * w };
-  for (unsigned int y = y0; y <= y1; ++y) {
-    if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
-    const T *rows[5];
-    for (int j = 0; j < 5; ++j) rows[j] = src + (y + j - 2) * w;
-    unsigned int x = 0;
-    for (; x + lanes <= width; x += lanes) {
-      vec v[5];
-      for (int j = 0; j < 5; ++j) std::memcpy(&v[j], rows[j] + x, sizeof(vec));
-      kovo::sort5(v);
-      for (int k = 0; k < 5; ++k) std::memcpy(C[k] + x, &v[k], sizeof(vec));
-    }
-    for (; x < width; ++x) {
-      T v[5];
-      for (int j = 0; j < 5; ++j) v[j] = rows[j][x];
-      kovo::sort5(v);
-      for (int k = 0; k < 5; ++k) C[k][x] = v[k];
-    }
-    T *const out = dst + y * w;
-    x = x0;
-    for (; x + lanes - 1 <= x1; x += lanes) {
-      vec v[25];
-      for (int k = 0; k < 5; ++k)
-        for (int j = 0; j < 5; ++j) std::memcpy(&v[5 * k + j], C[k] + x + j - 2, sizeof(vec));
-      const vec m = kovo::median_of_sorted_columns25(v);
-      std::memcpy(out + x, &m, sizeof(vec));
-    }
-    for (; x <= x1; ++x) {
-      T v[25];
-      for (int k = 0; k < 5; ++k)
-        for (int j = 0; j < 5; ++j) v[5 * k + j] = C[k][x + j - 2];
-      out[x] = kovo::median_of_sorted_columns25(v);
-    }
-  }
-}
-
 // The interior pass on 32-byte vectors where the processor has AVX2, on
 // 16-byte vectors elsewhere; both give the same values.
 template<typename T, int n>
 KOVO_AVX2 void interior_pass_avx2(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1,
-                                   unsigned int y0, unsigned int y1, const std::atomic<bool> *abort_flag, T *columns) {
-  if constexpr (n == 5) interior_rows5<T, 32>(src, dst, width, x0, x1, y0, y1, abort_flag, columns);
-  else interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1, abort_flag);
+                                   unsigned int y0, unsigned int y1, const std::atomic<bool> *abort_flag) {
+  interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1, abort_flag);
 }
 
 template<typename T, int n>
 void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0,
-                   unsigned int y1, const std::atomic<bool> *abort_flag, T *columns) {
-  if (kovo_detail::use_avx2()) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1, abort_flag, columns);
-  else if constexpr (n == 5) interior_rows5<T, 16>(src, dst, width, x0, x1, y0, y1, abort_flag, columns);
+                   unsigned int y1, const std::atomic<bool> *abort_flag) {
+  if (kovo_detail::use_avx2()) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1, abort_flag);
   else interior_rows<T, n, 16>(src, dst, width, x0, x1, y0, y1, abort_flag);
 }
 
@@ -207,10 +155,9 @@ void network_plane(const median_frame<T> &f, unsigned int n, const T *src, T *ds
   const bool has_interior = W >= n && H >= n;
   if (has_interior) {
     const unsigned int x0 = h, x1 = W - 1 - h, y0 = h, y1 = H - 1 - h;
-    std::vector<T> columns(n == 5 ? 5 * (std::size_t)W : 0);
-    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1, abort_flag, nullptr);
-    else if (n == 5) interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1, abort_flag, columns.data());
-    else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1, abort_flag, nullptr);
+    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1, abort_flag);
+    else if (n == 5) interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1, abort_flag);
+    else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1, abort_flag);
   }
   for (unsigned int y = 0; y < H; ++y) {
     if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();

@@ -1,29 +1,24 @@
-// Smoothing and convolution of a 4096 x 4096 one-channel float image on one
-// thread: the recursive Gaussian blur (sigma 10, gaussian and
-// quasi-gaussian kernels, neumann boundary) beside OpenCV's
-// cv::GaussianBlur (BORDER_REPLICATE) and libvips's vips_gaussblur, and a
-// 5x5 convolution (neumann) beside cv::filter2D (BORDER_REPLICATE) and
-// vips_conv (float precision). Every operation makes a new output image
-// per iteration; a plain copy of the image is the limit. The closing table
-// gives each peer's time divided by ours (above 1: we are faster).
-//
-// The blurs match in sigma only: OpenCV and libvips convolve with a
-// truncated sampled Gaussian, ours is recursive.
+// Filters of a 4096 x 4096 one-channel float image on one thread, beside
+// OpenCV (cv::setNumThreads(1)) and libvips (VIPS_CONCURRENCY=1), timed in
+// alternation in process CPU time (bench/alternating.h), each row warm
+// (freed memory kept and reused, OpenCV writing into a matrix that exists)
+// and cold (every call on fresh memory):
+// - the 5x5 median (get_median_filtered(5)) against cv::medianBlur(5);
+// - a 5x5 correlation with neumann boundaries (correlate, random taps)
+//   against cv::filter2D (BORDER_REPLICATE, the same taps: filter2D
+//   correlates) and vips_conv at float precision (vips convolves: it gets
+//   the taps reversed).
+// Ratios are peer / ours (above 1: we are faster).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
-#include <string>
-#include <vector>
 
-#include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vips/vips.h>
 
-#include "bench/ratio_reporter.h"
-#include "bench/vips_output.h"
+#include "bench/alternating.h"
 #include "bench/source_image.h"
 #include "library/kovo.h"
 
@@ -31,10 +26,14 @@ using kovo_library::Kovo;
 
 namespace {
 
-constexpr int side = vamo_bench::source_side;
-constexpr float sigma = 10;
+constexpr int side = vamo_bench::source_side, rounds = 15;
 
 using vamo_bench::source;
+
+const cv::Mat &source_mat() {
+  static const cv::Mat m(side, side, CV_32F, (void *)source().data);
+  return m;
+}
 
 const Kovo<float> &kernel5() {
   static const Kovo<float> k = [] {
@@ -47,81 +46,51 @@ const Kovo<float> &kernel5() {
   return k;
 }
 
-void kovo_blur(benchmark::State &state, bool is_gaussian) {
-  const Kovo<float> &src = source();
-  for (auto _ : state) {
-    Kovo<float> res = src.get_blur(sigma, true, is_gaussian);
-    benchmark::DoNotOptimize(res.data);
+// Ours makes a new image per call (its interface); warm, the freed one of
+// the call before is reused.
+void rows(const char *what, const std::function<Kovo<float>()> &ours, const std::function<void(cv::Mat &)> &peer) {
+  {
+    Kovo<float> res;
+    cv::Mat dst(side, side, CV_32F);
+    vamo_bench::print_alternation(what, "warm", vamo_bench::alternate([&] { res = ours(); }, [&] { peer(dst); }, rounds));
   }
+  vamo_bench::print_alternation(what, "cold", vamo_bench::alternate(
+    [&] { Kovo<float> res = ours(); },
+    [&] {
+      cv::Mat dst;
+      peer(dst);
+    },
+    rounds, vamo_bench::release_freed_memory));
 }
 
-void kovo_convolve(benchmark::State &state) {
-  const Kovo<float> &src = source();
-  for (auto _ : state) {
-    Kovo<float> res =
-      src.correlate(kernel5(), 1, false, 1, 1, 1, 1, 1, 1, 1, ~0U, ~0U, ~0U, 0, 0, 0, ~0U, ~0U, ~0U, true);
-    benchmark::DoNotOptimize(res.data);
-  }
+Kovo<float> kovo_correlate() {
+  return source().correlate(kernel5(), 1, false, 1, 1, 1, 1, 1, 1, 1, ~0U, ~0U, ~0U, 0, 0, 0, ~0U, ~0U, ~0U, false);
 }
 
-void opencv_blur(benchmark::State &state) {
-  const cv::Mat src(side, side, CV_32F, (void *)source().data);
-  for (auto _ : state) {
-    cv::Mat res;
-    cv::GaussianBlur(src, res, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-    benchmark::DoNotOptimize(res.data);
-  }
-}
-
-void opencv_convolve(benchmark::State &state) {
-  const cv::Mat src(side, side, CV_32F, (void *)source().data);
-  // filter2D correlates: flip the kernel for a convolution.
-  cv::Mat k(5, 5, CV_32F, (void *)kernel5().data), flipped;
-  cv::flip(k, flipped, -1);
-  for (auto _ : state) {
-    cv::Mat res;
-    cv::filter2D(src, res, -1, flipped, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-    benchmark::DoNotOptimize(res.data);
-  }
-}
-
-// Runs a libvips operation on the source image and writes its result to
-// memory, once per iteration.
-template<typename Op>
-void vips_run(benchmark::State &state, Op op) {
+// libvips writes its result to memory it allocates, once per call.
+void vips_rows() {
+  double taps[25];
+  for (int k = 0; k < 25; ++k) taps[k] = kernel5().data[24 - k];
+  VipsImage *mask = vips_image_new_matrix_from_array(5, 5, taps, 25);
   VipsImage *src = vips_image_new_from_memory(source().data, (size_t)side * side * sizeof(float), side, side, 1,
                                               VIPS_FORMAT_FLOAT);
-  for (auto _ : state) {
+  auto peer = [&] {
     VipsImage *out = nullptr;
-    const int failed = op(src, &out);
-    vamo_bench::collect_vips_output(state, failed, out, (size_t)side * side * sizeof(float));
-  }
+    size_t bytes = 0;
+    void *memory = nullptr;
+    if (!vips_conv(src, &out, mask, "precision", VIPS_PRECISION_FLOAT, nullptr))
+      memory = vips_image_write_to_memory(out, &bytes);
+    if (!memory) std::fprintf(stderr, "vips_conv: %s\n", vips_error_buffer());
+    g_free(memory);
+    if (out) g_object_unref(out);
+  };
+  Kovo<float> res;
+  const char *what = "correlate 5x5 neumann, beside vips_conv";
+  vamo_bench::print_alternation(what, "warm", vamo_bench::alternate([&] { res = kovo_correlate(); }, peer, 7));
+  vamo_bench::print_alternation(what, "cold", vamo_bench::alternate([&] { Kovo<float> r = kovo_correlate(); }, peer, 7,
+                                                                     vamo_bench::release_freed_memory));
   g_object_unref(src);
-}
-
-void vips_blur(benchmark::State &state) {
-  vips_run(state, [](VipsImage *src, VipsImage **out) {
-    return vips_gaussblur(src, out, (double)sigma, "precision", VIPS_PRECISION_FLOAT, nullptr);
-  });
-}
-
-void vips_convolve(benchmark::State &state) {
-  double taps[25];
-  for (int k = 0; k < 25; ++k) taps[k] = kernel5().data[k];
-  VipsImage *mask = vips_image_new_matrix_from_array(5, 5, taps, 25);
-  vips_run(state, [mask](VipsImage *src, VipsImage **out) {
-    return vips_conv(src, out, mask, "precision", VIPS_PRECISION_FLOAT, nullptr);
-  });
   g_object_unref(mask);
-}
-
-void copy_limit(benchmark::State &state) {
-  const Kovo<float> &src = source();
-  for (auto _ : state) {
-    Kovo<float> res(side, side, 1, 1);
-    std::memcpy(res.data, src.data, src.size() * sizeof(float));
-    benchmark::DoNotOptimize(res.data);
-  }
 }
 
 } // namespace
@@ -132,34 +101,17 @@ int main(int argc, char **argv) {
   vips_concurrency_set(1);
   vips_cache_set_max(0);
   cv::setNumThreads(1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("kovo/gaussian", kovo_blur, true)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("kovo/quasi-gaussian", kovo_blur, false)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("opencv/blur", opencv_blur)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("vips/blur", vips_blur)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("kovo/convolve5x5", kovo_convolve)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("opencv/convolve5x5", opencv_convolve)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("vips/convolve5x5", vips_convolve)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("copy/limit", copy_limit)->Unit(benchmark::kMillisecond);
-  vamo_bench::ratio_reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const struct {
-    const char *row, *ours, *opencv, *vips;
-  } rows[] = {
-    { "blur sigma 10 gaussian", "kovo/gaussian", "opencv/blur", "vips/blur" },
-    { "blur sigma 10 quasi", "kovo/quasi-gaussian", "opencv/blur", "vips/blur" },
-    { "convolve 5x5", "kovo/convolve5x5", "opencv/convolve5x5", "vips/convolve5x5" },
-  };
-  std::printf("\n%-24s %10s %10s %10s %10s %12s %12s\n", "4096x4096 float", "ours ms", "opencv ms", "vips ms",
-              "copy ms", "opencv/ours", "vips/ours");
-  for (const auto &r : rows) {
-    const double ours = reporter.get(r.ours), cv_ms = reporter.get(r.opencv), vips_ms = reporter.get(r.vips),
-                 copy_ms = reporter.get("copy/limit");
-    if (ours <= 0) continue;
-    std::printf("%-24s %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f\n", r.row, ours, cv_ms, vips_ms, copy_ms,
-                cv_ms / ours, vips_ms / ours);
+  vamo_bench::keep_freed_memory();
+  const char *only = argc > 1 ? argv[1] : "";  // "median" or "correlate": that row only
+  if (!*only || !std::strcmp(only, "median"))
+    rows("median 5x5 (get_median_filtered(5))", [] { return source().get_median_filtered(5); },
+         [](cv::Mat &dst) { cv::medianBlur(source_mat(), dst, 5); });
+  if (!*only || !std::strcmp(only, "correlate")) {
+    const cv::Mat k(5, 5, CV_32F, (void *)kernel5().data);
+    rows("correlate 5x5 neumann (correlate)", kovo_correlate,
+         [&](cv::Mat &dst) { cv::filter2D(source_mat(), dst, -1, k, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE); });
+    vips_rows();
   }
-  benchmark::Shutdown();
   vips_shutdown();
   return 0;
 }

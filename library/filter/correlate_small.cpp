@@ -5,17 +5,16 @@
 // runs the neumann case on a copy of the image with a border of zeros.
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
+#include <cstring>
 #include <vector>
 
 #include "library/core/list.h"
+#include "library/core/simd.h"
 #include "library/filter/correlate_impl.h"
 
-// The row passes of the inner samples are plain loops over contiguous
-// values: let the compiler vectorize them whatever their length.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("vect-cost-model=dynamic")
-#endif
+// The vectors of the inner samples stay inside always-inlined code of this
+// file: no call passes them across an object boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace kovo_library {
 namespace {
@@ -39,33 +38,85 @@ inline T tap_sum(F f) {
 }
 
 // The samples of a run of n contiguous outputs (stride 1) whose taps all
-// lie inside their rows, row of taps by row of taps: `o` gets S and, when
-// normalized, `q` gets N; `first[j]` points to the first tap of output 0
-// in row j. Each pass is a short fixed sum over contiguous values.
-template<typename T, int KW, int R, bool is_normalized>
-void inner_run(T *__restrict o, T *__restrict q, const T *const first[R], const T *k, std::int64_t d,
-               std::int64_t n) {
-  // One row of taps; the first row starts the sums, the others add to them.
-  auto pass = [&](auto is_first_row, int j) {
-    constexpr bool is_first = decltype(is_first_row)::value;
-    const T *__restrict const r = first[j];
+// lie inside their rows: `o` gets S and, when normalized, `q` gets N;
+// `first[j]` points to the first tap of output 0 in row j. Row j of taps
+// sums ((k0 v0 + k1 v1) + k2 v2) + (k3 v3 + k4 v4) (the last pair for five
+// taps only), and the rows add up in order, S = ((row 0 + row 1) + row 2)
+// ...; N the same with the squares. V is the arithmetic type: T itself for
+// one sample at a time, a vector of T for `lanes` neighbouring samples.
+// U runs of samples side by side (U vectors, or U = 1 for one sample),
+// sharing the taps.
+template<typename V, int U, typename T, int KW, int R, bool is_normalized>
+inline __attribute__((always_inline)) void tap_rows(V (&S)[U], V (&N)[U], const T *const first[R], const T *k,
+                                                    std::int64_t d, std::int64_t i) {
+  auto at = [&](int j, int u, std::int64_t offset) {
+    V v;
+    std::memcpy(&v, first[j] + i + u * (std::int64_t)(sizeof(V) / sizeof(T)) + offset, sizeof(V));
+    return v;
+  };
+#pragma GCC unroll 9
+  for (int j = 0; j < R; ++j) {
     const T *const kk = k + j * KW;
     const T k0 = kk[0], k1 = kk[1], k2 = kk[2], k3 = KW == 5 ? kk[3] : (T)0, k4 = KW == 5 ? kk[4] : (T)0;
-    for (std::int64_t i = 0; i < n; ++i) {
-      const T v0 = r[i], v1 = r[i + d], v2 = r[i + 2 * d];
-      T s = (T)((T)(k0 * v0 + k1 * v1) + k2 * v2), sq = 0;
-      if constexpr (is_normalized) sq = (T)((T)(v0 * v0 + v1 * v1) + v2 * v2);
+#pragma GCC unroll 4
+    for (int u = 0; u < U; ++u) {
+      const V v0 = at(j, u, 0), v1 = at(j, u, d), v2 = at(j, u, 2 * d);
+      V s = (V)((V)(k0 * v0 + k1 * v1) + k2 * v2), sq = {};
+      if constexpr (is_normalized) sq = (V)((V)(v0 * v0 + v1 * v1) + v2 * v2);
       if constexpr (KW == 5) {
-        const T v3 = r[i + 3 * d], v4 = r[i + 4 * d];
-        s = (T)(s + (T)(k3 * v3 + k4 * v4));
-        if constexpr (is_normalized) sq = (T)(sq + (T)(v3 * v3 + v4 * v4));
+        const V v3 = at(j, u, 3 * d), v4 = at(j, u, 4 * d);
+        s = (V)(s + (V)(k3 * v3 + k4 * v4));
+        if constexpr (is_normalized) sq = (V)(sq + (V)(v3 * v3 + v4 * v4));
       }
-      o[i] = is_first ? s : (T)(o[i] + s);
-      if constexpr (is_normalized) q[i] = is_first ? sq : (T)(q[i] + sq);
+      S[u] = j ? (V)(S[u] + s) : s;
+      if constexpr (is_normalized) N[u] = j ? (V)(N[u] + sq) : sq;
     }
-  };
-  pass(std::true_type(), 0);
-  for (int j = 1; j < R; ++j) pass(std::false_type(), j);
+  }
+}
+
+template<typename T, int KW, int R, bool is_normalized, int bytes>
+inline __attribute__((always_inline)) void inner_run_of(T *__restrict o, T *__restrict q, const T *const first[R],
+                                                        const T *k, std::int64_t d, std::int64_t n) {
+  constexpr std::int64_t lanes = bytes / (std::int64_t)sizeof(T);
+  constexpr int U = 4;
+  typedef T vec __attribute__((vector_size(bytes)));
+  // Local copies the compiler can keep in registers.
+  const T *rows[R];
+  T taps[R * KW];
+  for (int j = 0; j < R; ++j) rows[j] = first[j];
+  for (int t = 0; t < R * KW; ++t) taps[t] = k[t];
+  std::int64_t i = 0;
+  for (; i + U * lanes <= n; i += U * lanes) {
+    vec S[U], N[U] = {};
+    tap_rows<vec, U, T, KW, R, is_normalized>(S, N, rows, taps, d, i);
+    std::memcpy(o + i, S, sizeof(S));
+    if constexpr (is_normalized) std::memcpy(q + i, N, sizeof(N));
+  }
+  for (; i < n; ++i) {
+    T S[1], N[1] = { 0 };
+    tap_rows<T, 1, T, KW, R, is_normalized>(S, N, first, k, d, i);
+    o[i] = S[0];
+    if constexpr (is_normalized) q[i] = N[0];
+  }
+}
+
+// Neighbouring taps (d = 1, the usual case) get constant offsets.
+template<typename T, int KW, int R, bool is_normalized, int bytes>
+inline __attribute__((always_inline)) void inner_run_by(T *o, T *q, const T *const first[R], const T *k,
+                                                        std::int64_t d, std::int64_t n) {
+  if (d == 1) inner_run_of<T, KW, R, is_normalized, bytes>(o, q, first, k, 1, n);
+  else inner_run_of<T, KW, R, is_normalized, bytes>(o, q, first, k, d, n);
+}
+
+template<typename T, int KW, int R, bool is_normalized>
+KOVO_AVX2 void inner_run_avx2(T *o, T *q, const T *const first[R], const T *k, std::int64_t d, std::int64_t n) {
+  inner_run_by<T, KW, R, is_normalized, 32>(o, q, first, k, d, n);
+}
+
+template<typename T, int KW, int R, bool is_normalized>
+void inner_run(T *o, T *q, const T *const first[R], const T *k, std::int64_t d, std::int64_t n) {
+  if (kovo_detail::use_avx2()) inner_run_avx2<T, KW, R, is_normalized>(o, q, first, k, d, n);
+  else inner_run_by<T, KW, R, is_normalized, 16>(o, q, first, k, d, n);
 }
 
 // The normalized value from S, N and the kernel norm M (M2 = M * M).

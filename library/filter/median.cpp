@@ -3,12 +3,15 @@
 // reach one pixel further toward higher coordinates. A positive threshold
 // keeps only the window values within it of the centre value. 2-D images
 // with sizes 3, 5 and 7 take exact min/max networks on the pixels whose
-// window lies inside, several pixels side by side.
+// window lies inside, several pixels side by side. Every row polls the abort
+// flag (KovoAbortException; the instance is left as it was).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "library/core/abort.h"
 #include "library/core/list.h"
+#include "library/core/simd.h"
 // The 32-byte vectors stay inside always-inlined code of this file: no call
 // passes them across an object boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -42,10 +45,20 @@ struct median_frame {
 };
 
 // The median of `count` values (mean of the middle two for an even count),
-// by the image median on a one-row view.
+// reordering them: the steps of the image median (a selection that ranks
+// NaN after every number, then the largest value below the middle), on the
+// buffer itself rather than on a copy.
 template<typename T>
-T median_of_buffer(const T *values, std::size_t count) {
-  return Kovo<T>(values, (unsigned int)count, 1, 1, 1, true).median();
+T median_of_buffer(T *values, std::size_t count) {
+  if (count == 1) return values[0];
+  if (count == 2) return (T)((T)(values[0] + values[1]) * 0.5);
+  const auto value_less = [](const T &a, const T &b) { return a < b || (a == a && b != b); };
+  const std::size_t k = count / 2;
+  std::nth_element(values, values + k, values + count, value_less);
+  const T upper = values[k];
+  if (count % 2) return upper;
+  const T lower = *std::max_element(values, values + k, value_less);
+  return (T)((T)(lower + upper) * 0.5);
 }
 
 // Plain rule at one pixel of channel plane `plane`: the median of the
@@ -90,12 +103,14 @@ T thresholded_median(const median_frame<T> &f, const T *plane, unsigned int x, u
 // as a vector of `bytes` bytes holds.
 template<typename T, int n, int bytes>
 inline __attribute__((always_inline)) void interior_rows(const T *src, T *dst, unsigned int width, unsigned int x0,
-                                                         unsigned int x1, unsigned int y0, unsigned int y1) {
+                                                         unsigned int x1, unsigned int y0, unsigned int y1,
+                                                         const std::atomic<bool> *abort_flag) {
   constexpr int N = n * n, h = n / 2;
   constexpr int lanes = bytes / (int)sizeof(T);
   typedef T vec __attribute__((vector_size(bytes)));
   const std::size_t w = width;
   for (unsigned int y = y0; y <= y1; ++y) {
+    if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
     const T *rows[n];
     for (int j = 0; j < n; ++j) rows[j] = src + (y + j - h) * w;
     T *const out = dst + y * w;
@@ -119,32 +134,33 @@ inline __attribute__((always_inline)) void interior_rows(const T *src, T *dst, u
 // The interior pass on 32-byte vectors where the processor has AVX2, on
 // 16-byte vectors elsewhere; both give the same values.
 template<typename T, int n>
-__attribute__((target("avx2"))) void interior_pass_avx2(const T *src, T *dst, unsigned int width, unsigned int x0,
-                                                        unsigned int x1, unsigned int y0, unsigned int y1) {
-  interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1);
+KOVO_AVX2 void interior_pass_avx2(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1,
+                                   unsigned int y0, unsigned int y1, const std::atomic<bool> *abort_flag) {
+  interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1, abort_flag);
 }
 
 template<typename T, int n>
 void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0,
-                   unsigned int y1) {
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  if (has_avx2) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1);
-  else interior_rows<T, n, 16>(src, dst, width, x0, x1, y0, y1);
+                   unsigned int y1, const std::atomic<bool> *abort_flag) {
+  if (kovo_detail::use_avx2()) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1, abort_flag);
+  else interior_rows<T, n, 16>(src, dst, width, x0, x1, y0, y1, abort_flag);
 }
 
 // The network road of a 2-D plane for n = 3, 5 or 7: the interior pass,
 // then the plain rule on every pixel whose window leaves the image.
 template<typename T>
-void network_plane(const median_frame<T> &f, unsigned int n, const T *src, T *dst, T *buffer) {
+void network_plane(const median_frame<T> &f, unsigned int n, const T *src, T *dst, T *buffer,
+                   const std::atomic<bool> *abort_flag) {
   const unsigned int W = f.img.width, H = f.img.height, h = n / 2;
   const bool has_interior = W >= n && H >= n;
   if (has_interior) {
     const unsigned int x0 = h, x1 = W - 1 - h, y0 = h, y1 = H - 1 - h;
-    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1);
-    else if (n == 5) interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1);
-    else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1);
+    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1, abort_flag);
+    else if (n == 5) interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1, abort_flag);
+    else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1, abort_flag);
   }
   for (unsigned int y = 0; y < H; ++y) {
+    if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
     const bool inner_row = has_interior && y >= h && y + h <= H - 1;
     T *const out = dst + (std::size_t)y * W;
     for (unsigned int x = 0; x < W; ++x) {
@@ -165,19 +181,22 @@ Kovo<T> Kovo<T>::get_median_filtered(unsigned int n, float threshold) const {
   Kovo<T> scratch(std::min(n, width), std::min(n, height), depth > 1 ? std::min(n, depth) : 1U);
   const std::size_t plane_size = (std::size_t)width * height * depth;
   const bool is_network = threshold <= 0 && depth == 1 && (n == 3 || n == 5 || n == 7);
+  const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
   for (unsigned int c = 0; c < spectrum; ++c) {
     const T *const src = data + c * plane_size;
     T *const dst = res.data + c * plane_size;
     if (is_network) {
-      network_plane(f, n, src, dst, scratch.data);
+      network_plane(f, n, src, dst, scratch.data, abort_flag);
       continue;
     }
     T *out = dst;
     for (unsigned int z = 0; z < depth; ++z)
-      for (unsigned int y = 0; y < height; ++y)
+      for (unsigned int y = 0; y < height; ++y) {
+        if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
         for (unsigned int x = 0; x < width; ++x)
           *out++ = threshold > 0 ? thresholded_median(f, src, x, y, z, threshold, scratch.data)
                                  : window_median(f, src, x, y, z, scratch.data);
+      }
   }
   return res;
 }

@@ -1,121 +1,244 @@
 // Erosion and dilation by a box, in place with neumann boundaries: up to
-// three passes (x, y, z), each replacing every line by its running minimum
-// or maximum over a window of the box size, rescanning the window only when
-// its extreme leaves it.
+// three separable passes (x, y, z), each giving every position the minimum
+// or maximum of the values of its window along the pass axis, the window
+// clipped to the line (the edge value repeated, which never changes an
+// extreme).
+//
+// A window of S values is the extreme of two overlapping windows of K
+// values, K the largest power of two not above S; windows of 2, 4, ..., K
+// values come from pairs of the level below. A line costs log2(K) + 1
+// element-wise extremes per value whatever S, and every level is a plain
+// sweep over contiguous values, vectorised (AVX2 where the processor has
+// it).
+//
+// The x pass works on a padded copy of each line. The y and z passes treat
+// whole rows as their elements: the levels of the rows around the output row
+// live in small rings of rows, so that the image is read and written once
+// per pass; when the box is short enough for the rings of full rows to stay
+// in the cache, the x pass of each row is done as the row enters the y pass.
+// Long boxes take the y pass in strips of columns instead.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "library/core/abort.h"
 #include "library/core/list.h"
+#include "library/core/simd.h"
 
 namespace kovo_library {
 namespace {
 
-// A comparison pair: 'at_least' (>= for dilation, <= for erosion) and
-// 'beyond' (> or <).
-template<bool is_max> struct order_of;
-template<> struct order_of<true> {
-  template<typename T> static bool at_least(T a, T b) { return a >= b; }
-  template<typename T> static bool beyond(T a, T b) { return a > b; }
-};
-template<> struct order_of<false> {
-  template<typename T> static bool at_least(T a, T b) { return a <= b; }
-  template<typename T> static bool beyond(T a, T b) { return a < b; }
-};
-
-// One line of n values `stride` apart: position p takes the extreme of
-// v[p - r1 .. p + r2] (clipped to the line). `out` holds n values.
-template<typename T, bool is_max>
-void running_extreme(T *line, std::int64_t n, std::size_t stride, std::int64_t r1, std::int64_t r2, T *out) {
-  typedef order_of<is_max> O;
-  auto v = [&](std::int64_t i) -> T { return line[(std::size_t)i * stride]; };
-  if (std::min(r1, r2) >= n - 1) {
-    T C = v(0);
-    for (std::int64_t i = 1; i < n; ++i)
-      if (O::beyond(v(i), C)) C = v(i);
-    for (std::int64_t i = 0; i < n; ++i) line[(std::size_t)i * stride] = C;
-    return;
+// dst[i] = the minimum or maximum of a[i] and b[i], for i < n. dst may be a
+// (or lie before b): each vector is loaded before it is stored, front to
+// back.
+template<typename T, bool is_max, int bytes>
+inline __attribute__((always_inline)) void extreme_rows(T *dst, const T *a, const T *b, std::size_t n) {
+  constexpr std::size_t lanes = bytes / sizeof(T);
+  typedef T vec __attribute__((vector_size(bytes)));
+  std::size_t i = 0;
+  for (; i + 2 * lanes <= n; i += 2 * lanes) {
+    vec a0, a1, b0, b1;
+    std::memcpy(&a0, a + i, bytes);
+    std::memcpy(&a1, a + i + lanes, bytes);
+    std::memcpy(&b0, b + i, bytes);
+    std::memcpy(&b1, b + i + lanes, bytes);
+    const vec r0 = is_max ? (a0 > b0 ? a0 : b0) : (a0 < b0 ? a0 : b0);
+    const vec r1 = is_max ? (a1 > b1 ? a1 : b1) : (a1 < b1 ? a1 : b1);
+    std::memcpy(dst + i, &r0, bytes);
+    std::memcpy(dst + i + lanes, &r1, bytes);
   }
-  // Start: F is set while the extreme is held by the oldest element alone.
-  T C = v(0);
-  bool F = true;
-  for (std::int64_t i = 1, e = std::min(r2, n - 1); i <= e; ++i)
-    if (O::at_least(v(i), C)) {
-      C = v(i);
-      F = false;
-    }
-  out[0] = C;
-  // Growth: elements enter, none leaves.
-  for (std::int64_t p = 1, e = std::min(r1, n - 1); p <= e; ++p) {
-    const T entering = v(std::min(p + r2, n - 1));
-    if (O::at_least(entering, C)) {
-      C = entering;
-      F = false;
-    }
-    out[p] = C;
+  for (; i < n; ++i) {
+    const T u = a[i], v = b[i];
+    dst[i] = is_max ? (u > v ? u : v) : (u < v ? u : v);
   }
-  // Slide.
-  for (std::int64_t p = r1 + 1; p <= n - 2 - r2; ++p) {
-    const T entering = v(p + r2);
-    if (F) {
-      C = entering;
-      for (std::int64_t i = p + r2 - 1; i > p - r1; --i)
-        if (O::beyond(v(i), C)) C = v(i);
-      const T oldest = v(p - r1);
-      F = O::beyond(oldest, C);
-      if (F) C = oldest;
-    } else if (O::at_least(entering, C))
-      C = entering;
-    else if (C == v(p - r1))
-      F = true;
-    out[p] = C;
-  }
-  // End, from the right.
-  T Ce = v(n - 1);
-  for (std::int64_t i = std::max<std::int64_t>(0, n - 1 - r1); i < n - 1; ++i)
-    if (O::beyond(v(i), Ce)) Ce = v(i);
-  out[n - 1] = Ce;
-  for (std::int64_t p = n - 2, e = std::max<std::int64_t>(0, n - 1 - r2); p >= e; --p) {
-    const T entering = v(std::max<std::int64_t>(0, p - r1));
-    if (O::beyond(entering, Ce)) Ce = entering;
-    out[p] = Ce;
-  }
-  for (std::int64_t i = 0; i < n; ++i) line[(std::size_t)i * stride] = out[i];
 }
 
-// Every line along one axis (extent n, values `stride` apart), for every
-// channel and position on the other axes.
 template<typename T, bool is_max>
-void box_pass(Kovo<T> &img, char axis, unsigned int size) {
-  const std::size_t w = img.width, h = img.height, d = img.depth;
-  const std::size_t n = axis == 'x' ? w : axis == 'y' ? h : d;
-  if (size < 2 || n < 2) return;
-  // A box of 2n - 1 already covers every line whole.
-  const std::int64_t S = std::min<std::int64_t>(size, 2 * (std::int64_t)n - 1);
-  const std::int64_t a = S / 2, b = S - 1 - a;
-  const std::int64_t r1 = is_max ? a : b, r2 = is_max ? b : a;
-  Kovo<T> buffer((unsigned int)n, 1, 1, 1);
-  const std::size_t stride = axis == 'x' ? 1 : axis == 'y' ? w : w * h;
-  for (unsigned int c = 0; c < img.spectrum; ++c) {
-    T *const channel = img.data + c * w * h * d;
-    if (axis == 'x')
-      for (std::size_t line = 0; line < h * d; ++line)
-        running_extreme<T, is_max>(channel + line * w, (std::int64_t)n, 1, r1, r2, buffer.data);
-    else if (axis == 'y')
-      for (std::size_t z = 0; z < d; ++z)
-        for (std::size_t x = 0; x < w; ++x)
-          running_extreme<T, is_max>(channel + z * w * h + x, (std::int64_t)n, stride, r1, r2, buffer.data);
-    else
-      for (std::size_t xy = 0; xy < w * h; ++xy)
-        running_extreme<T, is_max>(channel + xy, (std::int64_t)n, stride, r1, r2, buffer.data);
+KOVO_AVX2 void extreme_rows_avx2(T *dst, const T *a, const T *b, std::size_t n) {
+  extreme_rows<T, is_max, 32>(dst, a, b, n);
+}
+
+template<typename T, bool is_max>
+void extreme_rows_generic(T *dst, const T *a, const T *b, std::size_t n) {
+  extreme_rows<T, is_max, 16>(dst, a, b, n);
+}
+
+template<typename T>
+using extreme_kernel = void (*)(T *, const T *, const T *, std::size_t);
+
+template<typename T, bool is_max>
+extreme_kernel<T> choose_kernel() {
+  return kovo_detail::use_avx2() ? extreme_rows_avx2<T, is_max> : extreme_rows_generic<T, is_max>;
+}
+
+// The window of one pass: S values (clipped to at most 2n - 1 on a line of
+// n, which already covers every line whole), r1 before a position and r2
+// after it, and K the largest power of two not above S, 2^k.
+struct box_window {
+  std::int64_t S, r1, r2, K;
+  int k;
+  box_window(unsigned int size, std::int64_t n, bool is_max) {
+    S = std::min<std::int64_t>(size, 2 * n - 1);
+    const std::int64_t a = S / 2, b = S - 1 - a;
+    r1 = is_max ? a : b;
+    r2 = is_max ? b : a;
+    k = 0;
+    while ((std::int64_t)2 << k <= S) ++k;
+    K = (std::int64_t)1 << k;
+  }
+};
+
+// One line of n values: out[p] = the extreme of in[p - r1 .. p + r2] clipped
+// to the line. `pad` holds n + S - 1 values; in and out may be the same.
+template<typename T>
+void line_pass(extreme_kernel<T> kernel, const box_window &win, const T *in, T *out, std::int64_t n, T *pad) {
+  const std::int64_t m = n + win.S - 1;
+  std::fill(pad, pad + win.r1, in[0]);
+  std::memcpy(pad + win.r1, in, (std::size_t)n * sizeof(T));
+  std::fill(pad + win.r1 + n, pad + m, in[n - 1]);
+  // Level l + 1 from level l: pad[i] takes the extreme of 2^(l+1) values.
+  for (int l = 0; l < win.k; ++l) {
+    const std::int64_t step = (std::int64_t)1 << l;
+    kernel(pad, pad, pad + step, (std::size_t)(m - 2 * step + 1));
+  }
+  kernel(out, pad, pad + (win.S - win.K), (std::size_t)n);
+}
+
+// The rows a pass along y or z runs over: n rows of `width` values (a strip
+// of them, from column x0), row i at base + i * stride.
+template<typename T>
+struct row_set {
+  T *base;
+  std::int64_t n;
+  std::size_t stride, width;
+};
+
+// The pass along the rows of `rows` for columns [x0, x0 + span). Padded row
+// q (0 .. n + S - 2) is image row clamp(q - r1); level l of padded row j is
+// the extreme of level 0 of rows j .. j + 2^l - 1, kept in a ring of 2^l + 1
+// rows (S - K + 1 for the top level), and output row y is the extreme of
+// the top level at y and y + S - K. With a non-null `xwin` (whole rows
+// only), each row entering level 0 gets the x pass on the way.
+template<typename T>
+class row_levels {
+public:
+  row_levels(extreme_kernel<T> kernel, const box_window &win, std::size_t span)
+      : kernel(kernel), win(win), span(span) {
+    for (int l = 0; l <= win.k; ++l) {
+      ring_size[l] = l < win.k ? ((std::int64_t)1 << l) + 1 : win.S - win.K + 1;
+      ring_start[l] = total;
+      total += ring_size[l];
+    }
+    rings.resize((std::size_t)total * span);
+  }
+
+  // The number of ring rows these windows take.
+  static std::int64_t rows_for(const box_window &win) { return win.S + win.k; }
+
+  void run(const row_set<T> &rows, std::size_t x0, extreme_kernel<T> xkernel, const box_window *xwin, T *pad,
+           const std::atomic<bool> *abort_flag) {
+    const std::int64_t n = rows.n, last = n + win.S - 2;
+    std::int64_t loaded = -1;  // the image row level 0 last received
+    for (std::int64_t q = 0; q <= last; ++q) {
+      if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+      const std::int64_t i = std::min(std::max<std::int64_t>(q - win.r1, 0), n - 1);
+      T *const slot = row(0, q);
+      if (i == loaded) std::memcpy(slot, row(0, q - 1), span * sizeof(T));
+      else {
+        const T *const src = rows.base + (std::size_t)i * rows.stride + x0;
+        if (xwin) line_pass(xkernel, *xwin, src, slot, (std::int64_t)span, pad);
+        else std::memcpy(slot, src, span * sizeof(T));
+        loaded = i;
+      }
+      for (int l = 1; l <= win.k; ++l) {
+        const std::int64_t j = q - ((std::int64_t)1 << l) + 1;
+        if (j < 0) break;
+        kernel(row(l, j), row(l - 1, j), row(l - 1, j + ((std::int64_t)1 << (l - 1))), span);
+      }
+      const std::int64_t y = q - win.S + 1;
+      if (y >= 0) kernel(rows.base + (std::size_t)y * rows.stride + x0, row(win.k, y), row(win.k, y + win.S - win.K),
+                         span);
+    }
+  }
+
+private:
+  extreme_kernel<T> kernel;
+  const box_window &win;
+  std::size_t span;
+  std::int64_t ring_size[64] = {}, ring_start[64] = {}, total = 0;
+  std::vector<T> rings;
+
+  T *row(int l, std::int64_t j) {
+    return rings.data() + (std::size_t)(ring_start[l] + j % ring_size[l]) * span;
+  }
+};
+
+// Ring rows of at most this many bytes take the x pass along (whole rows);
+// strips of columns keep their rings within the second.
+constexpr std::size_t fused_ring_bytes = (std::size_t)2 << 20, strip_ring_bytes = (std::size_t)256 << 10;
+
+// The x pass alone, on every line of one channel.
+template<typename T, bool is_max>
+void x_pass(T *channel, std::size_t w, std::size_t lines, unsigned int size, const std::atomic<bool> *abort_flag) {
+  const box_window win(size, (std::int64_t)w, is_max);
+  const extreme_kernel<T> kernel = choose_kernel<T, is_max>();
+  std::vector<T> pad(w + (std::size_t)win.S - 1);
+  for (std::size_t line = 0; line < lines; ++line) {
+    if (!(line & 15) && abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+    line_pass(kernel, win, channel + line * w, channel + line * w, (std::int64_t)w, pad.data());
+  }
+}
+
+// The pass along the rows of `rows` (n >= 2), with the x pass of each row
+// on the way when `size_x` is at least 2 and the rings of whole rows are
+// small enough; otherwise the x pass (if any) comes first, and the rows go
+// through in strips of columns.
+template<typename T, bool is_max>
+void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, const std::atomic<bool> *abort_flag) {
+  const box_window win(size, rows.n, is_max);
+  const extreme_kernel<T> kernel = choose_kernel<T, is_max>();
+  const std::size_t ring_rows = (std::size_t)row_levels<T>::rows_for(win);
+  const bool has_x = size_x >= 2 && rows.width >= 2;
+  if (has_x && ring_rows * rows.width * sizeof(T) <= fused_ring_bytes) {
+    const box_window xwin(size_x, (std::int64_t)rows.width, is_max);
+    std::vector<T> pad(rows.width + (std::size_t)xwin.S - 1);
+    row_levels<T> levels(kernel, win, rows.width);
+    levels.run(rows, 0, kernel, &xwin, pad.data(), abort_flag);
+    return;
+  }
+  if (has_x)  // rows of the y pass: they follow each other
+    x_pass<T, is_max>(rows.base, rows.width, (std::size_t)rows.n, size_x, abort_flag);
+  std::size_t span = strip_ring_bytes / (ring_rows * sizeof(T));
+  span = std::min(rows.width, std::max<std::size_t>(16, span & ~(std::size_t)15));
+  row_levels<T> levels(kernel, win, span);
+  for (std::size_t x0 = 0; x0 < rows.width; x0 += span) {
+    if (x0 + span > rows.width) {
+      row_levels<T> tail(kernel, win, rows.width - x0);
+      tail.run(rows, x0, kernel, nullptr, nullptr, abort_flag);
+    } else
+      levels.run(rows, x0, kernel, nullptr, nullptr, abort_flag);
   }
 }
 
 template<typename T, bool is_max>
 Kovo<T> &box_morph(Kovo<T> &img, unsigned int size_x, unsigned int size_y, unsigned int size_z) {
-  if (img.is_empty() || (size_x == 1 && size_y == 1 && size_z == 1)) return img;
-  box_pass<T, is_max>(img, 'x', size_x);
-  box_pass<T, is_max>(img, 'y', size_y);
-  box_pass<T, is_max>(img, 'z', size_z);
+  if (img.is_empty() || (size_x <= 1 && size_y <= 1 && size_z <= 1)) return img;
+  const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
+  const std::size_t w = img.width, h = img.height, d = img.depth;
+  const bool has_x = size_x >= 2 && w >= 2, has_y = size_y >= 2 && h >= 2, has_z = size_z >= 2 && d >= 2;
+  for (unsigned int c = 0; c < img.spectrum; ++c) {
+    T *const channel = img.data + (std::size_t)c * w * h * d;
+    if (has_y)
+      for (std::size_t z = 0; z < d; ++z)
+        rows_pass<T, is_max>(row_set<T>{ channel + z * w * h, (std::int64_t)h, w, w }, size_y, has_x ? size_x : 1,
+                             abort_flag);
+    else if (has_x)
+      x_pass<T, is_max>(channel, w, h * d, size_x, abort_flag);
+    if (has_z)
+      for (std::size_t y = 0; y < h; ++y)
+        rows_pass<T, is_max>(row_set<T>{ channel + y * w, (std::int64_t)d, w * h, w }, size_z, 1, abort_flag);
+  }
   return img;
 }
 

@@ -1,0 +1,128 @@
+// The median filter on random float and double images, with the generic and
+// the AVX2 kernels, against the definition computed here (every value the
+// median of its window clipped to the image: the middle of the sorted
+// values, or the mean of the two middle ones), on sizes that are no multiple
+// of a vector, one-pixel and one-line images and windows larger than the
+// image; and the abort flag ending long medians early.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/core/abort.h"
+#include "library/core/simd.h"
+#include "library/kovo.h"
+
+namespace {
+
+using kovo_library::Kovo;
+using kovo_library::KovoAbortException;
+using kovo_library::kovo_detail::scoped_simd_level;
+using kovo_library::kovo_detail::simd_level;
+
+int time_scale() {
+  const char *scale = std::getenv("VAMO_TEST_TIME_SCALE");
+  return scale && std::atoi(scale) > 1 ? std::atoi(scale) : 1;
+}
+
+template<typename T>
+Kovo<T> random_image(unsigned int w, unsigned int h, unsigned int s, unsigned int seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> value(-100, 100);
+  Kovo<T> img(w, h, 1, s);
+  for (T &v : img) v = (T)value(rng);
+  return img;
+}
+
+template<typename T>
+std::vector<T> median_reference(const Kovo<T> &img, unsigned int n) {
+  const std::int64_t w = img.width, h = img.height, hr = n / 2, hl = (std::int64_t)n - hr - 1;
+  std::vector<T> res, window;
+  for (unsigned int c = 0; c < img.spectrum; ++c)
+    for (std::int64_t y = 0; y < h; ++y)
+      for (std::int64_t x = 0; x < w; ++x) {
+        window.clear();
+        for (std::int64_t j = std::max<std::int64_t>(0, y - hl); j <= std::min(h - 1, y + hr); ++j)
+          for (std::int64_t i = std::max<std::int64_t>(0, x - hl); i <= std::min(w - 1, x + hr); ++i)
+            window.push_back(img(i, j, 0, c));
+        std::sort(window.begin(), window.end());
+        const std::size_t m = window.size();
+        res.push_back(m % 2 ? window[m / 2] : (T)((T)(window[m / 2 - 1] + window[m / 2]) * (T)0.5));
+      }
+  return res;
+}
+
+template<typename T>
+void check_sizes() {
+  const struct {
+    unsigned int w, h, s, n;
+  } cases[] = {
+    { 1, 1, 1, 5 },  { 37, 23, 1, 5 }, { 37, 23, 2, 3 }, { 41, 19, 1, 7 }, { 2, 6, 1, 5 },  { 4, 10, 1, 7 },
+    { 1, 17, 1, 5 }, { 17, 1, 1, 5 },  { 5, 5, 1, 5 },   { 6, 40, 1, 5 }, { 70, 9, 1, 4 }, { 12, 11, 1, 9 },
+  };
+  for (const auto &c : cases)
+    for (const simd_level level : { simd_level::generic, simd_level::avx2 }) {
+      SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << "x" << c.s << " window " << c.n
+                                        << (level == simd_level::avx2 ? " avx2" : " generic"));
+      const scoped_simd_level scope(level);
+      const Kovo<T> img = random_image<T>(c.w, c.h, c.s, c.w * 97 + c.h + c.n);
+      const Kovo<T> res = img.get_median_filtered(c.n, 0);
+      EXPECT_EQ(std::vector<T>(res.begin(), res.end()), median_reference(img, c.n));
+    }
+}
+
+TEST(MedianPaths, RandomFloatImages) { check_sizes<float>(); }
+TEST(MedianPaths, RandomDoubleImages) { check_sizes<double>(); }
+
+// Few distinct values: many ties inside every window.
+TEST(MedianPaths, RepeatedValues) {
+  for (const simd_level level : { simd_level::generic, simd_level::avx2 }) {
+    const scoped_simd_level scope(level);
+    std::mt19937 rng(4);
+    Kovo<float> img(53, 31, 1, 1);
+    for (float &v : img) v = (float)(rng() % 4);
+    for (const unsigned int n : { 3U, 5U, 7U }) {
+      const Kovo<float> res = img.get_median_filtered(n, 0);
+      EXPECT_EQ(std::vector<float>(res.begin(), res.end()), median_reference(img, n)) << n;
+    }
+  }
+}
+
+// A median that takes seconds ends soon after its flag is raised, and the
+// instance keeps its values.
+TEST(MedianPaths, AbortEndsALongMedian) {
+  const struct {
+    unsigned int side, n;
+  } cases[] = { { 1000, 15 }, { 2000, 31 } };
+  for (const auto &c : cases) {
+    const Kovo<float> img = random_image<float>(c.side, c.side, 3, 9);
+    const Kovo<float> before(img);
+    std::atomic<bool> flag{ false };
+    std::atomic<bool> aborted{ false };
+    std::chrono::steady_clock::time_point ended;
+    std::thread worker([&] {
+      const kovo_library::kovo::abort_flag_scope scope(&flag);
+      try {
+        img.get_median_filtered(c.n, 0);
+      } catch (const KovoAbortException &) {
+        aborted = true;
+      }
+      ended = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto raised = std::chrono::steady_clock::now();
+    flag = true;
+    worker.join();
+    EXPECT_TRUE(aborted) << "median " << c.n;
+    EXPECT_LT(ended - raised, std::chrono::milliseconds(250 * time_scale())) << "median " << c.n;
+    EXPECT_TRUE(std::equal(img.begin(), img.end(), before.begin()));
+  }
+}
+
+} // namespace

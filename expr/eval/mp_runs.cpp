@@ -1,82 +1,19 @@
 // Runs of points: the check that a program qualifies and its translation
-// into steps over arrays (kovo_mp_runs::prepare), the kernels of the steps,
-// and the evaluation of one run.
+// into steps over arrays (kovo_mp_runs::prepare), and the evaluation of one
+// run. The kernels are in mp_runs_kernels.h and mp_runs_reads.cpp.
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
 
 #include "expr/eval/mp_pure_ops.h"
+#include "expr/mp_image.h"
 #include "expr/eval/mp_runs.h"
+#include "expr/eval/mp_runs_kernels.h"
+#include "library/core/simd.h"
 
 namespace kovo_library {
 
-namespace {
-
-inline bool is_true(double v) { return v != 0 && !std::isnan(v); }
-
-// ?: and the two logical operators, on the condition's value saved before
-// both sides ran.
-struct op_select {
-  static inline double f(double c, double a, double b) { return is_true(c) ? a : b; }
-};
-struct op_or {
-  static inline double f(double a, double b) { return is_true(a) ? 1 : b != 0 ? 1 : 0; }
-};
-struct op_and {
-  static inline double f(double a, double b) { return !is_true(a) ? 0 : b != 0 ? 1 : 0; }
-};
-
-// Kernels: a step whose arguments are all single values computes one value.
-template<typename S, class F>
-void kernel1(const S &s, unsigned int n) {
-  double *const o = s.out;
-  const double *const a = s.in[0];
-  if (!s.out_array) { o[0] = F::f(a[0]); return; }
-  for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i]);
-}
-
-template<typename S, class F>
-void kernel2(const S &s, unsigned int n) {
-  double *const o = s.out;
-  const double *const a = s.in[0], *const b = s.in[1];
-  if (!s.out_array) { o[0] = F::f(a[0], b[0]); return; }
-  if (s.is_array[0] && s.is_array[1]) {
-    for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i]);
-  } else if (s.is_array[0]) {
-    const double vb = b[0];
-    for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb);
-  } else {
-    const double va = a[0];
-    for (unsigned int i = 0; i < n; ++i) o[i] = F::f(va, b[i]);
-  }
-}
-
-template<typename S, class F>
-void kernel3(const S &s, unsigned int n) {
-  double *const o = s.out;
-  const double *const a = s.in[0], *const b = s.in[1], *const c = s.in[2];
-  if (!s.out_array) { o[0] = F::f(a[0], b[0], c[0]); return; }
-  const unsigned int pattern = (s.is_array[0] ? 4 : 0) | (s.is_array[1] ? 2 : 0) | (s.is_array[2] ? 1 : 0);
-  switch (pattern) {
-    case 7: for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], c[i]); return;
-    case 4: {
-      const double vb = b[0], vc = c[0];
-      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb, vc);
-      return;
-    }
-    case 6: {
-      const double vc = c[0];
-      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], vc);
-      return;
-    }
-    default: {
-      const std::size_t sa = s.is_array[0], sb = s.is_array[1], sc = s.is_array[2];
-      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i * sa], b[i * sb], c[i * sc]);
-    }
-  }
-}
-
-} // namespace
+using namespace mp_run_kernels;
 
 // Where a value lives while the program is translated: a slot of the
 // parser's memory (single values), a buffer of the arena (arrays), or a
@@ -85,27 +22,43 @@ template<typename T>
 struct kovo_mp_runs<T>::builder {
   enum : unsigned char { in_memory, in_buffer, in_scalar };
   struct place { unsigned char kind; unsigned int index; bool is_array; };
-  struct pending { kernel fn; place out; place in[3]; };
+  struct pending {
+    kernel fn;
+    place out;
+    place in[3];
+    unsigned char kind;
+    unsigned int decision;
+    int jump_when;
+    unsigned int jump_to;
+    int read;
+  };
+  struct pending_read { const Kovo<T> *img; place arg[6]; bool relative; };
   // States of a slot at a point of the program.
   enum : unsigned char { st_input, st_undefined, st_single, st_array };
 
   parser &mp;
+  const bool avx2;
   std::vector<unsigned char> state;
   std::vector<int> buffer_of;
-  unsigned int buffers = 0, saved = 0;
+  unsigned int buffers = 0, saved = 0, tests = 0;
   std::vector<pending> out;
+  std::vector<pending_read> reads;
   std::unordered_map<kovo_uint64, std::pair<kernel, unsigned int>> pure;
 
-  explicit builder(parser &p) : mp(p) {
-#define KOVO_RUN_ROW1(name, ...) pure[parser::word(&name<T>)] = { &kernel1<step, kovo::mp_ops::op_##name>, 1 };
-#define KOVO_RUN_ROW2(name, ...) pure[parser::word(&name<T>)] = { &kernel2<step, kovo::mp_ops::op_##name>, 2 };
-#define KOVO_RUN_ROW3(name, ...) pure[parser::word(&name<T>)] = { &kernel3<step, kovo::mp_ops::op_##name>, 3 };
+  explicit builder(parser &p) : mp(p), avx2(kovo_detail::use_avx2()) {
+#define KOVO_RUN_ROW1(name, ...) pure[parser::word(&name<T>)] = { pick1<step, kovo::mp_ops::op_##name>(avx2), 1 };
+#define KOVO_RUN_ROW2(name, ...) pure[parser::word(&name<T>)] = { pick2<step, kovo::mp_ops::op_##name>(avx2), 2 };
+#define KOVO_RUN_ROW3(name, ...) pure[parser::word(&name<T>)] = { pick3<step, kovo::mp_ops::op_##name>(avx2), 3 };
     KOVO_MP_PURE1(KOVO_RUN_ROW1)
     KOVO_MP_PURE2(KOVO_RUN_ROW2)
     KOVO_MP_PURE3(KOVO_RUN_ROW3)
 #undef KOVO_RUN_ROW1
 #undef KOVO_RUN_ROW2
 #undef KOVO_RUN_ROW3
+  }
+
+  static pending compute(kernel fn, const place &o, const place &a, const place &b, const place &c) {
+    return { fn, o, { a, b, c }, run_kernel, 0, 0, 0, -1 };
   }
 
   bool read(kovo_uint64 slot, place &p) const {
@@ -129,8 +82,18 @@ struct kovo_mp_runs<T>::builder {
   // opcodes may reuse its slot).
   place save(const place &v) {
     const place p = v.is_array ? place{ in_buffer, buffers++, true } : place{ in_scalar, saved++, false };
-    out.push_back({ &kernel1<step, kovo::mp_ops::op_mp_copy_slot>, p, { v, v, v } });
+    out.push_back(compute(pick1<step, kovo::mp_ops::op_mp_copy_slot>(avx2), p, v, v, v));
     return p;
+  }
+
+  // A control step of a choice; returns its index.
+  std::size_t control(unsigned char kind, const place &cond, unsigned int decision, int when) {
+    pending p = compute(nullptr, cond, cond, cond, cond);
+    p.kind = kind;
+    p.decision = decision;
+    p.jump_when = when;
+    out.push_back(p);
+    return out.size() - 1;
   }
 
   void forget(const std::vector<kovo_uint64> &written) {
@@ -141,6 +104,76 @@ struct kovo_mp_runs<T>::builder {
               std::vector<kovo_uint64> &written) {
     return walk(first, count, written) && read(result, value);
   }
+
+  bool add_pure(const kovo_uint64 *op, unsigned int h, kernel fn, unsigned int arity,
+                std::vector<kovo_uint64> &written) {
+    if (h != arity + 2) return false;
+    pending p = compute(fn, place{}, place{}, place{}, place{});
+    bool any = false;
+    for (unsigned int a = 0; a < 3; ++a) {
+      if (!read(op[2 + (a < arity ? a : 0)], p.in[a])) return false;
+      any = any || p.in[a].is_array;
+    }
+    p.out = write(op[1], any, written);
+    out.push_back(p);
+    return true;
+  }
+
+  // c ? a : b, the sides being the 'na' and 'nb' opcodes after the ?:
+  // opcode at k. When the sides have opcodes, a run whose condition is
+  // the same at every point runs only the side it takes.
+  bool add_choice(unsigned int k, const kovo_uint64 *op, std::vector<kovo_uint64> &written) {
+    const kovo_uint64 na = op[5], nb = op[6];
+    place cond, a, b;
+    if (!read(op[2], cond)) return false;
+    const bool controlled = na || nb;
+    std::size_t test = 0, side_end = 0;
+    const unsigned int decision = tests;
+    if (controlled) {
+      cond = save(cond);
+      ++tests;
+      test = control(test_condition, cond, decision, -1);
+    }
+    std::vector<kovo_uint64> wa, wb;
+    if (!branch(k + 1, na, op[3], a, wa)) return false;
+    forget(wa);
+    if (controlled) side_end = control(end_of_side, cond, decision, 1);
+    if (!branch((unsigned int)(k + 1 + na), nb, op[4], b, wb)) return false;
+    for (const kovo_uint64 s : wb) if (s == op[3]) return false;
+    forget(wb);
+    written.insert(written.end(), wa.begin(), wa.end());
+    written.insert(written.end(), wb.begin(), wb.end());
+    if (controlled) {
+      out[test].jump_to = (unsigned int)side_end + 1;
+      out[side_end].jump_to = (unsigned int)out.size();
+    }
+    const place res = write(op[1], cond.is_array || a.is_array || b.is_array, written);
+    out.push_back(compute(pick3<step, op_select>(avx2), res, cond, a, b));
+    return true;
+  }
+
+  // a || b and a && b, b being the 'nb' opcodes after the opcode: skipped
+  // when a alone decides every point of the run.
+  bool add_logical(unsigned int k, const kovo_uint64 *op, bool is_or, std::vector<kovo_uint64> &written) {
+    const kovo_uint64 nb = op[4];
+    place a, b;
+    if (!read(op[2], a)) return false;
+    std::size_t test = 0;
+    if (nb) {
+      a = save(a);
+      test = control(test_condition, a, tests++, is_or ? 1 : -1);
+    }
+    std::vector<kovo_uint64> wb;
+    if (!branch(k + 1, nb, op[3], b, wb)) return false;
+    forget(wb);
+    written.insert(written.end(), wb.begin(), wb.end());
+    if (nb) out[test].jump_to = (unsigned int)out.size();
+    const place res = write(op[1], a.is_array || b.is_array, written);
+    out.push_back(compute(is_or ? pick2<step, op_or>(avx2) : pick2<step, op_and>(avx2), res, a, b, b));
+    return true;
+  }
+
+  bool add_read(const kovo_uint64 *op, unsigned int h, std::vector<kovo_uint64> &written);
 
   // Translates opcodes [first, first+count) of the main code.
   bool walk(unsigned int first, kovo_uint64 count, std::vector<kovo_uint64> &written) {
@@ -155,56 +188,95 @@ struct kovo_mp_runs<T>::builder {
       if (h < 2 || op[1] < parser::first_free_slot || op[1] >= state.size()) return false;
       const auto it = pure.find(op[0]);
       if (it != pure.end()) {
-        const unsigned int arity = it->second.second;
-        if (h != arity + 2) return false;
-        pending p;
-        p.fn = it->second.first;
-        bool any = false;
-        for (unsigned int a = 0; a < 3; ++a) {
-          if (!read(op[2 + (a < arity ? a : 0)], p.in[a])) return false;
-          any = any || p.in[a].is_array;
-        }
-        p.out = write(op[1], any, written);
-        out.push_back(p);
+        if (!add_pure(op, h, it->second.first, it->second.second, written)) return false;
         ++k;
       } else if (op[0] == w_if) {
-        if (h != 8 || op[7]) return false;
-        place cond, a, b;
-        if (!read(op[2], cond)) return false;
-        if (op[5] || op[6]) cond = save(cond);
-        std::vector<kovo_uint64> wa, wb;
-        if (!branch(k + 1, op[5], op[3], a, wa)) return false;
-        forget(wa);
-        if (!branch((unsigned int)(k + 1 + op[5]), op[6], op[4], b, wb)) return false;
-        for (const kovo_uint64 s : wb) if (s == op[3]) return false;
-        forget(wb);
-        written.insert(written.end(), wa.begin(), wa.end());
-        written.insert(written.end(), wb.begin(), wb.end());
-        const place res = write(op[1], cond.is_array || a.is_array || b.is_array, written);
-        out.push_back({ &kernel3<step, op_select>, res, { cond, a, b } });
+        if (h != 8 || op[7] || !add_choice(k, op, written)) return false;
         k = (unsigned int)(k + 1 + op[5] + op[6]);
       } else if (op[0] == w_or || op[0] == w_and) {
-        if (h != 5) return false;
-        place a, b;
-        if (!read(op[2], a)) return false;
-        if (op[4]) a = save(a);
-        std::vector<kovo_uint64> wb;
-        if (!branch(k + 1, op[4], op[3], b, wb)) return false;
-        forget(wb);
-        written.insert(written.end(), wb.begin(), wb.end());
-        const place res = write(op[1], a.is_array || b.is_array, written);
-        out.push_back({ op[0] == w_or ? &kernel2<step, op_or> : &kernel2<step, op_and>, res,
-                        { a, b, b } });
+        if (h != 5 || !add_logical(k, op, op[0] == w_or, written)) return false;
         k = (unsigned int)(k + 1 + op[4]);
-      } else return false;
+      } else {
+        if (!add_read(op, h, written)) return false;
+        ++k;
+      }
     }
     return true;
   }
 };
 
+namespace {
+
+// Whether two images' buffers share a value.
+template<typename T>
+bool overlap(const Kovo<T> &a, const Kovo<T> &b) {
+  if (!a.data || !b.data || a.is_empty() || b.is_empty()) return false;
+  return a.data < b.data + b.size() && b.data < a.data + a.size();
+}
+
+} // namespace
+
+// Reads of one value of an image: i, the channel names and i(...), j(...)
+// (nearest reading, same function as the primitives), from the input image
+// or an input-list image named by an index the main code does not compute.
+template<typename T>
+bool kovo_mp_runs<T>::builder::add_read(const kovo_uint64 *op, unsigned int h,
+                                        std::vector<kovo_uint64> &written) {
+  const kovo_uint64 f = op[0];
+  const bool is_list = f == parser::word(&mp_list_i_xyzc<T>) || f == parser::word(&mp_list_j_xyzc<T>);
+  const bool relative = f == parser::word(&mp_j_xyzc<T>) || f == parser::word(&mp_list_j_xyzc<T>);
+  const bool is_current = f == parser::word(&mp_i<T>);
+  if (!is_current && !is_list && !relative && f != parser::word(&mp_i_xyzc<T>)) return false;
+  if (h != (is_current ? 2u : is_list ? 9u : 8u)) return false;
+
+  pending_read r;
+  r.relative = relative;
+  const Kovo<T> *img = mp.eval_input;
+  if (is_list) {
+    place index;
+    if (!read(op[2], index) || index.kind != in_memory || state[op[2]] != st_input) return false;
+    img = &kovo::mp_list_image(mp.input_list, mp.mem.data[op[2]]);
+  }
+  if (!img) return false;
+  r.img = img;
+  if (is_current) {
+    const kovo_uint64 args[6] = { parser::slot_x, parser::slot_y, parser::slot_z, parser::slot_c,
+                                  parser::slot_0, parser::slot_0 };
+    for (unsigned int a = 0; a < 6; ++a) if (!read(args[a], r.arg[a])) return false;
+  } else {
+    const kovo_uint64 *const args = op + (is_list ? 3 : 2);
+    for (unsigned int a = 0; a < 6; ++a) if (!read(args[a], r.arg[a])) return false;
+  }
+  // The image being filled may be read at the current pixel only: its
+  // other points of the run are written after the run is evaluated, where
+  // point by point they are written before the next point reads them.
+  const Kovo<T> *const target = mp.eval_output;
+  if (target && overlap(*img, *target)) {
+    if (img->data != target->data || img->width != target->width || img->height != target->height ||
+        img->depth != target->depth || img->spectrum != target->spectrum)
+      return false;
+    if (!is_current) {
+      const place &x = r.arg[0], &y = r.arg[1], &z = r.arg[2], &interpolation = r.arg[4];
+      if (relative || !x.is_array || x.index != (unsigned int)buffer_of[parser::slot_x] ||
+          y.kind != in_memory || y.index != parser::slot_y || z.kind != in_memory || z.index != parser::slot_z)
+        return false;
+      if (interpolation.kind != in_memory || state[interpolation.index] != st_input ||
+          kovo::mp_interpolation(mp.mem.data[interpolation.index]))
+        return false;
+    }
+  }
+  reads.push_back(r);
+  pending p = compute(&kovo_mp_runs<T>::read_kernel, place{}, r.arg[0], r.arg[1], r.arg[2]);
+  p.read = (int)reads.size() - 1;
+  p.out = write(op[1], true, written);
+  out.push_back(p);
+  return true;
+}
+
 template<typename T>
 bool kovo_mp_runs<T>::prepare(parser &mp) {
   steps.clear();
+  reads.clear();
   if (mp.result_size || mp.end_code.size || mp.end_t_code.size) return false;
   builder b(mp);
   const unsigned int n_slots = mp.mem.width;
@@ -231,6 +303,7 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
   ramp.resize(max_run);
   for (unsigned int i = 0; i < max_run; ++i) ramp[i] = i;
   scalars.assign(b.saved + 1, 0.0);
+  decisions.assign(b.tests + 1, 0);
   const auto address = [&](const typename builder::place &p) -> double * {
     switch (p.kind) {
       case builder::in_memory: return mp.mem.data + p.index;
@@ -238,6 +311,18 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
       default: return scalars.data() + p.index;
     }
   };
+  reads.reserve(b.reads.size());
+  for (const typename builder::pending_read &p : b.reads) {
+    image_read r;
+    r.img = p.img;
+    r.relative = p.relative;
+    for (unsigned int a = 0; a < 6; ++a) { r.arg[a] = address(p.arg[a]); r.is_array[a] = p.arg[a].is_array; }
+    r.x = arena.data();
+    r.y = mp.mem.data + parser::slot_y;
+    r.z = mp.mem.data + parser::slot_z;
+    r.c = mp.mem.data + parser::slot_c;
+    reads.push_back(r);
+  }
   steps.reserve(b.out.size());
   for (const typename builder::pending &p : b.out) {
     step s;
@@ -245,6 +330,11 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
     s.out = address(p.out);
     s.out_array = p.out.is_array;
     for (unsigned int a = 0; a < 3; ++a) { s.in[a] = address(p.in[a]); s.is_array[a] = p.in[a].is_array; }
+    s.kind = p.kind;
+    s.decision = p.decision;
+    s.jump_when = p.jump_when;
+    s.jump_to = p.jump_to;
+    s.read = p.read >= 0 ? &reads[(std::size_t)p.read] : nullptr;
     steps.push_back(s);
   }
   result = address(res);
@@ -252,25 +342,68 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
   return true;
 }
 
+namespace {
+
+// 1 when every value is true, -1 when none is, else 0.
+inline int uniform(const double *v, unsigned int n) {
+  const bool first = is_true(v[0]);
+  for (unsigned int i = 1; i < n; ++i)
+    if (is_true(v[i]) != first) return 0;
+  return first ? 1 : -1;
+}
+
+} // namespace
+
+template<typename T>
+void kovo_mp_runs<T>::run_steps(unsigned int n) {
+  const std::size_t count = steps.size();
+  for (std::size_t k = 0; k < count;) {
+    const step &s = steps[k];
+    switch (s.kind) {
+      case run_kernel:
+        s.fn(s, n);
+        ++k;
+        break;
+      case test_condition: {
+        const int d = uniform(s.in[0], s.is_array[0] ? n : 1);
+        decisions[s.decision] = d;
+        k = d == s.jump_when ? s.jump_to : k + 1;
+        break;
+      }
+      default:
+        k = decisions[s.decision] == s.jump_when ? s.jump_to : k + 1;
+    }
+  }
+}
+
 template<typename T>
 const double *kovo_mp_runs<T>::evaluate(double x0, unsigned int n, unsigned int &stride) {
   double *const x = arena.data();
   const double *const steps_x = ramp.data();
   for (unsigned int i = 0; i < n; ++i) x[i] = x0 + steps_x[i];
-  for (const step &s : steps) s.fn(s, n);
+  run_steps(n);
   stride = result_array ? 1 : 0;
   return result;
 }
+
+namespace {
+
+template<typename T>
+KOVO_AVX2 void store_avx2(const double *values, unsigned int n, T *dst) {
+  for (unsigned int i = 0; i < n; ++i) dst[i] = (T)values[i];
+}
+
+} // namespace
 
 template<typename T>
 void kovo_mp_runs<T>::evaluate(double x0, unsigned int n, T *dst) {
   unsigned int stride;
   const double *const values = evaluate(x0, n, stride);
-  if (stride) for (unsigned int i = 0; i < n; ++i) dst[i] = (T)values[i];
-  else {
+  if (!stride) {
     const T v = (T)values[0];
     for (unsigned int i = 0; i < n; ++i) dst[i] = v;
-  }
+  } else if (kovo_detail::use_avx2()) store_avx2(values, n, dst);
+  else for (unsigned int i = 0; i < n; ++i) dst[i] = (T)values[i];
 }
 
 template class kovo_mp_runs<float>;

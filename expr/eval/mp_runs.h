@@ -5,9 +5,11 @@
 // Each primitive of the program loops over the run on arrays of values:
 // x comes as a ramp, values that do not change along the row (constants,
 // variables set before, y, z, c and what is computed from them alone) are
-// computed once per run, and a ?: or ||, && becomes a choice between both
-// sides computed over the whole run. Every value is computed by the same
-// function as the primitive's (mp_pure_ops.h), so a run gives the very
+// computed once per run, reads of an image at the current point load the
+// run from the image's row, and a ?: or ||, && becomes a choice between
+// both sides computed over the whole run; a side that no point of the run
+// takes is skipped. Every value is computed by the same function as the
+// primitive's (mp_pure_ops.h, mp_image_read.h), so a run gives the very
 // values evaluating point by point gives.
 #ifndef VAMO_EXPR_MP_RUNS_H
 #define VAMO_EXPR_MP_RUNS_H
@@ -29,36 +31,76 @@ public:
   //   - its result is a scalar, and it has no end() or end_t() code (which
   //     would read the values the last point left in the slots);
   //   - every opcode of its main code is a scalar primitive of
-  //     mp_pure_ops.h, a ?: on scalars, || or &&: no image reads or
-  //     writes, no printing, no random numbers, no loops, calls, break or
-  //     continue, no compound assignment;
+  //     mp_pure_ops.h, a ?: on scalars, || or &&, or a read of one value
+  //     of the input image or of an input-list image named by a constant
+  //     index (i, R, i0, i(...), j(...), i#k, ...): no image writes, no
+  //     printing, no random numbers, no loops, calls, break or continue,
+  //     no compound assignment;
+  //   - a read of the image being filled (the output image, when the input
+  //     is a view of it) reads the current point, or another channel of
+  //     the current pixel, without interpolation: its x, y and z are those
+  //     of the point. Any other position of that image may have been
+  //     written by an earlier point of the same run;
   //   - every slot it reads was written earlier in the same evaluation, or
   //     is never written by the main code (so nothing carries from one
   //     point to the next), and a slot written inside a branch is read in
   //     that branch only.
   // Returns false, preparing nothing, when the program does not qualify.
+  // From then on, the slots the main code does not write keep their values
+  // (but x, y, z, c), and the images read keep their buffers and sizes.
   bool prepare(parser &mp);
 
   // Evaluates the prepared program at x0 .. x0+n-1 (0 < n <= max_run).
   // Returns the values; 'stride' is 1, or 0 when one value holds for the
   // whole run. The values stay valid until the next call.
   const double *evaluate(double x0, unsigned int n, unsigned int &stride);
-  // The same, storing the values converted to T at 'dst'.
+  // The same, storing the values converted to T at 'dst'. 'dst' may be
+  // the row the program reads: the run is read before it is stored.
   void evaluate(double x0, unsigned int n, T *dst);
 
   struct step;
   typedef void (*kernel)(const step &s, unsigned int n);
+  // Kinds of steps: a kernel over the run, or the control of a choice.
+  enum : unsigned char { run_kernel, test_condition, end_of_side };
   struct step {
+    typedef typename kovo_mp_runs::kernel kernel_type;
     kernel fn;
     double *out;
     const double *in[3];
     bool is_array[3];
     bool out_array;
+    unsigned char kind;
+    // Control steps: the decision they record or read, the decision that
+    // makes them jump (1: every point true, -1: every point false), and
+    // the index of the step they jump to.
+    unsigned int decision;
+    int jump_when;
+    unsigned int jump_to;
+    // Read kernels: their image read.
+    const void *read;
+  };
+
+  // The kernel of the image reads.
+  static void read_kernel(const step &s, unsigned int n);
+
+  // A read of one value per point from an image: the six arguments of
+  // i(x,y,z,c,interpolation,boundary), offsets from the current point when
+  // 'relative'.
+  struct image_read {
+    const Kovo<T> *img;
+    const double *arg[6];
+    bool is_array[6];
+    bool relative;
+    // The current point: x as the run's ramp, y, z, c in the parser's slots.
+    const double *x, *y, *z, *c;
   };
 
 private:
   struct builder;
+  void run_steps(unsigned int n);
   std::vector<step> steps;
+  std::vector<image_read> reads;
+  std::vector<int> decisions;
   std::vector<double> arena, scalars, ramp;
   const double *result = nullptr;
   bool result_array = false;

@@ -1,0 +1,122 @@
+// The kernels of the evaluation over runs (mp_runs.cpp): one loop over the
+// run per step, for a function object F of mp_pure_ops.h or one of the
+// choices below. Each kernel exists twice: for generic x86-64 and compiled
+// for AVX2 (without FMA, so every value is the same); the builder takes one
+// set for the whole program.
+#ifndef VAMO_EXPR_EVAL_MP_RUNS_KERNELS_H
+#define VAMO_EXPR_EVAL_MP_RUNS_KERNELS_H
+
+#include <cmath>
+#include <cstddef>
+
+#include "library/core/simd.h"
+
+namespace kovo_library {
+namespace mp_run_kernels {
+
+inline bool is_true(double v) { return v != 0 && !std::isnan(v); }
+
+// ?: and the two logical operators, on the condition's value saved before
+// both sides ran.
+struct op_select {
+  static inline double f(double c, double a, double b) { return is_true(c) ? a : b; }
+};
+struct op_or {
+  static inline double f(double a, double b) { return is_true(a) ? 1 : b != 0 ? 1 : 0; }
+};
+struct op_and {
+  static inline double f(double a, double b) { return !is_true(a) ? 0 : b != 0 ? 1 : 0; }
+};
+
+// Two operations in one pass: G applied to the value of F, without
+// storing F's value (it is rounded to a double as when it is stored).
+template<class F, class G> struct then1 {
+  static inline double f(double a) { return G::f(F::f(a)); }
+  static inline double f(double a, double b) { return G::f(F::f(a, b)); }
+};
+// G(F(a, b), c) and G(c, F(a, b)).
+template<class F, class G> struct then2_left {
+  static inline double f(double a, double b, double c) { return G::f(F::f(a, b), c); }
+};
+template<class F, class G> struct then2_right {
+  static inline double f(double a, double b, double c) { return G::f(c, F::f(a, b)); }
+};
+
+#define KOVO_RUN_BODY __attribute__((always_inline)) inline
+
+// A step whose arguments are all single values computes one value.
+template<typename S, class F> KOVO_RUN_BODY void body1(const S &s, unsigned int n) {
+  double *const o = s.out;
+  const double *const a = s.in[0];
+  if (!s.out_array) { o[0] = F::f(a[0]); return; }
+  for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i]);
+}
+
+template<typename S, class F> KOVO_RUN_BODY void body2(const S &s, unsigned int n) {
+  double *const o = s.out;
+  const double *const a = s.in[0], *const b = s.in[1];
+  if (!s.out_array) { o[0] = F::f(a[0], b[0]); return; }
+  if (s.is_array[0] && s.is_array[1]) {
+    for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i]);
+  } else if (s.is_array[0]) {
+    const double vb = b[0];
+    for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb);
+  } else {
+    const double va = a[0];
+    for (unsigned int i = 0; i < n; ++i) o[i] = F::f(va, b[i]);
+  }
+}
+
+template<typename S, class F> KOVO_RUN_BODY void body3(const S &s, unsigned int n) {
+  double *const o = s.out;
+  const double *const a = s.in[0], *const b = s.in[1], *const c = s.in[2];
+  if (!s.out_array) { o[0] = F::f(a[0], b[0], c[0]); return; }
+  const unsigned int pattern = (s.is_array[0] ? 4 : 0) | (s.is_array[1] ? 2 : 0) | (s.is_array[2] ? 1 : 0);
+  switch (pattern) {
+    case 7: for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], c[i]); return;
+    case 4: {
+      const double vb = b[0], vc = c[0];
+      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb, vc);
+      return;
+    }
+    case 6: {
+      const double vc = c[0];
+      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], vc);
+      return;
+    }
+    case 5: {
+      const double vb = b[0];
+      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb, c[i]);
+      return;
+    }
+    default: {
+      const std::size_t sa = s.is_array[0], sb = s.is_array[1], sc = s.is_array[2];
+      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i * sa], b[i * sb], c[i * sc]);
+    }
+  }
+}
+
+template<typename S, class F> void kernel1(const S &s, unsigned int n) { body1<S, F>(s, n); }
+template<typename S, class F> void kernel2(const S &s, unsigned int n) { body2<S, F>(s, n); }
+template<typename S, class F> void kernel3(const S &s, unsigned int n) { body3<S, F>(s, n); }
+template<typename S, class F> KOVO_AVX2 void kernel1_avx2(const S &s, unsigned int n) { body1<S, F>(s, n); }
+template<typename S, class F> KOVO_AVX2 void kernel2_avx2(const S &s, unsigned int n) { body2<S, F>(s, n); }
+template<typename S, class F> KOVO_AVX2 void kernel3_avx2(const S &s, unsigned int n) { body3<S, F>(s, n); }
+
+// The kernel of F by arity for the chosen instruction set.
+template<typename S, class F> typename S::kernel_type pick1(bool avx2) {
+  return avx2 ? &kernel1_avx2<S, F> : &kernel1<S, F>;
+}
+template<typename S, class F> typename S::kernel_type pick2(bool avx2) {
+  return avx2 ? &kernel2_avx2<S, F> : &kernel2<S, F>;
+}
+template<typename S, class F> typename S::kernel_type pick3(bool avx2) {
+  return avx2 ? &kernel3_avx2<S, F> : &kernel3<S, F>;
+}
+
+#undef KOVO_RUN_BODY
+
+} // namespace mp_run_kernels
+} // namespace kovo_library
+
+#endif

@@ -2,8 +2,8 @@
 // same values to the bit (NaN, infinities and signed zeros included) on
 // generated expressions and on tables of fill forms, over widths that are
 // not a multiple of the run length; programs with state carried between
-// points, image reads away from the current point, side effects or random numbers keep the point by
-// point order.
+// points, image reads away from the current point, side effects or random
+// numbers keep the point by point order.
 #include <cmath>
 #include <cstdint>
 #include <cstring>

@@ -3,6 +3,8 @@
 // run. The kernels are in mp_runs_kernels.h and mp_runs_reads.cpp.
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "expr/eval/mp_pure_ops.h"
@@ -31,6 +33,9 @@ struct kovo_mp_runs<T>::builder {
     int jump_when;
     unsigned int jump_to;
     int read;
+    // Pure operations: their primitive and arity (for the fusion of pairs).
+    kovo_uint64 word;
+    unsigned int arity;
   };
   struct pending_read { const Kovo<T> *img; place arg[6]; bool relative; };
   // States of a slot at a point of the program.
@@ -44,6 +49,9 @@ struct kovo_mp_runs<T>::builder {
   std::vector<pending> out;
   std::vector<pending_read> reads;
   std::unordered_map<kovo_uint64, std::pair<kernel, unsigned int>> pure;
+  // Fused pairs: (first primitive, second primitive, argument of the
+  // second that takes the first's value) -> kernel and arity.
+  std::map<std::tuple<kovo_uint64, kovo_uint64, unsigned int>, std::pair<kernel, unsigned int>> fusions;
 
   explicit builder(parser &p) : mp(p), avx2(kovo_detail::use_avx2()) {
 #define KOVO_RUN_ROW1(name, ...) pure[parser::word(&name<T>)] = { pick1<step, kovo::mp_ops::op_##name>(avx2), 1 };
@@ -55,10 +63,42 @@ struct kovo_mp_runs<T>::builder {
 #undef KOVO_RUN_ROW1
 #undef KOVO_RUN_ROW2
 #undef KOVO_RUN_ROW3
+    register_fusions();
+  }
+
+  template<class Op, unsigned int arity>
+  void add_fusion(typename parser::mp_func first, typename parser::mp_func second, unsigned int position) {
+    kernel fn;
+    if constexpr (arity == 3) fn = pick3<step, Op>(avx2);
+    else fn = pick2<step, Op>(avx2);
+    fusions[std::make_tuple(parser::word(first), parser::word(second), position)] = { fn, arity };
+  }
+
+  void register_fusions() {
+    using namespace kovo::mp_ops;
+#define KOVO_FUSE22(F, G) \
+    add_fusion<fused22l<op_##F, op_##G>, 3>(&F<T>, &G<T>, 0); \
+    add_fusion<fused22r<op_##F, op_##G>, 3>(&F<T>, &G<T>, 1);
+#define KOVO_FUSE21(F, G) add_fusion<fused21<op_##F, op_##G>, 2>(&F<T>, &G<T>, 0);
+#define KOVO_FUSE12(G, F) \
+    add_fusion<fused12l<op_##F, op_##G>, 2>(&F<T>, &G<T>, 0); \
+    add_fusion<fused12r<op_##F, op_##G>, 2>(&F<T>, &G<T>, 1);
+#define KOVO_FUSE_INTO_BINARY(G) KOVO_RUN_FUSE_FIRST(KOVO_FUSE22, G)
+#define KOVO_FUSE_INTO_UNARY(G) KOVO_RUN_FUSE_FIRST(KOVO_FUSE21, G)
+#define KOVO_FUSE_FROM_UNARY(F) KOVO_RUN_FUSE_FIRST(KOVO_FUSE12, F)
+    KOVO_RUN_FUSE_SECOND(KOVO_FUSE_INTO_BINARY)
+    KOVO_RUN_FUSE_UNARY(KOVO_FUSE_INTO_UNARY)
+    KOVO_RUN_FUSE_UNARY(KOVO_FUSE_FROM_UNARY)
+#undef KOVO_FUSE22
+#undef KOVO_FUSE21
+#undef KOVO_FUSE12
+#undef KOVO_FUSE_INTO_BINARY
+#undef KOVO_FUSE_INTO_UNARY
+#undef KOVO_FUSE_FROM_UNARY
   }
 
   static pending compute(kernel fn, const place &o, const place &a, const place &b, const place &c) {
-    return { fn, o, { a, b, c }, run_kernel, 0, 0, 0, -1 };
+    return { fn, o, { a, b, c }, run_kernel, 0, 0, 0, -1, 0, 0 };
   }
 
   bool read(kovo_uint64 slot, place &p) const {
@@ -115,8 +155,74 @@ struct kovo_mp_runs<T>::builder {
       any = any || p.in[a].is_array;
     }
     p.out = write(op[1], any, written);
+    p.word = op[0];
+    p.arity = arity;
     out.push_back(p);
     return true;
+  }
+
+  static bool same(const place &a, const place &b) { return a.kind == b.kind && a.index == b.index; }
+
+  // Whether the value at 'v' may be read after step k: before it is
+  // written again by a step that always runs, or as the result.
+  bool read_after(std::size_t k, const place &v, const place &result) const {
+    for (std::size_t s = k + 1; s < out.size(); ++s) {
+      const pending &p = out[s];
+      if (p.kind != run_kernel) return true;
+      for (unsigned int a = 0; a < 3; ++a) if (same(p.in[a], v)) return true;
+      if (p.read >= 0)
+        for (unsigned int a = 0; a < 6; ++a) if (same(reads[(std::size_t)p.read].arg[a], v)) return true;
+      if (same(p.out, v)) return false;
+    }
+    return same(result, v);
+  }
+
+  // Steps k and k+1 as one fused step, when the second takes the first's
+  // value (an array nothing else reads) and the pair is fused.
+  bool fuse_pair(std::size_t k, const std::vector<bool> &is_target, const place &result, pending &merged) const {
+    const pending &p = out[k], &q = out[k + 1];
+    if (p.kind != run_kernel || q.kind != run_kernel || !p.word || !q.word || is_target[k + 1]) return false;
+    if (p.out.kind != in_buffer) return false;
+    int position = -1;
+    for (unsigned int a = 0; a < q.arity; ++a)
+      if (same(q.in[a], p.out)) {
+        if (position >= 0) return false;
+        position = (int)a;
+      }
+    if (position < 0) return false;
+    if (!same(q.out, p.out) && read_after(k + 1, p.out, result)) return false;
+    const auto it = fusions.find(std::make_tuple(p.word, q.word, (unsigned int)position));
+    if (it == fusions.end()) return false;
+    place args[4];
+    unsigned int n = 0;
+    for (unsigned int a = 0; a < p.arity; ++a) args[n++] = p.in[a];
+    for (unsigned int a = 0; a < q.arity; ++a) if ((int)a != position) args[n++] = q.in[a];
+    if (n != it->second.second) return false;
+    merged = compute(it->second.first, q.out, args[0], n > 1 ? args[1] : args[0], n > 2 ? args[2] : args[0]);
+    merged.arity = n;
+    return true;
+  }
+
+  // Fuses pairs of consecutive steps; the jumps of the choices follow.
+  void fuse(const place &result) {
+    std::vector<bool> is_target(out.size() + 1, false);
+    for (const pending &p : out) if (p.kind != run_kernel) is_target[p.jump_to] = true;
+    std::vector<pending> fused;
+    std::vector<unsigned int> new_index(out.size() + 1, 0);
+    for (std::size_t k = 0; k < out.size();) {
+      new_index[k] = (unsigned int)fused.size();
+      pending merged;
+      if (k + 1 < out.size() && fuse_pair(k, is_target, result, merged)) {
+        fused.push_back(merged);
+        k += 2;
+      } else {
+        fused.push_back(out[k]);
+        ++k;
+      }
+    }
+    new_index[out.size()] = (unsigned int)fused.size();
+    for (pending &p : fused) if (p.kind != run_kernel) p.jump_to = new_index[p.jump_to];
+    out.swap(fused);
   }
 
   // c ? a : b, the sides being the 'na' and 'nb' opcodes after the ?:
@@ -298,10 +404,9 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
   if (!b.walk(0, code.size, written)) return false;
   typename builder::place res;
   if (!b.read((kovo_uint64)(mp.result_ptr - mp.mem.data), res)) return false;
+  b.fuse(res);
 
   arena.assign((std::size_t)b.buffers * max_run, 0.0);
-  ramp.resize(max_run);
-  for (unsigned int i = 0; i < max_run; ++i) ramp[i] = i;
   scalars.assign(b.saved + 1, 0.0);
   decisions.assign(b.tests + 1, 0);
   const auto address = [&](const typename builder::place &p) -> double * {
@@ -318,6 +423,7 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
     r.relative = p.relative;
     for (unsigned int a = 0; a < 6; ++a) { r.arg[a] = address(p.arg[a]); r.is_array[a] = p.arg[a].is_array; }
     r.x = arena.data();
+    r.x0 = &x0;
     r.y = mp.mem.data + parser::slot_y;
     r.z = mp.mem.data + parser::slot_z;
     r.c = mp.mem.data + parser::slot_c;
@@ -339,6 +445,14 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
   }
   result = address(res);
   result_array = res.is_array;
+  // The steps that read x take it from a row of x values (the reads
+  // compute x themselves).
+  x_users.clear();
+  if (result == arena.data()) x_users.push_back(&result);
+  for (step &s : steps)
+    if (s.fn != &kovo_mp_runs<T>::read_kernel)
+      for (unsigned int a = 0; a < 3; ++a)
+        if (s.is_array[a] && s.in[a] == arena.data()) x_users.push_back(&s.in[a]);
   return true;
 }
 
@@ -378,9 +492,23 @@ void kovo_mp_runs<T>::run_steps(unsigned int n) {
 
 template<typename T>
 const double *kovo_mp_runs<T>::evaluate(double x0, unsigned int n, unsigned int &stride) {
-  double *const x = arena.data();
-  const double *const steps_x = ramp.data();
-  for (unsigned int i = 0; i < n; ++i) x[i] = x0 + steps_x[i];
+  this->x0 = x0;
+  if (!x_users.empty()) {
+    // x0 .. x0+n-1 from the row of x values (the same doubles), or
+    // computed into buffer 0 for a start that is not a whole number below
+    // max_row.
+    const double *x;
+    if (x0 >= 0 && x0 + n <= (double)max_row && x0 == std::floor(x0)) {
+      const std::size_t end = (std::size_t)x0 + n;
+      for (std::size_t k = x_row.size(); k < end; ++k) x_row.push_back((double)k);
+      x = x_row.data() + (std::size_t)x0;
+    } else {
+      double *const buffer = arena.data();
+      for (unsigned int i = 0; i < n; ++i) buffer[i] = x0 + (double)i;
+      x = buffer;
+    }
+    for (const double **user : x_users) *user = x;
+  }
   run_steps(n);
   stride = result_array ? 1 : 0;
   return result;
@@ -390,6 +518,7 @@ namespace {
 
 template<typename T>
 KOVO_AVX2 void store_avx2(const double *values, unsigned int n, T *dst) {
+#pragma GCC ivdep
   for (unsigned int i = 0; i < n; ++i) dst[i] = (T)values[i];
 }
 

@@ -26,6 +26,13 @@ public:
   typedef typename Kovo<T>::kovo_math_parser parser;
   // Longest run evaluate() takes.
   static constexpr unsigned int max_run = 256;
+  // Longest row of x values kept for the runs.
+  static constexpr unsigned int max_row = 1u << 20;
+
+  kovo_mp_runs() = default;
+  // The steps point into the object's own buffers.
+  kovo_mp_runs(const kovo_mp_runs &) = delete;
+  kovo_mp_runs &operator=(const kovo_mp_runs &) = delete;
 
   // Prepares the main code of 'mp' for runs. A program qualifies when:
   //   - its result is a scalar, and it has no end() or end_t() code (which
@@ -91,8 +98,10 @@ public:
     const double *arg[6];
     bool is_array[6];
     bool relative;
-    // The current point: x as the run's ramp, y, z, c in the parser's slots.
-    const double *x, *y, *z, *c;
+    // The current point: x (an argument at the address 'x' is x, computed
+    // from the first x of the run, which 'x0' holds), y, z, c in the
+    // parser's slots.
+    const double *x, *x0, *y, *z, *c;
   };
 
 private:
@@ -101,9 +110,14 @@ private:
   std::vector<step> steps;
   std::vector<image_read> reads;
   std::vector<int> decisions;
-  std::vector<double> arena, scalars, ramp;
+  std::vector<double> arena, scalars;
+  // x values 0, 1, 2, ... for the steps that read x: 'x_users' are the
+  // arguments (and the result) set to the run's part of it.
+  std::vector<double> x_row;
+  std::vector<const double **> x_users;
   const double *result = nullptr;
   bool result_array = false;
+  double x0 = 0;
 };
 
 } // namespace kovo_library

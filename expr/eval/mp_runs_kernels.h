@@ -29,27 +29,48 @@ struct op_and {
 };
 
 // Two operations in one pass: G applied to the value of F, without
-// storing F's value (it is rounded to a double as when it is stored).
-template<class F, class G> struct then1 {
+// storing F's value (a double, rounded as when it is stored), the other
+// arguments of G following F's. The suffix tells F's and G's arity and
+// where F's value goes in G (l: first, r: second).
+template<class F, class G> struct fused11 {
   static inline double f(double a) { return G::f(F::f(a)); }
+};
+template<class F, class G> struct fused21 {
   static inline double f(double a, double b) { return G::f(F::f(a, b)); }
 };
-// G(F(a, b), c) and G(c, F(a, b)).
-template<class F, class G> struct then2_left {
+template<class F, class G> struct fused12l {
+  static inline double f(double a, double b) { return G::f(F::f(a), b); }
+};
+template<class F, class G> struct fused12r {
+  static inline double f(double a, double b) { return G::f(b, F::f(a)); }
+};
+template<class F, class G> struct fused22l {
   static inline double f(double a, double b, double c) { return G::f(F::f(a, b), c); }
 };
-template<class F, class G> struct then2_right {
+template<class F, class G> struct fused22r {
   static inline double f(double a, double b, double c) { return G::f(c, F::f(a, b)); }
 };
 
+// The pairs fused: frequent arithmetic, squares and comparisons. FIRST
+// lists the binary operations whose value may go on into an operation of
+// SECOND or UNARY; an operation of UNARY may go on into one of FIRST.
+#define KOVO_RUN_FUSE_FIRST(X, A) X(mp_add, A) X(mp_sub, A) X(mp_mul, A) X(mp_div, A)
+#define KOVO_RUN_FUSE_SECOND(X) \
+  X(mp_add) X(mp_sub) X(mp_mul) X(mp_div) X(mp_lt) X(mp_gt) X(mp_lte) X(mp_gte)
+#define KOVO_RUN_FUSE_UNARY(X) X(mp_sqr) X(mp_abs) X(mp_minus) X(mp_sqrt)
+
 #define KOVO_RUN_BODY __attribute__((always_inline)) inline
+// The output of a step is either a buffer of its own or one of its inputs
+// (a slot the program reuses): never a shifted view of one, so the loops
+// carry no dependence from one point to the next.
+#define KOVO_RUN_LOOP _Pragma("GCC ivdep") for
 
 // A step whose arguments are all single values computes one value.
 template<typename S, class F> KOVO_RUN_BODY void body1(const S &s, unsigned int n) {
   double *const o = s.out;
   const double *const a = s.in[0];
   if (!s.out_array) { o[0] = F::f(a[0]); return; }
-  for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i]);
+  KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i]);
 }
 
 template<typename S, class F> KOVO_RUN_BODY void body2(const S &s, unsigned int n) {
@@ -57,13 +78,13 @@ template<typename S, class F> KOVO_RUN_BODY void body2(const S &s, unsigned int 
   const double *const a = s.in[0], *const b = s.in[1];
   if (!s.out_array) { o[0] = F::f(a[0], b[0]); return; }
   if (s.is_array[0] && s.is_array[1]) {
-    for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i]);
+    KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i]);
   } else if (s.is_array[0]) {
     const double vb = b[0];
-    for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb);
+    KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb);
   } else {
     const double va = a[0];
-    for (unsigned int i = 0; i < n; ++i) o[i] = F::f(va, b[i]);
+    KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(va, b[i]);
   }
 }
 
@@ -73,25 +94,25 @@ template<typename S, class F> KOVO_RUN_BODY void body3(const S &s, unsigned int 
   if (!s.out_array) { o[0] = F::f(a[0], b[0], c[0]); return; }
   const unsigned int pattern = (s.is_array[0] ? 4 : 0) | (s.is_array[1] ? 2 : 0) | (s.is_array[2] ? 1 : 0);
   switch (pattern) {
-    case 7: for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], c[i]); return;
+    case 7: KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], c[i]); return;
     case 4: {
       const double vb = b[0], vc = c[0];
-      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb, vc);
+      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb, vc);
       return;
     }
     case 6: {
       const double vc = c[0];
-      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], vc);
+      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], vc);
       return;
     }
     case 5: {
       const double vb = b[0];
-      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb, c[i]);
+      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb, c[i]);
       return;
     }
     default: {
       const std::size_t sa = s.is_array[0], sb = s.is_array[1], sc = s.is_array[2];
-      for (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i * sa], b[i * sb], c[i * sc]);
+      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i * sa], b[i * sb], c[i * sc]);
     }
   }
 }
@@ -115,6 +136,7 @@ template<typename S, class F> typename S::kernel_type pick3(bool avx2) {
 }
 
 #undef KOVO_RUN_BODY
+#undef KOVO_RUN_LOOP
 
 } // namespace mp_run_kernels
 } // namespace kovo_library

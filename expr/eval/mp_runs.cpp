@@ -24,8 +24,10 @@ template<typename T>
 struct kovo_mp_runs<T>::builder {
   enum : unsigned char { in_memory, in_buffer, in_scalar };
   struct place { unsigned char kind; unsigned int index; bool is_array; };
+  typedef kernel_pair<step> kernels;
   struct pending {
     kernel fn;
+    typename step::store_kernel_type store;
     place out;
     place in[3];
     unsigned char kind;
@@ -48,10 +50,10 @@ struct kovo_mp_runs<T>::builder {
   unsigned int buffers = 0, saved = 0, tests = 0;
   std::vector<pending> out;
   std::vector<pending_read> reads;
-  std::unordered_map<kovo_uint64, std::pair<kernel, unsigned int>> pure;
+  std::unordered_map<kovo_uint64, std::pair<kernels, unsigned int>> pure;
   // Fused pairs: (first primitive, second primitive, argument of the
   // second that takes the first's value) -> kernel and arity.
-  std::map<std::tuple<kovo_uint64, kovo_uint64, unsigned int>, std::pair<kernel, unsigned int>> fusions;
+  std::map<std::tuple<kovo_uint64, kovo_uint64, unsigned int>, std::pair<kernels, unsigned int>> fusions;
 
   explicit builder(parser &p) : mp(p), avx2(kovo_detail::use_avx2()) {
 #define KOVO_RUN_ROW1(name, ...) pure[parser::word(&name<T>)] = { pick1<step, kovo::mp_ops::op_##name>(avx2), 1 };
@@ -68,7 +70,7 @@ struct kovo_mp_runs<T>::builder {
 
   template<class Op, unsigned int arity>
   void add_fusion(typename parser::mp_func first, typename parser::mp_func second, unsigned int position) {
-    kernel fn;
+    kernels fn;
     if constexpr (arity == 3) fn = pick3<step, Op>(avx2);
     else fn = pick2<step, Op>(avx2);
     fusions[std::make_tuple(parser::word(first), parser::word(second), position)] = { fn, arity };
@@ -97,8 +99,8 @@ struct kovo_mp_runs<T>::builder {
 #undef KOVO_FUSE_FROM_UNARY
   }
 
-  static pending compute(kernel fn, const place &o, const place &a, const place &b, const place &c) {
-    return { fn, o, { a, b, c }, run_kernel, 0, 0, 0, -1, 0, 0 };
+  static pending compute(kernels fn, const place &o, const place &a, const place &b, const place &c) {
+    return { fn.fn, fn.store, o, { a, b, c }, run_kernel, 0, 0, 0, -1, 0, 0 };
   }
 
   bool read(kovo_uint64 slot, place &p) const {
@@ -128,7 +130,7 @@ struct kovo_mp_runs<T>::builder {
 
   // A control step of a choice; returns its index.
   std::size_t control(unsigned char kind, const place &cond, unsigned int decision, int when) {
-    pending p = compute(nullptr, cond, cond, cond, cond);
+    pending p = compute(kernels{ nullptr, nullptr }, cond, cond, cond, cond);
     p.kind = kind;
     p.decision = decision;
     p.jump_when = when;
@@ -145,7 +147,7 @@ struct kovo_mp_runs<T>::builder {
     return walk(first, count, written) && read(result, value);
   }
 
-  bool add_pure(const kovo_uint64 *op, unsigned int h, kernel fn, unsigned int arity,
+  bool add_pure(const kovo_uint64 *op, unsigned int h, kernels fn, unsigned int arity,
                 std::vector<kovo_uint64> &written) {
     if (h != arity + 2) return false;
     pending p = compute(fn, place{}, place{}, place{}, place{});
@@ -372,7 +374,7 @@ bool kovo_mp_runs<T>::builder::add_read(const kovo_uint64 *op, unsigned int h,
     }
   }
   reads.push_back(r);
-  pending p = compute(&kovo_mp_runs<T>::read_kernel, place{}, r.arg[0], r.arg[1], r.arg[2]);
+  pending p = compute(kernels{ &kovo_mp_runs<T>::read_kernel, nullptr }, place{}, r.arg[0], r.arg[1], r.arg[2]);
   p.read = (int)reads.size() - 1;
   p.out = write(op[1], true, written);
   out.push_back(p);
@@ -406,13 +408,13 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
   if (!b.read((kovo_uint64)(mp.result_ptr - mp.mem.data), res)) return false;
   b.fuse(res);
 
-  arena.assign((std::size_t)b.buffers * max_run, 0.0);
+  arena.assign((std::size_t)b.buffers * buffer_stride, 0.0);
   scalars.assign(b.saved + 1, 0.0);
   decisions.assign(b.tests + 1, 0);
   const auto address = [&](const typename builder::place &p) -> double * {
     switch (p.kind) {
       case builder::in_memory: return mp.mem.data + p.index;
-      case builder::in_buffer: return arena.data() + (std::size_t)p.index * max_run;
+      case builder::in_buffer: return arena.data() + (std::size_t)p.index * buffer_stride;
       default: return scalars.data() + p.index;
     }
   };
@@ -433,6 +435,7 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
   for (const typename builder::pending &p : b.out) {
     step s;
     s.fn = p.fn;
+    s.store = p.store;
     s.out = address(p.out);
     s.out_array = p.out.is_array;
     for (unsigned int a = 0; a < 3; ++a) { s.in[a] = address(p.in[a]); s.is_array[a] = p.in[a].is_array; }
@@ -445,6 +448,12 @@ bool kovo_mp_runs<T>::prepare(parser &mp) {
   }
   result = address(res);
   result_array = res.is_array;
+  final_store = false;
+  if (!steps.empty()) {
+    const step &last = steps.back();
+    final_store = last.kind == run_kernel && result_array && last.out == result &&
+                  last.fn != &kovo_mp_runs<T>::read_kernel && (!step::stores_float || last.store);
+  }
   // The steps that read x take it from a row of x values (the reads
   // compute x themselves).
   x_users.clear();
@@ -469,9 +478,8 @@ inline int uniform(const double *v, unsigned int n) {
 } // namespace
 
 template<typename T>
-void kovo_mp_runs<T>::run_steps(unsigned int n) {
-  const std::size_t count = steps.size();
-  for (std::size_t k = 0; k < count;) {
+void kovo_mp_runs<T>::run_steps(unsigned int n, std::size_t end) {
+  for (std::size_t k = 0; k < end;) {
     const step &s = steps[k];
     switch (s.kind) {
       case run_kernel:
@@ -491,25 +499,28 @@ void kovo_mp_runs<T>::run_steps(unsigned int n) {
 }
 
 template<typename T>
-const double *kovo_mp_runs<T>::evaluate(double x0, unsigned int n, unsigned int &stride) {
+void kovo_mp_runs<T>::set_x(double x0, unsigned int n) {
   this->x0 = x0;
-  if (!x_users.empty()) {
-    // x0 .. x0+n-1 from the row of x values (the same doubles), or
-    // computed into buffer 0 for a start that is not a whole number below
-    // max_row.
-    const double *x;
-    if (x0 >= 0 && x0 + n <= (double)max_row && x0 == std::floor(x0)) {
-      const std::size_t end = (std::size_t)x0 + n;
-      for (std::size_t k = x_row.size(); k < end; ++k) x_row.push_back((double)k);
-      x = x_row.data() + (std::size_t)x0;
-    } else {
-      double *const buffer = arena.data();
-      for (unsigned int i = 0; i < n; ++i) buffer[i] = x0 + (double)i;
-      x = buffer;
-    }
-    for (const double **user : x_users) *user = x;
+  if (x_users.empty()) return;
+  // x0 .. x0+n-1 from the row of x values (the same doubles), or computed
+  // into buffer 0 for a start that is not a whole number below max_row.
+  const double *x;
+  if (x0 >= 0 && x0 + n <= (double)max_row && x0 == std::floor(x0)) {
+    const std::size_t end = row_offset + (std::size_t)x0 + n;
+    for (std::size_t k = x_row.size(); k < end; ++k) x_row.push_back(k < row_offset ? 0.0 : (double)(k - row_offset));
+    x = x_row.data() + row_offset + (std::size_t)x0;
+  } else {
+    double *const buffer = arena.data();
+    for (unsigned int i = 0; i < n; ++i) buffer[i] = x0 + (double)i;
+    x = buffer;
   }
-  run_steps(n);
+  for (const double **user : x_users) *user = x;
+}
+
+template<typename T>
+const double *kovo_mp_runs<T>::evaluate(double x0, unsigned int n, unsigned int &stride) {
+  set_x(x0, n);
+  run_steps(n, steps.size());
   stride = result_array ? 1 : 0;
   return result;
 }
@@ -526,6 +537,18 @@ KOVO_AVX2 void store_avx2(const double *values, unsigned int n, T *dst) {
 
 template<typename T>
 void kovo_mp_runs<T>::evaluate(double x0, unsigned int n, T *dst) {
+  if (final_store) {
+    set_x(x0, n);
+    run_steps(n, steps.size() - 1);
+    const step &last = steps.back();
+    if constexpr (step::stores_float) last.store(last, n, dst);
+    else {
+      step to_dst = last;
+      to_dst.out = dst;
+      to_dst.fn(to_dst, n);
+    }
+    return;
+  }
   unsigned int stride;
   const double *const values = evaluate(x0, n, stride);
   if (!stride) {

@@ -14,6 +14,7 @@
 #ifndef VAMO_EXPR_MP_RUNS_H
 #define VAMO_EXPR_MP_RUNS_H
 
+#include <type_traits>
 #include <vector>
 
 #include "expr/math_parser.h"
@@ -28,6 +29,12 @@ public:
   static constexpr unsigned int max_run = 256;
   // Longest row of x values kept for the runs.
   static constexpr unsigned int max_row = 1u << 20;
+  // Buffers of the arena are max_run values apart and a little more, and
+  // the row of x values starts a little after its allocation: loads from
+  // one buffer and stores into another then seldom fall on addresses
+  // 4 KiB apart, which the processor would take for a dependence.
+  static constexpr unsigned int buffer_stride = max_run + 40;
+  static constexpr unsigned int row_offset = 104;
 
   kovo_mp_runs() = default;
   // The steps point into the object's own buffers.
@@ -71,7 +78,11 @@ public:
   enum : unsigned char { run_kernel, test_condition, end_of_side };
   struct step {
     typedef typename kovo_mp_runs::kernel kernel_type;
+    typedef void (*store_kernel_type)(const step &s, unsigned int n, float *dst);
+    static constexpr bool stores_float = std::is_same<T, float>::value;
     kernel fn;
+    // The same computation storing floats at a destination (float images).
+    store_kernel_type store;
     double *out;
     const double *in[3];
     bool is_array[3];
@@ -106,7 +117,9 @@ public:
 
 private:
   struct builder;
-  void run_steps(unsigned int n);
+  void set_x(double x0, unsigned int n);
+  // Runs steps [0, end) (control steps may end earlier).
+  void run_steps(unsigned int n, std::size_t end);
   std::vector<step> steps;
   std::vector<image_read> reads;
   std::vector<int> decisions;
@@ -118,6 +131,9 @@ private:
   const double *result = nullptr;
   bool result_array = false;
   double x0 = 0;
+  // Whether the last step computes the result, and can store it straight
+  // into the destination.
+  bool final_store = false;
 };
 
 } // namespace kovo_library

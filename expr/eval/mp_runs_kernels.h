@@ -66,73 +66,103 @@ template<class F, class G> struct fused22r {
 #define KOVO_RUN_LOOP _Pragma("GCC ivdep") for
 
 // A step whose arguments are all single values computes one value.
-template<typename S, class F> KOVO_RUN_BODY void body1(const S &s, unsigned int n) {
-  double *const o = s.out;
+template<typename S, class F, typename O> KOVO_RUN_BODY void body1(const S &s, unsigned int n, O *const o) {
   const double *const a = s.in[0];
-  if (!s.out_array) { o[0] = F::f(a[0]); return; }
-  KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i]);
+  if (!s.out_array) { o[0] = (O)F::f(a[0]); return; }
+  KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = (O)F::f(a[i]);
 }
 
-template<typename S, class F> KOVO_RUN_BODY void body2(const S &s, unsigned int n) {
-  double *const o = s.out;
+template<typename S, class F, typename O> KOVO_RUN_BODY void body2(const S &s, unsigned int n, O *const o) {
   const double *const a = s.in[0], *const b = s.in[1];
-  if (!s.out_array) { o[0] = F::f(a[0], b[0]); return; }
+  if (!s.out_array) { o[0] = (O)F::f(a[0], b[0]); return; }
   if (s.is_array[0] && s.is_array[1]) {
-    KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i]);
+    KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = (O)F::f(a[i], b[i]);
   } else if (s.is_array[0]) {
     const double vb = b[0];
-    KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb);
+    KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = (O)F::f(a[i], vb);
   } else {
     const double va = a[0];
-    KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(va, b[i]);
+    KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = (O)F::f(va, b[i]);
   }
 }
 
-template<typename S, class F> KOVO_RUN_BODY void body3(const S &s, unsigned int n) {
-  double *const o = s.out;
+template<typename S, class F, typename O> KOVO_RUN_BODY void body3(const S &s, unsigned int n, O *const o) {
   const double *const a = s.in[0], *const b = s.in[1], *const c = s.in[2];
-  if (!s.out_array) { o[0] = F::f(a[0], b[0], c[0]); return; }
+  if (!s.out_array) { o[0] = (O)F::f(a[0], b[0], c[0]); return; }
   const unsigned int pattern = (s.is_array[0] ? 4 : 0) | (s.is_array[1] ? 2 : 0) | (s.is_array[2] ? 1 : 0);
   switch (pattern) {
-    case 7: KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], c[i]); return;
+    case 7: KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = (O)F::f(a[i], b[i], c[i]); return;
     case 4: {
       const double vb = b[0], vc = c[0];
-      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb, vc);
+      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = (O)F::f(a[i], vb, vc);
       return;
     }
     case 6: {
       const double vc = c[0];
-      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], b[i], vc);
+      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = (O)F::f(a[i], b[i], vc);
       return;
     }
     case 5: {
       const double vb = b[0];
-      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i], vb, c[i]);
+      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = (O)F::f(a[i], vb, c[i]);
       return;
     }
     default: {
       const std::size_t sa = s.is_array[0], sb = s.is_array[1], sc = s.is_array[2];
-      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = F::f(a[i * sa], b[i * sb], c[i * sc]);
+      KOVO_RUN_LOOP (unsigned int i = 0; i < n; ++i) o[i] = (O)F::f(a[i * sa], b[i * sb], c[i * sc]);
     }
   }
 }
 
-template<typename S, class F> void kernel1(const S &s, unsigned int n) { body1<S, F>(s, n); }
-template<typename S, class F> void kernel2(const S &s, unsigned int n) { body2<S, F>(s, n); }
-template<typename S, class F> void kernel3(const S &s, unsigned int n) { body3<S, F>(s, n); }
-template<typename S, class F> KOVO_AVX2 void kernel1_avx2(const S &s, unsigned int n) { body1<S, F>(s, n); }
-template<typename S, class F> KOVO_AVX2 void kernel2_avx2(const S &s, unsigned int n) { body2<S, F>(s, n); }
-template<typename S, class F> KOVO_AVX2 void kernel3_avx2(const S &s, unsigned int n) { body3<S, F>(s, n); }
+// A kernel stores its values at the step's output; a storing kernel
+// converts them to the pixel type at a destination of its own (the last
+// step of a program stores straight into the image's row).
+template<typename S, class F> void kernel1(const S &s, unsigned int n) { body1<S, F, double>(s, n, s.out); }
+template<typename S, class F> void kernel2(const S &s, unsigned int n) { body2<S, F, double>(s, n, s.out); }
+template<typename S, class F> void kernel3(const S &s, unsigned int n) { body3<S, F, double>(s, n, s.out); }
+template<typename S, class F> KOVO_AVX2 void kernel1_avx2(const S &s, unsigned int n) {
+  body1<S, F, double>(s, n, s.out);
+}
+template<typename S, class F> KOVO_AVX2 void kernel2_avx2(const S &s, unsigned int n) {
+  body2<S, F, double>(s, n, s.out);
+}
+template<typename S, class F> KOVO_AVX2 void kernel3_avx2(const S &s, unsigned int n) {
+  body3<S, F, double>(s, n, s.out);
+}
+template<typename S, class F> void store1(const S &s, unsigned int n, float *d) { body1<S, F, float>(s, n, d); }
+template<typename S, class F> void store2(const S &s, unsigned int n, float *d) { body2<S, F, float>(s, n, d); }
+template<typename S, class F> void store3(const S &s, unsigned int n, float *d) { body3<S, F, float>(s, n, d); }
+template<typename S, class F> KOVO_AVX2 void store1_avx2(const S &s, unsigned int n, float *d) {
+  body1<S, F, float>(s, n, d);
+}
+template<typename S, class F> KOVO_AVX2 void store2_avx2(const S &s, unsigned int n, float *d) {
+  body2<S, F, float>(s, n, d);
+}
+template<typename S, class F> KOVO_AVX2 void store3_avx2(const S &s, unsigned int n, float *d) {
+  body3<S, F, float>(s, n, d);
+}
 
-// The kernel of F by arity for the chosen instruction set.
-template<typename S, class F> typename S::kernel_type pick1(bool avx2) {
-  return avx2 ? &kernel1_avx2<S, F> : &kernel1<S, F>;
+// The kernels of F by arity for the chosen instruction set: the plain one,
+// and the storing one for float images (none for double images, whose
+// last step stores with the plain kernel).
+template<typename S> struct kernel_pair {
+  typename S::kernel_type fn;
+  typename S::store_kernel_type store;
+};
+template<typename S, class F> kernel_pair<S> pick1(bool avx2) {
+  const typename S::kernel_type fn = avx2 ? &kernel1_avx2<S, F> : &kernel1<S, F>;
+  if constexpr (S::stores_float) return { fn, avx2 ? &store1_avx2<S, F> : &store1<S, F> };
+  else return { fn, nullptr };
 }
-template<typename S, class F> typename S::kernel_type pick2(bool avx2) {
-  return avx2 ? &kernel2_avx2<S, F> : &kernel2<S, F>;
+template<typename S, class F> kernel_pair<S> pick2(bool avx2) {
+  const typename S::kernel_type fn = avx2 ? &kernel2_avx2<S, F> : &kernel2<S, F>;
+  if constexpr (S::stores_float) return { fn, avx2 ? &store2_avx2<S, F> : &store2<S, F> };
+  else return { fn, nullptr };
 }
-template<typename S, class F> typename S::kernel_type pick3(bool avx2) {
-  return avx2 ? &kernel3_avx2<S, F> : &kernel3<S, F>;
+template<typename S, class F> kernel_pair<S> pick3(bool avx2) {
+  const typename S::kernel_type fn = avx2 ? &kernel3_avx2<S, F> : &kernel3<S, F>;
+  if constexpr (S::stores_float) return { fn, avx2 ? &store3_avx2<S, F> : &store3<S, F> };
+  else return { fn, nullptr };
 }
 
 #undef KOVO_RUN_BODY

@@ -43,61 +43,76 @@ struct kovo_mp_runs<T>::builder {
   // States of a slot at a point of the program.
   enum : unsigned char { st_input, st_undefined, st_single, st_array };
 
-  parser &mp;
-  const bool avx2;
-  std::vector<unsigned char> state;
-  std::vector<int> buffer_of;
-  unsigned int buffers = 0, saved = 0, tests = 0;
-  std::vector<pending> out;
-  std::vector<pending_read> reads;
-  std::unordered_map<kovo_uint64, std::pair<kernels, unsigned int>> pure;
-  // Fused pairs: (first primitive, second primitive, argument of the
-  // second that takes the first's value) -> kernel and arity.
-  std::map<std::tuple<kovo_uint64, kovo_uint64, unsigned int>, std::pair<kernels, unsigned int>> fusions;
+  // The kernels of the primitives and of the fused pairs for one
+  // instruction set, built once.
+  struct tables {
+    const bool avx2;
+    std::unordered_map<kovo_uint64, std::pair<kernels, unsigned int>> pure;
+    // Fused pairs: (first primitive, second primitive, argument of the
+    // second that takes the first's value) -> kernel and arity.
+    std::map<std::tuple<kovo_uint64, kovo_uint64, unsigned int>, std::pair<kernels, unsigned int>> fusions;
 
-  explicit builder(parser &p) : mp(p), avx2(kovo_detail::use_avx2()) {
+    explicit tables(bool use_avx2) : avx2(use_avx2) {
 #define KOVO_RUN_ROW1(name, ...) pure[parser::word(&name<T>)] = { pick1<step, kovo::mp_ops::op_##name>(avx2), 1 };
 #define KOVO_RUN_ROW2(name, ...) pure[parser::word(&name<T>)] = { pick2<step, kovo::mp_ops::op_##name>(avx2), 2 };
 #define KOVO_RUN_ROW3(name, ...) pure[parser::word(&name<T>)] = { pick3<step, kovo::mp_ops::op_##name>(avx2), 3 };
-    KOVO_MP_PURE1(KOVO_RUN_ROW1)
-    KOVO_MP_PURE2(KOVO_RUN_ROW2)
-    KOVO_MP_PURE3(KOVO_RUN_ROW3)
+      KOVO_MP_PURE1(KOVO_RUN_ROW1)
+      KOVO_MP_PURE2(KOVO_RUN_ROW2)
+      KOVO_MP_PURE3(KOVO_RUN_ROW3)
 #undef KOVO_RUN_ROW1
 #undef KOVO_RUN_ROW2
 #undef KOVO_RUN_ROW3
-    register_fusions();
-  }
+      register_fusions();
+    }
 
-  template<class Op, unsigned int arity>
-  void add_fusion(typename parser::mp_func first, typename parser::mp_func second, unsigned int position) {
-    kernels fn;
-    if constexpr (arity == 3) fn = pick3<step, Op>(avx2);
-    else fn = pick2<step, Op>(avx2);
-    fusions[std::make_tuple(parser::word(first), parser::word(second), position)] = { fn, arity };
-  }
+    template<class Op, unsigned int arity>
+    void add_fusion(typename parser::mp_func first, typename parser::mp_func second, unsigned int position) {
+      kernels fn;
+      if constexpr (arity == 3) fn = pick3<step, Op>(avx2);
+      else fn = pick2<step, Op>(avx2);
+      fusions[std::make_tuple(parser::word(first), parser::word(second), position)] = { fn, arity };
+    }
 
-  void register_fusions() {
-    using namespace kovo::mp_ops;
+    void register_fusions() {
+      using namespace kovo::mp_ops;
 #define KOVO_FUSE22(F, G) \
-    add_fusion<fused22l<op_##F, op_##G>, 3>(&F<T>, &G<T>, 0); \
-    add_fusion<fused22r<op_##F, op_##G>, 3>(&F<T>, &G<T>, 1);
+      add_fusion<fused22l<op_##F, op_##G>, 3>(&F<T>, &G<T>, 0); \
+      add_fusion<fused22r<op_##F, op_##G>, 3>(&F<T>, &G<T>, 1);
 #define KOVO_FUSE21(F, G) add_fusion<fused21<op_##F, op_##G>, 2>(&F<T>, &G<T>, 0);
 #define KOVO_FUSE12(G, F) \
-    add_fusion<fused12l<op_##F, op_##G>, 2>(&F<T>, &G<T>, 0); \
-    add_fusion<fused12r<op_##F, op_##G>, 2>(&F<T>, &G<T>, 1);
+      add_fusion<fused12l<op_##F, op_##G>, 2>(&F<T>, &G<T>, 0); \
+      add_fusion<fused12r<op_##F, op_##G>, 2>(&F<T>, &G<T>, 1);
 #define KOVO_FUSE_INTO_BINARY(G) KOVO_RUN_FUSE_FIRST(KOVO_FUSE22, G)
 #define KOVO_FUSE_INTO_UNARY(G) KOVO_RUN_FUSE_FIRST(KOVO_FUSE21, G)
 #define KOVO_FUSE_FROM_UNARY(F) KOVO_RUN_FUSE_FIRST(KOVO_FUSE12, F)
-    KOVO_RUN_FUSE_SECOND(KOVO_FUSE_INTO_BINARY)
-    KOVO_RUN_FUSE_UNARY(KOVO_FUSE_INTO_UNARY)
-    KOVO_RUN_FUSE_UNARY(KOVO_FUSE_FROM_UNARY)
+      KOVO_RUN_FUSE_SECOND(KOVO_FUSE_INTO_BINARY)
+      KOVO_RUN_FUSE_UNARY(KOVO_FUSE_INTO_UNARY)
+      KOVO_RUN_FUSE_UNARY(KOVO_FUSE_FROM_UNARY)
 #undef KOVO_FUSE22
 #undef KOVO_FUSE21
 #undef KOVO_FUSE12
 #undef KOVO_FUSE_INTO_BINARY
 #undef KOVO_FUSE_INTO_UNARY
 #undef KOVO_FUSE_FROM_UNARY
-  }
+    }
+
+    static const tables &get(bool avx2) {
+      static const tables generic_set(false), avx2_set(true);
+      return avx2 ? avx2_set : generic_set;
+    }
+  };
+
+  parser &mp;
+  const tables &tab;
+  const bool avx2;
+  std::vector<unsigned char> state;
+  std::vector<int> buffer_of;
+  unsigned int buffers = 0, saved = 0, tests = 0;
+  std::vector<pending> out;
+  std::vector<pending_read> reads;
+
+  explicit builder(parser &p)
+    : mp(p), tab(tables::get(kovo_detail::use_avx2())), avx2(tab.avx2) {}
 
   static pending compute(kernels fn, const place &o, const place &a, const place &b, const place &c) {
     return { fn.fn, fn.store, o, { a, b, c }, run_kernel, 0, 0, 0, -1, 0, 0 };
@@ -193,8 +208,8 @@ struct kovo_mp_runs<T>::builder {
       }
     if (position < 0) return false;
     if (!same(q.out, p.out) && read_after(k + 1, p.out, result)) return false;
-    const auto it = fusions.find(std::make_tuple(p.word, q.word, (unsigned int)position));
-    if (it == fusions.end()) return false;
+    const auto it = tab.fusions.find(std::make_tuple(p.word, q.word, (unsigned int)position));
+    if (it == tab.fusions.end()) return false;
     place args[4];
     unsigned int n = 0;
     for (unsigned int a = 0; a < p.arity; ++a) args[n++] = p.in[a];
@@ -294,8 +309,8 @@ struct kovo_mp_runs<T>::builder {
       const kovo_uint64 *const op = code.data[k].data;
       const unsigned int h = code.data[k].height;
       if (h < 2 || op[1] < parser::first_free_slot || op[1] >= state.size()) return false;
-      const auto it = pure.find(op[0]);
-      if (it != pure.end()) {
+      const auto it = tab.pure.find(op[0]);
+      if (it != tab.pure.end()) {
         if (!add_pure(op, h, it->second.first, it->second.second, written)) return false;
         ++k;
       } else if (op[0] == w_if) {

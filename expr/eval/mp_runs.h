@@ -26,7 +26,7 @@ class kovo_mp_runs {
 public:
   typedef typename Kovo<T>::kovo_math_parser parser;
   // Longest run evaluate() takes.
-  static constexpr unsigned int max_run = 256;
+  static constexpr unsigned int max_run = 1024;
   // Longest row of x values kept for the runs.
   static constexpr unsigned int max_row = 1u << 20;
   // Buffers of the arena are max_run values apart and a little more, and

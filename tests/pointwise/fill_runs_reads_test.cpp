@@ -145,7 +145,7 @@ template<typename T>
 void check_current_reads() {
   for (const simd_level level : levels) {
     scoped_simd_level simd(level);
-    for (const unsigned int W : { 1u, 255u, 256u, 257u, 700u }) {
+    for (const unsigned int W : { 1u, 255u, 1023u, 1025u }) {
       const Kovo<T> img = source<T>(W, 3, 2, 4);
       for (const read_form &f : current_reads)
         for (const char *prefix : { "", ":", "<", ">" }) {
@@ -192,16 +192,16 @@ TEST(FillRunsReads, OtherChannelsOfTheFilledImageReadAsPointByPoint) {
   for (const simd_level level : levels) {
     scoped_simd_level simd(level);
     for (const row &r : rows) {
-      Kovo<float> img(300, 2, 1, 2);
+      Kovo<float> img(1100, 2, 1, 2);
       for (unsigned int y = 0; y < 2; ++y)
-        for (unsigned int x = 0; x < 300; ++x) {
+        for (unsigned int x = 0; x < 1100; ++x) {
           img(x, y, 0, 0) = (float)(x + 1);
           img(x, y, 0, 1) = (float)(10 * (x + 1));
         }
       EXPECT_TRUE(takes_runs(r.text, img)) << r.text;
       img.fill_from_expression(r.text, 1);
       for (unsigned int y = 0; y < 2; ++y)
-        for (unsigned int x = 0; x < 300; ++x) {
+        for (unsigned int x = 0; x < 1100; ++x) {
           ASSERT_EQ(img(x, y, 0, 0), (float)(r.c0_per_x1 * (x + 1))) << r.text << " at x " << x;
           ASSERT_EQ(img(x, y, 0, 1), (float)(r.c1_per_x1 * (x + 1))) << r.text << " at x " << x;
         }
@@ -220,7 +220,7 @@ void check_list_reads() {
   for (const simd_level level : levels) {
     scoped_simd_level simd(level);
     KovoList<T> list;
-    list.insert(source<T>(300, 3, 1, 2));
+    list.insert(source<T>(1100, 3, 1, 2));
     list.insert(source<T>(100, 2, 1, 1));
     for (const char *text : forms) {
       compare_fill<T>(text, list[0], &list);
@@ -248,7 +248,7 @@ void check_pure_forms() {
   };
   for (const simd_level level : levels) {
     scoped_simd_level simd(level);
-    for (const unsigned int W : { 1u, 5u, 255u, 257u, 600u }) {
+    for (const unsigned int W : { 1u, 5u, 257u, 1025u, 2100u }) {
       const Kovo<T> img(W, 3, 1, 2, (T)0);
       for (const char *text : forms) {
         compare_fill<T>(text, img);

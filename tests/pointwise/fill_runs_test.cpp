@@ -235,7 +235,7 @@ TEST(FillRuns, FillFormsGiveTheSameBitsAsPointByPoint) {
   };
   for (const form &f : forms) {
     EXPECT_EQ(qualifies(f.text), f.runs) << f.text;
-    for (const unsigned int W : { 1u, 255u, 256u, 257u, 700u })
+    for (const unsigned int W : { 1u, 255u, 256u, 257u, 700u, 1024u, 1025u })
       compare(f.text, W, 3, 2, 2);
   }
 }

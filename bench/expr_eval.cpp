@@ -1,10 +1,14 @@
 // Nanoseconds per pixel of compiled math expressions evaluated over a
 // 2048 x 2048 image through the parser's run loop, beside the same
-// formulas written in C++.
+// formulas written in C++; then the fill of the same formulas (evaluated
+// over runs of pixels) against the C++ loop, timed in alternation, warm and
+// cold.
 #include <cmath>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/alternating.h"
 
 #include "expr/math_parser.h"
 
@@ -61,3 +65,51 @@ void native_cpp(benchmark::State &state) { per_pixel(state, false); }
 
 BENCHMARK(compiled)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(native_cpp)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+void native_fill(int which, Kovo<float> &img) {
+  float *ptr = img.data;
+  for (unsigned int y = 0; y < side; ++y)
+    for (unsigned int x = 0; x < side; ++x) *(ptr++) = (float)native(which, x, y, 0);
+  benchmark::DoNotOptimize(img.data);
+  benchmark::ClobberMemory();
+}
+
+void expression_fill(int which, Kovo<float> &img) {
+  img.fill_from_expression(formulas[which], 1);
+  benchmark::DoNotOptimize(img.data);
+  benchmark::ClobberMemory();
+}
+
+void print_rows() {
+  vamo_bench::keep_freed_memory();
+  std::printf("\nfill over runs against the C++ loop, 2048x2048 float (peer/ours above 1: ours is faster)\n");
+  for (int which = 0; which < 4; ++which) {
+    Kovo<float> a(side, side, 1, 1, 0.f), b(side, side, 1, 1, 0.f);
+    const auto warm = vamo_bench::alternate([&] { expression_fill(which, a); }, [&] { native_fill(which, b); }, 9);
+    vamo_bench::print_alternation(formulas[which], "warm", warm);
+    const auto cold = vamo_bench::alternate(
+      [&] {
+        Kovo<float> img(side, side, 1, 1);
+        expression_fill(which, img);
+      },
+      [&] {
+        Kovo<float> img(side, side, 1, 1);
+        native_fill(which, img);
+      },
+      9, vamo_bench::release_freed_memory);
+    vamo_bench::print_alternation(formulas[which], "cold", cold);
+  }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  print_rows();
+  return 0;
+}

@@ -2,7 +2,11 @@
 // Kovo<T>::fill_from_expression, against the same formulas written as
 // inlined C++ loops (the limit an expression fill can approach) and against
 // muparser evaluating each row in bulk mode (one thread). Prints the times
-// and the ratios of the same run.
+// and the ratios of the same run, then the rows timed in alternation (warm
+// and cold, process CPU time): 255-i against 255-x on a 4000 x 3000 RGB
+// image, and x+y and the circle test against C++ loops in double and in
+// float whose bounds are known at compile time. With --rows_only only the
+// alternation rows run.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 #include <muParser.h>
 
+#include "bench/alternating.h"
 #include "bench/ratio_reporter.h"
 #include "expr/math_parser.h"
 #include "library/kovo.h"
@@ -32,9 +37,9 @@ struct formula {
 };
 
 const formula formulas[] = {
-  { "x+y", "x+y", 1.5 },
+  { "x+y", "x+y", 1.3 },
   { "x*y/(w*h)", "x*y/(w*h)", 0 },
-  { "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0", "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0", 3 },
+  { "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0", "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0", 2.5 },
   { "(x*3+y*7)%256", "(x*3+y*7)%256", 2 },
   { "sin(x/100)*cos(y/100)*127+128", "sin(x/100)*cos(y/100)*127+128", 1.3 },
 };
@@ -149,6 +154,98 @@ void by_muparser(benchmark::State &state, int which) {
   count_pixels(state);
 }
 
+// ---- rows timed in alternation ---------------------------------------------
+
+constexpr unsigned int rgb_w = 4000, rgb_h = 3000;
+constexpr int rounds = 9;
+
+Kovo<float> rgb_source() {
+  Kovo<float> img(rgb_w, rgb_h, 1, 3);
+  for (std::size_t k = 0; k < img.size(); ++k) img.data[k] = (float)(k * 7 % 256);
+  return img;
+}
+
+void fill_or_fail(Kovo<float> &img, const char *text, const Kovo<float> *source = nullptr) {
+  try {
+    img.fill_from_expression(text, 1, nullptr, nullptr, "fill", source);
+  } catch (KovoException &e) {
+    std::fprintf(stderr, "%s: %s\n", text, e.what());
+    std::exit(1);
+  }
+  benchmark::DoNotOptimize(img.data);
+  benchmark::ClobberMemory();
+}
+
+// 255-i (in place) against 255-x on the same image. Cold: each side fills
+// a new image, 255-i reading the source.
+void row_current_read() {
+  Kovo<float> a = rgb_source(), b = rgb_source();
+  const auto warm = vamo_bench::alternate([&] { fill_or_fail(a, "255-i"); }, [&] { fill_or_fail(b, "255-x"); },
+                                          rounds);
+  vamo_bench::print_alternation("fill 255-i vs 255-x, 4000x3000x3 float", "warm", warm);
+  const Kovo<float> src = rgb_source();
+  const auto cold = vamo_bench::alternate(
+    [&] {
+      Kovo<float> img(rgb_w, rgb_h, 1, 3);
+      fill_or_fail(img, "255-i", &src);
+    },
+    [&] {
+      Kovo<float> img(rgb_w, rgb_h, 1, 3);
+      fill_or_fail(img, "255-x");
+    },
+    rounds, vamo_bench::release_freed_memory);
+  vamo_bench::print_alternation("fill 255-i vs 255-x, 4000x3000x3 float", "cold", cold);
+}
+
+// The C++ limits: loops over constant bounds, in double or in float.
+template<typename V>
+void loop_sum(float *p) {
+  for (unsigned int y = 0; y < side; ++y)
+    for (unsigned int x = 0; x < side; ++x) *(p++) = (float)((V)x + (V)y);
+}
+template<typename V>
+void loop_circle(float *p) {
+  const V w = side, h = side;
+  for (unsigned int y = 0; y < side; ++y)
+    for (unsigned int x = 0; x < side; ++x) {
+      const V dx = (V)x - w / 2, dy = (V)y - h / 2;
+      *(p++) = dx * dx + dy * dy < (w / 3) * (w / 3) ? 255.0f : 0.0f;
+    }
+}
+
+void row_against_loop(const char *label, const char *text, void (*loop)(float *)) {
+  Kovo<float> a(side, side, 1, 1, 0.0f), b(side, side, 1, 1, 0.0f);
+  const auto peer = [&](Kovo<float> &img) {
+    loop(img.data);
+    benchmark::DoNotOptimize(img.data);
+    benchmark::ClobberMemory();
+  };
+  const auto warm = vamo_bench::alternate([&] { fill_or_fail(a, text); }, [&] { peer(b); }, rounds);
+  vamo_bench::print_alternation(label, "warm", warm);
+  const auto cold = vamo_bench::alternate(
+    [&] {
+      Kovo<float> img(side, side, 1, 1);
+      fill_or_fail(img, text);
+    },
+    [&] {
+      Kovo<float> img(side, side, 1, 1);
+      peer(img);
+    },
+    rounds, vamo_bench::release_freed_memory);
+  vamo_bench::print_alternation(label, "cold", cold);
+}
+
+void print_rows() {
+  vamo_bench::keep_freed_memory();
+  std::printf("\nAlternating runs, one core (peer/ours above 1: ours is faster)\n");
+  row_current_read();
+  const char *const circle = "(x-w/2)^2+(y-h/2)^2<(w/3)^2?255:0";
+  row_against_loop("fill x+y vs C++ double loop, 4096x4096", "x+y", &loop_sum<double>);
+  row_against_loop("fill x+y vs C++ float loop, 4096x4096", "x+y", &loop_sum<float>);
+  row_against_loop("fill circle vs C++ double loop, 4096x4096", circle, &loop_circle<double>);
+  row_against_loop("fill circle vs C++ float loop, 4096x4096", circle, &loop_circle<float>);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -158,6 +255,13 @@ int main(int argc, char **argv) {
   if (!threads || std::strcmp(threads, "1")) {
     setenv("OMP_NUM_THREADS", "1", 1);
     execv("/proc/self/exe", argv);
+  }
+  bool rows_only = false;
+  for (int k = 1; k < argc; ++k)
+    if (!std::strcmp(argv[k], "--rows_only")) rows_only = true;
+  if (rows_only) {
+    print_rows();
+    return 0;
   }
   benchmark::Initialize(&argc, argv);
   for (int k = 0; k < n_formulas; ++k) {
@@ -184,5 +288,6 @@ int main(int argc, char **argv) {
                 mu, point / cpp, ours / cpp, target, mu > 0 ? mu / ours : 0.0);
   }
   benchmark::Shutdown();
+  print_rows();
   return 0;
 }

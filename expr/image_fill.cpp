@@ -46,29 +46,31 @@ bool same_target(const typename Kovo<T>::kovo_math_parser &mp, const T *buffer, 
 
 // Evaluates a program that qualifies for runs (see kovo_mp_runs::prepare)
 // over runs of each row and stores the values; false when it does not
-// qualify. Its values do not depend on the order of the points, so the
-// direction of the fill does not matter.
+// qualify. The rows are visited in the order of the points (backwards
+// with '<'): a program may read another channel of the current pixel of
+// the image being filled, which earlier rows have written. Inside a row
+// no point reads another point of the row.
 template<typename T>
-bool evaluate_runs(typename Kovo<T>::kovo_math_parser &mp, const std::atomic<bool> *abort_flag) {
+bool evaluate_runs(typename Kovo<T>::kovo_math_parser &mp, bool backwards, const std::atomic<bool> *abort_flag) {
   typedef typename Kovo<T>::kovo_math_parser parser;
   kovo_mp_runs<T> runs;
   if (!runs.prepare(mp)) return false;
   const Kovo<T> &img = *mp.eval_output;
   const unsigned int W = img.width, H = img.height, D = img.depth, S = img.spectrum;
   const unsigned int run = kovo_mp_runs<T>::max_run;
-  T *ptrd = img.data;
-  for (unsigned int c = 0; c < S; ++c)
-    for (unsigned int z = 0; z < D; ++z)
-      for (unsigned int y = 0; y < H; ++y) {
-        test_abort(abort_flag);
-        double *const m = mp.mem.data;
-        m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
-        for (unsigned int x = 0; x < W; x += run) {
-          const unsigned int n = W - x < run ? W - x : run;
-          runs.evaluate(x, n, ptrd);
-          ptrd += n;
-        }
-      }
+  const std::size_t rows = (std::size_t)H * D * S;
+  for (std::size_t k = 0; k < rows; ++k) {
+    const std::size_t r = backwards ? rows - 1 - k : k;
+    test_abort(abort_flag);
+    const unsigned int y = (unsigned int)(r % H), z = (unsigned int)(r / H % D), c = (unsigned int)(r / H / D);
+    double *const m = mp.mem.data;
+    m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
+    T *const row = img.data + r * W;
+    for (unsigned int x = 0; x < W; x += run) {
+      const unsigned int n = W - x < run ? W - x : run;
+      runs.evaluate(x, n, row + x);
+    }
+  }
   return true;
 }
 
@@ -92,7 +94,7 @@ void evaluate_points(typename Kovo<T>::kovo_math_parser &mp, bool store, bool ba
     }
   };
   if (!mp.result_size) {
-    if (store && evaluate_runs<T>(mp, abort_flag)) return;
+    if (store && evaluate_runs<T>(mp, backwards, abort_flag)) return;
     if (!backwards) {
       T *ptrd = buffer;
       for (unsigned int c = 0; c < S; ++c)

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "expr/mp_image.h"
+#include "expr/eval/mp_image_read.h"
 
 namespace kovo_library {
 
@@ -62,69 +62,6 @@ void read_pixel_offset(const Kovo<T> &img, std::int64_t pos, double boundary, do
   for (unsigned int k = 0; k < k_end; ++k, p += plane) out[k] = (double)*p;
 }
 
-// Channel of an interpolated read (the channel is never interpolated);
-// false when the channel lies outside under the zero boundary.
-template<typename T>
-bool interpolated_channel(const Kovo<T> &img, double c, int boundary, int &channel) {
-  const int s = (int)img.spectrum;
-  switch (boundary) {
-  case 1: {
-    double v = c;
-    if (!(v >= 0)) v = 0;
-    else if (v >= s) v = s - 1;
-    channel = (int)v;
-    return true;
-  }
-  case 2: {
-    std::int64_t i;
-    kovo::mp_nearest(c, s, 2, i);
-    channel = (int)i;
-    return true;
-  }
-  case 3: {
-    int i = (int)kovo::mp_mirror_coordinate(c, (unsigned int)s);
-    channel = i < 0 ? 0 : i >= s ? s - 1 : i;
-    return true;
-  }
-  default:
-    if (!(c >= 0) || c >= s) return false;
-    channel = (int)c;
-    return true;
-  }
-}
-
-// One value at real coordinates with an interpolation and a boundary code.
-template<typename T>
-double read_at(const Kovo<T> &img, double x, double y, double z, double c, int interpolation, int boundary) {
-  if (img.is_empty()) return 0;
-  if (!interpolation) {
-    std::int64_t ix, iy, iz, ic;
-    if (!kovo::mp_nearest(x, img.width, boundary, ix) || !kovo::mp_nearest(y, img.height, boundary, iy) ||
-        !kovo::mp_nearest(z, img.depth, boundary, iz) || !kovo::mp_nearest(c, img.spectrum, boundary, ic))
-      return 0;
-    return (double)img((unsigned int)ix, (unsigned int)iy, (unsigned int)iz, (unsigned int)ic);
-  }
-  int ch;
-  if (!interpolated_channel(img, c, boundary, ch)) return 0;
-  float fx = (float)x, fy = (float)y, fz = (float)z;
-  if (boundary == 3) {
-    fx = kovo::mp_mirror_coordinate(x, img.width);
-    fy = kovo::mp_mirror_coordinate(y, img.height);
-    fz = kovo::mp_mirror_coordinate(z, img.depth);
-  }
-  const T zero = (T)0;
-  if (interpolation == 1) switch (boundary) {
-    case 1: case 3: return (double)img.linear_atXYZ(fx, fy, fz, ch);
-    case 2: return (double)img.linear_atXYZ_periodic(fx, fy, fz, ch);
-    default: return (double)img.linear_atXYZ_dirichlet(fx, fy, fz, ch, zero);
-  }
-  switch (boundary) {
-  case 1: case 3: return (double)img.cubic_atXYZ_neumann(fx, fy, fz, ch);
-  case 2: return (double)img.cubic_atXYZ_periodic(fx, fy, fz, ch);
-  default: return (double)img.cubic_atXYZ_dirichlet(fx, fy, fz, ch, zero);
-  }
-}
-
 // All channels at real coordinates into the n values at 'out' (only the
 // channels the image has are written, but a nearest read outside under the
 // zero boundary sets all n values to 0).
@@ -148,7 +85,8 @@ void read_pixel_at(const Kovo<T> &img, double x, double y, double z, int interpo
     for (unsigned int k = 0; k < k_end; ++k, p += plane) out[k] = (double)*p;
     return;
   }
-  for (unsigned int k = 0; k < k_end; ++k) out[k] = read_at(img, x, y, z, (double)k, interpolation, boundary);
+  for (unsigned int k = 0; k < k_end; ++k)
+    out[k] = kovo::mp_read_at(img, x, y, z, (double)k, interpolation, boundary);
 }
 
 } // namespace
@@ -235,7 +173,7 @@ namespace {
       z += m[parser_t<T>::slot_z];
       c += m[parser_t<T>::slot_c];
     }
-    return read_at(img, x, y, z, c, kovo::mp_interpolation(_mp_arg(first + 4)),
+    return kovo::mp_read_at(img, x, y, z, c, kovo::mp_interpolation(_mp_arg(first + 4)),
                    kovo::mp_boundary(_mp_arg(first + 5)));
   }
 

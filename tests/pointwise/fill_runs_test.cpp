@@ -2,8 +2,8 @@
 // same values to the bit (NaN, infinities and signed zeros included) on
 // generated expressions and on tables of fill forms, over widths that are
 // not a multiple of the run length; programs with state carried between
-// points, image reads, side effects or random numbers keep the point by
-// point order.
+// points, image reads away from the current point, side effects or random
+// numbers keep the point by point order.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -223,8 +223,8 @@ TEST(FillRuns, FillFormsGiveTheSameBitsAsPointByPoint) {
     { "x<<3|y", true },
     { "~x&255", true },
     { "1e308*x*10", true },
+    { "i+1", true },                    // reads the image at the current point
     // Programs that keep the order of the points.
-    { "i+1", false },                   // reads an image
     { "begin(s=0);s+=1", false },       // a variable carried from point to point
     { "begin(s=0);s=s+x;s", false },
     { "x>3?(a=1):a", false },           // a read where the branch that writes it did not run
@@ -235,7 +235,7 @@ TEST(FillRuns, FillFormsGiveTheSameBitsAsPointByPoint) {
   };
   for (const form &f : forms) {
     EXPECT_EQ(qualifies(f.text), f.runs) << f.text;
-    for (const unsigned int W : { 1u, 255u, 256u, 257u, 700u })
+    for (const unsigned int W : { 1u, 255u, 256u, 257u, 700u, 1024u, 1025u })
       compare(f.text, W, 3, 2, 2);
   }
 }

@@ -6,18 +6,21 @@
 
 #include "library/core/list.h"
 #include "library/filter/filter_lines.h"
+#include "library/filter/recursive_smooth.h"
 
 namespace kovo_library {
 
 namespace {
 
-// Filters the first n axes of x, y, z, c whose size is 2 or more, in this
-// order, with their sigmas: vanvliet when is_gaussian, else deriche.
+// Filters the axes `first` to n-1 of x, y, z, c whose size is 2 or more,
+// in this order, with their sigmas: vanvliet when is_gaussian, else
+// deriche.
 template<typename T>
-Kovo<T> &blur_axes(Kovo<T> &img, const float *sigmas, int n, bool boundary_conditions, bool is_gaussian) {
+Kovo<T> &blur_axes(Kovo<T> &img, const float *sigmas, int n, bool boundary_conditions, bool is_gaussian,
+                   int first = 0) {
   static const char axes[4] = { 'x', 'y', 'z', 'c' };
   if (img.is_empty()) return img;
-  for (int k = 0; k < n; ++k) {
+  for (int k = first; k < n; ++k) {
     if (kovo::filter::axis_size(img, axes[k]) < 2) continue;
     if (is_gaussian) img.vanvliet(sigmas[k], 0, axes[k], boundary_conditions);
     else img.deriche(sigmas[k], 0, axes[k], boundary_conditions);
@@ -49,6 +52,20 @@ Kovo<T> &Kovo<T>::blur(float sigma, bool boundary_conditions, bool is_gaussian) 
 
 template<typename T>
 Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussian) const {
+  if (is_gaussian && width >= 2) {
+    const float s = kovo::filter::percent_of(sigma, std::max(std::max(width, height), depth));
+    if (s >= 0.5f) {
+      // The x pass reads this image and writes the result, which saves
+      // copying the image first; the other axes follow in place.
+      Kovo<T> res(width, height, depth, spectrum);
+      double filter[4];
+      kovo::filter::vanvliet_filter(s, filter);
+      kovo::filter::recursive_smooth(res, 'x', filter, boundary_conditions, this);
+      const float sigmas[3] = { s, s, s };
+      blur_axes(res, sigmas, 3, boundary_conditions, true, 1);
+      return res;
+    }
+  }
   Kovo<T> res(*this, false);
   res.blur(sigma, boundary_conditions, is_gaussian);
   return res;

@@ -4,6 +4,7 @@
 #ifndef KOVO_FILTER_FILTER_LINES_H
 #define KOVO_FILTER_FILTER_LINES_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/core/list.h"
@@ -71,16 +72,25 @@ struct axis_lines {
 // stride)` filters one line. Along x, L rows at a time are copied into a
 // transposed buffer for `block`; the lines left over go to `single`.
 // Every line is filtered exactly as `single` would filter it as long as
-// `block` computes each of its lines as `single` does.
+// `block` computes each of its lines as `single` does. The abort flag is
+// polled once per block.
 template<int L, typename T, typename Block, typename Single>
 void for_each_line(Kovo<T> &img, char axis, Block block, Single single) {
+  const std::atomic<bool> &abort = *current_abort_flag();
+  auto poll = [&abort] {
+    if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+  };
   const axis_lines lines(img, axis);
   const int N = (int)lines.length;
   if (axis != 'x') {
     for (std::uint64_t g = 0; g < lines.groups; ++g) {
       T *const base = img.data + g * lines.group_step;
       std::uint64_t i = 0;
-      for (; i + L <= lines.group_size; i += L) block(base + i, N, lines.stride);
+      for (; i + L <= lines.group_size; i += L) {
+        poll();
+        block(base + i, N, lines.stride);
+      }
+      poll();
       for (; i < lines.group_size; ++i) single(base + i, N, lines.stride);
     }
     return;
@@ -89,6 +99,7 @@ void for_each_line(Kovo<T> &img, char axis, Block block, Single single) {
   if (L > 1 && lines.groups >= (std::uint64_t)L) {
     Kovo<T> buffer(L, img.width);  // row n holds value n of the L lines
     for (; r + L <= lines.groups; r += L) {
+      poll();
       T *const rows = img.data + r * img.width;
       for (int n = 0; n < N; ++n)
         for (int l = 0; l < L; ++l) buffer.data[(std::size_t)n * L + l] = rows[(std::size_t)l * N + n];
@@ -97,7 +108,10 @@ void for_each_line(Kovo<T> &img, char axis, Block block, Single single) {
         for (int l = 0; l < L; ++l) rows[(std::size_t)l * N + n] = buffer.data[(std::size_t)n * L + l];
     }
   }
-  for (; r < lines.groups; ++r) single(img.data + r * img.width, N, (std::uint64_t)1);
+  for (; r < lines.groups; ++r) {
+    if (r % L == 0) poll();
+    single(img.data + r * img.width, N, (std::uint64_t)1);
+  }
 }
 
 } // namespace filter

@@ -1,0 +1,208 @@
+// Recursive Gaussian smoothing over many lines at once. The lines of one
+// pass lie side by side in memory (the columns of `L` adjacent values of
+// rows `stride` apart): along y, z and c they are the image's own rows,
+// taken a chunk of columns at a time; along x, blocks of rows are first
+// transposed into a buffer. Each step of the recursion then runs over a
+// contiguous row of independent lines, which vectorizes without changing
+// any line's order of operations. The loops are compiled twice, for
+// generic x86-64 and for AVX2, and picked at run time.
+#include "library/filter/recursive_smooth.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "library/core/list.h"
+#include "library/core/simd.h"
+#include "library/filter/filter_lines.h"
+#include "library/filter/transpose_tiles.h"
+
+// The loops over lines are independent lane by lane: let the compiler
+// vectorize them whatever their length (no sum is reordered).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("vect-cost-model=dynamic")
+#endif
+
+namespace kovo_library {
+namespace kovo {
+namespace filter {
+namespace {
+
+#define KOVO_INLINE inline __attribute__((always_inline))
+
+// Lines per chunk along y, z and c, and rows per transposed block along x.
+constexpr std::size_t chunk_lines = 128, block_rows = 16;
+
+struct smooth_constants {
+  double B, a1, a2, a3, sum, r;
+  const double *M;
+};
+
+// The feedback buffers of `L` lines: three past results, uplus and vplus.
+struct smooth_state {
+  double *h[3], *uplus, *vplus;
+  smooth_state(double *work, std::size_t L) {
+    for (int k = 0; k < 3; ++k) h[k] = work + k * L;
+    uplus = work + 3 * L;
+    vplus = work + 4 * L;
+  }
+  // The newest result goes where the oldest was.
+  void shift() {
+    double *const oldest = h[2];
+    h[2] = h[1];
+    h[1] = h[0];
+    h[0] = oldest;
+  }
+};
+
+// One step over L lines: y = in + a1 h1 + a2 h2 + a3 h3, stored in the
+// oldest buffer (h3) and, rounded to T, in q. The input is q's value, times
+// the gain `sum` on the anti-causal pass.
+template<typename T, bool Scaled>
+KOVO_INLINE void smooth_step(T *__restrict q, const double *__restrict h1, const double *__restrict h2,
+                             double *__restrict h3, std::size_t L, const smooth_constants &k) {
+  for (std::size_t l = 0; l < L; ++l) {
+    const double in = Scaled ? k.sum * (double)q[l] : (double)q[l];
+    const double y = in + k.a1 * h1[l] + k.a2 * h2[l] + k.a3 * h3[l];
+    q[l] = (T)y;
+    h3[l] = y;
+  }
+}
+
+template<typename T>
+KOVO_INLINE void smooth_columns_body(T *p, int N, std::uint64_t stride, std::size_t L, const smooth_constants &k,
+                                     bool boundary_conditions, double *work) {
+  smooth_state s(work, L);
+  T *const last = p + (std::uint64_t)(N - 1) * stride;
+  for (std::size_t l = 0; l < L; ++l) {
+    const double iplus = boundary_conditions ? (double)last[l] : 0;
+    s.uplus[l] = iplus * k.r;
+    s.vplus[l] = k.r * s.uplus[l];
+    const double first = boundary_conditions ? (double)p[l] / k.B : 0;
+    s.h[0][l] = s.h[1][l] = s.h[2][l] = first;
+  }
+  for (int n = 0; n < N; ++n) {
+    smooth_step<T, false>(p + (std::uint64_t)n * stride, s.h[0], s.h[1], s.h[2], L, k);
+    s.shift();
+  }
+  const double *const M = k.M;
+  for (std::size_t l = 0; l < L; ++l) {
+    const double u0 = s.h[0][l] - s.uplus[l], u1 = s.h[1][l] - s.uplus[l], u2 = s.h[2][l] - s.uplus[l],
+                 v = s.vplus[l];
+    const double p0 = (M[0] * u0 + M[1] * u1 + M[2] * u2 + v) * k.sum,
+                 p1 = (M[3] * u0 + M[4] * u1 + M[5] * u2 + v) * k.sum,
+                 p2 = (M[6] * u0 + M[7] * u1 + M[8] * u2 + v) * k.sum;
+    s.h[0][l] = p0;
+    s.h[1][l] = p1;
+    s.h[2][l] = p2;
+    last[l] = (T)p0;
+  }
+  for (int n = N - 2; n >= 0; --n) {
+    smooth_step<T, true>(p + (std::uint64_t)n * stride, s.h[0], s.h[1], s.h[2], L, k);
+    s.shift();
+  }
+}
+
+// L rows of N values (`width` apart) from src, transposed into buf (value
+// n of row l at buf[n * L + l]), smoothed, and transposed back into dst.
+template<bool Avx, typename T>
+KOVO_INLINE void smooth_rows_body(const T *src, T *dst, std::size_t width, int N, std::size_t L,
+                                  const smooth_constants &k, bool boundary_conditions, T *buf, double *work) {
+  transpose_block<Avx>(src, width, buf, L, L, (std::size_t)N);
+  smooth_columns_body(buf, N, (std::uint64_t)L, L, k, boundary_conditions, work);
+  transpose_block<Avx>(buf, L, dst, width, (std::size_t)N, L);
+}
+
+template<typename T>
+void smooth_columns_generic(T *p, int N, std::uint64_t stride, std::size_t L, const smooth_constants &k, bool bc,
+                            double *work) {
+  smooth_columns_body(p, N, stride, L, k, bc, work);
+}
+template<typename T>
+KOVO_AVX2 void smooth_columns_avx2(T *p, int N, std::uint64_t stride, std::size_t L, const smooth_constants &k,
+                                   bool bc, double *work) {
+  smooth_columns_body(p, N, stride, L, k, bc, work);
+}
+// A whole block has a fixed count of lines, which the compiler unrolls.
+template<typename T>
+__attribute__((flatten)) void smooth_rows_generic(const T *src, T *dst, std::size_t width, int N, std::size_t L,
+                                                  const smooth_constants &k, bool bc, T *buf, double *work) {
+  if (L == block_rows) smooth_rows_body<false>(src, dst, width, N, block_rows, k, bc, buf, work);
+  else smooth_rows_body<false>(src, dst, width, N, L, k, bc, buf, work);
+}
+template<typename T>
+__attribute__((flatten)) KOVO_AVX2 void smooth_rows_avx2(const T *src, T *dst, std::size_t width, int N,
+                                                         std::size_t L, const smooth_constants &k, bool bc, T *buf,
+                                                         double *work) {
+  if (L == block_rows) smooth_rows_body<true>(src, dst, width, N, block_rows, k, bc, buf, work);
+  else smooth_rows_body<true>(src, dst, width, N, L, k, bc, buf, work);
+}
+
+inline void poll(const std::atomic<bool> &abort) {
+  if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+}
+
+} // namespace
+
+template<typename T>
+void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boundary_conditions,
+                      const Kovo<T> *from) {
+  const boundary_matrix bm(filter);
+  smooth_constants k;
+  k.B = filter[0];
+  k.a1 = filter[1];
+  k.a2 = filter[2];
+  k.a3 = filter[3];
+  k.sum = k.B * k.B;
+  k.r = 1 / (1 - k.a1 - k.a2 - k.a3);
+  k.M = bm.M;
+  const bool avx2 = kovo_detail::use_avx2();
+  const std::atomic<bool> &abort = *current_abort_flag();
+  const axis_lines lines(img, axis);
+  const int N = (int)lines.length;
+  if (axis == 'x') {
+    const std::size_t width = img.width, L = std::min<std::size_t>(block_rows, lines.groups);
+    std::vector<T> buf((std::size_t)N * L);
+    std::vector<double> work(5 * L);
+    for (std::uint64_t r = 0; r < lines.groups; r += L) {
+      poll(abort);
+      const std::size_t count = (std::size_t)std::min<std::uint64_t>(L, lines.groups - r);
+      T *const rows = img.data + r * width;
+      const T *const src = from ? from->data + r * width : rows;
+      if (avx2) smooth_rows_avx2(src, rows, width, N, count, k, boundary_conditions, buf.data(), work.data());
+      else smooth_rows_generic(src, rows, width, N, count, k, boundary_conditions, buf.data(), work.data());
+    }
+    return;
+  }
+  const std::size_t C = (std::size_t)std::min<std::uint64_t>(chunk_lines, lines.group_size);
+  std::vector<double> work(5 * C);
+  for (std::uint64_t g = 0; g < lines.groups; ++g)
+    for (std::uint64_t i = 0; i < lines.group_size; i += C) {
+      poll(abort);
+      T *const p = img.data + g * lines.group_step + i;
+      const std::size_t count = (std::size_t)std::min<std::uint64_t>(C, lines.group_size - i);
+      if (avx2) smooth_columns_avx2(p, N, lines.stride, count, k, boundary_conditions, work.data());
+      else smooth_columns_generic(p, N, lines.stride, count, k, boundary_conditions, work.data());
+    }
+}
+
+template void recursive_smooth(Kovo<float> &, char, const double[4], bool, const Kovo<float> *);
+template void recursive_smooth(Kovo<double> &, char, const double[4], bool, const Kovo<double> *);
+
+void vanvliet_filter(float sigma, double filter[4]) {
+  const double s = (double)(sigma >= 0.5f ? sigma : 0.5f);
+  const double q = s < 3.556 ? (0.0561 * s + 0.5784) * s - 0.2568 : 0.9804 * s - 0.9772023999999999;
+  // Constants of the poles m0 = 1.1668, m1 = 1.10783, m2 = 1.40586:
+  // 2 m1, m1^2 + m2^2, m0 + 2 m1, 2 m0 + 4 m1, 2 m0 m1 + m1^2 + m2^2 and
+  // m0 (m1^2 + m2^2), each evaluated in double precision.
+  const double scale = (q * q + 2.21566 * q + 3.2037296485000004) * (1.1668 + q);
+  filter[0] = 3.7381117538698008 / scale;
+  filter[1] = q * (3 * q * q + 6.76492 * q + 5.788961736500001) / scale;
+  filter[2] = -q * q * (3 * q + 3.38246) / scale;
+  filter[3] = q * q * q / scale;
+}
+
+} // namespace filter
+} // namespace kovo
+} // namespace kovo_library

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/core/list.h"
+#include "library/geom/rotate_linear.h"
 #include "library/geom/sampling_rules.h"
 
 namespace kovo_library {
@@ -71,6 +72,10 @@ void Kovo<T>::rotate_kernel_2d(Kovo<T> &dest, float angle, unsigned int interpol
                                unsigned int boundary_conditions, float scx, float scy, float dcx,
                                float dcy) const {
   const float theta = (float)(angle * degrees_to_radians), s = std::sin(theta), c = std::cos(theta);
+  if (interpolation == 1 && (boundary_conditions == 0 || boundary_conditions > 3)) {
+    kovo::geom::rotate_linear_zero(*this, dest, s, c, scx, scy, dcx, dcy);
+    return;
+  }
   with_sampling_rule<T, 2>(*this, interpolation, boundary_conditions, [&](const auto &rule) {
     typedef typename std::decay<decltype(rule)>::type Rule;
     T *out = dest.data;

@@ -3,6 +3,8 @@
 // blurs with one size per axis or one for x, y and z. Axes of size 1 are
 // never filtered.
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
 #include "library/core/list.h"
 #include "library/filter/filter_lines.h"
@@ -66,7 +68,15 @@ Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussia
       return res;
     }
   }
-  Kovo<T> res(*this, false);
+  // A copy in pieces between polls: the first touch of a large result
+  // alone can take seconds.
+  Kovo<T> res(width, height, depth, spectrum);
+  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  const std::size_t piece = (std::size_t)1 << 20;
+  for (std::size_t i = 0; i < res.size(); i += piece) {
+    if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+    std::memcpy((void *)(res.data + i), (const void *)(data + i), std::min(piece, res.size() - i) * sizeof(T));
+  }
   res.blur(sigma, boundary_conditions, is_gaussian);
   return res;
 }

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <immintrin.h>
+
+#include <immintrin.h>
+
 #include "library/core/list.h"
 #include "library/core/simd.h"
 #include "library/filter/filter_lines.h"
@@ -124,6 +128,74 @@ KOVO_AVX2 void smooth_columns_avx2(T *p, int N, std::uint64_t stride, std::size_
                                    bool bc, double *work) {
   smooth_columns_body(p, N, stride, L, k, bc, work);
 }
+// Sixteen lines side by side (a transposed block along x) with AVX2, their
+// feedback held in registers: four vectors of four lines, each line with
+// the same operations in the same order as above.
+inline KOVO_AVX2 __m256d load4(const float *q) { return _mm256_cvtps_pd(_mm_loadu_ps(q)); }
+inline KOVO_AVX2 __m256d load4(const double *q) { return _mm256_loadu_pd(q); }
+inline KOVO_AVX2 void store4(float *q, __m256d v) { _mm_storeu_ps(q, _mm256_cvtpd_ps(v)); }
+inline KOVO_AVX2 void store4(double *q, __m256d v) { _mm256_storeu_pd(q, v); }
+
+struct history16 {
+  __m256d h1[4], h2[4], h3[4];
+};
+
+template<bool Scaled, typename T>
+inline KOVO_AVX2 void pass16(T *p, int n0, int n1, int dn, history16 &h, const smooth_constants &k) {
+  const __m256d a1 = _mm256_set1_pd(k.a1), a2 = _mm256_set1_pd(k.a2), a3 = _mm256_set1_pd(k.a3),
+                sum = _mm256_set1_pd(k.sum);
+  for (int n = n0; n != n1; n += dn) {
+    T *const q = p + (std::size_t)n * 16;
+#pragma GCC unroll 4
+    for (int v = 0; v < 4; ++v) {
+      const __m256d x = Scaled ? _mm256_mul_pd(sum, load4(q + 4 * v)) : load4(q + 4 * v);
+      const __m256d y = _mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(x, _mm256_mul_pd(a1, h.h1[v])), _mm256_mul_pd(a2, h.h2[v])),
+        _mm256_mul_pd(a3, h.h3[v]));
+      store4(q + 4 * v, y);
+      h.h3[v] = h.h2[v];
+      h.h2[v] = h.h1[v];
+      h.h1[v] = y;
+    }
+  }
+}
+
+// The end values of one row of the boundary matrix.
+inline KOVO_AVX2 __m256d end_value(const double *M, __m256d u0, __m256d u1, __m256d u2, __m256d v, __m256d sum) {
+  const __m256d m = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(M[0]), u0),
+                                                              _mm256_mul_pd(_mm256_set1_pd(M[1]), u1)),
+                                                _mm256_mul_pd(_mm256_set1_pd(M[2]), u2)),
+                                  v);
+  return _mm256_mul_pd(m, sum);
+}
+
+template<typename T>
+inline KOVO_AVX2 void smooth16_avx2(T *p, int N, const smooth_constants &k, bool boundary_conditions) {
+  T *const last = p + (std::size_t)(N - 1) * 16;
+  const __m256d r = _mm256_set1_pd(k.r), B = _mm256_set1_pd(k.B), sum = _mm256_set1_pd(k.sum);
+  __m256d uplus[4], vplus[4];
+  history16 h;
+#pragma GCC unroll 4
+  for (int v = 0; v < 4; ++v) {
+    const __m256d iplus = boundary_conditions ? load4(last + 4 * v) : _mm256_setzero_pd();
+    uplus[v] = _mm256_mul_pd(iplus, r);
+    vplus[v] = _mm256_mul_pd(r, uplus[v]);
+    const __m256d first = boundary_conditions ? _mm256_div_pd(load4(p + 4 * v), B) : _mm256_setzero_pd();
+    h.h1[v] = h.h2[v] = h.h3[v] = first;
+  }
+  pass16<false>(p, 0, N, 1, h, k);
+#pragma GCC unroll 4
+  for (int v = 0; v < 4; ++v) {
+    const __m256d u0 = _mm256_sub_pd(h.h1[v], uplus[v]), u1 = _mm256_sub_pd(h.h2[v], uplus[v]),
+                  u2 = _mm256_sub_pd(h.h3[v], uplus[v]);
+    h.h1[v] = end_value(k.M, u0, u1, u2, vplus[v], sum);
+    h.h2[v] = end_value(k.M + 3, u0, u1, u2, vplus[v], sum);
+    h.h3[v] = end_value(k.M + 6, u0, u1, u2, vplus[v], sum);
+    store4(last + 4 * v, h.h1[v]);
+  }
+  pass16<true>(p, N - 2, -1, -1, h, k);
+}
+
 // A whole block has a fixed count of lines, which the compiler unrolls.
 template<typename T>
 __attribute__((flatten)) void smooth_rows_generic(const T *src, T *dst, std::size_t width, int N, std::size_t L,
@@ -135,8 +207,11 @@ template<typename T>
 __attribute__((flatten)) KOVO_AVX2 void smooth_rows_avx2(const T *src, T *dst, std::size_t width, int N,
                                                          std::size_t L, const smooth_constants &k, bool bc, T *buf,
                                                          double *work) {
-  if (L == block_rows) smooth_rows_body<true>(src, dst, width, N, block_rows, k, bc, buf, work);
-  else smooth_rows_body<true>(src, dst, width, N, L, k, bc, buf, work);
+  if (L == 16) {
+    transpose_block<true>(src, width, buf, 16, 16, (std::size_t)N);
+    smooth16_avx2(buf, N, k, bc);
+    transpose_block<true>(buf, 16, dst, width, (std::size_t)N, 16);
+  } else smooth_rows_body<true>(src, dst, width, N, L, k, bc, buf, work);
 }
 
 inline void poll(const std::atomic<bool> &abort) {

@@ -58,13 +58,19 @@ Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussia
     const float s = kovo::filter::percent_of(sigma, std::max(std::max(width, height), depth));
     if (s >= 0.5f) {
       // The x pass reads this image and writes the result, which saves
-      // copying the image first; the other axes follow in place.
+      // copying the image first; y follows each block of rows while it is
+      // in cache, z in place.
       Kovo<T> res(width, height, depth, spectrum);
       double filter[4];
       kovo::filter::vanvliet_filter(s, filter);
-      kovo::filter::recursive_smooth(res, 'x', filter, boundary_conditions, this);
       const float sigmas[3] = { s, s, s };
-      blur_axes(res, sigmas, 3, boundary_conditions, true, 1);
+      if (height >= 2) {
+        kovo::filter::recursive_smooth_xy(res, filter, boundary_conditions, *this);
+        blur_axes(res, sigmas, 3, boundary_conditions, true, 2);
+      } else {
+        kovo::filter::recursive_smooth(res, 'x', filter, boundary_conditions, this);
+        blur_axes(res, sigmas, 3, boundary_conditions, true, 1);
+      }
       return res;
     }
   }

@@ -214,6 +214,28 @@ __attribute__((flatten)) KOVO_AVX2 void smooth_rows_avx2(const T *src, T *dst, s
   } else smooth_rows_body<true>(src, dst, width, N, L, k, bc, buf, work);
 }
 
+// Whole rows of W values as lines along y: `count` steps of the recursion
+// from the row at p, the next row `stride` values further (negative going
+// up), the feedback in s.
+template<bool Scaled, typename T>
+KOVO_INLINE void y_rows_body(T *p, std::ptrdiff_t stride, std::size_t count, std::size_t W, smooth_state &s,
+                             const smooth_constants &k) {
+  for (std::size_t i = 0; i < count; ++i, p += stride) {
+    smooth_step<T, Scaled>(p, s.h[0], s.h[1], s.h[2], W, k);
+    s.shift();
+  }
+}
+template<bool Scaled, typename T>
+void y_rows_generic(T *p, std::ptrdiff_t stride, std::size_t count, std::size_t W, smooth_state &s,
+                    const smooth_constants &k) {
+  y_rows_body<Scaled>(p, stride, count, W, s, k);
+}
+template<bool Scaled, typename T>
+KOVO_AVX2 void y_rows_avx2(T *p, std::ptrdiff_t stride, std::size_t count, std::size_t W, smooth_state &s,
+                           const smooth_constants &k) {
+  y_rows_body<Scaled>(p, stride, count, W, s, k);
+}
+
 inline void poll(const std::atomic<bool> &abort) {
   if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
 }
@@ -262,8 +284,71 @@ void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boun
     }
 }
 
+// Along x then y, plane by plane: each block of rows is smoothed along x
+// and, while it is still in cache, run through the causal pass along y;
+// the anti-causal pass along y then sweeps the plane once, bottom up.
+template<typename T>
+void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_conditions, const Kovo<T> &from) {
+  const boundary_matrix bm(filter);
+  smooth_constants k;
+  k.B = filter[0];
+  k.a1 = filter[1];
+  k.a2 = filter[2];
+  k.a3 = filter[3];
+  k.sum = k.B * k.B;
+  k.r = 1 / (1 - k.a1 - k.a2 - k.a3);
+  k.M = bm.M;
+  const bool avx2 = kovo_detail::use_avx2(), bc = boundary_conditions;
+  const std::atomic<bool> &abort = *current_abort_flag();
+  const std::size_t W = img.width, H = img.height, planes = (std::size_t)img.depth * img.spectrum;
+  std::vector<T> buf(W * block_rows);
+  std::vector<double> xwork(5 * block_rows), ywork(5 * W);
+  for (std::size_t plane = 0; plane < planes; ++plane) {
+    const T *const src = from.data + plane * W * H;
+    T *const dst = img.data + plane * W * H, *const last = dst + (H - 1) * W;
+    smooth_state s(ywork.data(), W);
+    for (std::size_t r0 = 0; r0 < H; r0 += block_rows) {
+      poll(abort);
+      const std::size_t count = std::min(block_rows, H - r0);
+      T *const rows = dst + r0 * W;
+      if (avx2) smooth_rows_avx2(src + r0 * W, rows, W, (int)W, count, k, bc, buf.data(), xwork.data());
+      else smooth_rows_generic(src + r0 * W, rows, W, (int)W, count, k, bc, buf.data(), xwork.data());
+      if (r0 == 0)
+        for (std::size_t l = 0; l < W; ++l) s.h[0][l] = s.h[1][l] = s.h[2][l] = bc ? (double)dst[l] / k.B : 0;
+      if (r0 + count == H)  // the last row's value before the causal pass replaces it
+        for (std::size_t l = 0; l < W; ++l) {
+          s.uplus[l] = (bc ? (double)last[l] : 0) * k.r;
+          s.vplus[l] = k.r * s.uplus[l];
+        }
+      if (avx2) y_rows_avx2<false>(rows, (std::ptrdiff_t)W, count, W, s, k);
+      else y_rows_generic<false>(rows, (std::ptrdiff_t)W, count, W, s, k);
+    }
+    const double *const M = k.M;
+    for (std::size_t l = 0; l < W; ++l) {
+      const double u0 = s.h[0][l] - s.uplus[l], u1 = s.h[1][l] - s.uplus[l], u2 = s.h[2][l] - s.uplus[l],
+                   v = s.vplus[l];
+      const double p0 = (M[0] * u0 + M[1] * u1 + M[2] * u2 + v) * k.sum,
+                   p1 = (M[3] * u0 + M[4] * u1 + M[5] * u2 + v) * k.sum,
+                   p2 = (M[6] * u0 + M[7] * u1 + M[8] * u2 + v) * k.sum;
+      s.h[0][l] = p0;
+      s.h[1][l] = p1;
+      s.h[2][l] = p2;
+      last[l] = (T)p0;
+    }
+    for (std::size_t done = 0; done + 1 < H; done += block_rows) {
+      poll(abort);
+      const std::size_t count = std::min(block_rows, H - 1 - done);
+      T *const row = dst + (H - 2 - done) * W;
+      if (avx2) y_rows_avx2<true>(row, -(std::ptrdiff_t)W, count, W, s, k);
+      else y_rows_generic<true>(row, -(std::ptrdiff_t)W, count, W, s, k);
+    }
+  }
+}
+
 template void recursive_smooth(Kovo<float> &, char, const double[4], bool, const Kovo<float> *);
 template void recursive_smooth(Kovo<double> &, char, const double[4], bool, const Kovo<double> *);
+template void recursive_smooth_xy(Kovo<float> &, const double[4], bool, const Kovo<float> &);
+template void recursive_smooth_xy(Kovo<double> &, const double[4], bool, const Kovo<double> &);
 
 void vanvliet_filter(float sigma, double filter[4]) {
   const double s = (double)(sigma >= 0.5f ? sigma : 0.5f);

@@ -41,6 +41,11 @@ template<typename T>
 void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boundary_conditions,
                       const Kovo<T> *from = nullptr);
 
+// The smoothing of `from` along x then y (both of size 2 or more) into img
+// of the same sizes: the values of recursive_smooth along x, then along y.
+template<typename T>
+void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_conditions, const Kovo<T> &from);
+
 } // namespace filter
 } // namespace kovo
 } // namespace kovo_library

@@ -77,10 +77,10 @@ Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussia
   // A copy in pieces between polls: the first touch of a large result
   // alone can take seconds.
   Kovo<T> res(width, height, depth, spectrum);
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  kovo::filter::block_poll poll;
   const std::size_t piece = (std::size_t)1 << 20;
   for (std::size_t i = 0; i < res.size(); i += piece) {
-    if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+    poll(piece);
     std::memcpy((void *)(res.data + i), (const void *)(data + i), std::min(piece, res.size() - i) * sizeof(T));
   }
   res.blur(sigma, boundary_conditions, is_gaussian);

@@ -236,10 +236,6 @@ KOVO_AVX2 void y_rows_avx2(T *p, std::ptrdiff_t stride, std::size_t count, std::
   y_rows_body<Scaled>(p, stride, count, W, s, k);
 }
 
-inline void poll(const std::atomic<bool> &abort) {
-  if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
-}
-
 } // namespace
 
 template<typename T>
@@ -255,7 +251,7 @@ void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boun
   k.r = 1 / (1 - k.a1 - k.a2 - k.a3);
   k.M = bm.M;
   const bool avx2 = kovo_detail::use_avx2();
-  const std::atomic<bool> &abort = *current_abort_flag();
+  block_poll poll;
   const axis_lines lines(img, axis);
   const int N = (int)lines.length;
   if (axis == 'x') {
@@ -263,8 +259,8 @@ void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boun
     std::vector<T> buf((std::size_t)N * L);
     std::vector<double> work(5 * L);
     for (std::uint64_t r = 0; r < lines.groups; r += L) {
-      poll(abort);
       const std::size_t count = (std::size_t)std::min<std::uint64_t>(L, lines.groups - r);
+      poll((std::uint64_t)count * N);
       T *const rows = img.data + r * width;
       const T *const src = from ? from->data + r * width : rows;
       if (avx2) smooth_rows_avx2(src, rows, width, N, count, k, boundary_conditions, buf.data(), work.data());
@@ -276,9 +272,9 @@ void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boun
   std::vector<double> work(5 * C);
   for (std::uint64_t g = 0; g < lines.groups; ++g)
     for (std::uint64_t i = 0; i < lines.group_size; i += C) {
-      poll(abort);
       T *const p = img.data + g * lines.group_step + i;
       const std::size_t count = (std::size_t)std::min<std::uint64_t>(C, lines.group_size - i);
+      poll((std::uint64_t)count * N);
       if (avx2) smooth_columns_avx2(p, N, lines.stride, count, k, boundary_conditions, work.data());
       else smooth_columns_generic(p, N, lines.stride, count, k, boundary_conditions, work.data());
     }
@@ -299,7 +295,7 @@ void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_con
   k.r = 1 / (1 - k.a1 - k.a2 - k.a3);
   k.M = bm.M;
   const bool avx2 = kovo_detail::use_avx2(), bc = boundary_conditions;
-  const std::atomic<bool> &abort = *current_abort_flag();
+  block_poll poll;
   const std::size_t W = img.width, H = img.height, planes = (std::size_t)img.depth * img.spectrum;
   std::vector<T> buf(W * block_rows);
   std::vector<double> xwork(5 * block_rows), ywork(5 * W);
@@ -308,8 +304,8 @@ void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_con
     T *const dst = img.data + plane * W * H, *const last = dst + (H - 1) * W;
     smooth_state s(ywork.data(), W);
     for (std::size_t r0 = 0; r0 < H; r0 += block_rows) {
-      poll(abort);
       const std::size_t count = std::min(block_rows, H - r0);
+      poll((std::uint64_t)count * W);
       T *const rows = dst + r0 * W;
       if (avx2) smooth_rows_avx2(src + r0 * W, rows, W, (int)W, count, k, bc, buf.data(), xwork.data());
       else smooth_rows_generic(src + r0 * W, rows, W, (int)W, count, k, bc, buf.data(), xwork.data());
@@ -336,8 +332,8 @@ void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_con
       last[l] = (T)p0;
     }
     for (std::size_t done = 0; done + 1 < H; done += block_rows) {
-      poll(abort);
       const std::size_t count = std::min(block_rows, H - 1 - done);
+      poll((std::uint64_t)count * W);
       T *const row = dst + (H - 2 - done) * W;
       if (avx2) y_rows_avx2<true>(row, -(std::ptrdiff_t)W, count, W, s, k);
       else y_rows_generic<true>(row, -(std::ptrdiff_t)W, count, W, s, k);

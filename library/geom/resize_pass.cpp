@@ -6,6 +6,7 @@
 #include "library/geom/resize_pass.h"
 
 #include "library/core/huge_pages.h"
+#include "library/geom/abort_poll.h"
 
 #include <algorithm>
 #include <atomic>
@@ -105,10 +106,6 @@ void run_rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, 
 
 namespace {
 
-inline void poll(const std::atomic<bool> &abort) {
-  if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
-}
-
 // A new image of the given sizes, written once front to back (so a large
 // one is advised huge pages).
 template<typename T> Kovo<T> new_result(unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
@@ -138,18 +135,18 @@ template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, unsigned 
   r[axis] = m;
   Kovo<T> res = new_result<T>(r[0], r[1], r[2], r[3]);
   const axis_plan p = ps.plan(axis, s[axis], m);
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  kovo::geom::block_poll poll;
   if (inner == 1) {
     // Lines in groups of about a million source values, polled between.
     const std::size_t group = std::max<std::size_t>(1, ((std::size_t)1 << 20) / std::max<std::size_t>(p.n, 1));
     for (std::size_t o = 0; o < outer; o += group) {
-      poll(abort);
+      poll((std::uint64_t)std::min(group, outer - o) * p.m);
       run_lines(p, img.data + o * p.n, res.data + o * p.m, std::min(group, outer - o));
     }
   } else
     for (std::size_t o = 0; o < outer; ++o)
       for (unsigned int k = 0; k < p.m; ++k) {
-        poll(abort);
+        poll(inner);
         run_rows(p, img.data + o * p.n * inner, 0, res.data + (o * p.m + k) * inner, k, k + 1, inner);
       }
   return res;
@@ -165,17 +162,17 @@ Kovo<T> xy_passes(const Kovo<T> &img, unsigned int mx, unsigned int my, const pa
   const axis_plan px = ps.plan(0, w, mx), py = ps.plan(1, h, my);
   const std::size_t wanted_rows = std::max<std::size_t>(16, (std::size_t)(256 * 1024) / ((std::size_t)mx * sizeof(T)));
   Kovo<T> band;
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  kovo::geom::block_poll poll;
   for (std::size_t plane = 0; plane < (std::size_t)img.depth * img.spectrum; ++plane) {
     const T *const src = img.data + plane * w * h;
     T *const dst = res.data + plane * (std::size_t)mx * my;
     for (unsigned int k0 = 0; k0 < my;) {
-      poll(abort);
       // The longest band from k0 whose source rows fit the wanted count
       // (always at least one result row).
       unsigned int k1 = k0 + 1;
       std::size_t lo = 0, hi = 0;
       while (k1 < my && !(py.source_range(k0, k1 + 1, lo, hi) && hi - lo + 1 > wanted_rows)) ++k1;
+      poll((std::uint64_t)(k1 - k0) * mx);
       const bool reads = py.source_range(k0, k1, lo, hi);
       if (reads) {
         const std::size_t rows = hi - lo + 1;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/core/list.h"
+#include "library/geom/abort_poll.h"
 #include "library/geom/rotate_linear.h"
 #include "library/geom/sampling_rules.h"
 
@@ -48,10 +49,6 @@ unsigned int result_size(const Kovo<T> &src, float v) {
   return (unsigned int)v;
 }
 
-inline void poll(const std::atomic<bool> &abort) {
-  if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
-}
-
 // Quarter turns q = 1, 2, 3 clockwise: exact permutations of the values.
 template<typename T>
 Kovo<T> quarter_turn(const Kovo<T> &src, int q) {
@@ -81,14 +78,14 @@ void Kovo<T>::rotate_kernel_2d(Kovo<T> &dest, float angle, unsigned int interpol
     kovo::geom::rotate_linear_zero(*this, dest, s, c, scx, scy, dcx, dcy);
     return;
   }
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  kovo::geom::block_poll poll;
   with_sampling_rule<T, 2>(*this, interpolation, boundary_conditions, [&](const auto &rule) {
     typedef typename std::decay<decltype(rule)>::type Rule;
     T *out = dest.data;
     for (unsigned int ch = 0; ch < dest.spectrum; ++ch)
       for (unsigned int z = 0; z < dest.depth; ++z)
         for (unsigned int y = 0; y < dest.height; ++y) {
-          poll(abort);
+          poll(dest.width);
           const float yc = (float)y - dcy, X0 = scx + yc * s, Y0 = scy + yc * c;
           for (unsigned int x = 0; x < dest.width; ++x, ++out) {
             const float xc = (float)x - dcx, X = X0 + xc * c, Y = Y0 - xc * s;
@@ -107,7 +104,7 @@ void Kovo<T>::rotate_kernel_3d(Kovo<T> &dest, const Kovo<T> &matrix, unsigned in
   const T *const m = matrix.data;
   const P m00 = (P)m[0], m01 = (P)m[1], m02 = (P)m[2], m10 = (P)m[3], m11 = (P)m[4], m12 = (P)m[5],
           m20 = (P)m[6], m21 = (P)m[7], m22 = (P)m[8];
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  kovo::geom::block_poll poll;
   with_sampling_rule<T, 3>(*this, interpolation, boundary_conditions, [&](const auto &rule) {
     typedef typename std::decay<decltype(rule)>::type Rule;
     T *out = dest.data;
@@ -115,7 +112,7 @@ void Kovo<T>::rotate_kernel_3d(Kovo<T> &dest, const Kovo<T> &matrix, unsigned in
       for (unsigned int z = 0; z < dest.depth; ++z) {
         const P zc = (P)((float)z - dcz);
         for (unsigned int y = 0; y < dest.height; ++y) {
-          poll(abort);
+          poll(dest.width);
           const P yc = (P)((float)y - dcy), X0 = m01 * yc + m02 * zc + (P)scx, Y0 = m11 * yc + m12 * zc + (P)scy,
                   Z0 = m21 * yc + m22 * zc + (P)scz;
           for (unsigned int x = 0; x < dest.width; ++x, ++out) {

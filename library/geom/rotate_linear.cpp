@@ -12,6 +12,7 @@
 
 #include "library/core/list.h"
 #include "library/core/simd.h"
+#include "library/geom/abort_poll.h"
 #include "library/geom/sampling_rules.h"
 
 namespace kovo_library {
@@ -90,13 +91,12 @@ KOVO_AVX2 void row_avx2(const rotation<float> &r, const float *plane, float *out
 }
 
 template<typename T>
-void rotate_plane(const rotation<T> &r, Kovo<T> &dest, int z, int ch, bool vectors,
-                  const std::atomic<bool> &abort) {
+void rotate_plane(const rotation<T> &r, Kovo<T> &dest, int z, int ch, bool vectors, block_poll &poll) {
   const T *const plane = r.src.data + (std::size_t)r.src.width * r.src.height * ((std::size_t)z + (std::size_t)r.src.depth * ch);
   T *const first = dest.data + dest.offset(0, 0, z, ch);
   for (unsigned int y0 = 0; y0 < dest.height; y0 += band_rows) {
-    if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
     const unsigned int y1 = std::min(dest.height, y0 + band_rows);
+    poll((std::uint64_t)(y1 - y0) * dest.width);
     for (unsigned int x0 = 0; x0 < dest.width; x0 += tile_columns) {
       const unsigned int x1 = std::min(dest.width, x0 + tile_columns);
       for (unsigned int y = y0; y < y1; ++y) {
@@ -121,9 +121,9 @@ void rotate_linear_zero(const Kovo<T> &src, Kovo<T> &dest, float s, float c, flo
   const std::uint64_t plane_size = (std::uint64_t)src.width * src.height;
   const bool vectors = kovo_detail::use_avx2() && src.width < (1U << 24) && src.height < (1U << 24) &&
                        plane_size + src.width + 1 < ((std::uint64_t)1 << 31);
-  const std::atomic<bool> &abort = *current_abort_flag();
+  block_poll poll;
   for (unsigned int ch = 0; ch < dest.spectrum; ++ch)
-    for (unsigned int z = 0; z < dest.depth; ++z) rotate_plane(r, dest, (int)z, (int)ch, vectors, abort);
+    for (unsigned int z = 0; z < dest.depth; ++z) rotate_plane(r, dest, (int)z, (int)ch, vectors, poll);
 }
 
 template void rotate_linear_zero(const Kovo<float> &, Kovo<float> &, float, float, float, float, float, float);

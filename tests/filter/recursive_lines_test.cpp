@@ -144,13 +144,21 @@ TEST(RecursiveSmoothing, BlurOfAPercentageOnAWideImage) {
   EXPECT_TRUE(same_bits(src.get_blur(-3, true, true), expected));
 }
 
-TEST(RecursiveSmoothing, BlurStopsOnTheAbortFlag) {
-  const Kovo<float> src = random_image<float>(64, 64, 1, 1, 5);
+TEST(RecursiveSmoothing, BlurStopsOnTheAbortFlagBetweenBlocks) {
+  // 300 x 200: many blocks of rows along x and of columns along y; the
+  // flag is polled before every block once some work is done.
+  const Kovo<float> src = random_image<float>(300, 200, 1, 1, 5);
   std::atomic<bool> abort{ true };
   const kovo_library::kovo::abort_flag_scope scope(&abort);
   EXPECT_THROW(src.get_blur(2, true, true), kovo_library::KovoAbortException);
-  Kovo<float> img(src);
-  EXPECT_THROW(img.vanvliet(2, 0, 'y', true), kovo_library::KovoAbortException);
+  EXPECT_THROW(src.get_blur(2, true, false), kovo_library::KovoAbortException);
+  for (const char axis : { 'x', 'y' }) {
+    Kovo<float> img(src);
+    EXPECT_THROW(img.vanvliet(2, 0, axis, true), kovo_library::KovoAbortException) << axis;
+  }
+  // A small blur completes.
+  const Kovo<float> small = random_image<float>(8, 8, 1, 1, 6);
+  EXPECT_EQ(small.get_blur(2, true, true).width, 8U);
 }
 
 } // namespace

@@ -136,15 +136,20 @@ TYPED_TEST_SUITE(ResizeLinear, pixel_types);
 
 TYPED_TEST(ResizeLinear, PassesEqualThePlainComputation) { check_type<TypeParam>(); }
 
-TEST(ResizeLinearAbort, PassesStopOnTheAbortFlag) {
-  const Kovo<float> src = random_values<float>(40, 30, 1, 3, 9);
+TEST(ResizeLinearAbort, PassesStopOnTheAbortFlagBetweenBlocks) {
+  // Both passes on three planes, x alone on lines of more than one group,
+  // y alone; the flag is polled before every block once some work is done.
+  const Kovo<float> src = random_values<float>(2000, 600, 1, 1, 9),
+                    planes = random_values<float>(200, 150, 1, 3, 10);
   std::atomic<bool> abort{ true };
   const kovo_library::kovo::abort_flag_scope scope(&abort);
   for (const int mode : { 3, 5 }) {
-    EXPECT_THROW(src.get_resize(80, 60, 1, 3, mode, 0, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
-    EXPECT_THROW(src.get_resize(80, 30, 1, 3, mode, 0, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
-    EXPECT_THROW(src.get_resize(40, 60, 1, 3, mode, 0, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
+    EXPECT_THROW(planes.get_resize(400, 300, 1, 3, mode, 0, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
+    EXPECT_THROW(src.get_resize(4000, 600, 1, 1, mode, 0, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
+    EXPECT_THROW(planes.get_resize(200, 300, 1, 3, mode, 0, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
   }
+  // A small resize completes.
+  EXPECT_EQ(random_values<float>(4, 3, 1, 1, 11).get_resize(8, 6, 1, 1, 3, 0, 0, 0, 0, 0).width, 8U);
 }
 
 } // namespace

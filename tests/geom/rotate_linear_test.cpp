@@ -114,11 +114,18 @@ void check_type() {
 TEST(RotateLinear, TiledPathEqualsPlainComputationFloat) { check_type<float>(); }
 TEST(RotateLinear, TiledPathEqualsPlainComputationDouble) { check_type<double>(); }
 
-TEST(RotateLinear, StopsOnTheAbortFlag) {
-  const Kovo<float> src = random_values<float>(64, 64, 1, 1, 3);
+TEST(RotateLinear, StopsOnTheAbortFlagBetweenBands) {
+  // 256 x 256 turned by 30 degrees: many bands of result rows; the flag is
+  // polled before every band (every row for the other samplers) once some
+  // work is done.
+  const Kovo<float> src = random_values<float>(256, 256, 1, 1, 3);
   std::atomic<bool> abort{ true };
   const kovo_library::kovo::abort_flag_scope scope(&abort);
-  EXPECT_THROW(src.get_rotate(30, 1, 0), kovo_library::KovoAbortException);
+  for (const unsigned int interpolation : { 0U, 1U, 2U })
+    EXPECT_THROW(src.get_rotate(30, interpolation, 0), kovo_library::KovoAbortException) << interpolation;
+  EXPECT_THROW(src.get_rotate(30, 1, 1), kovo_library::KovoAbortException);
+  // A small rotation completes.
+  EXPECT_EQ(random_values<float>(4, 4, 1, 1, 4).get_rotate(30, 1, 0).spectrum, 1U);
 }
 
 } // namespace

@@ -3,21 +3,26 @@
 // blurs with one size per axis or one for x, y and z. Axes of size 1 are
 // never filtered.
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
 #include "library/core/list.h"
 #include "library/filter/filter_lines.h"
+#include "library/filter/recursive_smooth.h"
 
 namespace kovo_library {
 
 namespace {
 
-// Filters the first n axes of x, y, z, c whose size is 2 or more, in this
-// order, with their sigmas: vanvliet when is_gaussian, else deriche.
+// Filters the axes `first` to n-1 of x, y, z, c whose size is 2 or more,
+// in this order, with their sigmas: vanvliet when is_gaussian, else
+// deriche.
 template<typename T>
-Kovo<T> &blur_axes(Kovo<T> &img, const float *sigmas, int n, bool boundary_conditions, bool is_gaussian) {
+Kovo<T> &blur_axes(Kovo<T> &img, const float *sigmas, int n, bool boundary_conditions, bool is_gaussian,
+                   int first = 0) {
   static const char axes[4] = { 'x', 'y', 'z', 'c' };
   if (img.is_empty()) return img;
-  for (int k = 0; k < n; ++k) {
+  for (int k = first; k < n; ++k) {
     if (kovo::filter::axis_size(img, axes[k]) < 2) continue;
     if (is_gaussian) img.vanvliet(sigmas[k], 0, axes[k], boundary_conditions);
     else img.deriche(sigmas[k], 0, axes[k], boundary_conditions);
@@ -49,7 +54,35 @@ Kovo<T> &Kovo<T>::blur(float sigma, bool boundary_conditions, bool is_gaussian) 
 
 template<typename T>
 Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussian) const {
-  Kovo<T> res(*this, false);
+  if (is_gaussian && width >= 2) {
+    const float s = kovo::filter::percent_of(sigma, std::max(std::max(width, height), depth));
+    if (s >= 0.5f) {
+      // The x pass reads this image and writes the result, which saves
+      // copying the image first; y follows each block of rows while it is
+      // in cache, z in place.
+      Kovo<T> res(width, height, depth, spectrum);
+      double filter[4];
+      kovo::filter::vanvliet_filter(s, filter);
+      const float sigmas[3] = { s, s, s };
+      if (height >= 2) {
+        kovo::filter::recursive_smooth_xy(res, filter, boundary_conditions, *this);
+        blur_axes(res, sigmas, 3, boundary_conditions, true, 2);
+      } else {
+        kovo::filter::recursive_smooth(res, 'x', filter, boundary_conditions, this);
+        blur_axes(res, sigmas, 3, boundary_conditions, true, 1);
+      }
+      return res;
+    }
+  }
+  // A copy in pieces between polls: the first touch of a large result
+  // alone can take seconds.
+  Kovo<T> res(width, height, depth, spectrum);
+  kovo::filter::block_poll poll;
+  const std::size_t piece = (std::size_t)1 << 20;
+  for (std::size_t i = 0; i < res.size(); i += piece) {
+    poll(piece);
+    std::memcpy((void *)(res.data + i), (const void *)(data + i), std::min(piece, res.size() - i) * sizeof(T));
+  }
   res.blur(sigma, boundary_conditions, is_gaussian);
   return res;
 }

@@ -4,6 +4,7 @@
 #ifndef KOVO_FILTER_FILTER_LINES_H
 #define KOVO_FILTER_FILTER_LINES_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/core/list.h"
@@ -36,6 +37,25 @@ void check_box_size(const Kovo<T> &img, float size) {
   if (size >= 2147483648.0f)
     kovo::throw_image<KovoArgumentException>(img, "boxfilter(): Invalid box size %g.", (double)size);
 }
+
+// The abort poll of the family's long loops: called before every block of
+// work, it throws KovoAbortException when the calling thread's abort flag
+// is set once some tens of thousands of values have been computed, so that
+// small operations always complete.
+class block_poll {
+public:
+  block_poll() : abort_(*current_abort_flag()) {}
+  // Before a block of `values` values.
+  void operator()(std::uint64_t values) {
+    if (done_ >= least_work && abort_.load(std::memory_order_relaxed)) throw KovoAbortException();
+    done_ += values;
+  }
+
+private:
+  static constexpr std::uint64_t least_work = (std::uint64_t)1 << 15;
+  const std::atomic<bool> &abort_;
+  std::uint64_t done_ = 0;
+};
 
 // The lines of an image along one axis: `length` values `stride` apart.
 // Lines come in groups of `group_size` lines starting at consecutive
@@ -71,16 +91,22 @@ struct axis_lines {
 // stride)` filters one line. Along x, L rows at a time are copied into a
 // transposed buffer for `block`; the lines left over go to `single`.
 // Every line is filtered exactly as `single` would filter it as long as
-// `block` computes each of its lines as `single` does.
+// `block` computes each of its lines as `single` does. The abort flag is
+// polled once per block.
 template<int L, typename T, typename Block, typename Single>
 void for_each_line(Kovo<T> &img, char axis, Block block, Single single) {
+  block_poll poll;
   const axis_lines lines(img, axis);
   const int N = (int)lines.length;
   if (axis != 'x') {
     for (std::uint64_t g = 0; g < lines.groups; ++g) {
       T *const base = img.data + g * lines.group_step;
       std::uint64_t i = 0;
-      for (; i + L <= lines.group_size; i += L) block(base + i, N, lines.stride);
+      for (; i + L <= lines.group_size; i += L) {
+        poll((std::uint64_t)L * N);
+        block(base + i, N, lines.stride);
+      }
+      poll((lines.group_size - i) * N);
       for (; i < lines.group_size; ++i) single(base + i, N, lines.stride);
     }
     return;
@@ -89,6 +115,7 @@ void for_each_line(Kovo<T> &img, char axis, Block block, Single single) {
   if (L > 1 && lines.groups >= (std::uint64_t)L) {
     Kovo<T> buffer(L, img.width);  // row n holds value n of the L lines
     for (; r + L <= lines.groups; r += L) {
+      poll((std::uint64_t)L * N);
       T *const rows = img.data + r * img.width;
       for (int n = 0; n < N; ++n)
         for (int l = 0; l < L; ++l) buffer.data[(std::size_t)n * L + l] = rows[(std::size_t)l * N + n];
@@ -97,7 +124,10 @@ void for_each_line(Kovo<T> &img, char axis, Block block, Single single) {
         for (int l = 0; l < L; ++l) rows[(std::size_t)l * N + n] = buffer.data[(std::size_t)n * L + l];
     }
   }
-  for (; r < lines.groups; ++r) single(img.data + r * img.width, N, (std::uint64_t)1);
+  for (; r < lines.groups; ++r) {
+    poll((std::uint64_t)N);
+    single(img.data + r * img.width, N, (std::uint64_t)1);
+  }
 }
 
 } // namespace filter

@@ -8,27 +8,10 @@
 
 #include "library/core/list.h"
 #include "library/filter/filter_lines.h"
+#include "library/filter/recursive_smooth.h"
 
 namespace kovo_library {
 namespace {
-
-// The boundary matrix of the Triggs-Sdika correction for (a1, a2, a3).
-struct boundary_matrix {
-  double M[9];
-  explicit boundary_matrix(const double filter[4]) {
-    const double a1 = filter[1], a2 = filter[2], a3 = filter[3];
-    const double kM = 1.0 / ((1 + a1 - a2 + a3) * (1 - a1 - a2 - a3) * (1 + a2 + (a1 - a3) * a3));
-    M[0] = kM * (1 - a2 - a3 * a1 - a3 * a3);
-    M[1] = kM * (a1 + a3) * (a2 + a3 * a1);
-    M[2] = kM * a3 * (a1 + a3 * a2);
-    M[3] = kM * (a1 + a3 * a2);
-    M[4] = -kM * (a2 - 1) * (a2 + a3 * a1);
-    M[5] = -kM * a3 * (a3 * a1 + a3 * a3 + a2 - 1);
-    M[6] = kM * (a3 * a1 + a2 + a1 * a1 - a2 * a2);
-    M[7] = kM * (a1 * a2 + a3 * a2 * a2 - a1 * a3 * a3 - a3 * a3 * a3 - a3 * a2 + a3);
-    M[8] = M[2];
-  }
-};
 
 // Feedback state of L lines: the last three results of a pass.
 template<int L>
@@ -53,7 +36,7 @@ struct history {
 // The boundary values p0, p1, p2 at the end of the causal pass, from its
 // last three results (less uplus) and vplus.
 template<int L>
-void end_values(const boundary_matrix &bm, const history<L> &y, const double *uplus, const double *vplus,
+void end_values(const kovo::filter::boundary_matrix &bm, const history<L> &y, const double *uplus, const double *vplus,
                 double sum, double *p0, double *p1, double *p2) {
   const double *const M = bm.M;
   for (int l = 0; l < L; ++l) {
@@ -68,7 +51,7 @@ void end_values(const boundary_matrix &bm, const history<L> &y, const double *up
 template<typename T, int L>
 void smooth_lines(T *p, const double filter[4], int N, std::uint64_t stride, bool boundary_conditions) {
   const double B = filter[0], a1 = filter[1], a2 = filter[2], a3 = filter[3], sum = B * B;
-  const boundary_matrix bm(filter);
+  const kovo::filter::boundary_matrix bm(filter);
   const double r = 1 / (1 - a1 - a2 - a3);
   T *const last = p + (std::uint64_t)(N - 1) * stride;
   double uplus[L], vplus[L], first[L];
@@ -104,7 +87,7 @@ template<typename T, int L>
 void derive_lines(T *p, const double filter[4], int N, std::uint64_t stride, unsigned int order,
                   bool boundary_conditions) {
   const double a1 = filter[1], a2 = filter[2], a3 = filter[3], sum = filter[0] * filter[0];
-  const boundary_matrix bm(filter);
+  const kovo::filter::boundary_matrix bm(filter);
   double cm1[L], c0[L], zero[L];
   for (int l = 0; l < L; ++l) {
     cm1[l] = c0[l] = boundary_conditions ? (double)p[l] : 0;
@@ -177,17 +160,12 @@ Kovo<T> &Kovo<T>::vanvliet(float sigma, unsigned int order, char axis, bool boun
   sigma = kovo::filter::percent_of(sigma, kovo::filter::axis_size(*this, a));
   if (order == 0 && !(sigma >= 0.5f)) return *this;
   if (order > 3) return *this;
-  const double s = (double)(sigma >= 0.5f ? sigma : 0.5f);
-  const double q = s < 3.556 ? (0.0561 * s + 0.5784) * s - 0.2568 : 0.9804 * s - 0.9772023999999999;
-  // Constants of the poles m0 = 1.1668, m1 = 1.10783, m2 = 1.40586:
-  // 2 m1, m1^2 + m2^2, m0 + 2 m1, 2 m0 + 4 m1, 2 m0 m1 + m1^2 + m2^2 and
-  // m0 (m1^2 + m2^2), each evaluated in double precision.
-  const double scale = (q * q + 2.21566 * q + 3.2037296485000004) * (1.1668 + q);
   double filter[4];
-  filter[0] = 3.7381117538698008 / scale;
-  filter[1] = q * (3 * q * q + 6.76492 * q + 5.788961736500001) / scale;
-  filter[2] = -q * q * (3 * q + 3.38246) / scale;
-  filter[3] = q * q * q / scale;
+  kovo::filter::vanvliet_filter(sigma, filter);
+  if (order == 0) {
+    kovo::filter::recursive_smooth(*this, a, filter, boundary_conditions);
+    return *this;
+  }
   kovo::filter::for_each_line<block_lines>(
     *this, a,
     [&](T *p, int N, std::uint64_t stride) {

@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <limits>
 
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "library/core/simd.h"
 #include "library/format/format_detail.h"
 #include "library/geom/resize_pass.h"
 
@@ -87,6 +92,99 @@ void rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsi
   }
 }
 
+// Linear: two taps, b + t (c - b) in double precision. The x pass along
+// lines of a source whose indices fit an int; the y pass on whole rows.
+template<typename T>
+inline __attribute__((always_inline)) void linear_lines_scalar(const axis_plan &p, const T *src, T *dst,
+                                                               unsigned int k0) {
+  for (unsigned int k = k0; k < p.m; ++k) {
+    const double b = (double)src[p.left[k]], c = (double)src[p.right[k]];
+    dst[k] = store<T, 3>(b + p.fraction[k] * (c - b));
+  }
+}
+
+template<typename T> void linear_lines_generic(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m) linear_lines_scalar(p, src, dst, 0);
+}
+
+// Eight results at a time from one load of 8 source values, the two
+// neighbours of each result picked by lane permutes, combined in double.
+KOVO_AVX2 void linear_lines_avx2(const axis_plan &p, const float *src, float *dst, std::size_t count) {
+  const unsigned int covered = (unsigned int)(8 * p.window_blocks);
+  for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m) {
+    for (std::size_t block = 0; block < p.window_blocks; ++block) {
+      const std::size_t k = 8 * block;
+      const __m256 window = _mm256_loadu_ps(src + p.window[block]);
+      const __m256 b = _mm256_permutevar8x32_ps(window, _mm256_loadu_si256((const __m256i *)(p.left_lane.data + k))),
+                   c = _mm256_permutevar8x32_ps(window, _mm256_loadu_si256((const __m256i *)(p.right_lane.data + k)));
+      const __m256d b0 = _mm256_cvtps_pd(_mm256_castps256_ps128(b)), b1 = _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1)),
+                    c0 = _mm256_cvtps_pd(_mm256_castps256_ps128(c)), c1 = _mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)),
+                    t0 = _mm256_loadu_pd(p.fraction.data + k), t1 = _mm256_loadu_pd(p.fraction.data + k + 4);
+      const __m128 v0 = _mm256_cvtpd_ps(_mm256_add_pd(b0, _mm256_mul_pd(t0, _mm256_sub_pd(c0, b0)))),
+                   v1 = _mm256_cvtpd_ps(_mm256_add_pd(b1, _mm256_mul_pd(t1, _mm256_sub_pd(c1, b1))));
+      _mm256_storeu_ps(dst + k, _mm256_insertf128_ps(_mm256_castps128_ps256(v0), v1, 1));
+    }
+    linear_lines_scalar(p, src, dst, covered);
+  }
+}
+
+template<typename T> void linear_lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  if constexpr (std::is_same<T, float>::value)
+    if (kovo_detail::use_avx2() && p.window_blocks) {
+      linear_lines_avx2(p, src, dst, count);
+      return;
+    }
+  linear_lines_generic(p, src, dst, count);
+}
+
+template<typename T>
+inline __attribute__((always_inline)) void linear_rows_body(const T *__restrict b, const T *__restrict c,
+                                                            T *__restrict out, double t, std::size_t inner) {
+  for (std::size_t r = 0; r < inner; ++r) {
+    const double vb = (double)b[r];
+    out[r] = store<T, 3>(vb + t * ((double)c[r] - vb));
+  }
+}
+template<typename T> void linear_rows_generic(const T *b, const T *c, T *out, double t, std::size_t inner) {
+  linear_rows_body(b, c, out, t, inner);
+}
+template<typename T> KOVO_AVX2 void linear_rows_avx2(const T *b, const T *c, T *out, double t, std::size_t inner) {
+  linear_rows_body(b, c, out, t, inner);
+}
+
+template<typename T>
+void linear_rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsigned int k0, unsigned int k1,
+                 std::size_t inner) {
+  const bool avx2 = kovo_detail::use_avx2();
+  for (unsigned int k = k0; k < k1; ++k, dst += inner) {
+    const T *const b = rows + ((std::size_t)p.left[k] - first_row) * inner,
+                *const c = rows + ((std::size_t)p.right[k] - first_row) * inner;
+    if (avx2) linear_rows_avx2(b, c, dst, p.fraction[k], inner);
+    else linear_rows_generic(b, c, dst, p.fraction[k], inner);
+  }
+}
+
+// The leading blocks of 8 linear results whose neighbours all lie among 8
+// consecutive source values inside the line.
+void plan_windows(axis_plan &p) {
+  const std::size_t blocks = p.m / 8;
+  if (p.n < 8 || p.n > (std::size_t)std::numeric_limits<int>::max()) return;
+  p.window.assign((unsigned int)std::max<std::size_t>(blocks, 1));
+  p.left_lane.assign((unsigned int)std::max<std::size_t>(8 * blocks, 1));
+  p.right_lane.assign((unsigned int)std::max<std::size_t>(8 * blocks, 1));
+  std::size_t b = 0;
+  for (; b < blocks; ++b) {
+    const int base = p.left[8 * b];
+    if ((std::size_t)base + 8 > p.n || p.right[8 * b + 7] - base > 7) break;
+    p.window[b] = base;
+    for (int l = 0; l < 8; ++l) {
+      p.left_lane[8 * b + l] = p.left[8 * b + l] - base;
+      p.right_lane[8 * b + l] = p.right[8 * b + l] - base;
+    }
+  }
+  p.window_blocks = b;
+}
+
 } // namespace
 
 void make_interpolate(axis_plan &p, unsigned int boundary_conditions) {
@@ -95,6 +193,10 @@ void make_interpolate(axis_plan &p, unsigned int boundary_conditions) {
   p.neighbours.assign(4, m);
   p.fraction.assign(m);
   if (p.mode == 6) p.lanczos.assign(5, m);
+  if (p.mode == 3) {
+    p.left.assign(m);
+    p.right.assign(m);
+  }
   const double step = boundary_conditions ? (double)n / m : (double)(n - 1) / (m - 1), last = (double)(n - 1);
   const std::int64_t high = (std::int64_t)n - 1;
   double pos = 0;
@@ -107,6 +209,10 @@ void make_interpolate(axis_plan &p, unsigned int boundary_conditions) {
       nb[d] = (unsigned int)(j < 0 ? 0 : j > high ? high : j);
     }
     p.fraction[k] = t;
+    if (p.mode == 3) {
+      p.left[k] = (int)nb[1];
+      p.right[k] = (int)nb[2];
+    }
     if (p.mode == 6) {
       double *const w = p.lanczos.data + 5 * (std::size_t)k;
       w[0] = lanczos2(t + 1);
@@ -117,11 +223,12 @@ void make_interpolate(axis_plan &p, unsigned int boundary_conditions) {
     }
     pos = std::min(pos + step, last);
   }
+  if (p.mode == 3) plan_windows(p);
 }
 
 template<typename T> void interpolate_lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
   switch (p.mode) {
-  case 3: lines<T, 3>(p, src, dst, count); break;
+  case 3: linear_lines(p, src, dst, count); break;
   case 5: lines<T, 5>(p, src, dst, count); break;
   default: lines<T, 6>(p, src, dst, count); break;
   }
@@ -131,7 +238,7 @@ template<typename T>
 void interpolate_rows(const axis_plan &p, const T *src, std::size_t first_row, T *dst, unsigned int k0,
                       unsigned int k1, std::size_t inner) {
   switch (p.mode) {
-  case 3: rows<T, 3>(p, src, first_row, dst, k0, k1, inner); break;
+  case 3: linear_rows(p, src, first_row, dst, k0, k1, inner); break;
   case 5: rows<T, 5>(p, src, first_row, dst, k0, k1, inner); break;
   default: rows<T, 6>(p, src, first_row, dst, k0, k1, inner); break;
   }

@@ -6,8 +6,10 @@
 #include "library/geom/resize_pass.h"
 
 #include "library/core/huge_pages.h"
+#include "library/geom/abort_poll.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -133,10 +135,20 @@ template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, unsigned 
   r[axis] = m;
   Kovo<T> res = new_result<T>(r[0], r[1], r[2], r[3]);
   const axis_plan p = ps.plan(axis, s[axis], m);
-  if (inner == 1) run_lines(p, img.data, res.data, outer);
-  else
+  kovo::geom::block_poll poll;
+  if (inner == 1) {
+    // Lines in groups of about a million source values, polled between.
+    const std::size_t group = std::max<std::size_t>(1, ((std::size_t)1 << 20) / std::max<std::size_t>(p.n, 1));
+    for (std::size_t o = 0; o < outer; o += group) {
+      poll((std::uint64_t)std::min(group, outer - o) * p.m);
+      run_lines(p, img.data + o * p.n, res.data + o * p.m, std::min(group, outer - o));
+    }
+  } else
     for (std::size_t o = 0; o < outer; ++o)
-      run_rows(p, img.data + o * p.n * inner, 0, res.data + o * p.m * inner, 0, p.m, inner);
+      for (unsigned int k = 0; k < p.m; ++k) {
+        poll(inner);
+        run_rows(p, img.data + o * p.n * inner, 0, res.data + (o * p.m + k) * inner, k, k + 1, inner);
+      }
   return res;
 }
 
@@ -150,6 +162,7 @@ Kovo<T> xy_passes(const Kovo<T> &img, unsigned int mx, unsigned int my, const pa
   const axis_plan px = ps.plan(0, w, mx), py = ps.plan(1, h, my);
   const std::size_t wanted_rows = std::max<std::size_t>(16, (std::size_t)(256 * 1024) / ((std::size_t)mx * sizeof(T)));
   Kovo<T> band;
+  kovo::geom::block_poll poll;
   for (std::size_t plane = 0; plane < (std::size_t)img.depth * img.spectrum; ++plane) {
     const T *const src = img.data + plane * w * h;
     T *const dst = res.data + plane * (std::size_t)mx * my;
@@ -159,6 +172,7 @@ Kovo<T> xy_passes(const Kovo<T> &img, unsigned int mx, unsigned int my, const pa
       unsigned int k1 = k0 + 1;
       std::size_t lo = 0, hi = 0;
       while (k1 < my && !(py.source_range(k0, k1 + 1, lo, hi) && hi - lo + 1 > wanted_rows)) ++k1;
+      poll((std::uint64_t)(k1 - k0) * mx);
       const bool reads = py.source_range(k0, k1, lo, hi);
       if (reads) {
         const std::size_t rows = hi - lo + 1;

@@ -36,6 +36,12 @@ struct axis_plan {
   // fraction, and for lanczos the four weights and their sum.
   Kovo<unsigned int> neighbours;
   Kovo<double> fraction, lanczos;
+  // linear: the indices i and i+1 of result k (the two neighbours that
+  // carry weight). The first `window_blocks` blocks of 8 results read only
+  // the 8 source values from window[b]: lane k of block b takes the values
+  // window[b] + left_lane[8b + k] and window[b] + right_lane[8b + k].
+  Kovo<int> left, right, window, left_lane, right_lane;
+  std::size_t window_blocks = 0;
 
   // The pass of a mode (1 nearest to 6 lanczos) along an axis of extent n
   // resized to m.

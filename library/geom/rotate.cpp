@@ -3,10 +3,13 @@
 // into the bounding box of the turned volume. Every result value is mapped
 // back into the source and sampled there by one interpolation and boundary
 // rule.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
 #include "library/core/list.h"
+#include "library/geom/abort_poll.h"
+#include "library/geom/rotate_linear.h"
 #include "library/geom/sampling_rules.h"
 
 namespace kovo_library {
@@ -71,12 +74,18 @@ void Kovo<T>::rotate_kernel_2d(Kovo<T> &dest, float angle, unsigned int interpol
                                unsigned int boundary_conditions, float scx, float scy, float dcx,
                                float dcy) const {
   const float theta = (float)(angle * degrees_to_radians), s = std::sin(theta), c = std::cos(theta);
+  if (interpolation == 1 && (boundary_conditions == 0 || boundary_conditions > 3)) {
+    kovo::geom::rotate_linear_zero(*this, dest, s, c, scx, scy, dcx, dcy);
+    return;
+  }
+  kovo::geom::block_poll poll;
   with_sampling_rule<T, 2>(*this, interpolation, boundary_conditions, [&](const auto &rule) {
     typedef typename std::decay<decltype(rule)>::type Rule;
     T *out = dest.data;
     for (unsigned int ch = 0; ch < dest.spectrum; ++ch)
       for (unsigned int z = 0; z < dest.depth; ++z)
         for (unsigned int y = 0; y < dest.height; ++y) {
+          poll(dest.width);
           const float yc = (float)y - dcy, X0 = scx + yc * s, Y0 = scy + yc * c;
           for (unsigned int x = 0; x < dest.width; ++x, ++out) {
             const float xc = (float)x - dcx, X = X0 + xc * c, Y = Y0 - xc * s;
@@ -95,6 +104,7 @@ void Kovo<T>::rotate_kernel_3d(Kovo<T> &dest, const Kovo<T> &matrix, unsigned in
   const T *const m = matrix.data;
   const P m00 = (P)m[0], m01 = (P)m[1], m02 = (P)m[2], m10 = (P)m[3], m11 = (P)m[4], m12 = (P)m[5],
           m20 = (P)m[6], m21 = (P)m[7], m22 = (P)m[8];
+  kovo::geom::block_poll poll;
   with_sampling_rule<T, 3>(*this, interpolation, boundary_conditions, [&](const auto &rule) {
     typedef typename std::decay<decltype(rule)>::type Rule;
     T *out = dest.data;
@@ -102,6 +112,7 @@ void Kovo<T>::rotate_kernel_3d(Kovo<T> &dest, const Kovo<T> &matrix, unsigned in
       for (unsigned int z = 0; z < dest.depth; ++z) {
         const P zc = (P)((float)z - dcz);
         for (unsigned int y = 0; y < dest.height; ++y) {
+          poll(dest.width);
           const P yc = (P)((float)y - dcy), X0 = m01 * yc + m02 * zc + (P)scx, Y0 = m11 * yc + m12 * zc + (P)scy,
                   Z0 = m21 * yc + m22 * zc + (P)scz;
           for (unsigned int x = 0; x < dest.width; ++x, ++out) {

@@ -1,9 +1,12 @@
 // Large buffers and transparent huge pages. On the machines the plug-in runs
 // on, the first touch of fresh memory costs a page fault per 4 KiB page;
 // with huge pages it costs one per 2 MiB. Every image buffer of 2 MiB or
-// more is therefore allocated on a 2 MiB boundary and its whole 2 MiB pages
-// are advised as huge pages. The advice changes no value and the kernel may
-// ignore it.
+// more is advised as huge pages over the whole 2 MiB pages inside it. The
+// buffer itself is a plain block of operator new: a request of the same
+// size can take the place of a freed one, which a block aligned to 2 MiB
+// could not (the allocator would need 2 MiB more room), and the program's
+// accounting of its allocations sees it. The advice changes no value and
+// the kernel may ignore it.
 #ifndef KOVO_CORE_HUGE_PAGES_H
 #define KOVO_CORE_HUGE_PAGES_H
 
@@ -33,23 +36,15 @@ inline void advise_huge_pages(const void *data, std::size_t bytes, std::size_t m
 #endif
 }
 
-// Uninitialised memory for `bytes` bytes, or null when it cannot be had.
-// Buffers of 2 MiB or more start on a 2 MiB boundary and are advised as huge
-// pages. Both kinds come from the program's operator new, so that whatever
-// accounts for the program's allocations sees them.
+// Uninitialised memory for `bytes` bytes, or null when it cannot be had;
+// from 2 MiB up, advised as huge pages. Released with release_buffer.
 inline void *allocate_buffer(std::size_t bytes) noexcept {
-  if (bytes < huge_page_bytes) return ::operator new(bytes, std::nothrow);
-  void *const data = ::operator new(bytes, std::align_val_t(huge_page_bytes), std::nothrow);
-  advise_huge_pages(data, bytes, 1);
+  void *const data = ::operator new(bytes, std::nothrow);
+  if (bytes >= huge_page_bytes) advise_huge_pages(data, bytes, 1);
   return data;
 }
 
-// Releases a buffer of allocate_buffer; `bytes` is the count it was given.
-inline void release_buffer(void *data, std::size_t bytes) noexcept {
-  if (!data) return;
-  if (bytes < huge_page_bytes) ::operator delete(data);
-  else ::operator delete(data, bytes, std::align_val_t(huge_page_bytes));
-}
+inline void release_buffer(void *data) noexcept { ::operator delete(data); }
 
 } // namespace kovo_detail
 } // namespace kovo_library

@@ -19,8 +19,8 @@
 namespace kovo_library {
 namespace kovo_detail {
 
-// Pixel values need no construction: their buffers come from the large
-// buffer allocator (huge pages from 2 MiB up). Record types are built and
+// Pixel values need no construction: their buffers come from the buffer
+// allocator (advised as huge pages from 2 MiB up). Record types are built and
 // destroyed element by element with new[] and delete[].
 template<typename T>
 constexpr bool is_plain_value = std::is_trivially_default_constructible<T>::value &&
@@ -40,13 +40,10 @@ template<typename T> T *allocate(std::size_t n) noexcept {
   }
 }
 
-// Releases a buffer of n values that allocate() returned (null is allowed).
-template<typename T> void release(T *data, std::size_t n) noexcept {
-  if constexpr (is_plain_value<T>) release_buffer(data, n * sizeof(T));
-  else {
-    (void)n;
-    delete[] data;
-  }
+// Releases a buffer that allocate() returned (null is allowed).
+template<typename T> void release(T *data) noexcept {
+  if constexpr (is_plain_value<T>) release_buffer(data);
+  else delete[] data;
 }
 
 // Throws the allocation error from 'method' ("Kovo" or "assign") for an
@@ -160,7 +157,7 @@ Kovo<T>::Kovo(Kovo<T> &&img) noexcept
 
 template<typename T>
 Kovo<T>::~Kovo() {
-  if (!is_shared) kovo_detail::release(data, size());
+  if (!is_shared) kovo_detail::release(data);
 }
 
 template<typename T>
@@ -179,7 +176,7 @@ Kovo<T> &Kovo<T>::operator=(Kovo<T> &&img) {
 //----------------------------------------------------------------------
 template<typename T>
 Kovo<T> &Kovo<T>::assign() {
-  if (!is_shared) kovo_detail::release(data, size());
+  if (!is_shared) kovo_detail::release(data);
   width = height = depth = spectrum = 0;
   is_shared = false;
   data = nullptr;
@@ -196,7 +193,7 @@ Kovo<T> &Kovo<T>::assign(unsigned int size_x, unsigned int size_y, unsigned int 
       kovo::throw_image<KovoArgumentException>(
         *this, "assign(): Invalid assignment request of shared instance from specified image (%u,%u,%u,%u).",
         size_x, size_y, size_z, size_c);
-    kovo_detail::release(data, size());
+    kovo_detail::release(data);
     data = nullptr;
     width = height = depth = spectrum = 0;
     data = kovo_detail::allocate<T>(siz);
@@ -231,7 +228,7 @@ Kovo<T> &Kovo<T>::assign(const T *values, unsigned int size_x, unsigned int size
       kovo_detail::allocation_failure(*this, "assign", size_x, size_y, size_z, size_c);
     }
     kovo_detail::copy_values(new_data, values, siz);
-    kovo_detail::release(data, size());
+    kovo_detail::release(data);
     data = new_data;
     width = size_x; height = size_y; depth = size_z; spectrum = size_c;
   }
@@ -252,7 +249,7 @@ Kovo<T> &Kovo<T>::assign(const T *values, unsigned int size_x, unsigned int size
     return assign(values, size_x, size_y, size_z, size_c);
   }
   if (!is_shared) {
-    if (kovo_detail::is_outside(values, siz, data, size())) kovo_detail::release(data, size());
+    if (kovo_detail::is_outside(values, siz, data, size())) kovo_detail::release(data);
     else kovo::warn_image(*this, "assign(): Shared image instance has overlapping memory.");
   }
   width = size_x; height = size_y; depth = size_z; spectrum = size_c;

@@ -99,7 +99,7 @@ bool fftw_buffer::allocate(std::uint64_t count) {
 }
 
 void fftw_buffer::release() {
-  if (data_) kovo_detail::release_buffer(data_, (std::size_t)count_ * sizeof(fftw_complex));
+  if (data_) kovo_detail::release_buffer(data_);
   data_ = nullptr;
   count_ = 0;
 }

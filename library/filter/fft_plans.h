@@ -34,8 +34,8 @@ struct fftw_shape {
 // when FFTW cannot make it.
 fftw_plan kept_plan(const fftw_shape &shape, fftw_complex *buffer);
 
-// Complex doubles for one transform: 2 MiB aligned with huge pages from
-// 2 MiB up, released at the end of the transform.
+// Complex doubles for one transform, advised as huge pages from 2 MiB up,
+// released at the end of the transform.
 class fftw_buffer {
 public:
   fftw_buffer() = default;

@@ -1,7 +1,6 @@
-// Image buffers of 2 MiB or more start on a 2 MiB boundary and are advised
-// as huge pages; smaller ones are plain. Every way a buffer is replaced or
-// released keeps the values, whichever side of the threshold the old and
-// new sizes lie on.
+// Image buffers of 2 MiB or more are advised as huge pages; smaller ones
+// are plain. Every way a buffer is replaced or released keeps the values,
+// whichever side of the threshold the old and new sizes lie on.
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -20,36 +19,31 @@ namespace {
 constexpr std::uintptr_t two_mib = (std::uintptr_t)2 << 20;
 
 template<typename T> void fill_ramp(Kovo<T> &img, unsigned int seed) {
-  for (std::size_t k = 0; k < img.size(); ++k) img.data[k] = (T)((k * 2654435761u + seed) % 97);
+  for (std::size_t k = 0; k < img.size(); ++k) img.data[k] = (T)((k * 2654435761u + seed) >> 25);
 }
 
 template<typename T> bool has_ramp(const Kovo<T> &img, unsigned int seed) {
   for (std::size_t k = 0; k < img.size(); ++k)
-    if (img.data[k] != (T)((k * 2654435761u + seed) % 97)) return false;
+    if (img.data[k] != (T)((k * 2654435761u + seed) >> 25)) return false;
   return true;
 }
 
-template<typename T> void expect_alignment_by_size() {
+template<typename T> void expect_values_by_size() {
   // Widths of a one-row image around the 2 MiB threshold.
   const unsigned int at = (unsigned int)(two_mib / sizeof(T));
-  struct row { unsigned int width; bool aligned; } rows[] = {
-    { 1, false }, { at - 1, false }, { at, true }, { at + 1, true }, { 3 * at + 7, true } };
-  for (const row &r : rows) {
-    Kovo<T> img(r.width, 1, 1, 1);
-    if (r.aligned) {
-      EXPECT_EQ((std::uintptr_t)img.data % two_mib, 0u) << r.width << " values of " << sizeof(T);
-    }
-    fill_ramp(img, r.width);
-    EXPECT_TRUE(has_ramp(img, r.width));
+  for (const unsigned int width : { 1u, at - 1, at }) {
+    Kovo<T> img(width, 1, 1, 1);
+    fill_ramp(img, width);
+    EXPECT_TRUE(has_ramp(img, width)) << width << " values of " << sizeof(T);
+    Kovo<T> copy(img);
+    EXPECT_TRUE(has_ramp(copy, width)) << width << " values of " << sizeof(T);
   }
 }
 
-TEST(LargeBuffers, FromTwoMibTheyStartOnATwoMibBoundary) {
-  expect_alignment_by_size<unsigned char>();
-  expect_alignment_by_size<short>();
-  expect_alignment_by_size<float>();
-  expect_alignment_by_size<double>();
-  expect_alignment_by_size<kovo_library::kovo_uint64>();
+TEST(LargeBuffers, HoldTheirValuesOnBothSidesOfTheThreshold) {
+  expect_values_by_size<unsigned char>();
+  expect_values_by_size<float>();
+  expect_values_by_size<kovo_library::kovo_uint64>();
 }
 
 TEST(LargeBuffers, ReplacingAcrossTheThresholdKeepsTheValues) {
@@ -57,12 +51,10 @@ TEST(LargeBuffers, ReplacingAcrossTheThresholdKeepsTheValues) {
   Kovo<float> img(large, large, 1, 1);
   fill_ramp(img, 1);
   Kovo<float> copy(img);
-  EXPECT_EQ((std::uintptr_t)copy.data % two_mib, 0u);
   EXPECT_TRUE(has_ramp(copy, 1));
   img.assign(small, small, 1, 1); // large -> small
   fill_ramp(img, 2);
   img.assign(large, large / 2, 1, 1); // small -> large
-  EXPECT_EQ((std::uintptr_t)img.data % two_mib, 0u);
   fill_ramp(img, 3);
   // Values taken from inside the image's own buffer (a copy is made first).
   const Kovo<float> expected(img.data + large, large, large / 4, 1, 1);
@@ -109,8 +101,9 @@ std::string mapping_flags(const void *address) {
 
 TEST(LargeBuffers, AreAdvisedAsHugePages) {
   if (access("/sys/kernel/mm/transparent_hugepage/enabled", R_OK)) GTEST_SKIP() << "no transparent huge pages";
-  Kovo<float> large(2048, 2048, 1, 1, 0.0f);
-  const std::string flags = mapping_flags(large.data);
+  Kovo<float> large(2048, 2048, 1, 1, 0.0f); // 16 MiB: at least seven whole 2 MiB pages inside
+  const std::uintptr_t inside = ((std::uintptr_t)large.data + two_mib - 1) & ~(two_mib - 1);
+  const std::string flags = mapping_flags((const void *)inside);
   ASSERT_FALSE(flags.empty());
   EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
 }

@@ -1,6 +1,5 @@
-// The program's operator new and delete: malloc (posix_memalign for the
-// aligned forms) and free, counting the bytes held (by the allocator's usable
-// size of each block, by the size asked for of an aligned one).
+// The program's operator new and delete: malloc and free, counting the
+// bytes held (by the allocator's usable size of each block).
 #include "tests/peak_memory/alloc_tracker.h"
 
 #include <malloc.h>
@@ -20,24 +19,6 @@ void *take(std::size_t n) {
   std::size_t seen = most.load();
   while (now > seen && !most.compare_exchange_weak(seen, now)) {}
   return p;
-}
-
-// Aligned blocks are counted by the size asked for: a block on a large
-// boundary may keep untouched address space past its end, which holds no
-// memory. They come back through the sized forms of delete.
-void *take_aligned(std::size_t n, std::size_t alignment) {
-  void *p = nullptr;
-  if (posix_memalign(&p, alignment < sizeof(void *) ? sizeof(void *) : alignment, n ? n : 1)) throw std::bad_alloc();
-  const std::size_t now = held.fetch_add(n) + n;
-  std::size_t seen = most.load();
-  while (now > seen && !most.compare_exchange_weak(seen, now)) {}
-  return p;
-}
-
-void give_aligned(void *p, std::size_t n) {
-  if (!p) return;
-  held.fetch_sub(n);
-  std::free(p);
 }
 
 void give(void *p) {
@@ -68,14 +49,3 @@ void operator delete(void *p, std::size_t) noexcept { give(p); }
 void operator delete[](void *p, std::size_t) noexcept { give(p); }
 void operator delete(void *p, const std::nothrow_t &) noexcept { give(p); }
 void operator delete[](void *p, const std::nothrow_t &) noexcept { give(p); }
-
-void *operator new(std::size_t n, std::align_val_t a) { return take_aligned(n, (std::size_t)a); }
-void *operator new[](std::size_t n, std::align_val_t a) { return take_aligned(n, (std::size_t)a); }
-void *operator new(std::size_t n, std::align_val_t a, const std::nothrow_t &) noexcept {
-  try { return take_aligned(n, (std::size_t)a); } catch (...) { return nullptr; }
-}
-void *operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t &) noexcept {
-  try { return take_aligned(n, (std::size_t)a); } catch (...) { return nullptr; }
-}
-void operator delete(void *p, std::size_t n, std::align_val_t) noexcept { give_aligned(p, n); }
-void operator delete[](void *p, std::size_t n, std::align_val_t) noexcept { give_aligned(p, n); }

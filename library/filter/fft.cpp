@@ -1,10 +1,11 @@
 // The discrete Fourier transform of a pair of images (real and imaginary
 // parts) along one axis or over all spatial axes, one channel at a time in
 // a buffer of complex doubles, computed by FFTW with as many threads as the
-// process may use. Every use of FFTW in the program runs under the fftw
-// lock, which also guards the plans kept per shape (fft_plans.h). The
-// forward transform is unscaled; the inverse one is divided by the number
-// of values transformed together.
+// process may use: along x, then y, then z, each axis as blocks of lines
+// between which the abort flag is polled. Every use of FFTW in the program
+// runs under the fftw lock, which also guards the plans kept per shape
+// (fft_plans.h). The forward transform is unscaled; the inverse one is
+// divided by the number of values transformed together.
 //
 // Over all axes, a channel whose imaginary part is zero is transformed from
 // real to half-complex, half the work; the other half of the spectrum is
@@ -93,12 +94,23 @@ template<typename T>
                               (const void *)imag.data);
 }
 
-// A missing imaginary part: zeros of the real part's sizes. True when it
-// was missing.
+// A missing imaginary part: zeros of the real part's sizes, written in
+// blocks between which the abort flag is polled (an abort leaves the part
+// missing, as it was). True when it was missing.
 template<typename T>
-bool zero_imaginary(const Kovo<T> &real, Kovo<T> &imag) {
+bool zero_imaginary(const Kovo<T> &real, Kovo<T> &imag, const abort_poll &poll) {
   if (!imag.is_empty()) return false;
-  imag.assign(real.width, real.height, real.depth, real.spectrum, (T)0);
+  imag.assign(real.width, real.height, real.depth, real.spectrum);
+  const std::size_t n = imag.size(), block = (std::size_t)1 << 20;
+  try {
+    for (std::size_t k = 0; k < n; k += block) {
+      poll();
+      std::fill(imag.data + k, imag.data + std::min(n, k + block), (T)0);
+    }
+  } catch (...) {
+    imag.assign();
+    throw;
+  }
   return true;
 }
 
@@ -133,21 +145,35 @@ void for_each_line_value(const kovo::filter::axis_lines &lines, const abort_poll
     }
 }
 
-// The spatial sizes of an image as FFTW takes them, slowest axis first: a
-// 3-D transform from depth 2, else a 2-D one from height 2, else a 1-D one.
-struct spatial_shape {
-  int rank, n[3];
-  std::uint64_t rows, width, half; // rows of `width` values; `half` complex values per row of the real form
-  template<typename T>
-  explicit spatial_shape(const Kovo<T> &img) : n{ 0, 0, 0 } {
-    rank = img.depth >= 2 ? 3 : img.height >= 2 ? 2 : 1;
-    const int sizes[3] = { (int)img.depth, (int)img.height, (int)img.width };
-    for (int k = 0; k < rank; ++k) n[k] = sizes[3 - rank + k];
-    width = img.width;
-    rows = (std::uint64_t)img.height * img.depth;
-    half = width / 2 + 1;
+// Transforms lines in place, in blocks of about 2^18 values, polling the
+// abort flag between blocks. False when FFTW cannot plan a block.
+bool transform_lines(fftw_shape shape, fftw_complex *first, const abort_poll &poll) {
+  const std::int64_t count = shape.count, block = std::max<std::int64_t>(1, ((std::int64_t)1 << 18) / shape.n);
+  for (std::int64_t l = 0; l < count; l += block) {
+    poll();
+    shape.count = std::min(block, count - l);
+    fftw_complex *const at = first + l * shape.dist;
+    const fftw_plan plan = kovo::filter::kept_plan(shape, at);
+    if (!plan) return false;
+    if (shape.kind == fftw_plan_kind::real_lines) fftw_execute_dft_r2c(plan, (double *)at, at);
+    else fftw_execute_dft(plan, at, at);
   }
-};
+  return true;
+}
+
+// The transform over y then z of complex values laid out in rows of
+// `row_length` (width, or the half-complex width), height rows per plane.
+bool transform_columns(fftw_complex *buffer, std::int64_t row_length, std::int64_t height, std::int64_t depth,
+                       int sign, const abort_poll &poll) {
+  const std::int64_t plane = row_length * height;
+  if (height >= 2)
+    for (std::int64_t z = 0; z < depth; ++z)
+      if (!transform_lines({ fftw_plan_kind::complex_lines, height, row_length, row_length, 1, sign },
+                           buffer + z * plane, poll))
+        return false;
+  return depth < 2 ||
+         transform_lines({ fftw_plan_kind::complex_lines, depth, plane, plane, 1, sign }, buffer, poll);
+}
 
 template<typename T>
 bool is_zero(const T *values, std::uint64_t count, const abort_poll &poll) {
@@ -159,62 +185,66 @@ bool is_zero(const T *values, std::uint64_t count, const abort_poll &poll) {
   return true;
 }
 
-// One channel, complex to complex, in the image's own order.
+// One channel, complex to complex, in the image's own order. False when
+// FFTW cannot plan it.
 template<typename T>
-void transform_complex(const T *re, const T *im, T *ore, T *oim, const spatial_shape &shape, fftw_plan plan,
-                       fftw_complex *buffer, double scale, const abort_poll &poll) {
-  const std::uint64_t w = shape.width;
-  for (std::uint64_t r = 0; r < shape.rows; ++r) {
+bool transform_complex(const Kovo<T> &img, const T *re, const T *im, T *ore, T *oim, fftw_complex *buffer,
+                       bool is_inverse, double scale, const abort_poll &poll) {
+  const std::int64_t w = img.width, h = img.height, d = img.depth, rows = h * d;
+  for (std::int64_t r = 0; r < rows; ++r) {
     poll();
     fftw_complex *const row = buffer + r * w;
-    for (std::uint64_t x = 0; x < w; ++x) {
+    for (std::int64_t x = 0; x < w; ++x) {
       row[x][0] = (double)re[r * w + x];
       row[x][1] = (double)im[r * w + x];
     }
   }
-  poll();
-  fftw_execute_dft(plan, buffer, buffer);
-  for (std::uint64_t k = 0; k < shape.rows * w; ++k) {
+  const int sign = is_inverse ? FFTW_BACKWARD : FFTW_FORWARD;
+  if (!transform_lines({ fftw_plan_kind::complex_lines, w, rows, 1, w, sign }, buffer, poll) ||
+      !transform_columns(buffer, w, h, d, sign, poll))
+    return false;
+  for (std::int64_t k = 0; k < rows * w; ++k) {
     ore[k] = (T)(buffer[k][0] * scale);
     oim[k] = (T)(buffer[k][1] * scale);
   }
+  return true;
 }
 
 // One channel of real values, real to half-complex in place (each row
-// padded to `half` complex values). Values past the middle of a row come
-// from the conjugate of the mirrored value: the row and plane at the
-// opposite index, column width - x. The inverse of real values is the
-// conjugate of the forward transform.
+// padded to half = width / 2 + 1 complex values). Values past the middle of
+// a row come from the conjugate of the mirrored value: the row and plane at
+// the opposite index, column width - x. The inverse of real values is the
+// conjugate of the forward transform. False when FFTW cannot plan it.
 template<typename T>
-void transform_real(const T *re, T *ore, T *oim, const spatial_shape &shape, fftw_plan plan, fftw_complex *buffer,
-                    bool is_inverse, double scale, const abort_poll &poll) {
-  const std::uint64_t w = shape.width, half = shape.half;
+bool transform_real(const Kovo<T> &img, const T *re, T *ore, T *oim, fftw_complex *buffer, bool is_inverse,
+                    double scale, const abort_poll &poll) {
+  const std::int64_t w = img.width, h = img.height, d = img.depth, rows = h * d, half = w / 2 + 1;
   double *const values = (double *)buffer;
-  for (std::uint64_t r = 0; r < shape.rows; ++r) {
+  for (std::int64_t r = 0; r < rows; ++r) {
     poll();
     double *const row = values + r * 2 * half;
     const T *const in = re + r * w;
-    for (std::uint64_t x = 0; x < w; ++x) row[x] = (double)in[x];
+    for (std::int64_t x = 0; x < w; ++x) row[x] = (double)in[x];
   }
-  poll();
-  fftw_execute_dft_r2c(plan, values, buffer);
-  const std::uint64_t height = shape.rank >= 2 ? (std::uint64_t)shape.n[shape.rank - 2] : 1,
-                      depth = shape.rank == 3 ? (std::uint64_t)shape.n[0] : 1;
+  if (!transform_lines({ fftw_plan_kind::real_lines, w, rows, 1, half, FFTW_FORWARD }, buffer, poll) ||
+      !transform_columns(buffer, half, h, d, FFTW_FORWARD, poll))
+    return false;
   const double imaginary_scale = is_inverse ? -scale : scale;
-  for (std::uint64_t z = 0; z < depth; ++z)
-    for (std::uint64_t y = 0; y < height; ++y) {
-      const std::uint64_t r = z * height + y, mirror = ((depth - z) % depth) * height + (height - y) % height;
+  for (std::int64_t z = 0; z < d; ++z)
+    for (std::int64_t y = 0; y < h; ++y) {
+      const std::int64_t r = z * h + y, mirror = ((d - z) % d) * h + (h - y) % h;
       const fftw_complex *const row = buffer + r * half, *const opposite = buffer + mirror * half;
       T *const out_re = ore + r * w, *const out_im = oim + r * w;
-      for (std::uint64_t x = 0; x < half && x < w; ++x) {
+      for (std::int64_t x = 0; x < half && x < w; ++x) {
         out_re[x] = (T)(row[x][0] * scale);
         out_im[x] = (T)(row[x][1] * imaginary_scale);
       }
-      for (std::uint64_t x = half; x < w; ++x) {
+      for (std::int64_t x = half; x < w; ++x) {
         out_re[x] = (T)(opposite[w - x][0] * scale);
         out_im[x] = (T)(-opposite[w - x][1] * imaginary_scale);
       }
     }
+  return true;
 }
 
 } // namespace
@@ -223,7 +253,8 @@ template<typename T>
 void Kovo<T>::FFT(Kovo<T> &real, Kovo<T> &imag, char axis, bool is_inverse) {
   if (real.is_empty())
     throw KovoInstanceException("Kovo<%s>::FFT(): Specified real part is empty.", kovo::type_name<T>());
-  zero_imaginary(real, imag);
+  const abort_poll poll;
+  zero_imaginary(real, imag, poll);
   if (!same_sizes(real, imag)) throw_different_sizes("Kovo", real, imag);
   const char a = kovo::filter::axis_of(axis);
   if (a == 'c')
@@ -238,20 +269,16 @@ void Kovo<T>::FFT(Kovo<T> &real, Kovo<T> &imag, char axis, bool is_inverse) {
   const std::uint64_t N = lines.length, count = whd / N;
   if (N > INT_MAX || count > INT_MAX) throw_plan(real);
   fftw_complex *const buffer = session.buffer.data();
-  const fftw_shape shape{ fftw_plan_kind::complex_lines, 1, { (int)N, 0, 0 }, (int)count,
+  const fftw_shape shape{ fftw_plan_kind::complex_lines, (std::int64_t)N, (std::int64_t)count, 1, (std::int64_t)N,
                           is_inverse ? FFTW_BACKWARD : FFTW_FORWARD };
-  const fftw_plan plan = kovo::filter::kept_plan(shape, buffer);
-  if (!plan) throw_plan(real);
   const double scale = is_inverse ? 1.0 / (double)N : 1.0;
-  const abort_poll poll;
   for (unsigned int c = 0; c < real.spectrum; ++c) {
     const Kovo<T> re = real.get_shared_channels(c, c), im = imag.get_shared_channels(c, c);
     for_each_line_value(lines, poll, [&](std::uint64_t value, std::uint64_t at) {
       buffer[at][0] = (double)re.data[value];
       buffer[at][1] = (double)im.data[value];
     });
-    poll();
-    fftw_execute_dft(plan, buffer, buffer);
+    if (!transform_lines(shape, buffer, poll)) throw_plan(real);
     for_each_line_value(lines, abort_poll{ nullptr }, [&](std::uint64_t value, std::uint64_t at) {
       re.data[value] = (T)(buffer[at][0] * scale);
       im.data[value] = (T)(buffer[at][1] * scale);
@@ -271,37 +298,30 @@ KovoList<T> &KovoList<T>::FFT(bool is_inverse) {
   Kovo<T> &real = data[0], &imag = data[1];
   if (real.is_empty())
     throw KovoInstanceException("KovoList<%s>::FFT(): Empty specified real part.", kovo::type_name<T>());
-  const bool is_real = zero_imaginary(real, imag);
+  const abort_poll poll;
+  const bool is_real = zero_imaginary(real, imag, poll);
   if (!same_sizes(real, imag)) throw_different_sizes("KovoList", real, imag);
   fftw_session session;
-  const spatial_shape shape(real);
-  const std::uint64_t whd = spatial_count(real), half_count = shape.rows * shape.half;
+  const std::uint64_t whd = spatial_count(real), half_count = (std::uint64_t)real.height * real.depth *
+                                                                 (real.width / 2 + 1);
   std::uint64_t bytes = 0;
   // The real form's buffer first (the smaller); a channel with an imaginary
   // part then takes the full one.
   if (!session.allocate(real, half_count, bytes)) throw_allocation(real, bytes, false);
-  if (real.width > INT_MAX || real.height > INT_MAX || real.depth > INT_MAX) throw_plan(real);
   const double scale = is_inverse ? 1.0 / (double)whd : 1.0;
-  const abort_poll poll;
   for (unsigned int c = 0; c < real.spectrum; ++c) {
     const T *const re = real.data + c * whd, *const im = imag.data + c * whd;
     T *const ore = real.data + c * whd, *const oim = imag.data + c * whd;
+    bool planned;
     if (is_real || is_zero(im, whd, poll)) {
       if (session.buffer.count() < half_count && !session.allocate(real, half_count, bytes))
         throw_allocation(real, bytes, false);
-      const fftw_shape form{ fftw_plan_kind::real_all, shape.rank, { shape.n[0], shape.n[1], shape.n[2] }, 1,
-                             FFTW_FORWARD };
-      const fftw_plan plan = kovo::filter::kept_plan(form, session.buffer.data());
-      if (!plan) throw_plan(real);
-      transform_real(re, ore, oim, shape, plan, session.buffer.data(), is_inverse, scale, poll);
+      planned = transform_real(real, re, ore, oim, session.buffer.data(), is_inverse, scale, poll);
     } else {
       if (session.buffer.count() < whd && !session.allocate(real, whd, bytes)) throw_allocation(real, bytes, false);
-      const fftw_shape form{ fftw_plan_kind::complex_all, shape.rank, { shape.n[0], shape.n[1], shape.n[2] }, 1,
-                             is_inverse ? FFTW_BACKWARD : FFTW_FORWARD };
-      const fftw_plan plan = kovo::filter::kept_plan(form, session.buffer.data());
-      if (!plan) throw_plan(real);
-      transform_complex(re, im, ore, oim, shape, plan, session.buffer.data(), scale, poll);
+      planned = transform_complex(real, re, im, ore, oim, session.buffer.data(), is_inverse, scale, poll);
     }
+    if (!planned) throw_plan(real);
   }
   return *this;
 }

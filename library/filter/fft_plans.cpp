@@ -4,7 +4,6 @@
 #include <sched.h>
 
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "library/core/huge_pages.h"
@@ -26,14 +25,15 @@ struct kept_entry {
 };
 
 bool same_shape(const fftw_shape &a, const fftw_shape &b) {
-  return a.kind == b.kind && a.rank == b.rank && a.count == b.count && a.sign == b.sign &&
-         !std::memcmp(a.n, b.n, sizeof a.n);
+  return a.kind == b.kind && a.n == b.n && a.count == b.count && a.stride == b.stride && a.dist == b.dist &&
+         a.sign == b.sign;
 }
 
-// The kept plans, the most recently used last. A few shapes are kept: a
-// filter run transforms one or two shapes over and over.
+// The kept plans, the most recently used last. A transform uses a few
+// shapes (a full block and the last one along each axis), and a filter run
+// transforms one or two image sizes over and over.
 struct plan_table {
-  static constexpr std::size_t most = 8;
+  static constexpr std::size_t most = 24;
   std::vector<kept_entry> entries;
   ~plan_table() {
     for (const kept_entry &e : entries) fftw_destroy_plan(e.plan);
@@ -45,17 +45,13 @@ plan_table &kept_plans() {
   return table;
 }
 
-fftw_plan make_plan(const fftw_shape &s, fftw_complex *buffer) {
-  switch (s.kind) {
-  case fftw_plan_kind::complex_all:
-    return fftw_plan_dft(s.rank, s.n, buffer, buffer, s.sign, FFTW_ESTIMATE);
-  case fftw_plan_kind::real_all:
-    return fftw_plan_dft_r2c(s.rank, s.n, (double *)buffer, buffer, FFTW_ESTIMATE);
-  case fftw_plan_kind::complex_lines:
-    return fftw_plan_many_dft(1, s.n, s.count, buffer, nullptr, 1, s.n[0], buffer, nullptr, 1, s.n[0], s.sign,
-                              FFTW_ESTIMATE);
+fftw_plan make_plan(const fftw_shape &s, fftw_complex *first) {
+  if (s.kind == fftw_plan_kind::real_lines) {
+    const fftw_iodim64 line{ s.n, 1, 1 }, lines{ s.count, 2 * s.dist, s.dist };
+    return fftw_plan_guru64_dft_r2c(1, &line, 1, &lines, (double *)first, first, FFTW_ESTIMATE);
   }
-  return nullptr;
+  const fftw_iodim64 line{ s.n, s.stride, s.stride }, lines{ s.count, s.dist, s.dist };
+  return fftw_plan_guru64_dft(1, &line, 1, &lines, first, first, s.sign, FFTW_ESTIMATE);
 }
 
 } // namespace
@@ -68,8 +64,8 @@ int fftw_thread_count() {
   return n < 1 ? 1 : n;
 }
 
-fftw_plan kept_plan(const fftw_shape &shape, fftw_complex *buffer) {
-  const int threads = fftw_thread_count(), alignment = fftw_alignment_of((double *)buffer);
+fftw_plan kept_plan(const fftw_shape &shape, fftw_complex *first) {
+  const int threads = fftw_thread_count(), alignment = fftw_alignment_of((double *)first);
   std::vector<kept_entry> &entries = kept_plans().entries;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const kept_entry e = entries[k];
@@ -79,7 +75,7 @@ fftw_plan kept_plan(const fftw_shape &shape, fftw_complex *buffer) {
     return e.plan;
   }
   fftw_plan_with_nthreads(threads);
-  const fftw_plan plan = make_plan(shape, buffer);
+  const fftw_plan plan = make_plan(shape, first);
   if (!plan) return nullptr;
   if (entries.size() >= plan_table::most) {
     fftw_destroy_plan(entries.front().plan);

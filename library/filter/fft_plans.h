@@ -1,8 +1,9 @@
 // FFTW plans kept per shape for the Fourier transforms, FFTW's thread count,
-// and the buffer a transform runs in. Plans are made once per shape, thread
-// count and buffer alignment, always in place, and run later on other
-// buffers of the same shape. Everything here expects the fftw lock to be
-// held by the caller.
+// and the buffer a transform runs in. A transform runs as blocks of
+// one-dimensional lines, so that it can stop between two blocks; the plan
+// of a block is made once per shape, thread count and alignment, always in
+// place, and run later on other blocks and buffers. Everything here
+// expects the fftw lock to be held by the caller.
 #ifndef KOVO_FILTER_FFT_PLANS_H
 #define KOVO_FILTER_FFT_PLANS_H
 
@@ -17,22 +18,23 @@ namespace filter {
 int fftw_thread_count();
 
 enum class fftw_plan_kind : int {
-  complex_all,   // complex to complex over all `rank` axes
-  real_all,      // real to half-complex over all `rank` axes (padded rows)
-  complex_lines, // `count` complex lines of n[0] values, one after another
+  complex_lines, // complex to complex
+  real_lines,    // real to half-complex: n real values in, n / 2 + 1 complex values out
 };
 
+// `count` lines of n values, `stride` apart within a line and `dist` apart
+// from one line to the next, transformed in place. Real lines lie one after
+// another (stride 1), each padded to `dist` = n / 2 + 1 complex slots, which
+// its half-complex transform fills.
 struct fftw_shape {
   fftw_plan_kind kind;
-  int rank;     // 1 to 3; the sizes in n, slowest axis first
-  int n[3];
-  int count;    // lines of complex_lines; 1 otherwise
-  int sign;     // FFTW_FORWARD or FFTW_BACKWARD (FFTW_FORWARD for real_all)
+  std::int64_t n, count, stride, dist;
+  int sign; // FFTW_FORWARD or FFTW_BACKWARD (FFTW_FORWARD for real lines)
 };
 
-// The plan of `shape` made in place on `buffer`, kept for later calls; null
+// The plan of `shape` made in place at `first`, kept for later calls; null
 // when FFTW cannot make it.
-fftw_plan kept_plan(const fftw_shape &shape, fftw_complex *buffer);
+fftw_plan kept_plan(const fftw_shape &shape, fftw_complex *first);
 
 // Complex doubles for one transform, advised as huge pages from 2 MiB up,
 // released at the end of the transform.

@@ -116,6 +116,55 @@ TEST(FourierTransformOfRealValues, RoundTripRestoresTheImage) {
   EXPECT_TRUE(near_images(list[1], Kovo<float>(64, 48, 1, 2, 0.0f), 1e-6));
 }
 
+// The transform of (re, im) at one output position, by the direct sum over
+// every input value (the phase factors of each axis computed once).
+std::complex<double> direct_at(const Kovo<double> &re, const Kovo<double> &im, unsigned int x, unsigned int y,
+                               unsigned int z) {
+  const unsigned int n[3] = { re.width, re.height, re.depth }, at[3] = { x, y, z };
+  std::vector<std::complex<double>> factor[3];
+  for (int a = 0; a < 3; ++a)
+    for (unsigned int i = 0; i < n[a]; ++i)
+      factor[a].push_back(std::polar(1.0, -2 * M_PI * (double)((std::uint64_t)i * at[a] % n[a]) / n[a]));
+  std::complex<double> sum = 0;
+  for (unsigned int k = 0; k < n[2]; ++k)
+    for (unsigned int j = 0; j < n[1]; ++j) {
+      double row_re = 0, row_im = 0; // plain products: the values are finite
+      const double *const r = &re(0, j, k), *const m = im.is_empty() ? nullptr : &im(0, j, k);
+      for (unsigned int i = 0; i < n[0]; ++i) {
+        const double a = r[i], b = m ? m[i] : 0, c = factor[0][i].real(), d = factor[0][i].imag();
+        row_re += a * c - b * d;
+        row_im += a * d + b * c;
+      }
+      sum += std::complex<double>(row_re, row_im) * factor[1][j] * factor[2][k];
+    }
+  return sum;
+}
+
+TEST(FourierTransformOfRealValues, LargeImagesAtSampledPositions) {
+  // Sizes whose transforms take several blocks of lines along some axis;
+  // outputs checked at sampled positions (both halves of the spectrum).
+  const shape large[] = { { 4096, 70, 1 }, { 70, 4096, 1 }, { 300, 20, 50 } };
+  for (const shape &s : large)
+    for (const bool with_imaginary : { false, true }) {
+      SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << "x" << s.d << (with_imaginary ? " complex" : " real"));
+      const Kovo<double> re = random_image<double>(s.w, s.h, s.d, 1, s.w + s.h),
+                         im = with_imaginary ? random_image<double>(s.w, s.h, s.d, 1, 77) : Kovo<double>();
+      KovoList<double> list(1);
+      list[0].assign(re, false);
+      if (with_imaginary) list.insert(im);
+      list.FFT(false);
+      std::uint64_t state = 5;
+      for (int k = 0; k < 12; ++k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const unsigned int x = k < 2 ? (k ? s.w - 1 : 0) : (unsigned int)((state >> 20) % s.w),
+                           y = (unsigned int)((state >> 40) % s.h), z = (unsigned int)((state >> 8) % s.d);
+        const std::complex<double> expected = direct_at(re, im, x, y, z);
+        EXPECT_NEAR(list[0](x, y, z), expected.real(), 1e-9) << x << "," << y << "," << z;
+        EXPECT_NEAR(list[1](x, y, z), expected.imag(), 1e-9) << x << "," << y << "," << z;
+      }
+    }
+}
+
 TEST(FourierTransformOfRealValues, AnAbortedTransformLeavesThePairAndReleasesTheLock) {
   const Kovo<float> re = random_image(256, 256, 1, 2, 5), im = random_image(256, 256, 1, 2, 6);
   std::atomic<bool> flag(true);
@@ -130,6 +179,16 @@ TEST(FourierTransformOfRealValues, AnAbortedTransformLeavesThePairAndReleasesThe
     EXPECT_TRUE(kovo::Mutex_attr().trylock(12));
     kovo::Mutex_attr().unlock(12);
   }
+  // A missing imaginary part stays missing (no half-written zeros).
+  KovoList<float> alone(1);
+  alone[0].assign(re, false);
+  {
+    kovo::abort_flag_scope scope(&flag);
+    EXPECT_THROW(alone.FFT(false), KovoAbortException);
+  }
+  ASSERT_EQ(alone.size, 2u);
+  EXPECT_TRUE(alone[1].is_empty());
+  EXPECT_TRUE(near_images(alone[0], re, 0));
 }
 
 } // namespace

@@ -95,13 +95,15 @@ struct row_joiner {
   T tolerance;
   const Distance &distance;
   std::int64_t w, h, d;
-  // Per pixel of the current and previous row (same plane): joined to its left neighbour.
-  std::vector<unsigned char> joined_left, previous_left;
+  // Per pixel of the current and previous row (same plane): joined to its
+  // left neighbour; per pixel of the current row: known to be connected to
+  // the pixel above.
+  std::vector<unsigned char> joined_left, previous_left, vertical;
 
   row_joiner(const Kovo<T> &image, kovo_uint64 *forest, const direction *directions, unsigned int count, T tol,
              const Distance &dist)
     : img(image), parent(forest), dirs(directions), nb_dirs(count), tolerance(tol), distance(dist), w(image.width),
-      h(image.height), d(image.depth), joined_left(image.width), previous_left(image.width) {}
+      h(image.height), d(image.depth), joined_left(image.width), previous_left(image.width), vertical(image.width) {}
 
   bool close(std::int64_t p, std::int64_t q) const { return !(distance(img.data + p, img.data + q) > tolerance); }
 
@@ -125,9 +127,28 @@ struct row_joiner {
     bool connected = false;
     for (std::int64_t x = 0; x < w; ++x) {
       const std::int64_t q = row + x, p = q - w;
-      if (connected && joined_left[(std::size_t)x] && previous_left[(std::size_t)x]) continue;
-      connected = close(p, q);
-      if (connected && parent[p] != parent[q]) join(parent, (kovo_uint64)p, (kovo_uint64)q);
+      if (!(connected && joined_left[(std::size_t)x] && previous_left[(std::size_t)x])) {
+        connected = close(p, q);
+        if (connected && parent[p] != parent[q]) join(parent, (kovo_uint64)p, (kovo_uint64)q);
+      }
+      vertical[(std::size_t)x] = connected;
+    }
+  }
+
+  // Diagonal pairs with the row above in the same plane, after the pairs
+  // straight above: (x - 1, y - 1) with (x, y) when `is_falling`, else
+  // (x, y) with (x + 1, y - 1). A pair is connected already when a path of
+  // two known links (along a row, then up, or up, then along a row) joins it.
+  void join_diagonals_above(std::int64_t row, bool is_falling) {
+    const unsigned char *const left = joined_left.data(), *const above_left = previous_left.data(),
+                        *const up = vertical.data();
+    for (std::int64_t x = is_falling ? 1 : 0; x < (is_falling ? w : w - 1); ++x) {
+      const std::size_t a = (std::size_t)(is_falling ? x - 1 : x), b = a + 1; // the two columns
+      const bool known = is_falling ? (up[a] && left[b]) || (up[b] && above_left[b])
+                                    : (up[a] && above_left[b]) || (up[b] && left[b]);
+      const std::int64_t p = is_falling ? row - w + x - 1 : row + x, q = is_falling ? row + x : row - w + x + 1;
+      if (known || parent[p] == parent[q] || !close(p, q)) continue;
+      join(parent, (kovo_uint64)p, (kovo_uint64)q);
     }
   }
 
@@ -157,8 +178,12 @@ struct row_joiner {
         link_along_x(row);
         for (unsigned int k = 1; k < nb_dirs; ++k) {
           const direction &dir = dirs[k];
-          if (dir.dx == 0 && dir.dy == 1 && dir.dz == 0) {
-            if (y > 0) join_with_row_above(row);
+          if (dir.dz == 0 && dir.dy != 0) {
+            // In-plane pairs with the row above: straight up comes first in
+            // the table, so the diagonals can use what it found.
+            if (y == 0) continue;
+            if (dir.dx == 0) join_with_row_above(row);
+            else join_diagonals_above(row, dir.dy > 0);
           } else
             join_with_earlier_row(dir, y, z);
         }

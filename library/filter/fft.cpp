@@ -229,6 +229,8 @@ bool transform_real(const Kovo<T> &img, const T *re, T *ore, T *oim, fftw_comple
   if (!transform_lines({ fftw_plan_kind::real_lines, w, rows, 1, half, FFTW_FORWARD }, buffer, poll) ||
       !transform_columns(buffer, half, h, d, FFTW_FORWARD, poll))
     return false;
+  // Zeros come out positive (x + 0.0), as a complex transform of the same
+  // values gives them: a conjugate would otherwise turn 0 into -0.
   const double imaginary_scale = is_inverse ? -scale : scale;
   for (std::int64_t z = 0; z < d; ++z)
     for (std::int64_t y = 0; y < h; ++y) {
@@ -236,12 +238,12 @@ bool transform_real(const Kovo<T> &img, const T *re, T *ore, T *oim, fftw_comple
       const fftw_complex *const row = buffer + r * half, *const opposite = buffer + mirror * half;
       T *const out_re = ore + r * w, *const out_im = oim + r * w;
       for (std::int64_t x = 0; x < half && x < w; ++x) {
-        out_re[x] = (T)(row[x][0] * scale);
-        out_im[x] = (T)(row[x][1] * imaginary_scale);
+        out_re[x] = (T)(row[x][0] * scale + 0.0);
+        out_im[x] = (T)(row[x][1] * imaginary_scale + 0.0);
       }
       for (std::int64_t x = half; x < w; ++x) {
-        out_re[x] = (T)(opposite[w - x][0] * scale);
-        out_im[x] = (T)(-opposite[w - x][1] * imaginary_scale);
+        out_re[x] = (T)(opposite[w - x][0] * scale + 0.0);
+        out_im[x] = (T)(opposite[w - x][1] * -imaginary_scale + 0.0);
       }
     }
   return true;

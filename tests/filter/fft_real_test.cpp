@@ -107,6 +107,21 @@ TEST(FourierTransformOfRealValues, ChannelsWithAndWithoutAnImaginaryPart) {
   }
 }
 
+TEST(FourierTransformOfRealValues, ExactZerosArePositive) {
+  // A constant image: every imaginary value and every real value but the
+  // first is an exact zero, printed "0" (never "-0") as from a complex transform.
+  for (const bool is_inverse : { false, true }) {
+    KovoList<float> list(1);
+    list[0].assign(4, 3, 2, 1, 2.0f);
+    list.FFT(is_inverse);
+    for (unsigned int part = 0; part < 2; ++part)
+      for (std::size_t k = part ? 0 : 1; k < list[part].size(); ++k) {
+        EXPECT_EQ(list[part][k], 0.0f) << part << " " << k;
+        EXPECT_FALSE(std::signbit(list[part][k])) << part << " " << k << (is_inverse ? " inverse" : " forward");
+      }
+  }
+}
+
 TEST(FourierTransformOfRealValues, RoundTripRestoresTheImage) {
   const Kovo<float> re = random_image(64, 48, 1, 2, 3);
   KovoList<float> list(1);

@@ -2,9 +2,11 @@
 # Reading through outside converters: `input` of a 4000 x 3000 JPEG
 # (through ImageMagick) and of a 100-frame 640 x 480 video (through ffmpeg),
 # against the bare converter writing the same exchange files (a lightly
-# compressed PNG file, and numbered PPM frames). CPU times, best of three runs each; prints both
-# times and their ratio (the cost of the exchange and the reading on top of
-# the converter's own work).
+# compressed PNG file, and numbered PPM frames). CPU times, best of three
+# runs each. Both sides start the converter once, so its start-up counts on
+# both; the start-up of our own program (an empty command line) is taken off
+# ours. Prints both times and their ratio (the cost of the exchange and the
+# reading on top of the converter's own work).
 #
 #   bench/external_read.sh [BUILD_DIR]
 set -eu
@@ -41,10 +43,14 @@ report() {
     'BEGIN { printf "%-30s input %7.3f s  converter %7.3f s  ratio %5.2f (cpu)\n", l, ours, bare, ours / bare }'
 }
 
+startup=$(best "$vamo" "")
+printf "%-30s %7.3f s (taken off the input times)\n" "start-up of vamo-run" "$startup"
 ours=$(best "$vamo" "input $dir/photo.jpg")
+ours=$(awk -v a="$ours" -v b="$startup" 'BEGIN { print a - b }')
 bare=$(best "$tool" "$dir/photo.jpg" -quality 11 "$dir/x/image.png")
 report "JPEG 4000x3000 (ImageMagick)" "$ours" "$bare"
 
 ours=$(best "$vamo" "input $dir/clip.mp4")
+ours=$(awk -v a="$ours" -v b="$startup" 'BEGIN { print a - b }')
 bare=$(best ffmpeg -v -8 -nostdin -i "$dir/clip.mp4" "$dir/x/frame_%06d.ppm")
 report "video 100 x 640x480 (ffmpeg)" "$ours" "$bare"

@@ -2,9 +2,11 @@
 # Times the external converter's -fx on the expressions of bench_fill_expr
 # (4096 x 4096, one thread, one channel evaluated as the fill of a
 # one-channel image does), so that the fill's speed can be compared with
-# it. Prints, per expression, the CPU seconds (user + system, which a busy
-# machine does not inflate), the wall seconds and the CPU nanoseconds per
-# pixel.
+# it. The converter's start-up and the making of its blank canvas are not
+# counted: the same command without -fx is timed too and its time taken
+# off. Each time is the best of three runs. Prints, per expression, the CPU
+# seconds (user + system, which a busy machine does not inflate) and the
+# CPU nanoseconds per pixel.
 #
 #   bench/fill_vs_convert.sh [SIZE]
 set -eu
@@ -17,17 +19,31 @@ pixels=$((size * size))
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 
+# Best CPU seconds of three runs of the converter making the canvas, with
+# the given options after it.
+best_cpu() {
+  best=""
+  for _ in 1 2 3; do
+    # shellcheck disable=SC2068
+    /usr/bin/time -o "$report" -f "%U %S" "$tool" -size "${size}x${size}" xc:black $@ null: 2>/dev/null
+    t=$(awk '{ print $1 + $2 }' "$report")
+    best=$(awk -v a="$t" -v b="${best:-$t}" 'BEGIN { print (a < b ? a : b) }')
+  done
+  echo "$best"
+}
+
+base=$(best_cpu)
+printf "converter start-up and canvas (taken off below): %.3f s cpu\n" "$base"
+
 # The same formulas in the converter's syntax: i, j are the pixel's
 # coordinates, w, h the sizes; results are scaled to 0..1 there, which does
 # not change the work done per pixel.
 run() {
   label=$1
   fx=$2
-  /usr/bin/time -o "$report" -f "%U %S %e" \
-    "$tool" -size "${size}x${size}" xc:black -channel R -fx "$fx" null: 2>/dev/null
-  awk -v n="$pixels" -v l="$label" \
-    '{ cpu = $1 + $2; printf "%-40s cpu %8.2f s  wall %8.2f s  %9.2f ns/pixel\n", l, cpu, $3, cpu * 1e9 / n }' \
-    "$report"
+  t=$(best_cpu -channel R -fx "$fx")
+  awk -v n="$pixels" -v l="$label" -v t="$t" -v b="$base" \
+    'BEGIN { cpu = t - b; printf "%-40s cpu %8.3f s  %9.2f ns/pixel\n", l, cpu, cpu * 1e9 / n }'
 }
 
 run "x+y" "i+j"

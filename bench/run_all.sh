@@ -8,6 +8,8 @@
 #   bench/run_all.sh [BUILD_DIR]
 set -u
 build=${1:-build}
+# Peers on one thread.
+export MAGICK_THREAD_LIMIT=1 VIPS_CONCURRENCY=1
 here=$(dirname "$0")
 failed=""
 found=0

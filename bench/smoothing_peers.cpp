@@ -1,15 +1,17 @@
 // Edge-preserving smoothing on one thread, each beside a peer on the same
-// input (the 4096 x 4096 one-channel float source unless stated): the
-// median filter of sizes 3 and 5 beside cv::medianBlur, the bilateral
-// filter (spatial sigma 10, range sigma 10% of the range) beside
-// cv::bilateralFilter, the guided filter (radius 8, regularisation 0.01 x
-// range) beside cv::ximgproc::guidedFilter, and patch-based denoising with
-// the command's defaults on 1024 x 1024 beside scikit-image's
-// denoise_nl_means (patch 5, distance 3), timed by python3 itself when it
-// is installed. The closing table gives each peer's CPU time divided by
-// ours (above 1: we are faster; CPU rather than wall time, which a busy
-// machine inflates) and, for the bilateral filter, the PSNR between the
-// two outputs.
+// input (the 4096 x 4096 one-channel float source unless stated), timed in
+// alternation in process CPU time, warm (outputs reused) and cold (fresh
+// memory): the median filter of sizes 3 and 5 beside cv::medianBlur; the
+// bilateral filter (spatial sigma 10, range sigma 10% of the range), which
+// ours computes on a subsampled grid, beside both OpenCV's brute force
+// cv::bilateralFilter and its approximation of the same filter,
+// cv::ximgproc::amFilter (adaptive manifolds), with the PSNR of ours and of
+// the approximation against the brute force; the guided filter (radius 8,
+// regularisation 0.01 x range) beside cv::ximgproc::guidedFilter; and
+// patch-based denoising with the command's defaults on 1024 x 1024 beside
+// scikit-image's denoise_nl_means (patch 5, distance 3), timed by python3
+// itself when it is installed. Ratios are the peer's time divided by ours
+// (above 1: we are faster).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,15 +20,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc.hpp>
 
-#include "bench/ratio_reporter.h"
+#include "bench/alternating.h"
 #include "bench/source_image.h"
 #include "library/kovo.h"
 
@@ -48,22 +50,6 @@ const Kovo<float> &small_source() {
 
 cv::Mat as_mat(const Kovo<float> &img) { return cv::Mat((int)img.height, (int)img.width, CV_32F, (void *)img.data); }
 
-void kovo_median(benchmark::State &state, unsigned int n) {
-  for (auto _ : state) {
-    Kovo<float> res = source().get_median_filtered(n);
-    benchmark::DoNotOptimize(res.data);
-  }
-}
-
-void opencv_median(benchmark::State &state, int n) {
-  const cv::Mat src = as_mat(source());
-  for (auto _ : state) {
-    cv::Mat res;
-    cv::medianBlur(src, res, n);
-    benchmark::DoNotOptimize(res.data);
-  }
-}
-
 Kovo<float> kovo_bilateral_once() { return source().get_blur_bilateral(source(), sigma_s, -10); }
 
 cv::Mat opencv_bilateral_once() {
@@ -72,50 +58,46 @@ cv::Mat opencv_bilateral_once() {
   return res;
 }
 
-void kovo_bilateral(benchmark::State &state) {
-  for (auto _ : state) benchmark::DoNotOptimize(kovo_bilateral_once().data);
-}
-
-void opencv_bilateral(benchmark::State &state) {
-  for (auto _ : state) benchmark::DoNotOptimize(opencv_bilateral_once().data);
-}
-
-void kovo_guided(benchmark::State &state) {
-  for (auto _ : state) {
-    Kovo<float> res = source().get_blur_guided(source(), radius, eps);
-    benchmark::DoNotOptimize(res.data);
-  }
-}
-
-void opencv_guided(benchmark::State &state) {
-  const cv::Mat src = as_mat(source());
-  for (auto _ : state) {
+// amFilter takes its range sigma in [0, 1]: it filters the source scaled
+// to [0, 1) (made once, untimed), with the range sigma scaled alike.
+const cv::Mat &unit_source() {
+  static const cv::Mat m = [] {
     cv::Mat res;
-    cv::ximgproc::guidedFilter(src, src, res, (int)radius, eps);
-    benchmark::DoNotOptimize(res.data);
-  }
+    as_mat(source()).convertTo(res, CV_32F, 1 / range);
+    return res;
+  }();
+  return m;
 }
 
-void kovo_denoise(benchmark::State &state) {
-  for (auto _ : state) {
-    Kovo<float> res = small_source().get_blur_patch(small_source(), 10, 10, 5, 6, 1, false);
-    benchmark::DoNotOptimize(res.data);
-  }
+void opencv_approximate_bilateral(cv::Mat &res) {
+  cv::ximgproc::amFilter(unit_source(), unit_source(), res, sigma_s, sigma_r / range);
 }
 
-void copy_limit(benchmark::State &state) {
-  for (auto _ : state) {
-    Kovo<float> res(source(), false);
-    benchmark::DoNotOptimize(res.data);
-  }
+cv::Mat opencv_approximate_bilateral_once() {
+  cv::Mat res, scaled;
+  opencv_approximate_bilateral(res);
+  res.convertTo(scaled, CV_32F, range);
+  return scaled;
+}
+
+// One row of alternated runs, warm then cold; `forget` drops both sides'
+// outputs before a cold call.
+void row(const char *what, const std::function<void()> &ours, const std::function<void()> &peer, int rounds,
+         const std::function<void()> &forget) {
+  vamo_bench::print_alternation(what, "warm", vamo_bench::alternate(ours, peer, rounds));
+  vamo_bench::print_alternation(what, "cold", vamo_bench::alternate(ours, peer, rounds, [&] {
+                                  forget();
+                                  vamo_bench::release_freed_memory();
+                                }));
 }
 
 // PSNR between two images of the same size over the range 255.
-double psnr(const Kovo<float> &a, const cv::Mat &b) {
+double psnr(const float *p, const cv::Mat &b) {
   double sum = 0;
   const float *q = b.ptr<float>();
-  for (std::size_t k = 0; k < a.size(); ++k) sum += ((double)a[k] - q[k]) * ((double)a[k] - q[k]);
-  const double mse = sum / (double)a.size();
+  const std::size_t n = (std::size_t)b.rows * b.cols;
+  for (std::size_t k = 0; k < n; ++k) sum += ((double)p[k] - q[k]) * ((double)p[k] - q[k]);
+  const double mse = sum / (double)n;
   return 10 * std::log10(range * range / mse);
 }
 
@@ -167,50 +149,48 @@ double skimage_seconds(bool fast_mode) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main() {
   cv::setNumThreads(1);
-  benchmark::Initialize(&argc, argv);
-  const auto ms = benchmark::kMillisecond;
-  benchmark::RegisterBenchmark("kovo/median3", kovo_median, 3U)->Unit(ms);
-  benchmark::RegisterBenchmark("opencv/median3", opencv_median, 3)->Unit(ms);
-  benchmark::RegisterBenchmark("kovo/median5", kovo_median, 5U)->Unit(ms);
-  benchmark::RegisterBenchmark("opencv/median5", opencv_median, 5)->Unit(ms);
-  benchmark::RegisterBenchmark("kovo/bilateral", kovo_bilateral)->Unit(ms)->Iterations(2);
-  benchmark::RegisterBenchmark("opencv/bilateral", opencv_bilateral)->Unit(ms)->Iterations(1);
-  benchmark::RegisterBenchmark("kovo/guided", kovo_guided)->Unit(ms);
-  benchmark::RegisterBenchmark("opencv/guided", opencv_guided)->Unit(ms);
-  benchmark::RegisterBenchmark("kovo/denoise1024", kovo_denoise)->Unit(ms)->Iterations(1);
-  benchmark::RegisterBenchmark("copy/limit", copy_limit)->Unit(ms);
-  vamo_bench::ratio_reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const struct {
-    const char *row, *ours, *peer;
-  } rows[] = {
-    { "median 3", "kovo/median3", "opencv/median3" },
-    { "median 5", "kovo/median5", "opencv/median5" },
-    { "bilateral 10, 10%", "kovo/bilateral/iterations:2", "opencv/bilateral/iterations:1" },
-    { "guided 8, 0.01 range", "kovo/guided", "opencv/guided" },
+  source();
+  small_source();
+  unit_source();
+  vamo_bench::keep_freed_memory();
+  const cv::Mat src = as_mat(source());
+  Kovo<float> ours_out;
+  cv::Mat peer_out;
+  auto forget = [&] {
+    ours_out.assign();
+    peer_out.release();
   };
-  std::printf("\n%-24s %12s %12s %12s %12s\n", "4096x4096 float", "ours cpu ms", "opencv cpu ms", "copy cpu ms",
-              "opencv/ours");
-  for (const auto &r : rows) {
-    const double ours = reporter.get_cpu(r.ours), peer = reporter.get_cpu(r.peer);
-    if (ours > 0)
-      std::printf("%-24s %12.2f %12.2f %12.2f %12.2f\n", r.row, ours, peer, reporter.get_cpu("copy/limit"),
-                  peer / ours);
+  std::printf("4096x4096 float, one thread\n");
+  for (const int n : { 3, 5 }) {
+    const std::string what = "median " + std::to_string(n) + " vs medianBlur";
+    row(what.c_str(), [&] { ours_out = source().get_median_filtered((unsigned int)n); },
+        [&] { cv::medianBlur(src, peer_out, n); }, 7, forget);
   }
-  if (reporter.get_cpu("kovo/bilateral/iterations:2") > 0)
-    std::printf("bilateral PSNR between the outputs: %.2f dB\n", psnr(kovo_bilateral_once(), opencv_bilateral_once()));
-  const double ours = reporter.get_cpu("kovo/denoise1024/iterations:1");
-  if (ours > 0)
-    for (bool fast_mode : { false, true }) {
-      const double peer = skimage_seconds(fast_mode) * 1000;
-      if (peer > 0)
-        std::printf("denoise 1024x1024: ours %.1f cpu ms, scikit-image (fast_mode=%d) %.1f ms, peer/ours %.2f\n", ours,
-                    (int)fast_mode, peer, peer / ours);
-      else
-        std::printf("denoise 1024x1024: ours %.1f cpu ms; python3 with scikit-image not found\n", ours);
-    }
-  benchmark::Shutdown();
+  row("bilateral 10, 10% vs amFilter (approximate)", [&] { ours_out = kovo_bilateral_once(); },
+      [&] { opencv_approximate_bilateral(peer_out); }, 3, forget);
+  row("bilateral 10, 10% vs bilateralFilter (brute)", [&] { ours_out = kovo_bilateral_once(); },
+      [&] { cv::bilateralFilter(src, peer_out, -1, sigma_r, sigma_s, cv::BORDER_REPLICATE); }, 1, forget);
+  {
+    const cv::Mat brute = opencv_bilateral_once(), approximate = opencv_approximate_bilateral_once();
+    std::printf("bilateral PSNR against the brute force: ours %.2f dB, amFilter %.2f dB\n",
+                psnr(kovo_bilateral_once().data, brute), psnr(approximate.ptr<float>(), brute));
+  }
+  row("guided 8, 0.01 range vs guidedFilter", [&] { ours_out = source().get_blur_guided(source(), radius, eps); },
+      [&] { cv::ximgproc::guidedFilter(src, src, peer_out, (int)radius, eps); }, 7, forget);
+  const double t0 = vamo_bench::process_cpu_ms();
+  {
+    Kovo<float> res = small_source().get_blur_patch(small_source(), 10, 10, 5, 6, 1, false);
+  }
+  const double ours = vamo_bench::process_cpu_ms() - t0;
+  for (bool fast_mode : { false, true }) {
+    const double peer = skimage_seconds(fast_mode) * 1000;
+    if (peer > 0)
+      std::printf("denoise 1024x1024: ours %.1f cpu ms, scikit-image (fast_mode=%d) %.1f ms, peer/ours %.2f\n", ours,
+                  (int)fast_mode, peer, peer / ours);
+    else
+      std::printf("denoise 1024x1024: ours %.1f cpu ms; python3 with scikit-image not found\n", ours);
+  }
   return 0;
 }

@@ -13,20 +13,37 @@
 #include <string>
 #include <type_traits>
 
+#include "library/core/huge_pages.h"
 #include "library/core/image.h"
 
 namespace kovo_library {
 namespace kovo_detail {
 
-// new T[n], or null when the allocation fails in any way. A byte count
-// beyond PTRDIFF_MAX can never be allocated and is refused at once.
+// Pixel values need no construction: their buffers come from the buffer
+// allocator (advised as huge pages from 2 MiB up). Record types are built and
+// destroyed element by element with new[] and delete[].
+template<typename T>
+constexpr bool is_plain_value = std::is_trivially_default_constructible<T>::value &&
+                                std::is_trivially_destructible<T>::value;
+
+// A buffer of n values, or null when the allocation fails in any way. A byte
+// count beyond PTRDIFF_MAX can never be allocated and is refused at once.
 template<typename T> T *allocate(std::size_t n) noexcept {
   if (n > (std::size_t)PTRDIFF_MAX / sizeof(T)) return nullptr;
-  try {
-    return new T[n];
-  } catch (...) {
-    return nullptr;
+  if constexpr (is_plain_value<T>) return static_cast<T *>(allocate_buffer(n * sizeof(T)));
+  else {
+    try {
+      return new T[n];
+    } catch (...) {
+      return nullptr;
+    }
   }
+}
+
+// Releases a buffer that allocate() returned (null is allowed).
+template<typename T> void release(T *data) noexcept {
+  if constexpr (is_plain_value<T>) release_buffer(data);
+  else delete[] data;
 }
 
 // Throws the allocation error from 'method' ("Kovo" or "assign") for an
@@ -140,7 +157,7 @@ Kovo<T>::Kovo(Kovo<T> &&img) noexcept
 
 template<typename T>
 Kovo<T>::~Kovo() {
-  if (!is_shared) delete[] data;
+  if (!is_shared) kovo_detail::release(data);
 }
 
 template<typename T>
@@ -159,7 +176,7 @@ Kovo<T> &Kovo<T>::operator=(Kovo<T> &&img) {
 //----------------------------------------------------------------------
 template<typename T>
 Kovo<T> &Kovo<T>::assign() {
-  if (!is_shared) delete[] data;
+  if (!is_shared) kovo_detail::release(data);
   width = height = depth = spectrum = 0;
   is_shared = false;
   data = nullptr;
@@ -176,7 +193,7 @@ Kovo<T> &Kovo<T>::assign(unsigned int size_x, unsigned int size_y, unsigned int 
       kovo::throw_image<KovoArgumentException>(
         *this, "assign(): Invalid assignment request of shared instance from specified image (%u,%u,%u,%u).",
         size_x, size_y, size_z, size_c);
-    delete[] data;
+    kovo_detail::release(data);
     data = nullptr;
     width = height = depth = spectrum = 0;
     data = kovo_detail::allocate<T>(siz);
@@ -211,7 +228,7 @@ Kovo<T> &Kovo<T>::assign(const T *values, unsigned int size_x, unsigned int size
       kovo_detail::allocation_failure(*this, "assign", size_x, size_y, size_z, size_c);
     }
     kovo_detail::copy_values(new_data, values, siz);
-    delete[] data;
+    kovo_detail::release(data);
     data = new_data;
     width = size_x; height = size_y; depth = size_z; spectrum = size_c;
   }
@@ -232,7 +249,7 @@ Kovo<T> &Kovo<T>::assign(const T *values, unsigned int size_x, unsigned int size
     return assign(values, size_x, size_y, size_z, size_c);
   }
   if (!is_shared) {
-    if (kovo_detail::is_outside(values, siz, data, size())) delete[] data;
+    if (kovo_detail::is_outside(values, siz, data, size())) kovo_detail::release(data);
     else kovo::warn_image(*this, "assign(): Shared image instance has overlapping memory.");
   }
   width = size_x; height = size_y; depth = size_z; spectrum = size_c;

@@ -32,7 +32,8 @@ enum class kovo_lock : unsigned int {
   light_texture = 10,
   // The cache of decoded fonts.
   fonts = 11,
-  // FFTW's planner and thread setting, for one transform at a time.
+  // FFTW's planner and thread setting and the plans kept per shape, for
+  // one transform at a time.
   fftw = 12,
   // The opening and reassigning of a display window.
   display_assign = 14,

@@ -58,6 +58,13 @@ struct KovoDisplay {
   // samples key_states between its waits can still tell that a key was
   // pressed and released in between.
   std::atomic<unsigned int> key_presses[key_count], key_presses_seen[key_count];
+  // The same for the viewers' own checks (independent of the readers above),
+  // with the presses of each named key made while a Control key was held,
+  // and the presses of each button (left, right, middle): a key or a click
+  // shorter than the time between two checks is still seen once.
+  std::atomic<unsigned int> key_presses_taken[key_count];
+  std::atomic<unsigned int> control_presses[key_count], control_presses_taken[key_count];
+  std::atomic<unsigned int> button_presses[3], button_presses_taken[3];
 
   // X resources (XIDs); 0 = none.
   unsigned long delete_atom, protocols_atom;
@@ -136,10 +143,31 @@ struct KovoDisplay {
   KovoDisplay &clear_events();
   KovoDisplay &clear_buttons();
   KovoDisplay &clear_wheel();
+  // The viewers' key and button checks. The key at the front of the history,
+  // or, when a release has put a separator there, the released named key
+  // if its press has not been taken yet; its presses are taken.
+  unsigned int take_front_key();
+  // Whether take_front_key() would give a key whose press is not taken yet.
+  bool has_pending_front_key() const;
+  // Takes the presses of every named key (none is pending afterwards).
+  KovoDisplay &take_key_presses();
+  // A Control key held now, or 'keysym' pressed while one was held since
+  // the last take; take_control_press() also takes those presses.
+  bool is_control_pending(unsigned int keysym) const;
+  bool take_control_press(unsigned int keysym);
+  // The buttons held now, with the bits of the buttons pressed since the
+  // last take (1 left, 2 right, 4 middle); the presses are taken. 'held'
+  // (when not null) receives the buttons held alone.
+  unsigned int take_buttons(unsigned int *held = nullptr);
   // Sleeps until the input state of any window changes.
   static void wait_all_events();
   // Sleeps until this window has an event or is closed.
   KovoDisplay &wait_event();
+  // The same, but returns at once while a button press or the press of the
+  // front key is not taken yet, or when the buttons held are no longer
+  // 'held_buttons' (as the caller last read them): what came after the
+  // caller's last look is not lost.
+  KovoDisplay &wait_input(unsigned int held_buttons);
   // Paces successive calls to one every 'milliseconds' on this window's timer.
   KovoDisplay &wait(unsigned int milliseconds);
   // The event thread's entry; never returns.

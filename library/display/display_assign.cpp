@@ -51,6 +51,13 @@ KovoDisplay::KovoDisplay()
     key_states[k].store(false, std::memory_order_relaxed);
     key_presses[k].store(0, std::memory_order_relaxed);
     key_presses_seen[k].store(0, std::memory_order_relaxed);
+    key_presses_taken[k].store(0, std::memory_order_relaxed);
+    control_presses[k].store(0, std::memory_order_relaxed);
+    control_presses_taken[k].store(0, std::memory_order_relaxed);
+  }
+  for (unsigned int b = 0; b < 3; ++b) {
+    button_presses[b].store(0, std::memory_order_relaxed);
+    button_presses_taken[b].store(0, std::memory_order_relaxed);
   }
 }
 

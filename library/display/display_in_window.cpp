@@ -20,8 +20,8 @@ bool is_key_held(const KovoDisplay &disp, unsigned int keysym) {
   return false;
 }
 
-unsigned int exit_key(const KovoDisplay &disp, unsigned int key, bool exit_on_anykey) {
-  if (exit_on_anykey || key == key_escape || (key == key_w && is_ctrl_held(disp))) return key;
+unsigned int exit_key(KovoDisplay &disp, unsigned int key, bool exit_on_anykey) {
+  if (exit_on_anykey || key == key_escape || (key == key_w && disp.take_control_press(key_w))) return key;
   return 0;
 }
 
@@ -240,7 +240,8 @@ struct image_viewer {
     case key_pad9: moves.right = moves.up = true; return 0;
     case key_shiftleft: case key_shiftright: case key_ctrlleft: case key_ctrlright: return 0;
     case key_p:
-      if (is_ctrl_held(disp) && view.depth >= 2) {
+      // Control held at the press of P, also when released since.
+      if (disp.take_control_press(key_p) && view.depth >= 2) {
         animate(view);
         return 0;
       }
@@ -309,7 +310,8 @@ void image_viewer<T>::animate(const Kovo<T> &view) {
   animation_state a;
   a.z = point[2] % D;
   bool is_running = !disp.is_closed.load(std::memory_order_relaxed);
-  while (is_running && !disp.buttons.load(std::memory_order_relaxed)) {
+  // A click shorter than a step still ends the animation.
+  while (is_running && !disp.take_buttons()) {
     disp.wait(20);
     if (disp.is_resized.load(std::memory_order_relaxed))
       disp.resize_window((int)disp.window_width.load(std::memory_order_relaxed),
@@ -327,9 +329,10 @@ void image_viewer<T>::animate(const Kovo<T> &view) {
       a.delay -= (float)w / 3;
       disp.clear_wheel();
     }
-    unsigned int k = front_key(disp);
-    const bool ctrl = is_ctrl_held(disp);
-    if (ctrl && (k == key_c || k == key_d || k == key_f || k == key_r)) {
+    // A key pressed and released within a step is still taken once.
+    unsigned int k = disp.take_front_key();
+    const bool ctrl = (k == key_c || k == key_d || k == key_f || k == key_r) && disp.take_control_press(k);
+    if (ctrl) {
       if (k != key_f) leave_fullscreen(disp);
       if (k == key_c) resize_to(disp, fit_screen(2 * disp.width / 3, 2 * disp.height / 3, 1));
       else if (k == key_d) resize_to(disp, viewer_fit(3 * disp.width / 2, 3 * disp.height / 2, 1, 100));
@@ -382,13 +385,18 @@ void image_viewer<T>::run() {
     const int dz = az.extent() + 1 <= 1 ? 0 : az.extent() + 1;
     resize_in_proportion((unsigned int)(ax.extent() + 1 + dz), (unsigned int)(ay.extent() + 1 + dz));
     set_title(view);
-    disp.mouse_x.store(mouse_x, std::memory_order_relaxed);
-    disp.mouse_y.store(mouse_y, std::memory_order_relaxed);
-    const Kovo<int> box = view.select_feature(disp, nullptr, 2, point, ax.lo, ay.lo, az.lo, true, is_first_cycle,
-                                              img.depth > 1, true);
-    is_first_cycle = false;
-    mouse_x = disp.mouse_x.load(std::memory_order_relaxed);
-    mouse_y = disp.mouse_y.load(std::memory_order_relaxed);
+    // A key pressed since the last cycle took its key (during the pacing
+    // wait) is this cycle's key: the picker would start past it.
+    Kovo<int> box;
+    if (!disp.has_pending_front_key()) {
+      disp.mouse_x.store(mouse_x, std::memory_order_relaxed);
+      disp.mouse_y.store(mouse_y, std::memory_order_relaxed);
+      box = view.select_feature(disp, nullptr, 2, point, ax.lo, ay.lo, az.lo, true, is_first_cycle, img.depth > 1,
+                                true);
+      is_first_cycle = false;
+      mouse_x = disp.mouse_x.load(std::memory_order_relaxed);
+      mouse_y = disp.mouse_y.load(std::memory_order_relaxed);
+    }
     view_moves moves;
     if (const int w = disp.wheel.load(std::memory_order_relaxed)) {
       take_wheel(w, moves);
@@ -398,7 +406,7 @@ void image_viewer<T>::run() {
     if (box.size() >= 6 && box[0] >= 0 && box[1] >= 0 && box[2] >= 0 && box[3] >= 0 && box[4] >= 0 && box[5] >= 0)
       take_box(box);
     else
-      k = take_key(front_key(disp), view, moves);
+      k = take_key(disp.take_front_key(), view, moves);
     apply(moves);
     disp.wait(100);
     key = exit_key(disp, k, exit_on_anykey);

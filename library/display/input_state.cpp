@@ -75,13 +75,33 @@ void wait_broadcast_after(unsigned long generation) {
 
 } // namespace
 
+namespace {
+
+// The index of the named key of 'keysym', or key_count for none.
+unsigned int named_key_index(unsigned int keysym) {
+  for (unsigned int k = 0; k < KovoDisplay::key_count; ++k)
+    if (KovoDisplay::key_codes[k] == keysym) return k;
+  return KovoDisplay::key_count;
+}
+
+bool is_control_flag_set(const KovoDisplay &disp) {
+  static const unsigned int control_left_index = named_key_index(0xFFE3),
+                            control_right_index = named_key_index(0xFFE4);
+  return disp.key_states[control_left_index].load(std::memory_order_relaxed) ||
+         disp.key_states[control_right_index].load(std::memory_order_relaxed);
+}
+
+} // namespace
+
 KovoDisplay &KovoDisplay::set_key_state(unsigned int keysym, bool is_pressed) {
-  for (unsigned int k = 0; k < key_count; ++k)
-    if (key_codes[k] == keysym) {
-      key_states[k].store(is_pressed, std::memory_order_relaxed);
-      if (is_pressed) key_presses[k].fetch_add(1, std::memory_order_relaxed);
-      break;
+  const unsigned int k = named_key_index(keysym);
+  if (k < key_count) {
+    key_states[k].store(is_pressed, std::memory_order_relaxed);
+    if (is_pressed) {
+      if (is_control_flag_set(*this)) control_presses[k].fetch_add(1, std::memory_order_relaxed);
+      key_presses[k].fetch_add(1, std::memory_order_relaxed);
     }
+  }
   if (is_pressed) {
     if (keys[0].load(std::memory_order_relaxed)) push(keys, keysym);
     else keys[0].store(keysym, std::memory_order_relaxed);
@@ -98,6 +118,7 @@ KovoDisplay &KovoDisplay::set_key_state(unsigned int keysym, bool is_pressed) {
 
 KovoDisplay &KovoDisplay::set_button_state(unsigned int button, bool is_pressed) {
   const unsigned int bit = button == 1 ? 1 : button == 2 ? 2 : button == 3 ? 4 : 0;
+  if (is_pressed && bit) button_presses[button - 1].fetch_add(1, std::memory_order_relaxed);
   if (is_pressed) buttons.fetch_or(bit, std::memory_order_relaxed);
   else buttons.fetch_and(~bit, std::memory_order_relaxed);
   is_event.store(bit != 0, std::memory_order_relaxed);
@@ -120,6 +141,8 @@ KovoDisplay &KovoDisplay::clear_events() {
   for (unsigned int k = 0; k < key_count; ++k) {
     key_states[k].store(false, std::memory_order_relaxed);
     key_presses_seen[k].store(key_presses[k].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    key_presses_taken[k].store(key_presses[k].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    control_presses_taken[k].store(control_presses[k].load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
   is_event.store(true, std::memory_order_relaxed);
   kovo::broadcast_events();
@@ -127,6 +150,8 @@ KovoDisplay &KovoDisplay::clear_events() {
 }
 
 KovoDisplay &KovoDisplay::clear_buttons() {
+  for (unsigned int b = 0; b < 3; ++b)
+    button_presses_taken[b].store(button_presses[b].load(std::memory_order_relaxed), std::memory_order_relaxed);
   buttons.store(0, std::memory_order_relaxed);
   is_event.store(true, std::memory_order_relaxed);
   kovo::broadcast_events();
@@ -137,6 +162,94 @@ KovoDisplay &KovoDisplay::clear_wheel() {
   wheel.store(0, std::memory_order_relaxed);
   is_event.store(true, std::memory_order_relaxed);
   kovo::broadcast_events();
+  return *this;
+}
+
+// ---- The viewers' key and button checks ----
+
+namespace {
+
+// The key take_front_key() gives (0 for none), with its named-key index.
+unsigned int front_key_of(const KovoDisplay &disp, unsigned int &index) {
+  const unsigned int front = disp.keys[0].load(std::memory_order_relaxed);
+  if (front) {
+    index = named_key_index(front);
+    return front;
+  }
+  const unsigned int released = disp.keys[1].load(std::memory_order_relaxed);
+  index = named_key_index(released);
+  if (index < KovoDisplay::key_count && disp.key_presses[index].load(std::memory_order_relaxed) !=
+                                          disp.key_presses_taken[index].load(std::memory_order_relaxed))
+    return released;
+  index = KovoDisplay::key_count;
+  return 0;
+}
+
+} // namespace
+
+unsigned int KovoDisplay::take_front_key() {
+  unsigned int index = key_count;
+  const unsigned int key = front_key_of(*this, index);
+  if (index < key_count)
+    key_presses_taken[index].store(key_presses[index].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  return key;
+}
+
+bool KovoDisplay::has_pending_front_key() const {
+  unsigned int index = key_count;
+  return front_key_of(*this, index) && index < key_count &&
+         key_presses[index].load(std::memory_order_relaxed) != key_presses_taken[index].load(std::memory_order_relaxed);
+}
+
+KovoDisplay &KovoDisplay::take_key_presses() {
+  for (unsigned int k = 0; k < key_count; ++k) {
+    key_presses_taken[k].store(key_presses[k].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    control_presses_taken[k].store(control_presses[k].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  }
+  return *this;
+}
+
+bool KovoDisplay::is_control_pending(unsigned int keysym) const {
+  if (is_control_flag_set(*this)) return true;
+  const unsigned int k = named_key_index(keysym);
+  return k < key_count &&
+         control_presses[k].load(std::memory_order_relaxed) != control_presses_taken[k].load(std::memory_order_relaxed);
+}
+
+bool KovoDisplay::take_control_press(unsigned int keysym) {
+  const bool res = is_control_pending(keysym);
+  const unsigned int k = named_key_index(keysym);
+  if (k < key_count)
+    control_presses_taken[k].store(control_presses[k].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  return res;
+}
+
+unsigned int KovoDisplay::take_buttons(unsigned int *held) {
+  unsigned int res = 0;
+  for (unsigned int b = 0; b < 3; ++b) {
+    const unsigned int presses = button_presses[b].load(std::memory_order_relaxed);
+    if (presses != button_presses_taken[b].load(std::memory_order_relaxed)) res |= 1U << b;
+    button_presses_taken[b].store(presses, std::memory_order_relaxed);
+  }
+  const unsigned int now = buttons.load(std::memory_order_relaxed);
+  if (held) *held = now;
+  return res | now;
+}
+
+KovoDisplay &KovoDisplay::wait_input(unsigned int held_buttons) {
+  kovo::X11_info &X = kovo::X11_attr();
+  is_event.store(false, std::memory_order_relaxed);
+  for (;;) {
+    const unsigned long generation = X.event_generation.load(std::memory_order_acquire);
+    if (is_event.load(std::memory_order_relaxed) || is_closed.load(std::memory_order_relaxed) || !connection())
+      break;
+    bool is_pending = has_pending_front_key() || buttons.load(std::memory_order_relaxed) != held_buttons;
+    for (unsigned int b = 0; b < 3 && !is_pending; ++b)
+      is_pending = button_presses[b].load(std::memory_order_relaxed) !=
+                   button_presses_taken[b].load(std::memory_order_relaxed);
+    if (is_pending) break;
+    wait_broadcast_after(generation);
+  }
   return *this;
 }
 

@@ -32,7 +32,7 @@ inline unsigned int front_key(const KovoDisplay &disp) { return disp.keys[0].loa
 
 // The key that survives the viewers' exit rule: every key with
 // exit_on_anykey, else only Escape and Ctrl+W; 0 otherwise.
-unsigned int exit_key(const KovoDisplay &disp, unsigned int key, bool exit_on_anykey);
+unsigned int exit_key(KovoDisplay &disp, unsigned int key, bool exit_on_anykey);
 
 // KovoDisplay::fit_screen_size for both sides.
 struct window_size {

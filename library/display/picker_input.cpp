@@ -3,6 +3,7 @@
 #include "library/display/picker_internal.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kovo_library {
 namespace kovo_picker {
@@ -37,6 +38,9 @@ bool session::modifier_held() const {
 }
 
 void session::read_pointer() {
+  // The buttons first: a press stores its pointer position before its
+  // button, so the position read next is at least as new as the press.
+  pass_buttons = disp.take_buttons(&pass_held);
   omx = mx;
   omy = my;
   mx = disp.mouse_x.load();
@@ -55,8 +59,7 @@ void session::read_pointer() {
     X = (float)(step ? X1 : X0), Y = mY, Z = mX - (float)w;
   } else
     area = mX >= (float)w && mY >= (float)h ? 4 : 0;
-  const unsigned int buttons = disp.buttons.load();
-  if (!buttons) pressed_area = 0;
+  if (!pass_buttons) pressed_area = 0;
   else if (!pressed_area) pressed_area = area;
 }
 
@@ -77,12 +80,15 @@ void session::resize_for_key(unsigned int k) {
 }
 
 void session::handle_key() {
-  key = disp.keys[0].load();
+  key = disp.take_front_key();
   if (!key || key == key_control_l || key == key_control_r) {
     key = 0;
     return;
   }
-  if (!control_held()) return;
+  // The keys of the table act with a Control key held at their press (a
+  // quick Control+key may be over before this pass); the others stay.
+  static const unsigned int table[] = { key_page_up, key_page_down, 's', 'o', 'c', 'd', 'f', 'r', 'v', 'x' };
+  if (std::find(std::begin(table), std::end(table), key) == std::end(table) || !disp.take_control_press(key)) return;
   switch (key) {
   // One wheel step per press: the key is marked released, so that the
   // passes that follow while it is held do not add more.
@@ -104,7 +110,7 @@ void session::handle_key() {
 }
 
 void session::apply_selection_rules() {
-  const unsigned int buttons = disp.buttons.load();
+  const unsigned int buttons = pass_buttons;
   const bool b1 = buttons & 1, b2 = buttons & 2, b4 = buttons & 4, volume = d >= 2;
   const int xi = (int)X, yi = (int)Y, zi = (int)Z;
   bool changed = false;

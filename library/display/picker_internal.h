@@ -94,6 +94,8 @@ struct session {
   int X0 = 0, Y0 = 0, Z0 = 0, X1 = -1, Y1 = -1, Z1 = -1;
   float X = -1, Y = -1, Z = -1;
   unsigned int step = 0, area = 0, pressed_area = 0, start_area = 0;
+  // The buttons of this pass: held, or pressed since the previous pass.
+  unsigned int pass_buttons = 0, pass_held = 0;
   bool full_depth = false, is_complete = false;
   // Pointer, label and keys.
   bool pointer_shown = true;

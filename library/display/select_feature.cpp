@@ -30,7 +30,8 @@ template<typename T> void typed_session<T>::start(const char *title, const unsig
   saved_normalization = disp.normalization;
   saved_resized = disp.is_resized.load();
   disp.normalization = 0;
-  disp.show_window().set_key_state(0, true).clear_wheel().show_mouse();
+  // No key of the caller's is pending for the passes.
+  disp.show_window().set_key_state(0, true).take_key_presses().clear_wheel().show_mouse();
   if (point) X0 = (int)(point[0] % w), Y0 = (int)(point[1] % h), Z0 = (int)(point[2] % d);
   else X0 = (int)(w / 2), Y0 = (int)(h / 2), Z0 = (int)(d / 2);
   if (reset_3d_view) {
@@ -52,14 +53,16 @@ template<typename T> void typed_session<T>::run() {
     check_completion();
     clamp_points();
     if (mx != omx || my != omy || view.is_empty() || (d >= 2 && view3d.is_empty())) redraw();
-    if (!is_complete) disp.wait_event();
+    if (!exit_on_key && key != key_escape && !(key == 'w' && disp.take_control_press('w'))) key = 0;
+    // A key that ends the picker ends it now, not after the next event; a
+    // press seen after its release needs a pass of its own for the release.
+    if (!is_complete && !key && pass_buttons == pass_held) disp.wait_input(pass_held);
     if (disp.is_resized.load()) {
       disp.resize_window((int)disp.window_width.load(), (int)disp.window_height.load(), false);
       disp.is_resized = false;
       discard_view();
       resize_happened = true;
     }
-    if (!exit_on_key && key != key_escape && !(key == 'w' && control_held())) key = 0;
   }
 }
 

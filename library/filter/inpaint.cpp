@@ -2,6 +2,7 @@
 // known pixels around them, by plain or weighted averages or by medians of
 // small or large neighbourhoods.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -98,12 +99,15 @@ struct propagation {
     return true;
   }
 
-  // Runs the passes from the masked pixels given in scan order.
-  void run(std::vector<std::size_t> candidates) {
+  // Runs the passes from the masked pixels given in scan order; polls the
+  // abort flag every 4096 pixels.
+  void run(std::vector<std::size_t> candidates, const std::atomic<bool> &abort) {
     std::vector<std::size_t> filled;
     while (!candidates.empty()) {
       filled.clear();
+      std::size_t count = 0;
       for (const std::size_t p : candidates) {
+        if (!(count++ & 4095) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
         state[p] &= (unsigned char)~queued_bit;
         if (fill(p)) {
           state[p] |= filled_bit;
@@ -147,7 +151,20 @@ Kovo<T> &Kovo<T>::inpaint(const Kovo<T> &mask, int method) {
       run.state[p] = masked_bit;
       candidates.push_back(p);
     }
-  run.run(std::move(candidates));
+  // Only the masked pixels change: an abort puts their values back.
+  std::vector<T> before;
+  before.reserve(candidates.size() * spectrum);
+  for (unsigned int c = 0; c < spectrum; ++c)
+    for (const std::size_t p : candidates) before.push_back(data[p + c * run.plane]);
+  const std::vector<std::size_t> positions = candidates;
+  try {
+    run.run(std::move(candidates), *kovo::current_abort_flag());
+  } catch (KovoAbortException &) {
+    const T *v = before.data();
+    for (unsigned int c = 0; c < spectrum; ++c)
+      for (const std::size_t p : positions) data[p + c * run.plane] = *v++;
+    throw;
+  }
   return *this;
 }
 

@@ -3,6 +3,7 @@
 // windows around it, until the region is filled or the search gives up;
 // the seams are then blended (inpaint_blend.cpp).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -81,11 +82,18 @@ struct patch_filler {
   std::vector<unsigned char> strict_free;  // image: the patch there covers no mask value of 1 or more
   std::vector<float> pixels;            // image, channels interleaved, single precision
   search_schedule schedule;
+  const std::atomic<bool> &abort;       // the calling thread's abort flag
 
   patch_filler(Kovo<T> &image, const Kovo<T> &m, unsigned int patch_size, unsigned int lookup_size, float factor,
                int increment)
     : img(image), mask(m), g(patch_size), W(image.width), H(image.height), S(image.spectrum),
-      lookup_factor(factor), lookup_increment(increment), box(), schedule(lookup_size) {}
+      lookup_factor(factor), lookup_increment(increment), box(), schedule(lookup_size),
+      abort(*kovo::current_abort_flag()) {}
+
+  // Ends the filling when the run is aborted (once per row or per copy).
+  void poll() const {
+    if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+  }
 
   // Box index of (x, y) in image coordinates.
   std::size_t at(i64 x, i64 y) const { return (std::size_t)((y - box.y0) * box.width() + (x - box.x0)); }
@@ -97,7 +105,8 @@ struct patch_filler {
   // The work box around the masked pixels; false when there is none.
   bool find_box() {
     i64 xmin = W, ymin = H, xmax = -1, ymax = -1;
-    for (i64 y = 0; y < H; ++y)
+    for (i64 y = 0; y < H; ++y) {
+      poll();
       for (i64 x = 0; x < W; ++x)
         if (is_masked(mask.data[y * W + x])) {
           xmin = std::min(xmin, x);
@@ -105,6 +114,7 @@ struct patch_filler {
           ymin = std::min(ymin, y);
           ymax = std::max(ymax, y);
         }
+    }
     if (xmax < 0) return false;
     box = { std::max<i64>(0, xmin - 2), std::max<i64>(0, ymin - 2), std::min(xmax + 2, W - 1),
             std::min(ymax + 2, H - 1) };
@@ -115,12 +125,14 @@ struct patch_filler {
     const std::size_t bw = (std::size_t)box.width(), bh = (std::size_t)box.height(), n = bw * bh;
     known.assign((unsigned int)bw, (unsigned int)bh, 1, 1);
     confidence.assign(n, 0);
-    for (i64 y = box.y0; y <= box.y1; ++y)
+    for (i64 y = box.y0; y <= box.y1; ++y) {
+      poll();
       for (i64 x = box.x0; x <= box.x1; ++x) {
         const bool k = !is_masked(mask.data[y * W + x]);
         known.data[at(x, y)] = k;
         confidence[at(x, y)] = k;
       }
+    }
     cache_c.assign(n, -1.0f);
     cache_d.assign(n, -1.0f);
     // Gaussian weights of sigma p/15 around the patch centre, summing over p^2.
@@ -135,8 +147,10 @@ struct patch_filler {
     // Source pixels in single precision, channels interleaved.
     pixels.resize((std::size_t)W * H * S);
     const std::size_t plane = (std::size_t)W * H;
-    for (std::size_t p = 0; p < plane; ++p)
+    for (std::size_t p = 0; p < plane; ++p) {
+      if (!(p % (std::size_t)W)) poll();
       for (i64 c = 0; c < S; ++c) pixels[p * S + c] = (float)img.data[p + c * plane];
+    }
     prepare_strict_test();
   }
 
@@ -147,6 +161,7 @@ struct patch_filler {
     const i64 mask_channels = mask.spectrum;
     std::vector<unsigned int> row_count(plane);
     for (i64 y = 0; y < H; ++y) {
+      poll();
       std::vector<unsigned char> blocked((std::size_t)W);
       for (i64 x = 0; x < W; ++x) {
         bool b = false;
@@ -165,6 +180,7 @@ struct patch_filler {
     strict_free.assign(plane, 0);
     std::vector<kovo_uint64> count((std::size_t)W, 0);
     for (i64 y = -(i64)g.b; y < H; ++y) {
+      poll();
       if (y + g.b < H) {
         const unsigned int *const row = row_count.data() + (std::size_t)((y + g.b) * W);
         for (i64 x = 0; x < W; ++x) count[(std::size_t)x] += row[x];
@@ -249,7 +265,8 @@ struct patch_filler {
   bool choose_target(i64 &tx, i64 &ty) {
     float best = -1;
     bool found = false;
-    for (i64 y = box.y0; y <= box.y1; ++y)
+    for (i64 y = box.y0; y <= box.y1; ++y) {
+      poll();
       for (i64 x = box.x0; x <= box.x1; ++x) {
         const std::size_t o = at(x, y);
         if (known.data[o]) continue;
@@ -269,6 +286,7 @@ struct patch_filler {
           found = true;
         }
       }
+    }
     return found;
   }
 
@@ -337,7 +355,8 @@ struct patch_filler {
       const i64 cx = centres[k], cy = centres[k + 1];
       const i64 y0 = std::max<i64>(g.a, cy - before), y1 = std::min<i64>(H - 1 - g.b, cy + after),
                 x0 = std::max<i64>(g.a, cx - before), x1 = std::min<i64>(W - 1 - g.b, cx + after);
-      for (i64 y = y0; y <= y1; y += step)
+      for (i64 y = y0; y <= y1; y += step) {
+        poll();
         for (i64 x = x0; x <= x1; x += step) {
           unsigned int &stamp = stamps[(std::size_t)(y * W + x)];
           if (stamp == attempt) continue;
@@ -353,6 +372,7 @@ struct patch_filler {
             found = true;
           }
         }
+      }
     }
     return found;
   }
@@ -397,6 +417,7 @@ struct patch_filler {
   bool fill() {
     i64 tx = 0, ty = 0, bx = 0, by = 0;
     while (choose_target(tx, ty)) {
+      poll();
       if (search(tx, ty, bx, by)) copy(tx, ty, bx, by);
       else {
         cache_c[at(tx, ty)] *= 0.1f;
@@ -404,6 +425,30 @@ struct patch_filler {
       }
     }
     return true;
+  }
+};
+
+// The values of an image over a rectangle, to put back when a filling is
+// aborted.
+template<typename T>
+struct saved_area {
+  work_box r;
+  std::vector<T> values;
+  saved_area(const Kovo<T> &img, const work_box &area) : r(area) {
+    const std::size_t plane = (std::size_t)img.width * img.height;
+    values.reserve((std::size_t)(r.width() * r.height()) * img.spectrum);
+    for (unsigned int c = 0; c < img.spectrum; ++c)
+      for (i64 y = r.y0; y <= r.y1; ++y) {
+        const T *const row = img.data + c * plane + (std::size_t)(y * img.width);
+        values.insert(values.end(), row + r.x0, row + r.x1 + 1);
+      }
+  }
+  void restore(Kovo<T> &img) const {
+    const std::size_t plane = (std::size_t)img.width * img.height;
+    const T *v = values.data();
+    for (unsigned int c = 0; c < img.spectrum; ++c)
+      for (i64 y = r.y0; y <= r.y1; ++y, v += r.width())
+        std::copy(v, v + r.width(), img.data + c * plane + (std::size_t)(y * img.width) + r.x0);
   }
 };
 
@@ -449,11 +494,23 @@ Kovo<T> &Kovo<T>::inpaint_patch(const Kovo<T> &mask, unsigned int patch_size, un
   // A patch larger than the image has no source position: every attempt
   // would fail until the search gives up, changing nothing.
   if (patch_size > width || patch_size > height) return *this;
-  filler.prepare();
-  if (!filler.fill()) return *this;
-  if (is_blending)
-    blend_patches(*this, mask, filler.box, filler.saved, filler.g,
-                  blend_settings{ blend_size, blend_threshold, blend_decay, blend_scales, is_blend_outer });
+  // The filling and the blending change the box and, blending outside it,
+  // at most blend_size pixels around it: an abort puts that area back.
+  const i64 margin = is_blending ? (i64)blend_size : 0;
+  const work_box area{ std::max<i64>(0, filler.box.x0 - margin), std::max<i64>(0, filler.box.y0 - margin),
+                       std::min<i64>((i64)width - 1, filler.box.x1 + margin),
+                       std::min<i64>((i64)height - 1, filler.box.y1 + margin) };
+  const saved_area<T> before(*this, area);
+  try {
+    filler.prepare();
+    if (!filler.fill()) return *this;
+    if (is_blending)
+      blend_patches(*this, mask, filler.box, filler.saved, filler.g,
+                    blend_settings{ blend_size, blend_threshold, blend_decay, blend_scales, is_blend_outer });
+  } catch (KovoAbortException &) {
+    before.restore(*this);
+    throw;
+  }
   return *this;
 }
 

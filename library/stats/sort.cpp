@@ -1,5 +1,6 @@
 // Sorting the values of an image, or reordering its columns, rows, slices
 // or channels as wholes by the order that sorts their first line.
+#include <atomic>
 #include <cstring>
 
 #include "library/stats/stats_impl.h"
@@ -16,15 +17,25 @@ Kovo<T> &Kovo<T>::sort(bool is_increasing, char axis) {
     kovo::throw_image<KovoArgumentException>(*this, "sort(): Invalid specified axis '%c' (should be { x | y | z | c }).",
                                              axis);
   const kovo_detail::axis_layout l = kovo_detail::layout_along(*this, a);
-  int last[4] = { 0, 0, 0, 0 };
-  last[a] = (int)l.count - 1;
-  Kovo<T> line = get_crop(0, 0, 0, 0, last[0], last[1], last[2], last[3]);
+  // The first line along the axis, its order, then the reordered values in
+  // a new buffer that replaces the image's only at the end: an abort (polled
+  // every 65536 values) leaves the image as it was.
+  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  Kovo<T> line((unsigned int)l.count, 1, 1, 1);
+  for (std::size_t k = 0; k < l.count; ++k) {
+    if (!(k & 65535) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+    line.data[k] = data[k * l.step];
+  }
   line.sort(permutation, is_increasing);
-  const Kovo<T> copy(*this, false);
+  Kovo<T> res(width, height, depth, spectrum);
+  std::size_t moves = 0;
   for (std::size_t o = 0; o < l.outer; ++o)
-    for (std::size_t k = 0; k < l.count; ++k)
-      std::memcpy((void *)(data + o * l.stride + k * l.step),
-                  (const void *)(copy.data + o * l.stride + (std::size_t)permutation[k] * l.step), l.step * sizeof(T));
+    for (std::size_t k = 0; k < l.count; ++k) {
+      if (!(moves++ & 65535) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+      std::memcpy((void *)(res.data + o * l.stride + k * l.step),
+                  (const void *)(data + o * l.stride + (std::size_t)permutation[k] * l.step), l.step * sizeof(T));
+    }
+  std::memcpy((void *)data, (const void *)res.data, size() * sizeof(T));
   return *this;
 }
 

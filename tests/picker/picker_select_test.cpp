@@ -336,9 +336,10 @@ TEST(PickerSelect, EnlargedSizeStaysBetween128PixelsAndTheScreen) {
   }
 }
 
-// Disabled: about one run in four misses the real button press; the cause
-// (where the press goes before the picker's first pass) is not found yet.
-TEST(PickerSelect, DISABLED_RealPointerClickInItsOwnWindow) {
+// A real click, pressed and released at once, in the picker's own window
+// picks the voxel under the pointer, however it falls between the picker's
+// passes.
+TEST(PickerSelect, RealPointerClickInItsOwnWindow) {
   if (!display_test::has_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   PICKER_PROCESS();
   const Kovo<float> img(10, 10, 1, 1, 0.0f);
@@ -348,13 +349,40 @@ TEST(PickerSelect, DISABLED_RealPointerClickInItsOwnWindow) {
   const unsigned long window = kovo::X11_attr().windows[0]->window;
   ASSERT_TRUE(display_test::wait_until([&] { return display_test::x_driver().attributes(window).map_state == IsViewable; }));
   ASSERT_TRUE(display_test::xdotool({ "mousemove", "168", "360" })); // voxel (3, 7)
-  // Held until the picker has seen it, however late its first pass comes.
-  ASSERT_TRUE(display_test::xdotool({ "mousedown", "1" }));
-  const bool ready = res.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-  display_test::xdotool({ "mouseup", "1" });
-  ASSERT_TRUE(ready);
+  ASSERT_TRUE(display_test::xdotool({ "click", "1" }));
+  ASSERT_EQ(res.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the click was missed";
   EXPECT_EQ(values(res.get()), (std::vector<int>{ 3, 7, 0 }));
   EXPECT_EQ(kovo::X11_attr().window_count, 0u);
+}
+
+// Clicks and keys shorter than the time between two passes: pressed and
+// released before the picker looks again, they still count once.
+TEST(PickerSelect, QuickClicksAndKeysBetweenPassesCountOnce) {
+  PICKER_PROCESS();
+  const Kovo<float> img(100, 50, 1, 1, 0.0f); // fitted size 540 x 270
+  {
+    // A click on a box picker: the corners at the press and the release.
+    picker_driver p;
+    p.start(img, options(), 540, 270);
+    p.move(54, 27); // voxel (10, 5)
+    p.disp.set_button_state(1, true).set_button_state(1, false);
+    EXPECT_EQ(values(p.result()), (std::vector<int>{ 10, 5, 0, 10, 5, 0 }));
+  }
+  {
+    // Control+D, then Escape, each over before the picker's next pass.
+    picker_driver p;
+    p.start(img, options(), 600, 300);
+    p.disp.set_key_state(control_l, true).set_key_state('d', true).set_key_state('d', false);
+    p.disp.set_key_state(control_l, false);
+    ASSERT_TRUE(display_test::wait_until([&] { return p.disp.window_width.load() == 900u; }));
+    EXPECT_EQ(p.disp.window_height.load(), 450u);
+    // The D of the quick Control+D stays taken: a later D alone changes nothing.
+    p.key('d');
+    p.key('d', false);
+    EXPECT_EQ(p.disp.window_width.load(), 900u);
+    p.disp.set_key_state(escape, true).set_key_state(escape, false);
+    EXPECT_EQ(values(p.result()), std::vector<int>(6, -1));
+  }
 }
 
 } // namespace

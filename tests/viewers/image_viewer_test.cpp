@@ -85,11 +85,30 @@ TEST(ImageViewer, ViewsAnImageWithoutValues) {
   EXPECT_EQ(viewer.error(), "");
 }
 
+// Whether the named key of 'keysym' is down in the window's state.
+bool is_down(const KovoDisplay &disp, unsigned int keysym) {
+  for (unsigned int k = 0; k < KovoDisplay::key_count; ++k)
+    if (KovoDisplay::key_codes[k] == keysym) return disp.key_states[k].load();
+  return false;
+}
+
+// Waits until the viewer is past its start and its picker waits for input
+// (which clears the event flag): two rounds of setting the flag and seeing
+// it cleared.
+bool wait_ready(KovoDisplay &disp) {
+  for (int round = 0; round < 2; ++round) {
+    disp.is_event.store(true);
+    kovo_library::kovo::broadcast_events();
+    if (!wait_until([&] { return !disp.is_event.load(); }, 5000)) return false;
+  }
+  return true;
+}
+
 // Ctrl+P plays the slices, titled with the slice shown; a button ends the
-// animation and the title text comes back; the viewer goes on.
-// Disabled: under load the key state set here is sometimes read before the
-// viewer takes Ctrl+P, and the animation never starts.
-TEST(ImageViewer, DISABLED_CtrlPAnimatesTheSlicesUntilAButton) {
+// animation and the title text comes back; the viewer goes on. The Ctrl+P
+// and the click are quick ones: pressed and released before the viewer
+// looks again, they still count once.
+TEST(ImageViewer, CtrlPAnimatesTheSlicesUntilAButton) {
   IN_DISPLAY_PROCESS(24);
   display_test::x_driver x;
   Kovo<float> img(200, 150, 50, 1);
@@ -99,12 +118,12 @@ TEST(ImageViewer, DISABLED_CtrlPAnimatesTheSlicesUntilAButton) {
   ASSERT_TRUE(wait_name(x, disp, "volume"));
   // 250 x 200 with the side planes, fitted to 480 x 384.
   EXPECT_EQ(disp.height, 384u);
-  for (int attempt = 0; attempt < 10 && window_name(x, disp).rfind("volume | z=", 0) != 0; ++attempt) {
-    press(disp, key_p, true);
-    wait_until([&] { return window_name(x, disp).rfind("volume | z=", 0) == 0; }, 2000);
-  }
+  ASSERT_TRUE(wait_ready(disp));
+  disp.set_key_state(key_ctrl_left, true).set_key_state(key_p, true).set_key_state(key_p, false);
+  disp.set_key_state(key_ctrl_left, false);
+  ASSERT_TRUE(wait_until([&] { return window_name(x, disp).rfind("volume | z=", 0) == 0; }, 5000))
+    << "the quick Ctrl+P was missed";
   const std::string first = window_name(x, disp);
-  ASSERT_EQ(first.rfind("volume | z=", 0), 0u) << first;
   const int z0 = std::stoi(first.substr(11));
   // From the current slice on, forwards (a loaded machine may not see every
   // title); the side planes are dropped meanwhile: 384 x 288 fitted to
@@ -125,14 +144,21 @@ TEST(ImageViewer, DISABLED_CtrlPAnimatesTheSlicesUntilAButton) {
     previous = shown;
   }
   EXPECT_EQ(disp.height, 360u);
-  // Space pauses: the title stays on one slice.
-  disp.set_key_state(key_ctrl_left, false);
+  // Space pauses: once the animation has taken it (and released it in the
+  // window state), the title stays on one slice.
   disp.set_key_state(key_space, true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_until([&] { return !is_down(disp, key_space); }, 5000));
   const std::string paused = window_name(x, disp);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  EXPECT_EQ(window_name(x, disp), paused);
-  disp.set_button_state(1, true);
+  ASSERT_EQ(paused.rfind("volume | z=", 0), 0u) << paused;
+  EXPECT_FALSE(wait_until([&] { return window_name(x, disp) != paused; }, 600)) << window_name(x, disp);
+  // ARROWRIGHT steps back one slice, and stays paused.
+  const int z_paused = std::stoi(paused.substr(11));
+  disp.set_key_state(key_arrowright, true);
+  EXPECT_TRUE(wait_until([&] { return window_name(x, disp) == "volume | z=" + std::to_string((z_paused + 49) % 50); },
+                         5000))
+    << window_name(x, disp);
+  // A quick click ends the animation.
+  disp.set_button_state(1, true).set_button_state(1, false);
   ASSERT_TRUE(wait_name(x, disp, "volume"));
   // The planes come back: (50 + 200) x 480 / 200 by (50 + 150) x 360 / 150.
   EXPECT_EQ(disp.width, 600u);

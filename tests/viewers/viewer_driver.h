@@ -18,7 +18,8 @@ using display_test::wait_until;
 using kovo_library::KovoDisplay;
 
 constexpr unsigned int key_escape = 0xff1b, key_ctrl_left = 0xffe3, key_home = 0xff50, key_p = 0x70,
-                       key_space = 0x20, key_pageup = 0xff55, key_pagedown = 0xff56;
+                       key_space = 0x20, key_pageup = 0xff55, key_pagedown = 0xff56,
+                       key_arrowright = 0xff53;
 
 // A viewer call running on its own thread.
 class running_viewer {

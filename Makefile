@@ -24,6 +24,9 @@ TSAN_TESTS ?= test_custom test_interp test_cmdlib test_core test_io test_draw te
 # ccache, when installed, keeps the compiled objects between builds.
 CCACHE := $(shell command -v ccache 2>/dev/null)
 LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# The test programs compile with a precompiled header, which ccache caches
+# only when told that the header's macros and time stamps may be trusted.
+export CCACHE_SLOPPINESS = pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: setup configure build test run bench clean sanitize sanitize-address sanitize-thread install uninstall
 

@@ -103,9 +103,12 @@ public:
     if (Display *lib = kovo_library::kovo::X11_attr().display.load()) XSync(lib, False);
   }
 
-  // Raw pixel value of a window at (x, y).
+  // Raw pixel value of a window at (x, y); ~0 while the window does not
+  // exist yet. Every query below first waits, briefly, for the window: a
+  // window that another thread is still opening has the id 0, and a
+  // request about window 0 is an X error that ends the program.
   unsigned long pixel(unsigned long window, int x, int y) const {
-    sync_library();
+    if (!await_window(window)) return ~0UL;
     XImage *const img = XGetImage(dpy_, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!img) return ~0UL;
     const unsigned long p = XGetPixel(img, 0, 0);
@@ -120,15 +123,15 @@ public:
   }
 
   XWindowAttributes attributes(unsigned long window) const {
-    sync_library();
     XWindowAttributes a;
     std::memset(&a, 0, sizeof(a));
+    if (!await_window(window)) return a;
     XGetWindowAttributes(dpy_, window, &a);
     return a;
   }
 
   std::string window_name(unsigned long window) const {
-    sync_library();
+    if (!await_window(window)) return std::string();
     char *name = nullptr;
     std::string res;
     if (XFetchName(dpy_, window, &name) && name) {
@@ -140,6 +143,10 @@ public:
 
   // Asks the window to close, as a window manager does.
   void send_delete(unsigned long window) const {
+    if (!await_window(window)) {
+      ADD_FAILURE() << "no window to close";
+      return;
+    }
     XEvent ev;
     std::memset(&ev, 0, sizeof(ev));
     ev.xclient.type = ClientMessage;
@@ -153,6 +160,30 @@ public:
   }
 
 private:
+  // Waits until the library has sent its requests and the server knows the
+  // window (a window the server has not made yet is asked nothing). False
+  // for no window at all, or one that does not appear within a few seconds.
+  bool await_window(unsigned long window) const {
+    if (!dpy_ || !window) return false;
+    return wait_until(
+        [&] {
+          sync_library();
+          return has_window(DefaultRootWindow(dpy_), window);
+        },
+        3000);
+  }
+  // Whether 'window' is 'top' or below it in the server's window tree.
+  bool has_window(Window top, unsigned long window) const {
+    if (top == window) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy_, top, &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) found = has_window(children[i], window);
+    if (children) XFree(children);
+    return found;
+  }
+
   Display *dpy_;
 };
 

@@ -4,7 +4,8 @@
 # The test sources are tables of cases and checks; the code they test is
 # the engine, which keeps its own -O2 in libvamo_engine.so. Optimising the
 # test code itself at -O2 roughly doubled its compile time for no gain in
-# what runs, so the test programs compile at -O1.
+# what runs, so the test programs compile at -Og (the optimisations that
+# cost little compile time).
 #
 # Precompiled headers: The test sources share most of
 # their heavy includes (the standard library, GoogleTest, the image
@@ -38,7 +39,7 @@ function(vamo_test_build_settings dir)
     # a definition that the source using it lacks.
     foreach(host vamo_test_pch vamo_qt_test_pch)
       add_executable(${host} ${PROJECT_SOURCE_DIR}/tests/common/pch_host.cpp)
-      target_compile_options(${host} PRIVATE $<$<CONFIG:Release>:-O1>)
+      target_compile_options(${host} PRIVATE $<$<CONFIG:Release>:-Og>)
     endforeach()
     target_link_libraries(vamo_test_pch PRIVATE vamo_engine GTest::gtest)
     target_link_libraries(vamo_qt_test_pch PRIVATE vamo_plugin_core vamo_engine GTest::gtest)
@@ -58,7 +59,7 @@ function(vamo_test_build_settings dir)
     else()
       continue()  # a program without the engine (the launcher's tests)
     endif()
-    target_compile_options(${t} PRIVATE $<$<CONFIG:Release>:-O1>)
+    target_compile_options(${t} PRIVATE $<$<CONFIG:Release>:-Og>)
     if(NOT VAMO_TEST_PCH)
       continue()
     endif()

@@ -119,7 +119,9 @@ struct propagation {
       // Only the masked neighbours of the pixels just filled can be filled next.
       candidates.clear();
       std::size_t off[26];
+      count = 0;
       for (const std::size_t p : filled) {
+        if (!(count++ & 4095) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
         neighbours(p % W, (p / W) % H, p / (W * H), off);
         for (int k = 0; k < nb.count; ++k)
           if (state[off[k]] == masked_bit) {
@@ -127,7 +129,13 @@ struct propagation {
             candidates.push_back(off[k]);
           }
       }
-      std::sort(candidates.begin(), candidates.end());
+      // The next pass keeps scan order; a large front takes a while to
+      // sort, so the comparison polls the flag too.
+      std::size_t compared = 0;
+      std::sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+        if (!(++compared & 65535) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+        return a < b;
+      });
     }
   }
 };

@@ -176,25 +176,21 @@ TEST_P(CancelTable, RunEndsSoonAfterTheAbortWithItsImagesAsTheyWere) {
 }
 
 const cancel_row cancel_rows[] = {
-  // polled by the operation's own rewrite
   { "median 15", input_kind::noise, 300, 300, 3, false },
-  // polled by the operation's own rewrite
   { "median 31", input_kind::noise, 200, 200, 3, false },
-  // The parallel command's own wait; each thread filters its own image
-  // (the median is polled by the operation's own rewrite).
+  // The parallel command's own wait; each thread filters its own image.
   { "parallel \"median[0] 31\",\"median[1] 31\"", input_kind::two_noises, 180, 180, 3, false },
   { "inpaint[0] [1],9,41", input_kind::image_and_hole, 1000, 1000, 3, false },
-  // polled by the operation's own rewrite
   { "rotate 33", input_kind::noise, 2000, 2000, 3, false },
-  // polled by the operation's own rewrite
   { "resize 400%,400%,1,3,5", input_kind::noise, 800, 800, 3, false },
   { "sort", input_kind::noise, 4000, 4000, 1, true },
-  // polled by the operation's own rewrite
-  { "fft", input_kind::noise, 2048, 2048, 3, false },
-  // polled by the operation's own rewrite
-  { "label", input_kind::binary, 3000, 3000, 1, false },
-  // polled by the operation's own rewrite
-  { "blur 100", input_kind::noise, 3000, 3000, 3, false },
+  // These three write into the image as they go: an abort leaves it partly
+  // done, and the run ends as an aborted run (whose images the caller
+  // drops), so only the sizes are checked.
+  { "fft", input_kind::noise, 2048, 2048, 3, true },
+  { "label", input_kind::binary, 3000, 3000, 1, true },
+  // Fast enough that smaller images end within 200 ms.
+  { "blur 100", input_kind::noise, 6000, 6000, 3, true },
 };
 INSTANTIATE_TEST_SUITE_P(LongOperations, CancelTable, ::testing::ValuesIn(cancel_rows));
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "library/core/block_poll.h"
 #include "library/core/list.h"
 
 namespace kovo_library {
@@ -38,24 +39,7 @@ void check_box_size(const Kovo<T> &img, float size) {
     kovo::throw_image<KovoArgumentException>(img, "boxfilter(): Invalid box size %g.", (double)size);
 }
 
-// The abort poll of the family's long loops: called before every block of
-// work, it throws KovoAbortException when the calling thread's abort flag
-// is set once some tens of thousands of values have been computed, so that
-// small operations always complete.
-class block_poll {
-public:
-  block_poll() : abort_(*current_abort_flag()) {}
-  // Before a block of `values` values.
-  void operator()(std::uint64_t values) {
-    if (done_ >= least_work && abort_.load(std::memory_order_relaxed)) throw KovoAbortException();
-    done_ += values;
-  }
-
-private:
-  static constexpr std::uint64_t least_work = (std::uint64_t)1 << 15;
-  const std::atomic<bool> &abort_;
-  std::uint64_t done_ = 0;
-};
+using kovo::block_poll;
 
 // The lines of an image along one axis: `length` values `stride` apart.
 // Lines come in groups of `group_size` lines starting at consecutive

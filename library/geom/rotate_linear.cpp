@@ -12,7 +12,7 @@
 
 #include "library/core/list.h"
 #include "library/core/simd.h"
-#include "library/geom/abort_poll.h"
+#include "library/core/block_poll.h"
 #include "library/geom/sampling_rules.h"
 
 namespace kovo_library {

@@ -1,10 +1,9 @@
-// The abort poll of the geometry family's long loops: called before every
-// block of work, it throws KovoAbortException when the calling thread's
-// abort flag is set once some tens of thousands of values have been
-// computed, so that small operations always complete. Internal to the
-// geometry family.
-#ifndef KOVO_GEOM_ABORT_POLL_H
-#define KOVO_GEOM_ABORT_POLL_H
+// The abort poll of the library's long loops that work in blocks: called
+// before every block of work, it throws KovoAbortException when the calling
+// thread's abort flag is set once some tens of thousands of values have
+// been computed, so that small operations always complete.
+#ifndef KOVO_CORE_BLOCK_POLL_H
+#define KOVO_CORE_BLOCK_POLL_H
 
 #include <atomic>
 #include <cstdint>
@@ -14,7 +13,6 @@
 
 namespace kovo_library {
 namespace kovo {
-namespace geom {
 
 class block_poll {
 public:
@@ -31,7 +29,6 @@ private:
   std::uint64_t done_ = 0;
 };
 
-} // namespace geom
 } // namespace kovo
 } // namespace kovo_library
 

@@ -152,21 +152,32 @@ Kovo<T> &Kovo<T>::inpaint(const Kovo<T> &mask, int method) {
   if (is_empty() || mask.is_empty()) return *this;
   if (method < 0 || method > 3) method = 3;
   const neighbourhood nb(method == 1 || method == 3, depth != 1);
+  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  // Nothing has changed yet while the pixels are gathered: an abort ends
+  // the call at once.
+  auto poll = [&abort](std::size_t k) {
+    if (!(k & 65535) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+  };
   propagation<T> run(*this, nb, method);
   std::vector<std::size_t> candidates;
-  for (std::size_t p = 0; p < run.plane; ++p)
+  for (std::size_t p = 0; p < run.plane; ++p) {
+    poll(p);
     if (is_masked(mask.data[p])) {
       run.state[p] = masked_bit;
       candidates.push_back(p);
     }
+  }
   // Only the masked pixels change: an abort puts their values back.
   std::vector<T> before;
   before.reserve(candidates.size() * spectrum);
   for (unsigned int c = 0; c < spectrum; ++c)
-    for (const std::size_t p : candidates) before.push_back(data[p + c * run.plane]);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      poll(k);
+      before.push_back(data[candidates[k] + c * run.plane]);
+    }
   const std::vector<std::size_t> positions = candidates;
   try {
-    run.run(std::move(candidates), *kovo::current_abort_flag());
+    run.run(std::move(candidates), abort);
   } catch (KovoAbortException &) {
     const T *v = before.data();
     for (unsigned int c = 0; c < spectrum; ++c)

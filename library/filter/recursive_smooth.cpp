@@ -74,6 +74,25 @@ KOVO_INLINE void smooth_step(T *__restrict q, const double *__restrict h1, const
   }
 }
 
+// The boundary step at the far end of L lines, between the causal and the
+// anticausal pass: the history becomes the end values, the last sample the
+// first of them.
+template<typename T>
+void end_of_lines(smooth_state &s, const smooth_constants &k, std::size_t L, T *last) {
+  const double *const M = k.M;
+  for (std::size_t l = 0; l < L; ++l) {
+    const double u0 = s.h[0][l] - s.uplus[l], u1 = s.h[1][l] - s.uplus[l], u2 = s.h[2][l] - s.uplus[l],
+                 v = s.vplus[l];
+    const double p0 = (M[0] * u0 + M[1] * u1 + M[2] * u2 + v) * k.sum,
+                 p1 = (M[3] * u0 + M[4] * u1 + M[5] * u2 + v) * k.sum,
+                 p2 = (M[6] * u0 + M[7] * u1 + M[8] * u2 + v) * k.sum;
+    s.h[0][l] = p0;
+    s.h[1][l] = p1;
+    s.h[2][l] = p2;
+    last[l] = (T)p0;
+  }
+}
+
 template<typename T>
 KOVO_INLINE void smooth_columns_body(T *p, int N, std::uint64_t stride, std::size_t L, const smooth_constants &k,
                                      bool boundary_conditions, double *work) {
@@ -90,18 +109,7 @@ KOVO_INLINE void smooth_columns_body(T *p, int N, std::uint64_t stride, std::siz
     smooth_step<T, false>(p + (std::uint64_t)n * stride, s.h[0], s.h[1], s.h[2], L, k);
     s.shift();
   }
-  const double *const M = k.M;
-  for (std::size_t l = 0; l < L; ++l) {
-    const double u0 = s.h[0][l] - s.uplus[l], u1 = s.h[1][l] - s.uplus[l], u2 = s.h[2][l] - s.uplus[l],
-                 v = s.vplus[l];
-    const double p0 = (M[0] * u0 + M[1] * u1 + M[2] * u2 + v) * k.sum,
-                 p1 = (M[3] * u0 + M[4] * u1 + M[5] * u2 + v) * k.sum,
-                 p2 = (M[6] * u0 + M[7] * u1 + M[8] * u2 + v) * k.sum;
-    s.h[0][l] = p0;
-    s.h[1][l] = p1;
-    s.h[2][l] = p2;
-    last[l] = (T)p0;
-  }
+  end_of_lines(s, k, L, last);
   for (int n = N - 2; n >= 0; --n) {
     smooth_step<T, true>(p + (std::uint64_t)n * stride, s.h[0], s.h[1], s.h[2], L, k);
     s.shift();
@@ -319,18 +327,7 @@ void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_con
       if (avx2) y_rows_avx2<false>(rows, (std::ptrdiff_t)W, count, W, s, k);
       else y_rows_generic<false>(rows, (std::ptrdiff_t)W, count, W, s, k);
     }
-    const double *const M = k.M;
-    for (std::size_t l = 0; l < W; ++l) {
-      const double u0 = s.h[0][l] - s.uplus[l], u1 = s.h[1][l] - s.uplus[l], u2 = s.h[2][l] - s.uplus[l],
-                   v = s.vplus[l];
-      const double p0 = (M[0] * u0 + M[1] * u1 + M[2] * u2 + v) * k.sum,
-                   p1 = (M[3] * u0 + M[4] * u1 + M[5] * u2 + v) * k.sum,
-                   p2 = (M[6] * u0 + M[7] * u1 + M[8] * u2 + v) * k.sum;
-      s.h[0][l] = p0;
-      s.h[1][l] = p1;
-      s.h[2][l] = p2;
-      last[l] = (T)p0;
-    }
+    end_of_lines(s, k, W, last);
     for (std::size_t done = 0; done + 1 < H; done += block_rows) {
       const std::size_t count = std::min(block_rows, H - 1 - done);
       poll((std::uint64_t)count * W);

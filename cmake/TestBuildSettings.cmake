@@ -1,5 +1,5 @@
-# Build settings of the test programs: their optimisation level and their
-# precompiled headers.
+# Build settings of the test programs: their optimisation level, their
+# precompiled headers and their unity build.
 #
 # The test sources are tables of cases and checks; the code they test is
 # the engine, which keeps its own -O2 in libvamo_engine.so. Optimising the
@@ -60,6 +60,12 @@ function(vamo_test_build_settings dir)
       continue()  # a program without the engine (the launcher's tests)
     endif()
     target_compile_options(${t} PRIVATE $<$<CONFIG:Release>:-Og>)
+    if(VAMO_UNITY_BUILD)
+      # All the sources of a test program in one translation unit: the
+      # shared headers are loaded and their templates instantiated once
+      # per program instead of once per source.
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    endif()
     if(NOT VAMO_TEST_PCH)
       continue()
     endif()

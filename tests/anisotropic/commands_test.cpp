@@ -9,6 +9,8 @@
 
 #include "tests/common/command_rows.h"
 
+namespace commands_test {
+
 namespace {
 
 using namespace vamo_test;
@@ -226,3 +228,5 @@ TEST(SmoothingTensorCommands, LogLines) {
 }
 
 } // namespace
+
+} // namespace commands_test

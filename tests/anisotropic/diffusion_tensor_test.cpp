@@ -8,6 +8,8 @@
 
 #include "tests/anisotropic/anisotropic_test_util.h"
 
+namespace diffusion_tensor_test {
+
 namespace {
 
 using namespace anisotropic_test;
@@ -149,3 +151,5 @@ TEST(DiffusionTensors, ParametricSmoothingOfAVolume) {
 }
 
 } // namespace
+
+} // namespace diffusion_tensor_test

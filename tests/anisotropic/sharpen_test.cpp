@@ -9,6 +9,8 @@
 
 #include "tests/anisotropic/anisotropic_test_util.h"
 
+namespace sharpen_test {
+
 namespace {
 
 using namespace anisotropic_test;
@@ -111,3 +113,5 @@ TEST(Sharpen, DoubleImagesBehaveAlike) {
 }
 
 } // namespace
+
+} // namespace sharpen_test

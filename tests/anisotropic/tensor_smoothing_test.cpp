@@ -12,6 +12,8 @@
 #include "library/filter/anisotropic.h"
 #include "tests/anisotropic/anisotropic_test_util.h"
 
+namespace tensor_smoothing_test {
+
 namespace {
 
 using namespace anisotropic_test;
@@ -354,3 +356,5 @@ TEST(TensorSmoothing, DoubleImagesBehaveAlike) {
 }
 
 } // namespace
+
+} // namespace tensor_smoothing_test

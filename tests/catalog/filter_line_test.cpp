@@ -7,6 +7,8 @@
 
 #include "CatalogTestUtil.h"
 
+namespace filter_line_test {
+
 namespace {
 
 using VamoQt::InputMode;
@@ -131,3 +133,5 @@ TEST(FilterLine, LaterDefinitionWithTheSameHashWins) {
 }
 
 } // namespace
+
+} // namespace filter_line_test

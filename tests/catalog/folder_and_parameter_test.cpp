@@ -6,6 +6,8 @@
 
 #include "CatalogTestUtil.h"
 
+namespace folder_and_parameter_test {
+
 namespace {
 
 QStringList pathOf(const FilterCatalog &catalog, const char *name) {
@@ -167,3 +169,5 @@ TEST(ParameterLines, CarriageReturnsBeforeLineFeedsAreDropped) {
 }
 
 } // namespace
+
+} // namespace folder_and_parameter_test

@@ -9,6 +9,8 @@
 #include "plugin/catalog/FilterDefinitionParser.h"
 #include "tests/common/output_capture.h"
 
+namespace hide_and_language_test {
+
 namespace {
 
 const QByteArray hideBase = "#@gui <b>Colors</b>\n"
@@ -150,3 +152,5 @@ TEST(LanguageChoice, LongCodeMarkersAreRemovedWhole) {
 }
 
 } // namespace
+
+} // namespace hide_and_language_test

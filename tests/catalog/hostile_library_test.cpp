@@ -5,6 +5,8 @@
 #include "CatalogTestUtil.h"
 #include "tests/common/output_capture.h"
 
+namespace hostile_library_test {
+
 namespace {
 
 TEST(HostileLibrary, ParsesToTheEnd) {
@@ -54,3 +56,5 @@ TEST(HostileLibrary, ParsesToTheEnd) {
 }
 
 } // namespace
+
+} // namespace hostile_library_test

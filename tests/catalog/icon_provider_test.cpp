@@ -9,6 +9,8 @@
 
 #include "plugin/support/IconProvider.h"
 
+namespace icon_provider_test {
+
 namespace {
 
 QImage lookOf(const QIcon &icon, QIcon::Mode mode) {
@@ -37,3 +39,5 @@ TEST(IconProvider, MissingResourceGivesAnEmptyIcon) {
 }
 
 } // namespace
+
+} // namespace icon_provider_test

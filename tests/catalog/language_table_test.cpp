@@ -12,6 +12,8 @@
 #include "plugin/catalog/FilterTextTranslator.h"
 #include "plugin/settings/LanguageTable.h"
 
+namespace language_table_test {
+
 namespace {
 
 // Removes the translators that loadTranslations installed.
@@ -129,3 +131,5 @@ TEST(LanguageTable, CatalogueNamesAreTranslatedAsFilterTexts) {
 }
 
 } // namespace
+
+} // namespace language_table_test

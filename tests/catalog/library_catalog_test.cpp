@@ -16,6 +16,8 @@
 #include "interpreter/vamo.h"
 #include "tests/common/output_capture.h"
 
+namespace library_catalog_test {
+
 namespace {
 
 using VamoQt::InputMode;
@@ -208,3 +210,5 @@ TEST(OurLibrary, SaveFiltersWriteTheLayersAndKeepThem) {
 }
 
 } // namespace
+
+} // namespace library_catalog_test

@@ -7,6 +7,8 @@
 
 #include "plugin/catalog/FilterDefinitionParser.h"
 
+namespace logical_line_test {
+
 namespace {
 
 QStringList logicalLines(QByteArray bytes) {
@@ -79,3 +81,5 @@ TEST(LogicalLines, HostileInputEnds) {
 }
 
 } // namespace
+
+} // namespace logical_line_test

@@ -4,6 +4,8 @@
 
 #include "plugin/support/MarkupStripper.h"
 
+namespace markup_test {
+
 namespace {
 
 TEST(MarkupStripper, PlainTextParsesOnlyWhenMarkupIsFoundOrForced) {
@@ -64,3 +66,5 @@ TEST(MarkupStripper, DecodeEscapesGoesThroughUtf8) {
 }
 
 } // namespace
+
+} // namespace markup_test

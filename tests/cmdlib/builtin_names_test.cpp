@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace builtin_names_test {
+
 namespace {
 
 using vamo_lang::vamo;
@@ -106,3 +108,5 @@ TEST(BuiltinNames, Shortcuts) {
 }
 
 } // namespace
+
+} // namespace builtin_names_test

@@ -12,6 +12,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace definitions_test {
+
 namespace {
 
 using namespace cmdlib_test;
@@ -391,3 +393,5 @@ TEST(CommandTables, InterpretersBuiltInParallelThreads) {
 }
 
 } // namespace
+
+} // namespace definitions_test

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace library_test {
+
 namespace {
 
 using namespace cmdlib_test;
@@ -130,3 +132,5 @@ TEST(StandardLibraryDeathTest, InterpretersWorkWithoutTheLibrary) {
 }
 
 } // namespace
+
+} // namespace library_test

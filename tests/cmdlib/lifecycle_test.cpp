@@ -14,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace lifecycle_test {
+
 namespace {
 
 using namespace cmdlib_test;
@@ -424,3 +426,5 @@ TEST(LifecycleRuns, FailedConstructionRunReportsAndRestores) {
   EXPECT_EQ(kovo::exception_mode(), 2U);
   kovo::exception_mode(initial, true);
 }
+
+} // namespace lifecycle_test

@@ -7,6 +7,8 @@
 
 #include "library/kovo.h"
 
+namespace abort_test {
+
 using namespace kovo_library;
 
 TEST(AbortRegistry, UnregisteredThreadReadsTheStaticFalseFlag) {
@@ -76,3 +78,5 @@ TEST(AbortRegistry, ScopesRestoreThePreviousRegistration) {
   EXPECT_NE(kovo::current_abort_flag(), &outer);
   EXPECT_FALSE(kovo::current_abort_flag()->load());
 }
+
+} // namespace abort_test

@@ -8,6 +8,8 @@
 #include "library/kovo.h"
 #include "tests/core/core_test_util.h"
 
+namespace convert_test {
+
 using namespace kovo_library;
 
 namespace {
@@ -215,3 +217,5 @@ TEST_F(Conversion, SizeChecksUseTheTargetType) {
   }
   EXPECT_TRUE(d.is_empty());
 }
+
+} // namespace convert_test

@@ -6,6 +6,8 @@
 #include "library/kovo.h"
 #include "tests/core/core_test_util.h"
 
+namespace display_test {
+
 using namespace kovo_library;
 
 TEST(Dialog, NoDisplayThrowsTheDisplayException) {
@@ -30,3 +32,5 @@ TEST(Dialog, NullFirstLabelIsAnArgumentError) {
     EXPECT_STREQ(e.what(), "kovo::dialog(): No buttons have been defined.");
   }
 }
+
+} // namespace display_test

@@ -10,6 +10,8 @@
 #include "library/kovo.h"
 #include "tests/core/core_test_util.h"
 
+namespace exception_test {
+
 using namespace kovo_library;
 using core_test::CapturedOutput;
 using core_test::exception_line;
@@ -336,3 +338,5 @@ TEST(ExceptionPrinting, ConcurrentExceptionsKeepTheirOwnMessages) {
   EXPECT_EQ(count_of(text, "*** KovoArgumentException ***"), (std::size_t)(threads * each));
   EXPECT_EQ(count_of(text, exception_line("KovoArgumentException", "thread 3 exception 17")), 1u);
 }
+
+} // namespace exception_test

@@ -7,8 +7,11 @@
 #include <numeric>
 #include <vector>
 
+#include "library/core/image_impl.h"
 #include "library/kovo.h"
 #include "tests/core/core_test_util.h"
+
+namespace image_test {
 
 using namespace kovo_library;
 using core_test::CapturedOutput;
@@ -316,7 +319,7 @@ TEST_F(ImageCore, AssignSharedWarnsOnlyForOverlap) {
     expect_sizes(img, 4, 1, 1, 1);
     EXPECT_EQ(img[0], 2.0f);
     img.assign();
-    delete[] owned; // the view never releases the buffer it lives in
+    kovo_library::kovo_detail::release(owned); // the view never releases the buffer it lives in
   }
   {
     CapturedOutput out(1);
@@ -485,3 +488,5 @@ TEST_F(ImageCore, EveryViewOfAnEmptyImageThrows) {
   EXPECT_EQ(message_of([&] { empty.get_shared_slices(0, 0); }),
             inst + "get_shared_slices(): Invalid request of a shared-memory subset (0->4294967295,0->4294967295,0->0,0).");
 }
+
+} // namespace image_test

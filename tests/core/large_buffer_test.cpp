@@ -11,6 +11,8 @@
 
 #include "library/kovo.h"
 
+namespace large_buffer_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 
@@ -109,3 +111,5 @@ TEST(LargeBuffers, AreAdvisedAsHugePages) {
 }
 
 } // namespace
+
+} // namespace large_buffer_test

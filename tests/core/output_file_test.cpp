@@ -12,6 +12,8 @@
 #include "library/core/output_file.h"
 #include "tests/core/core_test_util.h"
 
+namespace output_file_test {
+
 namespace {
 
 using namespace kovo_library;
@@ -144,3 +146,5 @@ TEST_F(OutputFile, TargetThatCannotBeOpenedThrowsTheOpenError) {
 }
 
 } // namespace
+
+} // namespace output_file_test

@@ -17,6 +17,8 @@
 #include "library/kovo.h"
 #include "tests/core/core_test_util.h"
 
+namespace utils_test {
+
 using namespace kovo_library;
 using core_test::CapturedOutput;
 using core_test::ScopedEnv;
@@ -385,3 +387,5 @@ TEST(Random, ConcurrentDrawsShareOneSequenceWithoutLosingSteps) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(all, expected);
 }
+
+} // namespace utils_test

@@ -9,6 +9,8 @@
 
 #include "tests/custom/custom_helpers.h"
 
+namespace abort_test {
+
 namespace {
 
 using namespace custom_test;
@@ -65,3 +67,5 @@ TEST(Abort, ExecWithoutAbortGivesTheExitCode) {
 }
 
 } // namespace
+
+} // namespace abort_test

@@ -5,6 +5,8 @@
 
 #include "custom_helpers.h"
 
+namespace call_table_test {
+
 namespace {
 
 using custom_test::line_case;
@@ -123,3 +125,5 @@ const line_case number_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Numbers, CallTable, ::testing::ValuesIn(number_cases));
 
 } // namespace
+
+} // namespace call_table_test

@@ -6,6 +6,8 @@
 
 #include "custom_helpers.h"
 
+namespace definitions_test {
+
 namespace {
 
 using custom_test::run_result;
@@ -119,3 +121,5 @@ TEST(Uncommand, CountLines) {
 }
 
 } // namespace
+
+} // namespace definitions_test

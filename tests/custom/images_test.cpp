@@ -8,6 +8,8 @@
 
 #include "custom_helpers.h"
 
+namespace images_test {
+
 namespace {
 
 using custom_test::names_of;
@@ -224,3 +226,5 @@ TEST_F(CallImages, StoredVariableOfACallIsLocal) {
 }
 
 } // namespace
+
+} // namespace images_test

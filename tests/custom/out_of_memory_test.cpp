@@ -5,6 +5,8 @@
 
 #include "tests/custom/custom_helpers.h"
 
+namespace out_of_memory_test {
+
 namespace {
 
 using namespace custom_test;
@@ -22,3 +24,5 @@ TEST(OutOfMemory, StringBuildingEndsWithTheInterpretersError) {
 }
 
 } // namespace
+
+} // namespace out_of_memory_test

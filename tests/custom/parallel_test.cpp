@@ -10,6 +10,8 @@
 
 #include "custom_helpers.h"
 
+namespace parallel_test {
+
 namespace {
 
 using custom_test::line_case;
@@ -209,3 +211,5 @@ TEST_F(ParallelInProcess, ThreadProgressStaysInTheThread) {
 }
 
 } // namespace
+
+} // namespace parallel_test

@@ -8,6 +8,8 @@
 #include "custom_helpers.h"
 #include "tests/common/command_rows.h"
 
+namespace settings_test {
+
 namespace {
 
 using custom_test::run_result;
@@ -215,3 +217,5 @@ TEST_F(Settings, SeedIsRoundedAndTruncatedTo32Bits) {
 }
 
 } // namespace
+
+} // namespace settings_test

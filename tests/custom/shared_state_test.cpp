@@ -11,6 +11,8 @@
 
 #include "custom_helpers.h"
 
+namespace shared_state_test {
+
 namespace {
 
 using custom_test::Kovo;
@@ -95,3 +97,5 @@ TEST(RunGuard, ASecondRunIsRefusedAfterAnErrorTheRunCaught) {
 }
 
 } // namespace
+
+} // namespace shared_state_test

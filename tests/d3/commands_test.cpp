@@ -9,6 +9,8 @@
 #include "tests/common/vamo_run_tool.h"
 #include "tests/d3/d3_test_util.h"
 
+namespace commands_test {
+
 namespace {
 
 using vamo_test::run_result;
@@ -160,3 +162,5 @@ TEST(Object3dCommands, OffRoundTrip) {
 }
 
 } // namespace
+
+} // namespace commands_test

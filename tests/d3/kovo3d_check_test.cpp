@@ -5,6 +5,8 @@
 
 #include "tests/d3/d3_test_util.h"
 
+namespace kovo3d_check_test {
+
 using namespace d3_test;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(Kovo3dCheck, DoubleVectors) {
 }
 
 } // namespace
+
+} // namespace kovo3d_check_test

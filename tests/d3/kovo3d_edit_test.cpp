@@ -5,6 +5,8 @@
 
 #include "tests/d3/d3_test_util.h"
 
+namespace kovo3d_edit_test {
+
 using namespace d3_test;
 using kovo_library::KovoArgumentException;
 using kovo_library::KovoException;
@@ -157,3 +159,5 @@ TEST(Kovo3dMerge, ListsOfZeroOneOrABadImage) {
 }
 
 } // namespace
+
+} // namespace kovo3d_edit_test

@@ -9,6 +9,8 @@
 #include "library/d3/mesh.h"
 #include "tests/d3/d3_test_util.h"
 
+namespace marching_test {
+
 using namespace d3_test;
 namespace mesh3d = kovo_library::kovo::d3;
 
@@ -154,3 +156,5 @@ TEST(Sphere, NumberingEqualsTheLiteralScan) {
 }
 
 } // namespace
+
+} // namespace marching_test

@@ -5,6 +5,8 @@
 
 #include "tests/d3/d3_test_util.h"
 
+namespace object3d_convert_test {
+
 using namespace d3_test;
 using kovo_library::KovoException;
 using kovo_library::KovoInstanceException;
@@ -248,3 +250,5 @@ TEST(Object3dVertices, ShiftResizeAtXYAndOpacity) {
 }
 
 } // namespace
+
+} // namespace object3d_convert_test

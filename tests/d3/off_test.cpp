@@ -4,6 +4,8 @@
 
 #include "tests/d3/d3_test_util.h"
 
+namespace off_test {
+
 using namespace d3_test;
 using kovo_library::KovoException;
 using kovo_library::KovoIOException;
@@ -167,3 +169,5 @@ TEST(OffRead, Errors) {
 }
 
 } // namespace
+
+} // namespace off_test

@@ -10,6 +10,8 @@
 #include "tests/common/vamo_run_tool.h"
 #include "tests/d3/d3_test_util.h"
 
+namespace render_commands_test {
+
 namespace {
 
 using vamo_test::run_result;
@@ -178,3 +180,5 @@ TEST(RenderSettings, LightTextureIsUsedForPhong) {
 }
 
 } // namespace
+
+} // namespace render_commands_test

@@ -15,6 +15,8 @@
 #include "tests/common/quiet_exceptions.h"
 #include "tests/d3/d3_test_util.h"
 
+namespace render_test {
+
 namespace {
 
 using namespace d3_test;
@@ -614,3 +616,5 @@ TEST(Render3d, GoldenImages) {
 }
 
 } // namespace
+
+} // namespace render_test

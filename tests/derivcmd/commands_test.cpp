@@ -16,6 +16,8 @@
 #include "tests/common/command_rows.h"
 #include "tests/common/vamo_run_tool.h"
 
+namespace commands_test {
+
 namespace {
 
 using vamo_test::run_result;
@@ -216,3 +218,5 @@ TEST(DerivativeCommands, LogLines) {
 }
 
 } // namespace
+
+} // namespace commands_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace dialog_test {
+
 using namespace kovo_library;
 using display_test::message_of;
 using display_test::wait_until;
@@ -247,3 +249,5 @@ TEST(DialogLogo, SixColoursOnFortyByThirtyEight) {
 }
 
 } // namespace
+
+} // namespace dialog_test

@@ -6,6 +6,8 @@
 #include <future>
 #include <string>
 
+namespace input_test {
+
 using namespace kovo_library;
 using display_test::wait_until;
 using display_test::x_driver;
@@ -216,3 +218,5 @@ TEST(DisplayInput, WaitPacing) {
 }
 
 } // namespace
+
+} // namespace input_test

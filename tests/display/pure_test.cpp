@@ -12,6 +12,8 @@
 #include "library/kovo.h"
 #include "tests/common/output_capture.h"
 
+namespace pure_test {
+
 using namespace kovo_library;
 namespace detail = kovo_library::kovo_display_detail;
 
@@ -466,3 +468,5 @@ TEST(InputState, KeyHistoriesAndFlags) {
 }
 
 } // namespace
+
+} // namespace pure_test

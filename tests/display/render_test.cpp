@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+namespace render_test {
+
 using namespace kovo_library;
 using display_test::message_of;
 using display_test::x_driver;
@@ -230,3 +232,5 @@ TEST(DisplayRender, Depth8ColourMaps) {
 }
 
 } // namespace
+
+} // namespace render_test

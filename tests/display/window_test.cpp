@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace window_test {
+
 using namespace kovo_library;
 using display_test::message_of;
 using display_test::x_driver;
@@ -327,3 +329,5 @@ TEST(DisplayWindow, WithoutAnXServerEveryCallFails) {
 }
 
 } // namespace
+
+} // namespace window_test

@@ -4,6 +4,8 @@
 // unsigned char images, and the mask size check.
 #include "draw_test_util.h"
 
+namespace blit_test {
+
 namespace {
 
 using namespace draw_test;
@@ -170,3 +172,5 @@ TEST(MaskedBlits, OverlappingSpriteAndMaskAreCopiedFirst) {
 }
 
 } // namespace
+
+} // namespace blit_test

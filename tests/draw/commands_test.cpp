@@ -9,6 +9,8 @@
 #include "tests/common/command_rows.h"
 #include "tests/common/vamo_run_tool.h"
 
+namespace commands_test {
+
 namespace {
 
 using line_case = vamo_test::Row;
@@ -162,3 +164,5 @@ TEST(DrawCommandLogs, DescribeTheDrawing) {
 }
 
 } // namespace
+
+} // namespace commands_test

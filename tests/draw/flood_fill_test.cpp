@@ -10,6 +10,8 @@
 
 #include "tests/draw/draw_test_util.h"
 
+namespace flood_fill_test {
+
 using namespace draw_test;
 
 namespace {
@@ -242,3 +244,5 @@ TEST(FloodFill, SharedRegionIsWrittenThrough) {
 }
 
 } // namespace
+
+} // namespace flood_fill_test

@@ -7,6 +7,8 @@
 
 #include "tests/draw/draw_test_util.h"
 
+namespace fractal_test {
+
 using namespace draw_test;
 using kovo_library::kovo::rand_uint;
 
@@ -224,3 +226,5 @@ TEST(ColourNoise, AmplitudeThirtyFiveOnBytes) {
 }
 
 } // namespace
+
+} // namespace fractal_test

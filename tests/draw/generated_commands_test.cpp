@@ -9,6 +9,8 @@
 
 #include "tests/common/command_rows.h"
 
+namespace generated_commands_test {
+
 using namespace vamo_test;
 
 namespace {
@@ -173,3 +175,5 @@ TEST(ImageCommand, PositionsAndMaskErrors) {
 }
 
 } // namespace
+
+} // namespace generated_commands_test

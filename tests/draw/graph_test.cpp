@@ -7,6 +7,8 @@
 
 #include "tests/draw/draw_test_util.h"
 
+namespace graph_test {
+
 using namespace draw_test;
 
 namespace {
@@ -206,3 +208,5 @@ TYPED_TEST(Graph, ValuesThatAreNotNumbersAreLeftOut) {
 }
 
 } // namespace
+
+} // namespace graph_test

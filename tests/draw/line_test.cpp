@@ -6,6 +6,8 @@
 
 #include "draw_test_util.h"
 
+namespace line_test {
+
 namespace {
 
 using namespace draw_test;
@@ -260,3 +262,5 @@ TEST(LineThreads, EachThreadContinuesItsOwnPattern) {
 }
 
 } // namespace
+
+} // namespace line_test

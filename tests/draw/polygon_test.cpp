@@ -6,6 +6,8 @@
 
 #include "draw_test_util.h"
 
+namespace polygon_test {
+
 namespace {
 
 using namespace draw_test;
@@ -287,3 +289,5 @@ TYPED_TEST(Polygons, EllipseRejectionsAndChecks) {
 }
 
 } // namespace
+
+} // namespace polygon_test

@@ -4,6 +4,8 @@
 
 #include "draw_test_util.h"
 
+namespace shape_test {
+
 namespace {
 
 using namespace draw_test;
@@ -239,3 +241,5 @@ TYPED_TEST(Shapes, GaussianValuesAndTensorChecks) {
 }
 
 } // namespace
+
+} // namespace shape_test

@@ -7,6 +7,8 @@
 
 #include "draw_test_util.h"
 
+namespace triangle_test {
+
 namespace {
 
 using namespace draw_test;
@@ -423,3 +425,5 @@ TYPED_TEST(Triangles, ChecksInOrderLeaveImageAndBufferUnchanged) {
 }
 
 } // namespace
+
+} // namespace triangle_test

@@ -11,6 +11,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace emitters_test {
+
 using namespace expr_test;
 using kovo_library::kovo_uint64;
 
@@ -237,3 +239,5 @@ TEST(ExprChecks, CompileOnRestoredState) {
 }
 
 } // namespace
+
+} // namespace emitters_test

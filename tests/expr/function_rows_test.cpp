@@ -16,6 +16,8 @@
 #include "expr/functions.h"
 #include "tests/expr/expr_helpers.h"
 
+namespace function_rows_test {
+
 using namespace expr_test;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(FunctionRows, MissingArgumentsAreRefused) {
 }
 
 } // namespace
+
+} // namespace function_rows_test

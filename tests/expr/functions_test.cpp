@@ -16,6 +16,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace functions_test {
+
 using namespace expr_test;
 
 namespace {
@@ -362,3 +364,5 @@ TEST(ExprFunctions, UnknownNamesStayUnrecognised) {
 }
 
 } // namespace
+
+} // namespace functions_test

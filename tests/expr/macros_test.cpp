@@ -10,6 +10,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace macros_test {
+
 using namespace expr_test;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(ExprMacros, CaughtErrorsLeaveTheTextIntact) {
 }
 
 } // namespace
+
+} // namespace macros_test

@@ -9,6 +9,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace messages_test {
+
 using namespace expr_test;
 
 namespace {
@@ -157,3 +159,5 @@ TEST(ExprRobustness, RandomTextsCompileOrFailCleanly) {
 }
 
 } // namespace
+
+} // namespace messages_test

@@ -12,6 +12,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace operators_test {
+
 using namespace expr_test;
 
 namespace {
@@ -303,3 +305,5 @@ TEST(ExprCodeShape, ShortcutsAndSpecialisedPrimitives) {
 }
 
 } // namespace
+
+} // namespace operators_test

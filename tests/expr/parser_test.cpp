@@ -14,6 +14,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace parser_test {
+
 using namespace expr_test;
 using kovo_library::kovo_uint64;
 
@@ -414,3 +416,5 @@ TEST(ExprScalarPrimitives, BitwiseRotationsAndCompoundAssignment) {
 }
 
 } // namespace
+
+} // namespace parser_test

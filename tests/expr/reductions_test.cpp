@@ -13,6 +13,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace reductions_test {
+
 using namespace expr_test;
 
 namespace {
@@ -292,3 +294,5 @@ TEST(ExprReductions, ArgumentErrors) {
 }
 
 } // namespace
+
+} // namespace reductions_test

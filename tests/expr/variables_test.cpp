@@ -11,6 +11,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace variables_test {
+
 using namespace expr_test;
 
 namespace {
@@ -275,3 +277,5 @@ TEST(ExprVariables, RefusedAssignments) {
 }
 
 } // namespace
+
+} // namespace variables_test

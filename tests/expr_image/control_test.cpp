@@ -7,6 +7,8 @@
 
 #include "tests/expr_image/image_helpers.h"
 
+namespace control_test {
+
 using namespace expr_image_test;
 
 namespace {
@@ -152,3 +154,5 @@ TEST(ExprImageControl, MergeRequests) {
             prefix + "Function 'merge()': Merge has already been requested before for specified variable "
                      "in expression '...merge(a,mul)'.");
 }
+
+} // namespace control_test

@@ -9,6 +9,8 @@
 
 #include "tests/expr_image/image_helpers.h"
 
+namespace print_test {
+
 using namespace expr_image_test;
 
 namespace {
@@ -186,3 +188,5 @@ TEST(ExprImagePrint, DisplayNeedsAViewer) {
   // breakpoint() with the abort flag cleared goes on.
   EXPECT_EQ(eval_at(img, "breakpoint(); 4"), 4);
 }
+
+} // namespace print_test

@@ -9,6 +9,8 @@
 
 #include "tests/expr_image/image_helpers.h"
 
+namespace properties_test {
+
 using namespace expr_image_test;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(ExprImageProperties, MedianNormAndStatisticsOfTheLibrary) {
   }
   EXPECT_THROW(none.magnitude(), kovo_library::KovoInstanceException);
 }
+
+} // namespace properties_test

@@ -9,6 +9,8 @@
 
 #include "tests/expr_image/image_helpers.h"
 
+namespace read_test {
+
 using namespace expr_image_test;
 
 namespace {
@@ -329,3 +331,5 @@ TEST(ExprImageRead, MalformedTextsFailCleanly) {
   kovo_library::kovo::exception_mode(mode, true);
   SUCCEED();
 }
+
+} // namespace read_test

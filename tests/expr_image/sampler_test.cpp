@@ -8,6 +8,8 @@
 
 #include "tests/expr_image/image_helpers.h"
 
+namespace sampler_test {
+
 using namespace expr_image_test;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(ExprImageSamplers, Splatting) {
   cube.set_linear_atXYZ(8, nan_f, 0, 0, 0);  // nowhere
   EXPECT_EQ(std::vector<float>(cube.begin(), cube.end()), std::vector<float>(8, 1));
 }
+
+} // namespace sampler_test

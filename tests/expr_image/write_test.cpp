@@ -11,6 +11,8 @@
 
 #include "tests/expr_image/image_helpers.h"
 
+namespace write_test {
+
 using namespace expr_image_test;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(ExprImageWrite, Refusals) {
             prefix + "Operator '=': Right-hand operand has invalid type 'vector2' (should be 'vector3'), "
                      "in expression 'I[#1,0] = [1,2]'.");
 }
+
+} // namespace write_test

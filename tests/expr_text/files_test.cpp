@@ -16,6 +16,8 @@
 #include "library/core/utils.h"
 #include "tests/expr/expr_helpers.h"
 
+namespace files_test {
+
 using namespace expr_test;
 namespace kovo = kovo_library::kovo;
 
@@ -164,3 +166,5 @@ TEST(ExprHooksOutside, HooksWithoutAnInterpreterFail) {
                          "()': Cannot determine instance of the V'AMO interpreter.");
   }
 }
+
+} // namespace files_test

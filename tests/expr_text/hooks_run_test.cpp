@@ -9,6 +9,8 @@
 
 #include "tests/common/vamo_run_tool.h"
 
+namespace hooks_run_test {
+
 namespace {
 
 struct line_case {
@@ -265,3 +267,5 @@ TEST(ExprHooksRun, ImageFunctions) {
     { "u {resize([1,2],4,1)}", true, "1,1,2,2" },
   });
 }
+
+} // namespace hooks_run_test

@@ -10,6 +10,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace image_functions_test {
+
 using namespace expr_test;
 
 namespace {
@@ -235,3 +237,5 @@ TEST(ExprImageFunctions, OpcodesOfTheOtherFunctions) {
   list.insert(Kovo<float>(3, 1, 1, 1, 0.f));
   EXPECT_EQ(result_size("draw(#0,[1,2],0,0,0,0,2,1,1,1)", input(), &list), 2U);
 }
+
+} // namespace image_functions_test

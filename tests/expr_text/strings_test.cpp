@@ -10,6 +10,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace strings_test {
+
 using namespace expr_test;
 
 namespace {
@@ -240,3 +242,5 @@ TEST(ExprStrings, VectorsTooLargeForTheMemoryAreRefused) {
             head + "Function 'expr()': Vector of 8589934592 values is too large, in expression "
                    "'expr('x',65536,65536,2,1)'.");
 }
+
+} // namespace strings_test

@@ -10,6 +10,8 @@
 
 #include "tests/filter/filter_test_util.h"
 
+namespace box_test {
+
 namespace {
 
 using namespace filter_test;
@@ -183,3 +185,5 @@ TEST(BoxFilter, DoubleInstance) {
 }
 
 } // namespace
+
+} // namespace box_test

@@ -11,6 +11,8 @@
 
 #include "tests/common/command_rows.h"
 
+namespace commands_test {
+
 namespace {
 
 using namespace vamo_test;
@@ -366,3 +368,5 @@ TEST(FilterCommands, LogLines) {
 }
 
 } // namespace
+
+} // namespace commands_test

@@ -15,6 +15,8 @@
 #include "library/core/simd.h"
 #include "library/kovo.h"
 
+namespace correlate_paths_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -116,3 +118,5 @@ TEST(CorrelatePaths, RealValuesFloat) { check_real_values<float>(1e-3); }
 TEST(CorrelatePaths, RealValuesDouble) { check_real_values<double>(1e-10); }
 
 } // namespace
+
+} // namespace correlate_paths_test

@@ -16,6 +16,8 @@
 
 #include "tests/filter/filter_test_util.h"
 
+namespace correlate_test {
+
 namespace {
 
 using namespace filter_test;
@@ -514,3 +516,5 @@ TEST(Correlate, AbortLeavesTheInstanceUnchanged) {
 }
 
 } // namespace
+
+} // namespace correlate_test

@@ -13,6 +13,8 @@
 #include "library/core/abort.h"
 #include "tests/filter/filter_test_util.h"
 
+namespace fft_real_test {
+
 namespace {
 
 using namespace filter_test;
@@ -207,3 +209,5 @@ TEST(FourierTransformOfRealValues, AnAbortedTransformLeavesThePairAndReleasesThe
 }
 
 } // namespace
+
+} // namespace fft_real_test

@@ -12,6 +12,8 @@
 #include "tests/common/vamo_run_tool.h"
 #include "tests/filter/filter_test_util.h"
 
+namespace fft_test {
+
 namespace {
 
 using namespace filter_test;
@@ -234,3 +236,5 @@ TEST(FourierTransform, FailedAllocationReleasesTheMutex) {
 }
 
 } // namespace
+
+} // namespace fft_test

@@ -12,6 +12,8 @@
 #include "tests/filter/clamped_value.h"
 #include "tests/filter/filter_test_util.h"
 
+namespace gradient_test {
+
 namespace {
 
 using namespace filter_test;
@@ -189,3 +191,5 @@ TEST(Gradient, InvalidAxesQuoteTheWholeText) {
 }
 
 } // namespace
+
+} // namespace gradient_test

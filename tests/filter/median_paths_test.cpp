@@ -19,6 +19,8 @@
 #include "library/core/simd.h"
 #include "library/kovo.h"
 
+namespace median_paths_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -126,3 +128,5 @@ TEST(MedianPaths, AbortEndsALongMedian) {
 }
 
 } // namespace
+
+} // namespace median_paths_test

@@ -14,6 +14,8 @@
 #include "library/filter/recursive_smooth.h"
 #include "tests/filter/filter_test_util.h"
 
+namespace recursive_lines_test {
+
 namespace {
 
 using namespace filter_test;
@@ -162,3 +164,5 @@ TEST(RecursiveSmoothing, BlurStopsOnTheAbortFlagBetweenBlocks) {
 }
 
 } // namespace
+
+} // namespace recursive_lines_test

@@ -11,6 +11,8 @@
 
 #include "tests/filter/filter_test_util.h"
 
+namespace recursive_test {
+
 namespace {
 
 using namespace filter_test;
@@ -287,3 +289,5 @@ TEST(RecursiveFilters, DoubleInstance) {
 }
 
 } // namespace
+
+} // namespace recursive_test

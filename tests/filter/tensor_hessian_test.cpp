@@ -11,6 +11,8 @@
 #include "tests/filter/clamped_value.h"
 #include "tests/filter/filter_test_util.h"
 
+namespace tensor_hessian_test {
+
 namespace {
 
 using namespace filter_test;
@@ -160,3 +162,5 @@ TEST(Hessian, InvalidAxes) {
 }
 
 } // namespace
+
+} // namespace tensor_hessian_test

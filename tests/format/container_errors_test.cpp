@@ -5,6 +5,8 @@
 
 #include "format_test_util.h"
 
+namespace container_errors_test {
+
 using namespace kovo_library;
 using namespace format_test;
 
@@ -194,3 +196,5 @@ TEST(ContainerCorrupt, LongLinesDoNotOverrunTheLineBuffer) {
   ASSERT_EQ(list.size, 1u);
   EXPECT_EQ(list[0][0], 2.f);
 }
+
+} // namespace container_errors_test

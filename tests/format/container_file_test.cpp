@@ -8,6 +8,8 @@
 
 #include "format_test_util.h"
 
+namespace container_file_test {
+
 using namespace kovo_library;
 using namespace format_test;
 
@@ -522,3 +524,5 @@ TEST(ContainerReader, CompressedBlocksOfEverySizeAndTheImageAfterThem) {
     }
   }
 }
+
+} // namespace container_file_test

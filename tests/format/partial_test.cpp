@@ -5,6 +5,8 @@
 
 #include "format_test_util.h"
 
+namespace partial_test {
+
 using namespace kovo_library;
 using namespace format_test;
 
@@ -233,3 +235,5 @@ TEST(PartialReadStreams, StandardInputThatCannotSeek) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+} // namespace partial_test

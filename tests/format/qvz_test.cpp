@@ -4,6 +4,8 @@
 
 #include "format_test_util.h"
 
+namespace qvz_test {
+
 using namespace kovo_library;
 using namespace format_test;
 
@@ -179,3 +181,5 @@ TEST(Qvz, ReaderRefusesFilesWithoutMatchingNames) {
   EXPECT_THROW(KovoList<float>::save_qvz("/nonexistent_dir/x.qvz", KovoList<float>(), KovoList<char>()),
                KovoIOException);
 }
+
+} // namespace qvz_test

@@ -5,6 +5,8 @@
 
 #include "format_test_util.h"
 
+namespace serialize_test {
+
 using namespace kovo_library;
 using namespace format_test;
 
@@ -229,3 +231,5 @@ TEST(Unserialize, CorruptBuffersGiveErrors) {
   EXPECT_EQ(message_of<KovoArgumentException>([] { KovoList<double>::get_unserialize(Kovo<float>()); }),
             "KovoList<double>::get_unserialize(): Specified serialized buffer is (null).");
 }
+
+} // namespace serialize_test

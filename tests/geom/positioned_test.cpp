@@ -7,6 +7,8 @@
 
 #include "tests/geom/transform_test_util.h"
 
+namespace positioned_test {
+
 using namespace transform_test;
 using kovo_library::KovoArgumentException;
 
@@ -56,3 +58,5 @@ TEST(PositionedBlit, DrawsWithOpacityOrThroughAMask) {
 }
 
 } // namespace
+
+} // namespace positioned_test

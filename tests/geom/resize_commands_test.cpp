@@ -9,6 +9,8 @@
 
 #include "tests/common/vamo_run_tool.h"
 
+namespace resize_commands_test {
+
 namespace {
 
 using vamo_test::run_result;
@@ -307,3 +309,5 @@ TEST(AutocropCommand, ArgumentForms) {
 }
 
 } // namespace
+
+} // namespace resize_commands_test

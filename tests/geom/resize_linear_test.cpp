@@ -19,6 +19,8 @@
 #include "library/core/simd.h"
 #include "library/kovo.h"
 
+namespace resize_linear_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -153,3 +155,5 @@ TEST(ResizeLinearAbort, PassesStopOnTheAbortFlagBetweenBlocks) {
 }
 
 } // namespace
+
+} // namespace resize_linear_test

@@ -16,6 +16,8 @@
 
 #include "tests/list/list_test_util.h"
 
+namespace resize_modes_test {
+
 using namespace list_test;
 using kovo_library::KovoArgumentException;
 
@@ -358,3 +360,5 @@ TEST(ResizeValues, AxesWhoseUnitGridExceeds32Bits) {
 }
 
 } // namespace
+
+} // namespace resize_modes_test

@@ -16,6 +16,8 @@
 #include "library/core/simd.h"
 #include "tests/geom/transform_test_util.h"
 
+namespace rotate_linear_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -129,3 +131,5 @@ TEST(RotateLinear, StopsOnTheAbortFlagBetweenBands) {
 }
 
 } // namespace
+
+} // namespace rotate_linear_test

@@ -12,6 +12,8 @@
 
 #include "tests/geom/transform_test_util.h"
 
+namespace rotate_test {
+
 using namespace transform_test;
 using kovo_library::KovoArgumentException;
 
@@ -208,3 +210,5 @@ TEST(Rotate, NonFiniteAnglesAndCentresStayInside) {
 }
 
 } // namespace
+
+} // namespace rotate_test

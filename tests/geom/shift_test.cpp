@@ -11,6 +11,8 @@
 
 #include "tests/geom/transform_test_util.h"
 
+namespace shift_test {
+
 using namespace transform_test;
 
 namespace {
@@ -161,3 +163,5 @@ TEST(Shift, NonFiniteOffsets) {
 }
 
 } // namespace
+
+} // namespace shift_test

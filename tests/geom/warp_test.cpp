@@ -11,6 +11,8 @@
 
 #include "tests/geom/transform_test_util.h"
 
+namespace warp_test {
+
 using namespace transform_test;
 using kovo_library::KovoArgumentException;
 
@@ -195,3 +197,5 @@ TEST(Warp, NonFiniteAndHugeFieldsStayInside) {
 }
 
 } // namespace
+
+} // namespace warp_test

@@ -9,6 +9,8 @@
 
 #include "tests/common/vamo_run_tool.h"
 
+namespace geometry_commands_test {
+
 namespace {
 
 using vamo_test::run_result;
@@ -284,3 +286,5 @@ TEST(ImageCommand, ErrorsAndLogs) {
 }
 
 } // namespace
+
+} // namespace geometry_commands_test

@@ -19,6 +19,8 @@
 #include "VirtualScreen.h"
 #include "plugin/support/PluginIdentity.h"
 
+namespace interactive_test {
+
 namespace {
 
 // One int parameter, default 10; adds it to every channel, clamped at 255.
@@ -411,3 +413,5 @@ TEST_F(GimpInteractive, EscapeAbortsAnApplyStartedFromTheKeyboard) {
 }
 
 } // namespace
+
+} // namespace interactive_test

@@ -14,6 +14,8 @@
 #include "library/kovo.h"
 #include "tests/common/quiet_exceptions.h"
 
+namespace patch_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -304,3 +306,5 @@ TEST(PatchInpainting, ChecksInTheirOrder) {
 }
 
 } // namespace
+
+} // namespace patch_test

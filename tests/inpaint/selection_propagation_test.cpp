@@ -14,6 +14,8 @@
 #include "library/kovo.h"
 #include "tests/common/quiet_exceptions.h"
 
+namespace selection_propagation_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -218,3 +220,5 @@ TEST(InpaintPropagation, MaskOfOtherSizeIsRefusedWithoutInstancePrefix) {
 }
 
 } // namespace
+
+} // namespace selection_propagation_test

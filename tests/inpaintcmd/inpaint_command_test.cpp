@@ -9,6 +9,8 @@
 
 #include "tests/common/command_rows.h"
 
+namespace inpaint_command_test {
+
 namespace {
 
 using vamo_test::expect_rows;
@@ -169,3 +171,5 @@ TEST(InpaintCommand, LogLines) {
 }
 
 } // namespace
+
+} // namespace inpaint_command_test

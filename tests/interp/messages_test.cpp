@@ -8,6 +8,8 @@
 
 #include "interp_fixture.h"
 
+namespace messages_test {
+
 using namespace vamo_test;
 
 namespace {
@@ -381,3 +383,5 @@ TEST(InterpMessages, EditDistance) {
   const std::string long_item(300000, 'x');
   EXPECT_EQ(vamo::edit_distance(long_item.c_str(), "xy"), 299999);
 }
+
+} // namespace messages_test

@@ -10,6 +10,8 @@
 
 #include "interp_fixture.h"
 
+namespace selection_test {
+
 using namespace vamo_test;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(InterpSelection, CompareStringsIsByteWise) {
   EXPECT_EQ(sorted, (std::vector<std::string>{"", "", "a", "a10", "a9", "b"}));
   EXPECT_LT(vamo_lang::compare_strings(&texts[2], &texts[1]), 0);
 }
+
+} // namespace selection_test

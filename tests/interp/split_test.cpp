@@ -8,6 +8,8 @@
 
 #include "interp_fixture.h"
 
+namespace split_test {
+
 using namespace vamo_test;
 
 namespace {
@@ -225,3 +227,5 @@ TEST(InterpSplit, AppendGrowsByHalfPlusNeed) {
   vamo_lang::append_string_at(Kovo<char>(), text, w);
   EXPECT_EQ(w - text.data, 11);
 }
+
+} // namespace split_test

@@ -10,6 +10,8 @@
 
 #include "interp_fixture.h"
 
+namespace variables_test {
+
 using namespace vamo_test;
 
 namespace {
@@ -316,3 +318,5 @@ TEST(InterpVariables, SharedNamesFromTwoThreads) {
   // Shared values are handed out as copies, not views into shared lists.
   EXPECT_FALSE(parent->lookup_variable("__n").is_shared);
 }
+
+} // namespace variables_test

@@ -6,6 +6,8 @@
 #include "library/io/other_formats.h"
 #include "tests/io/io_test_util.h"
 
+namespace analyze_test {
+
 using namespace io_test;
 
 namespace {
@@ -250,3 +252,5 @@ TEST_F(IoAnalyze, ReaderErrors) {
             std::string::npos) << m;
   EXPECT_EQ(values(img), std::vector<double>{4});
 }
+
+} // namespace analyze_test

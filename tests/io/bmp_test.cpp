@@ -6,6 +6,8 @@
 #include "library/io/other_formats.h"
 #include "tests/io/io_test_util.h"
 
+namespace bmp_test {
+
 using namespace io_test;
 
 namespace {
@@ -188,3 +190,5 @@ TEST_F(IoBmpWrite, ChannelsLowBitsAndWarnings) {
   kovo::save_bmp(Kovo<float>(), p.c_str());
   EXPECT_TRUE(exists(p) && read(p).empty());
 }
+
+} // namespace bmp_test

@@ -8,6 +8,8 @@
 #include "tests/io/external_util.h"
 #include "tests/io/io_test_util.h"
 
+namespace dispatch_test {
+
 using namespace io_test;
 
 namespace {
@@ -396,3 +398,5 @@ TEST_F(IoDispatch, StandardInput) {
   with_stdin(path("in.png"), [&] { kovo::load_image(png, "-.png"); });
   EXPECT_EQ(values(png), values(img));
 }
+
+} // namespace dispatch_test

@@ -9,6 +9,8 @@
 #include "library/core/abort.h"
 #include "tests/io/external_util.h"
 
+namespace external_test {
+
 using namespace io_test;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(Converters, AnAbortKillsTheConverterAndLeavesNoFile) {
   EXPECT_THROW(kovo::save_other(gradient(2, 2, 1), path("b.jpg").c_str()), KovoAbortException);
   EXPECT_FALSE(exists(path("b.jpg")));
 }
+
+} // namespace external_test

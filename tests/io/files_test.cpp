@@ -2,6 +2,8 @@
 // order, the three modes, and a folder whose own name holds a wildcard.
 #include "tests/io/external_util.h"
 
+namespace files_test {
+
 using namespace io_test;
 
 namespace {
@@ -43,3 +45,5 @@ TEST_F(IoFiles, PatternsFoldersAndModes) {
   const names_t root = names(kovo::files("/", 1, true));
   EXPECT_NE(std::find(root.begin(), root.end(), "/tmp"), root.end());
 }
+
+} // namespace files_test

@@ -8,6 +8,8 @@
 #include "library/io/other_formats.h"
 #include "tests/io/io_test_util.h"
 
+namespace gzip_test {
+
 using namespace io_test;
 
 namespace {
@@ -135,3 +137,5 @@ TEST_F(IoGzip, Failures) {
   EXPECT_EQ(msg, before + "save_gzip_external(): Failed to save file '" + out + "' with external command 'gzip'.");
   EXPECT_FALSE(exists(out));
 }
+
+} // namespace gzip_test

@@ -5,6 +5,8 @@
 #include "library/io/other_formats.h"
 #include "tests/io/io_test_util.h"
 
+namespace inr_test {
+
 using namespace io_test;
 
 namespace {
@@ -135,3 +137,5 @@ TEST_F(IoInr, WriterRefusesTypesWithoutATypeText) {
   kovo::save_inr(Kovo<kovo_int64>(), p.c_str());
   EXPECT_TRUE(exists(p) && read(p).empty());
 }
+
+} // namespace inr_test

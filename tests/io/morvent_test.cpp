@@ -5,6 +5,8 @@
 #include "library/io/other_formats.h"
 #include "tests/io/io_test_util.h"
 
+namespace morvent_test {
+
 using namespace io_test;
 
 namespace {
@@ -131,3 +133,5 @@ TEST_F(IoMorvent, ReaderErrors) {
     EXPECT_EQ(values(img), std::vector<double>{6}) << c.label;
   }
 }
+
+} // namespace morvent_test

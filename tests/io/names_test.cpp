@@ -2,6 +2,8 @@
 // numbered names and empty files.
 #include "tests/io/io_test_util.h"
 
+namespace names_test {
+
 using namespace io_test;
 
 TEST(IoNames, ExtensionIsTheTextAfterTheLastDotOutsideFolders) {
@@ -83,3 +85,5 @@ TEST_F(IoEmptyFile, TruncatesAnExistingFileAndLeavesStandardOutputAlone) {
   EXPECT_EQ(message_of<KovoIOException>([&] { kovo::fempty(missing.c_str()); }),
             "kovo::fopen(): Failed to open file '" + missing + "' with mode 'wb'.");
 }
+
+} // namespace names_test

@@ -5,6 +5,8 @@
 #include "tests/common/web_server.h"
 #include "tests/io/external_util.h"
 
+namespace network_test {
+
 using namespace io_test;
 using vamo_test::web_server;
 
@@ -127,3 +129,5 @@ TEST_F(Network, CodeComesOverHttpsOnly) {
   EXPECT_EQ(message_of<KovoIOException>([&] { kovo::load_network_https(hop.c_str(), local, 5); }), failure(hop));
   EXPECT_EQ(plain.requests(), "");
 }
+
+} // namespace network_test

@@ -3,6 +3,8 @@
 #include "library/io/other_formats.h"
 #include "tests/io/io_test_util.h"
 
+namespace parrec_test {
+
 using namespace io_test;
 
 namespace {
@@ -120,3 +122,5 @@ TEST_F(IoParrec, HeaderSkipAndErrors) {
     EXPECT_EQ(before.size, 1u) << c.label;
   }
 }
+
+} // namespace parrec_test

@@ -4,6 +4,8 @@
 // renders anything.
 #include "tests/io/external_util.h"
 
+namespace pdf_budget_test {
+
 using namespace io_test;
 
 namespace {
@@ -80,3 +82,5 @@ TEST_F(PdfBudget, PagesStayWithinThePixelBudget) {
 }
 
 } // namespace
+
+} // namespace pdf_budget_test

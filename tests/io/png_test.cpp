@@ -8,6 +8,8 @@
 
 #include "tests/io/io_test_util.h"
 
+namespace png_test {
+
 using namespace io_test;
 
 namespace {
@@ -253,3 +255,5 @@ TEST_F(IoPng, CorruptFilesAreRefusedAndLeaveTheImage) {
   EXPECT_EQ(message_of<KovoArgumentException>([&] { kovo::save_png(img, nullptr); }),
             prefix(img) + "save_png(): Specified filename is (null).");
 }
+
+} // namespace png_test

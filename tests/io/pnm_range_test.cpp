@@ -5,6 +5,8 @@
 
 #include "tests/io/io_test_util.h"
 
+namespace pnm_range_test {
+
 using namespace io_test;
 
 namespace {
@@ -73,3 +75,5 @@ TEST_F(IoPnmRange, LateLargeValueGivesTheWideFile) {
 }
 
 } // namespace
+
+} // namespace pnm_range_test

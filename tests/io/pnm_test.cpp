@@ -8,6 +8,8 @@
 
 #include "tests/io/io_test_util.h"
 
+namespace pnm_test {
+
 using namespace io_test;
 
 
@@ -435,3 +437,5 @@ TEST_F(IoPnmRead, PfmErrors) {
     EXPECT_EQ(values(img), std::vector<double>{42});
   }
 }
+
+} // namespace pnm_test

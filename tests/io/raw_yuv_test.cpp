@@ -5,6 +5,8 @@
 #include "library/io/other_formats.h"
 #include "tests/io/io_test_util.h"
 
+namespace raw_yuv_test {
+
 using namespace io_test;
 
 namespace {
@@ -355,3 +357,5 @@ TEST_F(IoYuv, ReaderErrorsAndIncompleteData) {
   EXPECT_NE(m.find("load_yuv(): Specified chroma subsampling '423' is invalid, for file '" + p + "'."),
             std::string::npos);
 }
+
+} // namespace raw_yuv_test

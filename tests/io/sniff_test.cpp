@@ -1,6 +1,8 @@
 // Recognising a file's type from its first bytes.
 #include "tests/io/io_test_util.h"
 
+namespace sniff_test {
+
 using namespace io_test;
 
 namespace {
@@ -101,3 +103,5 @@ TEST_F(IoSniff, ErrorsAndExceptionMode) {
   }
   EXPECT_EQ(kovo::exception_mode(), 1u);
 }
+
+} // namespace sniff_test

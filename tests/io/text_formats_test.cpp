@@ -3,6 +3,8 @@
 
 #include "tests/io/io_test_util.h"
 
+namespace text_formats_test {
+
 using namespace io_test;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(IoText, CSourceVariableNames) {
   kovo::save_image(Kovo<float>(1, 1, 1, 1, 1.f), path("img.h").c_str(), 2);
   EXPECT_NE(read_text(path("img_000002.h")).find("float data_img_000002[]"), std::string::npos);
 }
+
+} // namespace text_formats_test

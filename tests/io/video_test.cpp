@@ -3,6 +3,8 @@
 // different sizes refused before anything is written, and empty lists.
 #include "tests/io/external_util.h"
 
+namespace video_test {
+
 using namespace io_test;
 
 namespace {
@@ -96,3 +98,5 @@ TEST_F(Video, WithoutFfmpegTheMessagesComeAndTheTargetStays) {
   EXPECT_EQ(message_of<KovoIOException>([&] { kovo::load_ffmpeg_external(back, target.c_str()); }),
             prefix(back) + "load_ffmpeg_external(): Failed to open file '" + target + "' with external command 'ffmpeg'.");
 }
+
+} // namespace video_test

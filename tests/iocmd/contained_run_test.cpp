@@ -15,6 +15,8 @@
 
 #include "tests/iocmd/iocmd_helpers.h"
 
+namespace contained_run_test {
+
 using namespace iocmd_test;
 
 namespace {
@@ -269,3 +271,5 @@ TEST(ContainedRun, SanitizerReportOfAChildFailsTheTest) {
       check_child_report_row(k);
   }
 }
+
+} // namespace contained_run_test

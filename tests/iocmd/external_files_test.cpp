@@ -9,6 +9,8 @@
 #include "tests/common/command_rows.h"
 #include "tests/common/web_server.h"
 
+namespace external_files_test {
+
 namespace {
 
 using iocmd_test::in;
@@ -87,3 +89,5 @@ TEST(ThroughNetwork, ImagesOverHttpAndCommandFilesOverHttpsOnly) {
 }
 
 } // namespace
+
+} // namespace external_files_test

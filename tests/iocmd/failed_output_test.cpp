@@ -6,6 +6,8 @@
 
 #include "tests/iocmd/iocmd_helpers.h"
 
+namespace failed_output_test {
+
 namespace {
 
 using namespace iocmd_test;
@@ -139,3 +141,5 @@ TEST(OutputPermissions, NewFileFollowsTheCreationMask) {
 }
 
 } // namespace
+
+} // namespace failed_output_test

@@ -10,6 +10,8 @@
 
 #include "tests/iocmd/iocmd_helpers.h"
 
+namespace failed_write_table_test {
+
 namespace {
 
 using namespace iocmd_test;
@@ -242,3 +244,5 @@ TEST(AnalyzePairWrite, FailedDataFileLeavesTheOldHeader) {
 }
 
 } // namespace
+
+} // namespace failed_write_table_test

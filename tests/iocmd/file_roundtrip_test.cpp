@@ -7,6 +7,8 @@
 
 #include "iocmd_helpers.h"
 
+namespace file_roundtrip_test {
+
 namespace {
 
 using iocmd_test::file_exists;
@@ -480,3 +482,5 @@ TEST(OutputFiles, AnimatedGifWithoutConverterFailsAndCleansUp) {
 }
 
 } // namespace
+
+} // namespace file_roundtrip_test

@@ -7,6 +7,8 @@
 
 #include "iocmd_helpers.h"
 
+namespace input_forms_test {
+
 namespace {
 
 using iocmd_test::run_result;
@@ -181,3 +183,5 @@ TEST(InputLimits, ImpossibleRequestsFailFast) {
 }
 
 } // namespace
+
+} // namespace input_forms_test

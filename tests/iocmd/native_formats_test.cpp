@@ -8,6 +8,8 @@
 
 #include "iocmd_helpers.h"
 
+namespace native_formats_test {
+
 namespace {
 
 using iocmd_test::file_exists;
@@ -117,3 +119,5 @@ TEST(NativeFormatFiles, HostileFilesAreRefusedWithoutOutput) {
 }
 
 }  // namespace
+
+} // namespace native_formats_test

@@ -8,6 +8,8 @@
 #include "interpreter/commands/input.h"
 #include "iocmd_helpers.h"
 
+namespace serialize_files_test {
+
 namespace {
 
 using iocmd_test::file_exists;
@@ -266,3 +268,5 @@ TEST(Camera, LogsThenFailsWithoutCamera) {
 }
 
 } // namespace
+
+} // namespace serialize_files_test

@@ -12,6 +12,8 @@
 #include "LibraryTestUtil.h"
 #include "plugin/support/VamoQt.h"
 
+namespace catalog_test {
+
 namespace {
 
 using LibraryTest::catalog;
@@ -167,3 +169,5 @@ TEST(LibraryCatalog, ReadmeStatesTheCountAndTheCategories) {
 }
 
 } // namespace
+
+} // namespace catalog_test

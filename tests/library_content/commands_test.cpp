@@ -11,6 +11,8 @@
 #include "LibraryTestUtil.h"
 #include "tests/common/vamo_run_tool.h"
 
+namespace commands_test {
+
 namespace {
 
 using namespace LibraryTest;
@@ -345,3 +347,5 @@ TEST(FloFiles, RoundTripAndRefuseOtherFiles) {
 }
 
 } // namespace
+
+} // namespace commands_test

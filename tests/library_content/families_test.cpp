@@ -11,6 +11,8 @@
 
 #include "LibraryTestUtil.h"
 
+namespace families_test {
+
 namespace {
 
 using namespace LibraryTest;
@@ -200,3 +202,5 @@ TEST(LibraryFamilies, MandelbrotInsideAndOutside) {
 }
 
 } // namespace
+
+} // namespace families_test

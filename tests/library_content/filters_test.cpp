@@ -17,6 +17,8 @@
 #include "LibraryTestUtil.h"
 #include "plugin/catalog/ArgumentString.h"
 
+namespace filters_test {
+
 namespace {
 
 using namespace LibraryTest;
@@ -223,3 +225,5 @@ TEST(LibraryFilters, OverlayImageFromFileReadsAnyFileName) {
 }
 
 } // namespace
+
+} // namespace filters_test

@@ -20,6 +20,8 @@
 #include "LibraryTestUtil.h"
 #include "plugin/catalog/ArgumentString.h"
 
+namespace preview_zoom_test {
+
 namespace {
 
 using namespace LibraryTest;
@@ -290,3 +292,5 @@ TEST_F(LibraryPreviewZoom, EveryFilterAtItsDefaultsShowsTheResult) {
 }
 
 } // namespace
+
+} // namespace preview_zoom_test

@@ -10,6 +10,8 @@
 
 #include "LibraryTestUtil.h"
 
+namespace properties_test {
+
 namespace {
 
 using namespace LibraryTest;
@@ -244,3 +246,5 @@ TEST(LibraryFilterPixels, LayersBlendAndJoin) {
 }
 
 } // namespace
+
+} // namespace properties_test

@@ -14,6 +14,8 @@
 
 #include "tests/common/vamo_run_tool.h"
 
+namespace viewers_test {
+
 namespace {
 
 bool inPath(const char *program) {
@@ -153,3 +155,5 @@ TEST_F(Viewers, ExpressionDisplayShowsTheImageUntilEscape) {
 }
 
 } // namespace
+
+} // namespace viewers_test

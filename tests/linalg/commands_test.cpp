@@ -12,6 +12,8 @@
 #include "tests/common/command_rows.h"
 #include "tests/common/vamo_run_tool.h"
 
+namespace commands_test {
+
 namespace {
 
 using vamo_test::run_result;
@@ -223,3 +225,5 @@ const log_case log_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Logs, LinalgLogTable, ::testing::ValuesIn(log_cases));
 
 } // namespace
+
+} // namespace commands_test

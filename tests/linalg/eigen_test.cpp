@@ -5,6 +5,8 @@
 
 #include "linalg_test_util.h"
 
+namespace eigen_test {
+
 using namespace linalg_test;
 using kovo_library::KovoInstanceException;
 
@@ -138,3 +140,5 @@ TEST(TensorField, EveryPixelDecomposed) {
 }
 
 } // namespace
+
+} // namespace eigen_test

@@ -12,6 +12,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace expr_matrix_test {
+
 using namespace expr_test;
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
@@ -251,3 +253,5 @@ TEST(ExprMatrix, CompileErrors) {
 }
 
 } // namespace
+
+} // namespace expr_matrix_test

@@ -14,6 +14,8 @@
 
 #include "tests/expr/expr_helpers.h"
 
+namespace expr_vector_test {
+
 using namespace expr_test;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -463,3 +465,5 @@ TEST(ExprFind, OmittedStartFollowsTheStep) {
 }
 
 } // namespace
+
+} // namespace expr_vector_test

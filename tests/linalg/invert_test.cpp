@@ -5,6 +5,8 @@
 
 #include "linalg_test_util.h"
 
+namespace invert_test {
+
 using namespace linalg_test;
 using kovo_library::KovoInstanceException;
 
@@ -211,3 +213,5 @@ TEST(PseudoInverse, Errors) {
 }
 
 } // namespace
+
+} // namespace invert_test

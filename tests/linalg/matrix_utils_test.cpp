@@ -2,6 +2,8 @@
 // product.
 #include "linalg_test_util.h"
 
+namespace matrix_utils_test {
+
 using namespace linalg_test;
 using kovo_library::KovoArgumentException;
 using kovo_library::KovoInstanceException;
@@ -48,3 +50,5 @@ TEST(Cross, ThreeDimensionalVectors) {
 }
 
 } // namespace
+
+} // namespace matrix_utils_test

@@ -6,6 +6,8 @@
 
 #include "linalg_test_util.h"
 
+namespace product_test {
+
 using namespace linalg_test;
 using kovo_library::KovoArgumentException;
 using kovo_library::KovoInstanceException;
@@ -134,3 +136,5 @@ TEST(MatrixProduct, InPlaceMultiplyAndDivide) {
 }
 
 } // namespace
+
+} // namespace product_test

@@ -5,6 +5,8 @@
 
 #include "linalg_test_util.h"
 
+namespace project_test {
+
 using namespace linalg_test;
 using kovo_library::KovoArgumentException;
 using kovo_library::KovoInstanceException;
@@ -78,3 +80,5 @@ TEST(ProjectMatrix, Errors) {
 }
 
 } // namespace
+
+} // namespace project_test

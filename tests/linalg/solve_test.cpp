@@ -6,6 +6,8 @@
 
 #include "linalg_test_util.h"
 
+namespace solve_test {
+
 using namespace linalg_test;
 using kovo_library::KovoArgumentException;
 
@@ -130,3 +132,5 @@ TEST(SolveTridiagonal, IncompatibleSizes) {
 }
 
 } // namespace
+
+} // namespace solve_test

@@ -6,6 +6,8 @@
 
 #include "linalg_test_util.h"
 
+namespace svd_test {
+
 using namespace linalg_test;
 using kovo_library::KovoInstanceException;
 
@@ -163,3 +165,5 @@ TEST(SVD, EmptyAndInvalidImages) {
 }
 
 } // namespace
+
+} // namespace svd_test

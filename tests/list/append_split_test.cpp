@@ -10,6 +10,8 @@
 
 #include "tests/list/list_test_util.h"
 
+namespace append_split_test {
+
 using namespace list_test;
 using kovo_library::KovoArgumentException;
 
@@ -255,3 +257,5 @@ TEST(Split, TextsAtSeparators) {
   EXPECT_EQ(pieces(img.get_split(row<float>({ 9 }), 'x', false)),
             (std::vector<Piece>{ { { 1, 2, 1, 1 }, { 1, 5 } }, { { 3, 2, 1, 1 }, { 1, 2, 1, 7, 8, 9 } } }));
 }
+
+} // namespace append_split_test

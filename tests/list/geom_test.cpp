@@ -10,6 +10,8 @@
 
 #include "tests/list/list_test_util.h"
 
+namespace geom_test {
+
 using namespace list_test;
 using kovo_library::KovoArgumentException;
 using kovo_library::KovoInstanceException;
@@ -334,3 +336,5 @@ TEST(ResizeNearest, SpecialSizesViewsAndErrors) {
   EXPECT_THROW(view.resize(4, 4, 1, 1, 1, 0, 0, 0, 0, 0), KovoArgumentException);
   EXPECT_EQ(sizes(view), (std::vector<unsigned int>{ 2, 4, 1, 1 }));
 }
+
+} // namespace geom_test

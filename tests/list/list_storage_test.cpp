@@ -9,6 +9,8 @@
 
 #include "tests/list/list_test_util.h"
 
+namespace list_storage_test {
+
 using namespace list_test;
 using kovo_library::KovoArgumentException;
 
@@ -402,3 +404,5 @@ TEST(ListConstruct, ValueListsAndTwoImageLists) {
   EXPECT_NE(copies[1].data, b.data);
   EXPECT_EQ(values(copies[1]), values(b));
 }
+
+} // namespace list_storage_test

@@ -13,6 +13,8 @@
 
 #include "tests/list/list_test_util.h"
 
+namespace small_ops_test {
+
 using namespace list_test;
 using kovo_library::KovoArgumentException;
 using kovo_library::KovoInstanceException;
@@ -343,3 +345,5 @@ TEST(ValuesToText, FormatsSeparatorsAndLimits) {
     EXPECT_EQ(nul[0], 0);
   }
 }
+
+} // namespace small_ops_test

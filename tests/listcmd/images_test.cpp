@@ -14,6 +14,8 @@
 
 #include "interpreter/vamo.h"
 
+namespace images_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -224,3 +226,5 @@ TEST(ListJoin, OffsetsThatCannotBeDrawnLeaveThePartOut) {
 }
 
 } // namespace
+
+} // namespace images_test

@@ -12,6 +12,8 @@
 #include "tests/common/command_rows.h"
 #include "tests/common/vamo_run_tool.h"
 
+namespace run_table_test {
+
 namespace {
 
 using vamo_test::run_result;
@@ -311,3 +313,5 @@ const log_case log_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, ListCommandLog, ::testing::ValuesIn(log_cases));
 
 } // namespace
+
+} // namespace run_table_test

@@ -15,6 +15,8 @@
 #include "interpreter/loop_context.h"
 #include "loop_helpers.h"
 
+namespace images_test {
+
 namespace {
 
 using namespace loop_test;
@@ -501,3 +503,5 @@ TEST_F(LoopMessages, DebugModeStopsDeepRecursionEarly) {
 }
 
 } // namespace
+
+} // namespace images_test

@@ -5,6 +5,8 @@
 
 #include "loop_helpers.h"
 
+namespace run_table_test {
+
 namespace {
 
 using loop_test::run_result;
@@ -385,3 +387,5 @@ TEST(EndDisplay, ReportsTheImages) {
 }
 
 } // namespace
+
+} // namespace run_table_test

@@ -20,6 +20,8 @@
 #include "plugin/window/ProgressInfoWidget.h"
 #include "plugin/tree/SearchFieldWidget.h"
 
+namespace closing_test {
+
 using namespace WindowTest;
 
 namespace {
@@ -229,3 +231,5 @@ TEST_F(ClosingTest, ShrinkingTheMaximisedWindowLeavesFullScreen) {
   QApplication::sendEvent(window.get(), &again);
   EXPECT_FALSE(button->isChecked());
 }
+
+} // namespace closing_test

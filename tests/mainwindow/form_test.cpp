@@ -28,6 +28,8 @@
 #include "plugin/tree/SearchFieldWidget.h"
 #include "plugin/preview/ZoomLevelSelector.h"
 
+namespace form_test {
+
 using namespace WindowTest;
 
 namespace {
@@ -427,3 +429,5 @@ TEST(SingleModeHost, PanelAndLineHidden) {
   InOutPanel::hostOutputModes = outputs;
   InOutPanel::hostPreviewModes = previews;
 }
+
+} // namespace form_test

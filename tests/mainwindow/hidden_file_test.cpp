@@ -13,6 +13,8 @@
 #include "plugin/catalog/HiddenFilterSet.h"
 #include "plugin/support/PluginIdentity.h"
 
+namespace hidden_file_test {
+
 using namespace WindowTest;
 
 namespace {
@@ -159,3 +161,5 @@ TEST_F(HiddenFileTest, UnwritableFileIsReported) {
   EXPECT_NE(log.find(("Cannot write " + path).toStdString()), std::string::npos) << log;
   QDir().rmdir(path);
 }
+
+} // namespace hidden_file_test

@@ -15,6 +15,8 @@
 #include "plugin/window/ProgressInfoWidget.h"
 #include "plugin/tree/SearchFieldWidget.h"
 
+namespace keys_test {
+
 using namespace WindowTest;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(RightToLeftTooltips, KeysComeFirstAndTheUpdatePairIsSwapped) {
   EXPECT_EQ(window->form->tbCopyCommand->toolTip(), "(Ctrl+C) " + copy);
   EXPECT_EQ(window->form->tbUpdateFilters->toolTip(), "(F5 / Ctrl+R) " + update);
 }
+
+} // namespace keys_test

@@ -17,6 +17,8 @@
 #include "plugin/window/ProgressInfoWidget.h"
 #include "plugin/tree/SearchFieldWidget.h"
 
+namespace run_keys_test {
+
 using namespace WindowTest;
 
 namespace {
@@ -67,3 +69,5 @@ TEST_F(RunKeysTest, PreviewKeyLeavesAFullImageRunGoing) {
   EXPECT_TRUE(window->processor.hasActiveThread());
   EXPECT_EQ(f().cbPreview->isChecked(), checked);
 }
+
+} // namespace run_keys_test

@@ -19,6 +19,8 @@
 #include "plugin/settings/DialogSettings.h"
 #include "plugin/preview/PreviewWidget.h"
 
+namespace settings_button_test {
+
 using namespace WindowTest;
 
 namespace {
@@ -107,3 +109,5 @@ TEST_F(SettingsButtonTest, LogosFollowThePreference) {
   EXPECT_FALSE(f.logosLabel->isHidden());
   EXPECT_GE(requests.count(), 1);
 }
+
+} // namespace settings_button_test

@@ -26,6 +26,8 @@
 #include "plugin/catalog/ParameterMemory.h"
 #include "plugin/preview/PreviewWidget.h"
 
+namespace settings_test {
+
 using namespace WindowTest;
 using VamoQt::InputMode;
 using VamoQt::OutputMode;
@@ -349,3 +351,5 @@ TEST_F(SettingsTest, CurrentParametersGoIntoTheParameterMemory) {
   w->saveCurrentParameters();
   EXPECT_TRUE(ParameterMemory::storedValues(QString()).isEmpty());
 }
+
+} // namespace settings_test

@@ -16,6 +16,8 @@
 #include "plugin/window/ProgressInfoWidget.h"
 #include "plugin/catalog/Updater.h"
 
+namespace show_test {
+
 using namespace WindowTest;
 
 namespace {
@@ -149,3 +151,5 @@ TEST_F(ShowTest, TeardownSavesTheParameterMemory) {
   ParameterMemory::load(true);
   EXPECT_EQ(ParameterMemory::storedValues(hash), QStringList({"1", "2"}));
 }
+
+} // namespace show_test

@@ -15,6 +15,8 @@
 #include "plugin/support/EngineBridge.h"
 #include "plugin/support/PluginIdentity.h"
 
+namespace catalog_rebuild_test {
+
 namespace {
 
 QString md5(const QByteArray &bytes) {
@@ -214,3 +216,5 @@ TEST(OlderFavesImport, MissingFileIsReported) {
 }
 
 } // namespace
+
+} // namespace catalog_rebuild_test

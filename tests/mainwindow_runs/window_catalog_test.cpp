@@ -20,6 +20,8 @@
 #include "plugin/tree/FiltersPresenter.h"
 #include "plugin/catalog/Updater.h"
 
+namespace window_catalog_test {
+
 namespace {
 
 using WindowTest::BoxAnswer;
@@ -175,3 +177,5 @@ TEST_F(WindowCatalog, FoldButtonShowsWhatTheNextClickDoes) {
 }
 
 } // namespace
+
+} // namespace window_catalog_test

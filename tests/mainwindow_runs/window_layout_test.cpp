@@ -11,6 +11,8 @@
 #include "WindowTestUtil.h"
 #include "plugin/window/InOutPanel.h"
 
+namespace window_layout_test {
+
 namespace {
 
 using WindowTest::WindowFixture;
@@ -35,3 +37,5 @@ TEST_F(WindowLayout, InputOutputPanelNeedsNoScrollBarAtTheDefaultSize) {
 }
 
 } // namespace
+
+} // namespace window_layout_test

@@ -20,6 +20,8 @@
 #include "plugin/preview/PreviewWidget.h"
 #include "plugin/tree/TreeView.h"
 
+namespace window_presentation_test {
+
 namespace {
 
 using WindowTest::WindowFixture;
@@ -218,3 +220,5 @@ TEST_F(WindowPresentation, TabGoesFromTheTreeToTheParameters) {
 }
 
 } // namespace
+
+} // namespace window_presentation_test

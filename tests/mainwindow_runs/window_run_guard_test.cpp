@@ -19,6 +19,8 @@
 #include "plugin/preview/PreviewWidget.h"
 #include "plugin/window/ProgressInfoWidget.h"
 
+namespace window_run_guard_test {
+
 namespace {
 
 using WindowTest::WindowFixture;
@@ -130,3 +132,5 @@ TEST_F(RunGuard, ClicksDuringApplyLeaveItToTheAbortButton) {
 }
 
 } // namespace
+
+} // namespace window_run_guard_test

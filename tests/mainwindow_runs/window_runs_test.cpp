@@ -17,6 +17,8 @@
 #include "plugin/tree/FiltersPresenter.h"
 #include "plugin/preview/PreviewWidget.h"
 
+namespace window_runs_test {
+
 namespace {
 
 using WindowTest::BoxAnswer;
@@ -228,3 +230,5 @@ TEST_F(WindowRuns, RepeatRecordKeepsTheAppliedFilter) {
 }
 
 } // namespace
+
+} // namespace window_runs_test

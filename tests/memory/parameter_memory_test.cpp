@@ -17,6 +17,8 @@
 #include "plugin/support/PluginIdentity.h"
 #include "tests/common/output_capture.h"
 
+namespace parameter_memory_test {
+
 using testing::HasSubstr;
 using VamoQt::InOutState;
 using VamoQt::InputMode;
@@ -281,3 +283,5 @@ TEST_F(ParameterMemoryTest, SaveThatCannotWriteIsLogged) {
 }
 
 } // namespace
+
+} // namespace parameter_memory_test

@@ -17,6 +17,8 @@
 #include "tests/morph/argument_message.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
+namespace displacement_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -303,3 +305,5 @@ TEST(Displacement, AbortBeforeASweep) {
 }
 
 } // namespace
+
+} // namespace displacement_test

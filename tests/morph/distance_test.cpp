@@ -17,6 +17,8 @@
 #include "tests/common/quiet_exceptions.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
+namespace distance_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -277,3 +279,5 @@ TEST(MetricDistance, EikonalInAVolume) {
 }
 
 } // namespace
+
+} // namespace distance_test

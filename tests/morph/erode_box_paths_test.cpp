@@ -16,6 +16,8 @@
 #include "library/core/simd.h"
 #include "library/kovo.h"
 
+namespace erode_box_paths_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -141,3 +143,5 @@ TEST(BoxMorphologyPaths, AbortFlagStopsTheCall) {
 }
 
 } // namespace
+
+} // namespace erode_box_paths_test

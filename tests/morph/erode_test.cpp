@@ -14,6 +14,8 @@
 #include "library/kovo.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
+namespace erode_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -218,3 +220,5 @@ TEST(BoxMorphology, EqualsTheKernelOfOnes) {
 }
 
 } // namespace
+
+} // namespace erode_test

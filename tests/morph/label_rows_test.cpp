@@ -13,6 +13,8 @@
 #include "library/core/abort.h"
 #include "library/kovo.h"
 
+namespace label_rows_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -148,3 +150,5 @@ TEST(LabelRows, AbortedLabellingThrows) {
 }
 
 } // namespace
+
+} // namespace label_rows_test

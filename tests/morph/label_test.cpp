@@ -11,6 +11,8 @@
 #include "library/kovo.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
+namespace label_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -143,3 +145,5 @@ TEST(Label, KnownCases) {
 }
 
 } // namespace
+
+} // namespace label_test

@@ -17,6 +17,8 @@
 #include "tests/morph/argument_message.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
+namespace matchpatch_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -349,3 +351,5 @@ TEST(MatchPatch, AbortBeforeAPassLeavesTheScoreAlone) {
 }
 
 } // namespace
+
+} // namespace matchpatch_test

@@ -11,6 +11,8 @@
 #include "tests/common/quiet_exceptions.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
+namespace streamline_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -234,3 +236,5 @@ TEST(VectorSample, ThreeDimensionalAlignment) {
 }
 
 } // namespace
+
+} // namespace streamline_test

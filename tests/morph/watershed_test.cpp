@@ -14,6 +14,8 @@
 #include "tests/common/quiet_exceptions.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
+namespace watershed_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -233,3 +235,5 @@ TEST(Watershed, PriorityOfAnotherSize) {
 }
 
 } // namespace
+
+} // namespace watershed_test

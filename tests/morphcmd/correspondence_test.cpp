@@ -8,6 +8,8 @@
 
 #include "tests/common/command_rows.h"
 
+namespace correspondence_test {
+
 namespace {
 
 using vamo_test::expect_rows;
@@ -221,3 +223,5 @@ TEST(CorrespondenceCommands, LogLines) {
 #undef ERR
 
 } // namespace
+
+} // namespace correspondence_test

@@ -7,6 +7,8 @@
 
 #include "tests/common/command_rows.h"
 
+namespace erode_distance_test {
+
 namespace {
 
 using vamo_test::expect_rows;
@@ -155,3 +157,5 @@ TEST(MorphologyCommands, LogLines) {
 }
 
 } // namespace
+
+} // namespace erode_distance_test

@@ -9,6 +9,8 @@
 
 #include "tests/common/command_rows.h"
 
+namespace label_watershed_test {
+
 namespace {
 
 using vamo_test::expect_rows;
@@ -118,3 +120,5 @@ TEST(MorphCommands, LogLines) {
 }
 
 } // namespace
+
+} // namespace label_watershed_test

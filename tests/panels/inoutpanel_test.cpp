@@ -17,6 +17,8 @@
 #include "plugin/settings/DialogSettings.h"
 #include "plugin/window/InOutPanel.h"
 
+namespace inoutpanel_test {
+
 using VamoQt::InputMode;
 using VamoQt::OutputMode;
 using VamoQt::PreviewMode;
@@ -305,3 +307,5 @@ TEST_F(InOutPanelTest, ResetButtonIconFollowsTheTheme) {
 }
 
 } // namespace
+
+} // namespace inoutpanel_test

@@ -26,6 +26,8 @@
 #include "plugin/window/ProgressInfoWidget.h"
 #include "plugin/window/ProgressInfoWindow.h"
 
+namespace progress_test {
+
 namespace {
 
 // One step of a bar: its value and whether it is drawn inverted.
@@ -339,3 +341,5 @@ TEST_F(ProgressWindowTest, SuccessClosesWithoutBox) {
 }
 
 } // namespace
+
+} // namespace progress_test

@@ -16,6 +16,8 @@
 #include "plugin/settings/DialogSettings.h"
 #include "tests/common/output_capture.h"
 
+namespace color_test {
+
 namespace {
 
 using ParamsTest::ParameterRow;
@@ -233,3 +235,5 @@ TEST(ColorParameter, NativeDialogPreferenceIsReadFromTheSettings) {
 }
 
 } // namespace
+
+} // namespace color_test

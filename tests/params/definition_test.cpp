@@ -14,6 +14,8 @@
 #include "plugin/parameters/AbstractParameter.h"
 #include "tests/common/output_capture.h"
 
+namespace definition_test {
+
 namespace {
 
 using ParamsTest::ParameterRow;
@@ -204,3 +206,5 @@ TEST(ParameterVisibility, ParameterWithoutARowOnlyStoresTheState) {
 }
 
 } // namespace
+
+} // namespace definition_test

@@ -19,6 +19,8 @@
 #include "plugin/parameters/FileParameter.h"
 #include "plugin/parameters/FolderParameter.h"
 
+namespace file_folder_test {
+
 namespace {
 
 using ParamsTest::ParameterRow;
@@ -355,3 +357,5 @@ TEST(ParameterIcons, RowsUseTheIconsOfTheTheme) {
 }
 
 } // namespace
+
+} // namespace file_folder_test

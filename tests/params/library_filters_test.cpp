@@ -16,6 +16,8 @@
 #include "plugin/window/FilterParametersWidget.h"
 #include "plugin/runs/FilterRun.h"
 
+namespace library_filters_test {
+
 namespace {
 
 FilterCatalog libraryCatalog() {
@@ -142,3 +144,5 @@ TEST_F(LibraryRun, SaveCopyWritesTheFileItsParameterNames) {
 }
 
 } // namespace
+
+} // namespace library_filters_test

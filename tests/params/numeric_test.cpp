@@ -16,6 +16,8 @@
 #include "plugin/parameters/IntParameter.h"
 #include "tests/common/output_capture.h"
 
+namespace numeric_test {
+
 namespace {
 
 using ParamsTest::ParameterRow;
@@ -284,3 +286,5 @@ TEST(NumericParameter, ValueTextsIgnoreTheDefaultLocale) {
 }
 
 } // namespace
+
+} // namespace numeric_test

@@ -14,6 +14,8 @@
 #include "plugin/window/FilterParametersWidget.h"
 #include "tests/common/output_capture.h"
 
+namespace panel_test {
+
 namespace {
 
 // The panel's only label (the placeholder, no-parameters or error label).
@@ -289,3 +291,5 @@ TEST(ParameterPanel, RebuildReplacesEveryWidget) {
 }
 
 } // namespace
+
+} // namespace panel_test

@@ -17,6 +17,8 @@
 #include "plugin/window/FilterParametersWidget.h"
 #include "plugin/parameters/PointParameter.h"
 
+namespace point_test {
+
 namespace {
 
 using ParamsTest::ParameterRow;
@@ -407,3 +409,5 @@ TEST(PointParameter, EnablingTheRowKeepsARemovedPointDisabled) {
 }
 
 } // namespace
+
+} // namespace point_test

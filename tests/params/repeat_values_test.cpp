@@ -10,6 +10,8 @@
 #include "plugin/window/FilterParametersWidget.h"
 #include "plugin/runs/HeadlessProcessor.h"
 
+namespace repeat_values_test {
+
 namespace {
 
 TEST(RepeatRun, QuotedValuesComeBackAsThePanelWroteThem) {
@@ -51,3 +53,5 @@ TEST(RepeatRun, QuotedValuesComeBackAsThePanelWroteThem) {
 }
 
 } // namespace
+
+} // namespace repeat_values_test

@@ -12,6 +12,8 @@
 #include "plugin/parameters/CustomDoubleSpinBox.h"
 #include "plugin/parameters/CustomSpinBox.h"
 
+namespace spinbox_test {
+
 namespace {
 
 TEST(CustomDoubleSpinBox, DecimalsFollowTheIntegerDigitsOfTheRange) {
@@ -181,3 +183,5 @@ TEST(SpinBoxSizeHints, AreThoseOfAStandardBoxOfTheRange) {
 }
 
 } // namespace
+
+} // namespace spinbox_test

@@ -17,6 +17,8 @@
 #include "plugin/parameters/MultilineTextParameterWidget.h"
 #include "plugin/parameters/TextParameter.h"
 
+namespace text_test {
+
 namespace {
 
 using ParamsTest::ParameterRow;
@@ -215,3 +217,5 @@ TEST(TextParameter, ValueBeforeTheRowExists) {
 }
 
 } // namespace
+
+} // namespace text_test

@@ -13,6 +13,8 @@
 #include "ParamsTestUtil.h"
 #include "tests/common/output_capture.h"
 
+namespace widgets_test {
+
 namespace {
 
 using ParamsTest::ParameterRow;
@@ -346,3 +348,5 @@ TEST(SeparatorParameter, RowIsASunkenLine) {
 }
 
 } // namespace
+
+} // namespace widgets_test

@@ -13,6 +13,8 @@
 #include "library/kovo.h"
 #include "tests/peak_memory/alloc_tracker.h"
 
+namespace container_peak_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 
@@ -62,3 +64,5 @@ TEST(PeakMemory, ReadingACompressedContainerHoldsAboutTheImage) {
 }
 
 } // namespace
+
+} // namespace container_peak_test

@@ -7,6 +7,8 @@
 
 #include "library/display/picker_internal.h"
 
+namespace picker_math_test {
+
 using namespace kovo_library;
 using namespace kovo_picker;
 
@@ -225,3 +227,5 @@ TEST(PickerView3d, ConstantVolumeGivesBlackTextures) {
 }
 
 } // namespace
+
+} // namespace picker_math_test

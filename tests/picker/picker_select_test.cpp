@@ -3,6 +3,8 @@
 // the start and the end of a call.
 #include "tests/picker/picker_driver.h"
 
+namespace picker_select_test {
+
 using namespace kovo_library;
 using namespace picker_test;
 
@@ -386,3 +388,5 @@ TEST(PickerSelect, QuickClicksAndKeysBetweenPassesCountOnce) {
 }
 
 } // namespace
+
+} // namespace picker_select_test

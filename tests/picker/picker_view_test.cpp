@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <set>
 
+namespace picker_view_test {
+
 using namespace kovo_library;
 using namespace picker_test;
 
@@ -250,3 +252,5 @@ TEST(PickerView, ImagesNeverShowThe3dView) {
 }
 
 } // namespace
+
+} // namespace picker_view_test

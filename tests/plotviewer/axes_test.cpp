@@ -9,6 +9,8 @@
 
 #include "library/kovo.h"
 
+namespace axes_test {
+
 using namespace kovo_library;
 
 namespace {
@@ -194,3 +196,5 @@ TEST(PlotAxes, VerticalAxisArrowPointsToLargerValues) {
 }
 
 } // namespace
+
+} // namespace axes_test

@@ -9,6 +9,8 @@
 #include "library/display/plot_view.h"
 #include "library/kovo.h"
 
+namespace plot_view_test {
+
 using namespace kovo_library;
 using namespace kovo_library::plot_detail;
 
@@ -272,3 +274,5 @@ TEST(PlotWindowSize, EnlargedForCtrlD) {
 }
 
 } // namespace
+
+} // namespace plot_view_test

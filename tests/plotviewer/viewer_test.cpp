@@ -9,6 +9,8 @@
 #include <future>
 #include <string>
 
+namespace viewer_test {
+
 using namespace kovo_library;
 using display_test::message_of;
 using display_test::wait_until;
@@ -183,3 +185,5 @@ TEST(PlotViewer, EmptyDataFailsBeforeTheDisplay) {
 }
 
 } // namespace
+
+} // namespace viewer_test

@@ -20,6 +20,15 @@ extern char **environ;
 
 namespace {
 
+// A fresh profile makes GIMP query every plug-in of the system, which is
+// most of the cost of a start. The sessions of one test program share what
+// the first one recorded (GIMP's pluginrc); the two plug-ins under test sit
+// at a new path in every profile, so GIMP queries them anew each time.
+std::string &sharedPluginRecord() {
+  static std::string record;
+  return record;
+}
+
 std::string unescape(const std::string &text) {
   if (text == "%") return std::string();
   std::string out;
@@ -171,6 +180,7 @@ SessionRecord GimpSession::run(const std::string &scenario, const std::string &s
   const std::string resultPath = home + "/result.txt";
   const std::string outputPath = home + "/gimp-output.txt";
   TestUtil::writeFile(scenarioPath, scenario);
+  if (!sharedPluginRecord().empty()) TestUtil::writeFile(profile + "/pluginrc", sharedPluginRecord());
 
   // The child's environment: ours with a private home and profile.
   std::vector<std::string> environment;
@@ -241,6 +251,7 @@ SessionRecord GimpSession::run(const std::string &scenario, const std::string &s
   record.logFile = TestUtil::readFile(home + "/.config/vamo/vamo_qt_log");
   record.paramsFile = TestUtil::readFile(home + "/.config/vamo/vamo_qt_params.dat");
   record.settingsFile = TestUtil::readFile(settingsPath);
+  if (sharedPluginRecord().empty() && record.finished) sharedPluginRecord() = TestUtil::readFile(profile + "/pluginrc");
   TestUtil::removeTree(home);
   return record;
 }

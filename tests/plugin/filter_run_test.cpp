@@ -16,6 +16,8 @@
 #include "plugin/runs/FilterThread.h"
 #include "plugin/host/LayerInput.h"
 
+namespace filter_run_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 
@@ -184,3 +186,5 @@ TEST(FilterThread, RunsInItsOwnThreadWithALargeStack) {
 }
 
 } // namespace
+
+} // namespace filter_run_test

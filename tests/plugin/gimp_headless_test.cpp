@@ -11,6 +11,8 @@
 #include "GimpSession.h"
 #include "plugin/support/EngineBridge.h"
 
+namespace gimp_headless_test {
+
 using kovo_library::KovoList;
 
 namespace {
@@ -408,3 +410,5 @@ TEST(GimpHeadless, StatusValuesAreRememberedUnderTheLastFiltersHash) {
 }
 
 } // namespace
+
+} // namespace gimp_headless_test

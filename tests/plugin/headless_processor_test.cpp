@@ -22,6 +22,8 @@
 #include "plugin/catalog/ParameterMemory.h"
 #include "plugin/window/ProgressInfoWindow.h"
 
+namespace headless_processor_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 using VamoQt::InputMode;
@@ -351,3 +353,5 @@ TEST_F(HeadlessTest, ProgressWindowCancelStopsTheRun) {
 }
 
 } // namespace
+
+} // namespace headless_processor_test

@@ -12,6 +12,8 @@
 #include "plugin/host/HostState.h"
 #include "plugin/support/Platform.h"
 
+namespace host_cache_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 
@@ -151,3 +153,5 @@ TEST(Platform, GuiPlatformFallsBackToOffScreenWithoutADisplay) {
 }
 
 } // namespace
+
+} // namespace host_cache_test

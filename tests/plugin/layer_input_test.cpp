@@ -6,6 +6,8 @@
 #include "plugin/host/HostState.h"
 #include "plugin/host/LayerInput.h"
 
+namespace layer_input_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 using VamoQt::InputMode;
@@ -294,3 +296,5 @@ TEST_F(LayerInputTest, ExtentIsTheLargestChosenIntersection) {
 }
 
 } // namespace
+
+} // namespace layer_input_test

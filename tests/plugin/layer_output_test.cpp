@@ -7,6 +7,8 @@
 #include "plugin/host/LayerInput.h"
 #include "plugin/host/LayerOutput.h"
 
+namespace layer_output_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 using VamoQt::InputMode;
@@ -436,3 +438,5 @@ TEST_F(LayerOutputTest, UnknownOutputModeWritesNothingButFlushes) {
 }
 
 } // namespace
+
+} // namespace layer_output_test

@@ -11,6 +11,8 @@
 #include "plugin/support/PluginIdentity.h"
 #include "plugin/support/PluginLog.h"
 
+namespace plugin_log_test {
+
 namespace {
 
 std::string captureLog(const std::function<void()> &write) {
@@ -186,3 +188,5 @@ TEST(PluginIdentity, Texts) {
 }
 
 } // namespace
+
+} // namespace plugin_log_test

@@ -11,6 +11,8 @@
 #include "plugin/host/LayerInput.h"
 #include "plugin/preview/ActiveLayerCache.h"
 
+namespace reduced_fetch_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 using VamoQt::InputMode;
@@ -158,3 +160,5 @@ TEST_F(ReducedFetchTest, DisplayedOriginalEqualsTheResizedCachedImage) {
 }
 
 } // namespace
+
+} // namespace reduced_fetch_test

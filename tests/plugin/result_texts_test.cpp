@@ -6,6 +6,8 @@
 #include "plugin/host/ChannelCalibrator.h"
 #include "plugin/runs/StatusParser.h"
 
+namespace result_texts_test {
+
 using kovo_library::Kovo;
 
 namespace {
@@ -152,3 +154,5 @@ TEST(ArgumentString, QuotesFlaggedValuesAndRefusesMismatchedFlags) {
 }
 
 } // namespace
+
+} // namespace result_texts_test

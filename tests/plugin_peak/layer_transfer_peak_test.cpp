@@ -9,6 +9,8 @@
 #include "plugin/host/LayerOutput.h"
 #include "tests/peak_memory/alloc_tracker.h"
 
+namespace layer_transfer_peak_test {
+
 using kovo_library::KovoList;
 using VamoQt::InputMode;
 using VamoQt::OutputMode;
@@ -65,3 +67,5 @@ TEST(PluginPeakMemory, LayerRoundTripHoldsOneCopyOfTheLayer) {
 }
 
 } // namespace
+
+} // namespace layer_transfer_peak_test

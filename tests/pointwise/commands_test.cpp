@@ -13,6 +13,8 @@
 #include "interpreter/commands/arith.h"
 #include "pointwise_test_util.h"
 
+namespace commands_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 using vamo_lang::vamo;
@@ -481,3 +483,5 @@ TEST_F(Commands, Mse) {
 }
 
 } // namespace
+
+} // namespace commands_test

@@ -8,6 +8,8 @@
 
 #include "pointwise_test_util.h"
 
+namespace eval_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 
@@ -108,3 +110,5 @@ TEST(EvalOnceReads, CurrentValueIsTheFirstValue) {
 }
 
 } // namespace
+
+} // namespace eval_test

@@ -8,6 +8,8 @@
 
 #include "tests/common/command_rows.h"
 
+namespace expression_run_test {
+
 namespace {
 
 using vamo_test::expect_rows;
@@ -47,3 +49,5 @@ TEST(ExpressionRun, ErrorsNameTheCommandOnce) {
 }
 
 } // namespace
+
+} // namespace expression_run_test

@@ -19,6 +19,8 @@
 #include "expr/math_parser.h"
 #include "library/core/simd.h"
 
+namespace fill_runs_reads_test {
+
 using namespace kovo_library;
 using kovo_detail::scoped_simd_level;
 using kovo_detail::simd_level;
@@ -285,3 +287,5 @@ TEST(FillRunsReads, RunsStartingAnywhereGiveTheValuesOfTheirPoints) {
 }
 
 } // namespace
+
+} // namespace fill_runs_reads_test

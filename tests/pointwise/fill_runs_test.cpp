@@ -16,6 +16,8 @@
 #include "expr/math_parser.h"
 #include "expr/eval/mp_runs.h"
 
+namespace fill_runs_test {
+
 using namespace kovo_library;
 
 namespace {
@@ -269,3 +271,5 @@ TEST(FillRuns, BackwardsAndDoubleImagesGiveTheSameValues) {
 }
 
 } // namespace
+
+} // namespace fill_runs_test

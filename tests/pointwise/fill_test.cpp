@@ -11,6 +11,8 @@
 
 #include "pointwise_test_util.h"
 
+namespace fill_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 
@@ -335,3 +337,5 @@ TEST(FillRobustness, LongItemsAndOddTexts) {
 }
 
 } // namespace
+
+} // namespace fill_test

@@ -11,6 +11,8 @@
 
 #include "pointwise_test_util.h"
 
+namespace operators_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 
@@ -331,3 +333,5 @@ TEST_F(PointwiseExpressionReads, ExpressionReadsTheUnchangedImage) {
 }
 
 } // namespace
+
+} // namespace operators_test

@@ -10,6 +10,8 @@
 
 #include "pointwise_test_util.h"
 
+namespace random_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 
@@ -247,3 +249,5 @@ TEST_F(Seeded, DoubleImages) {
 }
 
 } // namespace
+
+} // namespace random_test

@@ -11,6 +11,8 @@
 
 #include "tests/common/vamo_run_tool.h"
 
+namespace run_test {
+
 namespace {
 
 using vamo_test::run_result;
@@ -140,3 +142,5 @@ TEST_F(PointwiseRunImages, RandAndNoiseAfterSrand) {
 }
 
 } // namespace
+
+} // namespace run_test

@@ -6,6 +6,8 @@
 
 #include "pointwise_test_util.h"
 
+namespace values_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 
@@ -103,3 +105,5 @@ TEST(Normalize, EmptyImageAndCopyForm) {
 }
 
 } // namespace
+
+} // namespace values_test

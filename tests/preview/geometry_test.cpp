@@ -11,6 +11,8 @@
 
 #include "PreviewTestUtil.h"
 
+namespace geometry_test {
+
 namespace {
 
 using PreviewTest::Preview;
@@ -398,3 +400,5 @@ TEST(PreviewGeometry, PreviewToggleRestoresTheSavedPreviewOrAsksForOne) {
 }
 
 } // namespace
+
+} // namespace geometry_test

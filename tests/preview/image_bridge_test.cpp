@@ -7,6 +7,8 @@
 
 #include "plugin/preview/ImageBridge.h"
 
+namespace image_bridge_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -67,3 +69,5 @@ TEST(ImageBridge, EmptyImageGivesANullImage) {
 }
 
 } // namespace
+
+} // namespace image_bridge_test

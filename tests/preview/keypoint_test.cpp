@@ -14,6 +14,8 @@
 #include "PreviewTestUtil.h"
 #include "plugin/support/OverrideCursor.h"
 
+namespace keypoint_test {
+
 namespace {
 
 using PreviewTest::Preview;
@@ -275,3 +277,5 @@ TEST(PreviewKeypoints, LeavingThePreviewDropsTheWaitCursor) {
 }
 
 } // namespace
+
+} // namespace keypoint_test

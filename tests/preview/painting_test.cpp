@@ -18,6 +18,8 @@
 
 #include <QSettings>
 
+namespace painting_test {
+
 namespace {
 
 using kovo_library::Kovo;
@@ -365,3 +367,5 @@ TEST(PreviewErrorPicture, MessageReachesTheCommandUnchanged) {
 }
 
 } // namespace
+
+} // namespace painting_test

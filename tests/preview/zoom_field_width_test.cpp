@@ -11,6 +11,8 @@
 
 #include "plugin/preview/ZoomLevelSelector.h"
 
+namespace zoom_field_width_test {
+
 namespace {
 
 struct ZoomText {
@@ -50,3 +52,5 @@ INSTANTIATE_TEST_SUITE_P(Texts, ZoomFieldWidth,
                                            ZoomText{1234.56, "123456 %"}));
 
 } // namespace
+
+} // namespace zoom_field_width_test

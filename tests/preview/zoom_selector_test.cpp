@@ -14,6 +14,8 @@
 #include "PreviewTestUtil.h"
 #include "plugin/preview/ZoomLevelSelector.h"
 
+namespace zoom_selector_test {
+
 namespace {
 
 // The default locale for one scope.
@@ -234,3 +236,5 @@ TEST(ZoomLevelSelector, ButtonsAndWarning) {
 }
 
 } // namespace
+
+} // namespace zoom_selector_test

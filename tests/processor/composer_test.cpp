@@ -8,6 +8,8 @@
 #include "plugin/catalog/CommandLibrary.h"
 #include "plugin/preview/PreviewComposer.h"
 
+namespace composer_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 using VamoQt::PreviewMode;
@@ -137,3 +139,5 @@ TEST(PreviewComposer, WithoutALibraryTextTheEmbeddedGridIsUsed) {
 }
 
 } // namespace
+
+} // namespace composer_test

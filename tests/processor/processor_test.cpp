@@ -29,6 +29,8 @@
 #include "plugin/support/OverrideCursor.h"
 #include "plugin/runs/VamoProcessor.h"
 
+namespace processor_test {
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 using VamoQt::InputMode;
@@ -531,3 +533,5 @@ TEST_F(ProcessorTest, DestroyedProcessorStopsAndAwaitsItsThreads) {
 }
 
 } // namespace
+
+} // namespace processor_test

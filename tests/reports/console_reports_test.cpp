@@ -10,6 +10,7 @@
 #include "tests/reports/report_run.h"
 
 namespace report_test {
+namespace console_reports_test {
 namespace {
 
 #define WITHOUT_DISPLAY() IN_DISPLAY_PROCESS(0)
@@ -278,4 +279,6 @@ TEST(WindowCommandsConsole, ScreenFailsAndKeepsListsInStep) {
 }
 
 } // namespace
+} // namespace console_reports_test
+
 } // namespace report_test

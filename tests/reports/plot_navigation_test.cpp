@@ -5,6 +5,8 @@
 
 #include "interpreter/plot_navigation.h"
 
+namespace plot_navigation_test {
+
 namespace {
 
 using namespace vamo_lang::plot_navigation;
@@ -156,3 +158,5 @@ TEST(PlotNavigation, MouseSelections) {
 }
 
 } // namespace
+
+} // namespace plot_navigation_test

@@ -35,6 +35,8 @@
 #include "plugin/support/PluginLog.h"
 #include "plugin/catalog/Updater.h"
 
+namespace dialog_test {
+
 namespace {
 
 using DialogTest = StoreFixture;
@@ -439,3 +441,5 @@ TEST(LanguageSelectionTest, SelectionWithAndWithoutSystemEntry) {
 }
 
 } // namespace
+
+} // namespace dialog_test

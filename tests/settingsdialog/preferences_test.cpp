@@ -22,6 +22,8 @@
 #include "plugin/settings/DialogSettings.h"
 #include "plugin/support/PluginLog.h"
 
+namespace preferences_test {
+
 namespace {
 
 using PreferencesTest = StoreFixture;
@@ -173,3 +175,5 @@ TEST_F(LogDestinationTest, FileLeftDuringARunClosesWhenTheRunEnds) {
 }
 
 } // namespace
+
+} // namespace preferences_test

@@ -10,6 +10,8 @@
 #include "library/filter/bilateral_grid.h"
 #include "tests/filter/filter_test_util.h"
 
+namespace bilateral_test {
+
 namespace {
 
 using namespace filter_test;
@@ -175,3 +177,5 @@ TEST(BilateralFilter, AbsurdStepsAreRefused) {
 }
 
 } // namespace
+
+} // namespace bilateral_test

@@ -9,6 +9,8 @@
 
 #include "tests/common/command_rows.h"
 
+namespace commands_test {
+
 namespace {
 
 using namespace vamo_test;
@@ -211,3 +213,5 @@ TEST(SmoothingCommands, LogLines) {
 }
 
 } // namespace
+
+} // namespace commands_test

@@ -13,6 +13,8 @@
 #include "library/filter/patch_denoise.h"
 #include "tests/filter/filter_test_util.h"
 
+namespace denoise_test {
+
 namespace {
 
 using namespace filter_test;
@@ -216,3 +218,5 @@ TEST(PatchDenoise, AbsurdPatchSizesAreRefused) {
 }
 
 } // namespace
+
+} // namespace denoise_test

@@ -10,6 +10,8 @@
 
 #include "tests/filter/filter_test_util.h"
 
+namespace guided_test {
+
 namespace {
 
 using namespace filter_test;
@@ -126,3 +128,5 @@ TEST(GuidedFilter, GuideOfAnotherSizeThrows) {
 }
 
 } // namespace
+
+} // namespace guided_test

@@ -11,6 +11,8 @@
 #include "library/filter/median_network.h"
 #include "tests/filter/filter_test_util.h"
 
+namespace median_test {
+
 namespace {
 
 using namespace filter_test;
@@ -186,3 +188,5 @@ TEST(MedianFilter, HugeSizeOnASmallImage) {
 }
 
 } // namespace
+
+} // namespace median_test

@@ -13,6 +13,8 @@
 #include "tests/common/vamo_run_tool.h"
 #include "tests/pointwise/pointwise_test_util.h"
 
+namespace commands_test {
+
 namespace {
 
 using vamo_test::run_result;
@@ -340,3 +342,5 @@ TEST(StatsCommands, Dijkstra) {
 }
 
 } // namespace
+
+} // namespace commands_test

@@ -9,6 +9,8 @@
 
 #include "tests/stats/stats_test_util.h"
 
+namespace cumulate_discard_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 using namespace stats_test;
@@ -139,3 +141,5 @@ TEST(StatsDiscard, SequencesOfWholeSlices) {
 }
 
 } // namespace
+
+} // namespace cumulate_discard_test

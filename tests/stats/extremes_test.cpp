@@ -9,6 +9,8 @@
 
 #include "tests/stats/stats_test_util.h"
 
+namespace extremes_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 using namespace stats_test;
@@ -102,3 +104,5 @@ TEST(StatsCut, BoundsInEitherOrderAndNaN) {
 }
 
 } // namespace
+
+} // namespace extremes_test

@@ -13,6 +13,8 @@
 
 #include "tests/stats/stats_test_util.h"
 
+namespace histogram_endian_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 using namespace stats_test;
@@ -169,3 +171,5 @@ TEST(StatsEndian, TwiceRestoresAndDoubleImages) {
 }
 
 } // namespace
+
+} // namespace histogram_endian_test

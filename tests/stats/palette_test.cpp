@@ -11,6 +11,8 @@
 
 #include "tests/stats/stats_test_util.h"
 
+namespace palette_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 using namespace stats_test;
@@ -203,3 +205,5 @@ TEST(StatsMap, ChannelsAndShapes) {
 }
 
 } // namespace
+
+} // namespace palette_test

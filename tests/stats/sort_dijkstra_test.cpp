@@ -14,6 +14,8 @@
 
 #include "tests/stats/stats_test_util.h"
 
+namespace sort_dijkstra_test {
+
 using namespace kovo_library;
 using namespace pointwise_test;
 using namespace stats_test;
@@ -256,3 +258,5 @@ TEST(StatsDijkstra, Errors) {
 }
 
 } // namespace
+
+} // namespace sort_dijkstra_test

@@ -4,6 +4,7 @@
 #include "tests/subst/subst_fixture.h"
 
 namespace subst_test {
+namespace condition_test {
 namespace {
 
 class ConditionTest : public SubstFixture {
@@ -82,4 +83,6 @@ TEST_F(ConditionTest, InvalidExpressions) {
 }
 
 } // namespace
+} // namespace condition_test
+
 } // namespace subst_test

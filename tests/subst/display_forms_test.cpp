@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 namespace subst_test {
+namespace display_forms_test {
 namespace {
 
 using vamo_lang::subst::append_display_features;
@@ -148,4 +149,6 @@ TEST(DisplayFeatures, ClosedOrEmptyWindowIsNotOpen) {
 }
 
 } // namespace
+} // namespace display_forms_test
+
 } // namespace subst_test

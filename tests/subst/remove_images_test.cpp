@@ -2,6 +2,7 @@
 #include "tests/subst/subst_fixture.h"
 
 namespace subst_test {
+namespace remove_images_test {
 namespace {
 
 class RemoveImagesTest : public SubstFixture {
@@ -76,4 +77,6 @@ TEST_F(RemoveImagesTest, DoubleLists) {
 }
 
 } // namespace
+} // namespace remove_images_test
+
 } // namespace subst_test

@@ -5,6 +5,7 @@
 #include <cstring>
 
 namespace subst_test {
+namespace status_run_test {
 namespace {
 
 class StatusRunTest : public SubstFixture {
@@ -110,4 +111,6 @@ TEST_F(StatusRunTest, ConditionsOfControlCommands) {
 }
 
 } // namespace
+} // namespace status_run_test
+
 } // namespace subst_test

@@ -8,6 +8,7 @@
 #include <cstring>
 
 namespace subst_test {
+namespace substitute_test {
 namespace {
 
 // Three images: 10x20 "/tmp/pic.png", 3x2x1x3 "noext", 4x1 of 1,2,3,4 "a,b".
@@ -383,4 +384,6 @@ TEST_F(SubstituteTest, SubsetErrorLeavesTheInterpreterAsItWas) {
 }
 
 } // namespace
+} // namespace substitute_test
+
 } // namespace subst_test

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+namespace commands_test {
+
 namespace {
 
 using vamo_lang::vamo;
@@ -92,3 +94,5 @@ TEST(CommandRows, PolicyAndNoCodeNamesEqualRecorded) {
 }
 
 } // namespace
+
+} // namespace commands_test

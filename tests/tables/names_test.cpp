@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace names_test {
+
 namespace {
 
 using vamo_lang::vamo;
@@ -32,3 +34,5 @@ TEST(RecordedNames, ShortcutTableEqualsRecorded) {
 }
 
 } // namespace
+
+} // namespace names_test

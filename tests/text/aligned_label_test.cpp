@@ -10,6 +10,8 @@
 #include "library/core/list.h"
 #include "library/draw/text_layout.h"
 
+namespace aligned_label_test {
+
 using namespace kovo_library;
 
 namespace {
@@ -219,3 +221,5 @@ TEST(FittedLabel, BottomPlacementAndClipping) {
 }
 
 } // namespace
+
+} // namespace aligned_label_test

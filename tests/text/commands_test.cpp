@@ -13,6 +13,8 @@
 #include "library/core/list.h"
 #include "tests/common/command_rows.h"
 
+namespace commands_test {
+
 using namespace kovo_library;
 using vamo_test::Row;
 
@@ -116,3 +118,5 @@ TEST(TextCommand, LogLines) {
 }
 
 } // namespace
+
+} // namespace commands_test

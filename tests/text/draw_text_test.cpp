@@ -9,6 +9,8 @@
 
 #include "library/core/list.h"
 
+namespace draw_text_test {
+
 using namespace kovo_library;
 
 namespace {
@@ -215,3 +217,5 @@ TEST(DrawText, UnsignedCharBlendsTruncate) {
 }
 
 } // namespace
+
+} // namespace draw_text_test

@@ -13,6 +13,8 @@
 
 #include "library/core/list.h"
 
+namespace font_test {
+
 using namespace kovo_library;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(FontCache, ForgottenFontStaysReadable) {
 }
 
 } // namespace
+
+} // namespace font_test

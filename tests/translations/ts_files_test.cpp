@@ -19,6 +19,8 @@
 #include "TsFile.h"
 #include "plugin/settings/LanguageTable.h"
 
+namespace ts_files_test {
+
 namespace {
 
 std::string str(const QString &text) { return text.toStdString(); }
@@ -205,3 +207,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, TranslationFile, ::testing::ValuesIn(codePar
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace
+
+} // namespace ts_files_test

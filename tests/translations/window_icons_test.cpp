@@ -19,6 +19,8 @@
 #include "MainWindowTestUtil.h"
 #include "plugin/tree/SearchFieldWidget.h"
 
+namespace window_icons_test {
+
 namespace {
 
 // Object name -> icon name of every button of the window with a picture:
@@ -102,3 +104,5 @@ INSTANTIATE_TEST_SUITE_P(Themes, WindowIcons, ::testing::Bool(),
                          });
 
 } // namespace
+
+} // namespace window_icons_test

@@ -24,6 +24,8 @@
 #include "plugin/window/InOutPanel.h"
 #include "plugin/settings/LanguageTable.h"
 
+namespace window_language_test {
+
 namespace {
 
 struct ShownText {
@@ -164,3 +166,5 @@ TEST(TranslatedWindowDeathTest, SystemLanguageWithoutSettingShowsGerman) {
 }
 
 } // namespace
+
+} // namespace window_language_test

@@ -12,6 +12,8 @@
 #include "TreeTestUtil.h"
 #include "plugin/catalog/FaveStore.h"
 
+namespace fave_store_test {
+
 using testing::HasSubstr;
 using testing::Not;
 using TreeTest::capturedLog;
@@ -386,3 +388,5 @@ TEST_F(FaveFileTest, UnparsableFileIsKeptAsBakBeforeTheNextSave) {
 TEST_F(FaveFileTest, OlderPluginFavesPathIsInTheConfigurationFolder) {
   EXPECT_EQ(FaveStore::olderPluginFavesPath(), folder + "gimp_faves");
 }
+
+} // namespace fave_store_test

@@ -21,6 +21,8 @@
 #include "plugin/catalog/ParameterMemory.h"
 #include "plugin/tree/TreeView.h"
 
+namespace filters_presenter_test {
+
 using TreeTest::fave;
 using TreeTest::filter;
 
@@ -463,3 +465,5 @@ TEST_F(PresenterTest, FavesAreSavedWhenThePresenterGoes) {
   EXPECT_TRUE(back.contains(ghost.hash));
   EXPECT_EQ(back.size(), 2);
 }
+
+} // namespace filters_presenter_test

@@ -21,6 +21,8 @@
 #include "plugin/catalog/HiddenFilterSet.h"
 #include "plugin/tree/TreeView.h"
 
+namespace filters_view_test {
+
 namespace {
 
 // Records the key presses that reach it, so it sees what its children pass on.
@@ -370,3 +372,5 @@ TEST_F(FiltersViewTest, FinishedNameEditReportsTheFaveAndTheText) {
   EXPECT_EQ(renamed[0][0].toString(), "fave1");
   EXPECT_EQ(renamed[0][1].toString(), "Renamed");
 }
+
+} // namespace filters_view_test

@@ -10,6 +10,8 @@
 #include "plugin/support/IconProvider.h"
 #include "plugin/tree/SearchFieldWidget.h"
 
+namespace search_field_test {
+
 namespace {
 
 // The icon the action shows, as an image (icons are compared by look).
@@ -87,3 +89,5 @@ TEST(SearchFieldTest, EveryKeystrokeIsRelayedOnceAndTheIconsSwitch) {
   EXPECT_EQ(field.lineEdit->text(), "");
   EXPECT_EQ(shownIcon(field), find);
 }
+
+} // namespace search_field_test

@@ -13,6 +13,8 @@
 #include "plugin/tree/FiltersView.h"
 #include "plugin/tree/TreeView.h"
 
+namespace tree_items_test {
+
 using TreeTest::rowTexts;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(TreeDelegateTest, SizeHintFollowsTheHtmlText) {
   EXPECT_GT(large.width(), 3 * small.width());
   EXPECT_EQ(small.height(), large.height());
 }
+
+} // namespace tree_items_test

@@ -21,6 +21,8 @@
 #include "plugin/support/PluginIdentity.h"
 #include "plugin/catalog/Updater.h"
 
+namespace updater_test {
+
 using kovo_library::KovoList;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -350,3 +352,5 @@ TEST_F(UpdaterTest, AssembledLibraryFallsBackToTheEmbeddedOne) {
 }
 
 } // namespace
+
+} // namespace updater_test

@@ -3,6 +3,8 @@
 // the slice animation of a volume.
 #include "tests/viewers/viewer_driver.h"
 
+namespace image_viewer_test {
+
 using namespace kovo_library;
 using namespace viewer_test;
 
@@ -168,3 +170,5 @@ TEST(ImageViewer, CtrlPAnimatesTheSlicesUntilAButton) {
 }
 
 } // namespace
+
+} // namespace image_viewer_test

@@ -7,6 +7,8 @@
 
 #include "interpreter/vamo.h"
 
+namespace library_d2d_test {
+
 using namespace kovo_library;
 using namespace viewer_test;
 
@@ -98,3 +100,5 @@ TEST(LibraryD2D, EscapeInAnImageOpenedFromTheThumbnailsEndsEveryLevel) {
 }
 
 } // namespace
+
+} // namespace library_d2d_test

@@ -8,6 +8,8 @@
 
 #include "interpreter/vamo.h"
 
+namespace list_viewer_test {
+
 using namespace kovo_library;
 using namespace viewer_test;
 
@@ -182,3 +184,5 @@ TEST(ListViewer, FailingLibraryViewerIsADisplayErrorAndCancelStillWorks) {
 }
 
 } // namespace
+
+} // namespace list_viewer_test

@@ -8,6 +8,8 @@
 #include "library/display/list_viewer_support.h"
 #include "library/kovo.h"
 
+namespace pure_test {
+
 using namespace kovo_library;
 using kovo_viewer::axis;
 
@@ -150,3 +152,5 @@ TEST(ImageViewerAxis, PanZoomOutAndZoomIn) {
 }
 
 } // namespace
+
+} // namespace pure_test

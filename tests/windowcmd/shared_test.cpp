@@ -5,6 +5,7 @@
 #include "tests/reports/report_run.h"
 
 namespace report_test {
+namespace shared_test {
 namespace {
 
 struct shared_case {
@@ -94,4 +95,6 @@ TEST(SharedCommand, SeveralImagesAndFailures) {
 }
 
 } // namespace
+} // namespace shared_test
+
 } // namespace report_test

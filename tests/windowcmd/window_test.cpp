@@ -11,6 +11,7 @@
 #include <thread>
 
 namespace report_test {
+namespace window_test {
 namespace {
 
 using display_test::x_driver;
@@ -271,4 +272,6 @@ TEST(PlotWithAScreen, EscapeEndsThePlot) {
 }
 
 } // namespace
+} // namespace window_test
+
 } // namespace report_test

@@ -2,8 +2,8 @@
 // lists, and the partial reader on a box chosen by the input's first bytes.
 // Any input must give a list or a library exception, never a crash. With
 // Qt, also the size guard of downloaded command containers: a container
-// that the guard lets through (at most 32 MiB of text) never loads as a
-// character image larger than the guard said.
+// that loads as one character image has the size that the guard reads
+// from its headers.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,12 +34,9 @@ void read_stream(const std::uint8_t *data, std::size_t size) {
 }
 
 #ifdef VAMO_FUZZ_CONTAINER_GUARD
-// The guard on the whole input, and the input loaded as the updater loads
-// a container it lets through: one character image from a file.
+// The input loaded as the updater loads a container, one character image
+// from a file: when it loads, the guard read its size from the headers.
 void check_container_guard(const std::uint8_t *data, std::size_t size) {
-  const qint64 guarded =
-      containerTextSize(QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<int>(size)));
-  if (guarded < 0 || guarded > (qint64(32) << 20)) return;
   static int fd = memfd_create("kovo_fuzz_guard", 0);
   if (fd < 0 || ftruncate(fd, 0) || pwrite(fd, data, size, 0) != (ssize_t)size) return;
   char path[64];
@@ -50,7 +47,9 @@ void check_container_guard(const std::uint8_t *data, std::size_t size) {
   } catch (const KovoException &) {
     return;
   }
-  if (image.size() > (std::uint64_t)guarded) __builtin_trap();
+  const qint64 guarded =
+      containerTextSize(QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<int>(size)));
+  if (guarded != (qint64)image.size()) __builtin_trap();
 }
 #endif
 

@@ -4,9 +4,7 @@
 #include "plugin/window/MainWindow.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -22,17 +20,15 @@
 #include "plugin/window/FilterParametersWidget.h"
 #include "plugin/tree/FiltersPresenter.h"
 #include "plugin/tree/FiltersView.h"
-#include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/window/HiddenFilterFile.h"
 #include "plugin/window/InOutPanel.h"
 #include "plugin/catalog/ParameterMemory.h"
 #include "plugin/support/PluginIdentity.h"
-#include "plugin/support/PluginLog.h"
 #include "plugin/preview/PreviewWidget.h"
 #include "plugin/tree/TreeView.h"
 
 namespace {
 
-const char HiddenFilterHeader[] = "[Hidden filters list (compressed)]\n";
 const char DarkStyleSheet[] = "QTreeView { background: #505050; }"
                               "QLineEdit { background: #505050; }"
                               "QMenu { background: #505050; border: 1px solid rgb(100,100,100); }"
@@ -70,43 +66,9 @@ QString MainWindow::hiddenFilterFilePath(bool createFolder) {
   return folder.isEmpty() ? QString() : folder + QStringLiteral("vamo_qt_visibility.dat");
 }
 
-void MainWindow::readHiddenFilterFile(const QString &path) {
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-    return;
-  while (!file.atEnd())
-    if (file.readLine() == HiddenFilterHeader)
-      break;
-  QBuffer payload;
-  payload.setData(qUncompress(file.readAll()));
-  payload.open(QIODevice::ReadOnly);
-  bool ok = false;
-  const int count = QString::fromLatin1(payload.readLine()).trimmed().toInt(&ok, 10);
-  if (!ok) {
-    PluginLog::error(QStringLiteral("Cannot read visibility file (") + file.fileName() + QStringLiteral(")"));
-    return;
-  }
-  // A count larger than the lines that follow stops at the end of the data.
-  for (int i = 0; i < count && !payload.atEnd(); ++i) {
-    const QString hash = QString::fromUtf8(payload.readLine().trimmed());
-    if (!hash.isEmpty())
-      HiddenFilterSet::markVisible(hash, false);
-  }
-}
+void MainWindow::readHiddenFilterFile(const QString &path) { HiddenFilterFile::read(path); }
 
-void MainWindow::writeHiddenFilterFile(const QString &path) {
-  QByteArray payload = QByteArray::number(HiddenFilterSet::hashes().size()) + '\n';
-  for (const QString &hash : HiddenFilterSet::hashes())
-    payload += hash.toLatin1() + '\n';
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    PluginLog::error(QStringLiteral("Cannot write ") + path);
-    return;
-  }
-  file.write(QStringLiteral("Version=%1\n").arg(versionText()).toLocal8Bit());
-  file.write(HiddenFilterHeader);
-  file.write(qCompress(payload));
-}
+void MainWindow::writeHiddenFilterFile(const QString &path) { HiddenFilterFile::write(path); }
 
 void MainWindow::readSettings() {
   Form &f = *form;

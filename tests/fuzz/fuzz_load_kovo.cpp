@@ -1,6 +1,9 @@
 // Fuzz driver of the container readers: the stream reader on float and byte
 // lists, and the partial reader on a box chosen by the input's first bytes.
-// Any input must give a list or a library exception, never a crash.
+// Any input must give a list or a library exception, never a crash. With
+// Qt, also the size guard of downloaded command containers: a container
+// that loads as one character image has the size that the guard reads
+// from its headers.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +11,11 @@
 #include <unistd.h>
 
 #include "library/kovo.h"
+#ifdef VAMO_FUZZ_CONTAINER_GUARD
+#include <QByteArray>
+
+#include "plugin/catalog/ContainerTextSize.h"
+#endif
 
 using namespace kovo_library;
 
@@ -25,6 +33,26 @@ void read_stream(const std::uint8_t *data, std::size_t size) {
   std::fclose(f);
 }
 
+#ifdef VAMO_FUZZ_CONTAINER_GUARD
+// The input loaded as the updater loads a container, one character image
+// from a file: when it loads, the guard read its size from the headers.
+void check_container_guard(const std::uint8_t *data, std::size_t size) {
+  static int fd = memfd_create("kovo_fuzz_guard", 0);
+  if (fd < 0 || ftruncate(fd, 0) || pwrite(fd, data, size, 0) != (ssize_t)size) return;
+  char path[64];
+  std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
+  Kovo<char> image;
+  try {
+    image.load_kovo(path);
+  } catch (const KovoException &) {
+    return;
+  }
+  const qint64 guarded =
+      containerTextSize(QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<int>(size)));
+  if (guarded != (qint64)image.size()) __builtin_trap();
+}
+#endif
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -34,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   read_stream<float>(data, size);
   read_stream<unsigned char>(data, size);
   read_stream<bool>(data, size);
+#ifdef VAMO_FUZZ_CONTAINER_GUARD
+  check_container_guard(data, size);
+#endif
 
   // The partial reader takes a file name: an in-memory file.
   static int fd = memfd_create("kovo_fuzz", 0);

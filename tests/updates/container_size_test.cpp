@@ -9,6 +9,8 @@
 
 #include "plugin/catalog/ContainerTextSize.h"
 
+namespace container_size_test {
+
 namespace {
 
 // A zlib stream of `bytes` zero bytes (qCompress puts the length first).
@@ -56,3 +58,5 @@ TEST(ContainerTextSize, SizesFromTheHeaders) {
     EXPECT_EQ(containerTextSize(c.data), c.size);
   }
 }
+
+} // namespace container_size_test

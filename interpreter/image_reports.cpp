@@ -12,6 +12,7 @@
 
 #include "interpreter/loop_context.h"
 #include "interpreter/plot_navigation.h"
+#include "interpreter/terminal_styles.h"
 
 namespace vamo_lang {
 
@@ -19,10 +20,6 @@ using kovo_library::KovoDisplay;
 using kovo_library::KovoDisplayException;
 
 namespace {
-
-const char *const vt_magenta = "\x1b[0;35;59m";
-const char *const vt_bold = "\x1b[1m";
-const char *const vt_reset = "\x1b[0;0;0m";
 
 // Messages and reports are printed.
 bool is_printing(const vamo &v) { return v.verbosity > 0 || v.debug_mode; }

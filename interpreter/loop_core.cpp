@@ -5,6 +5,7 @@
 // the end display, translating library errors and aborts, restoring the
 // verbosity and debug position and unregistering the run.
 #include "interpreter/loop_internal.h"
+#include "interpreter/terminal_styles.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,9 +16,6 @@ namespace vamo_lang {
 namespace {
 
 using namespace loop;
-
-const char *const vt_bold = "\x1b[1m";
-const char *const vt_reset = "\x1b[0;0;0m";
 
 // Waits for the background work of a run.
 void join_background(run_frame &frame, bool abort) {

@@ -2,6 +2,7 @@
 // with their scope prefix, colours, clipping and pending-newline discipline;
 // the scope text of the call stack; the edit distance used for suggestions.
 #include "interpreter/vamo.h"
+#include "interpreter/terminal_styles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,13 +11,6 @@
 namespace vamo_lang {
 
 namespace {
-
-// Colour sequences (ESC is byte 27).
-const char *const vt_green = "\x1b[0;32;59m";
-const char *const vt_magenta = "\x1b[0;35;59m";
-const char *const vt_red = "\x1b[0;31;59m";
-const char *const vt_bold = "\x1b[1m";
-const char *const vt_reset = "\x1b[0;0;0m";
 
 const unsigned int message_buffer_size = 65536;
 const unsigned int short_buffer_size = 1024;

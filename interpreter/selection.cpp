@@ -15,11 +15,11 @@ namespace vamo_lang {
 
 namespace {
 
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool selection_is_digit(char c) { return c >= '0' && c <= '9'; }
 using kovo::is_name_char;
 
 bool is_label(const std::string &s) {
-  if (s.empty() || s.size() > 255 || is_digit(s[0])) return false;
+  if (s.empty() || s.size() > 255 || selection_is_digit(s[0])) return false;
   for (char c : s)
     if (!is_name_char(c)) return false;
   return true;
@@ -63,7 +63,7 @@ Kovo<unsigned int> vamo::parse_selection(const char *text, unsigned int n,
   // Shortcuts.
   if (!text || (text[0] == '^' && !text[1])) return all_indices(n);
   if (!*text) return Kovo<unsigned int>();
-  if (is_digit(text[0]) && !text[1] && (unsigned int)(text[0] - '0') < n)
+  if (selection_is_digit(text[0]) && !text[1] && (unsigned int)(text[0] - '0') < n)
     return single_index(text[0] - '0');
   if (text[0] == '-' && text[1] >= '1' && text[1] <= '9' && !text[2] &&
       (unsigned int)(text[1] - '0') <= n)
@@ -282,7 +282,7 @@ Kovo<char> get_mark_copy_name(const Kovo<char> &name) {
   // An existing suffix "_c<digits>" (not starting with 0) is incremented.
   std::string number = "0";
   std::size_t k = stem.size();
-  while (k > 0 && is_digit(stem[k - 1])) --k;
+  while (k > 0 && selection_is_digit(stem[k - 1])) --k;
   if (stem.size() >= 3 && k < stem.size() && stem[k] != '0' && k >= 2 && stem[k - 1] == 'c' &&
       stem[k - 2] == '_') {
     number = stem.substr(k);

@@ -70,9 +70,9 @@ void run_d2d_core(vamo *interpreter, KovoDisplay &disp, const Kovo<float> &img, 
   }
 }
 
-struct installer {
-  installer() { kovo_library::kovo_viewer::set_d2d_runner(&run_d2d_core); }
-} const install;
+struct d2d_installer {
+  d2d_installer() { kovo_library::kovo_viewer::set_d2d_runner(&run_d2d_core); }
+} const d2d_install;
 
 } // namespace
 } // namespace vamo_lang

@@ -140,3 +140,5 @@ MP_CFUNC(mp_ctanh, std::sinh(2 * a) * (1 / (std::cosh(2 * a) + std::cos(2 * b)))
 KOVO_MP_COMPLEX(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "expr/mp_primitives.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
@@ -17,7 +18,6 @@ namespace kovo_library {
 namespace {
   inline bool is_true(double v) { return v != 0 && !std::isnan(v); }
 
-  template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
   template<typename T> using opcode_t = typename parser_t<T>::opcode;
 
   // Runs the n opcodes after position 'at'; true when a break or continue
@@ -245,3 +245,5 @@ MP_DEF(mp_debug) {
 KOVO_MP_CONTROL(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

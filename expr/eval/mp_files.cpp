@@ -11,14 +11,13 @@
 #include <unistd.h>
 
 #include "expr/eval/mp_text.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-
-const double nan_value = std::nan("");
 
 // The path held by the vector at word 'head' with the length of word
 // 'head' + 1.
@@ -89,3 +88,5 @@ MP_DEF(mp_isfile) {
 KOVO_MP_FILES(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

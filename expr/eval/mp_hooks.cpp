@@ -14,15 +14,13 @@
 
 #include "expr/mp_image.h"
 #include "expr/eval/mp_text.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-
-const double nan_value = std::nan("");
-template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
 
 [[noreturn]] void no_instance(const char *pixel_type, const char *function) {
   throw KovoArgumentException("[vamo_math_parser] Kovo<%s>: Function '%s()': Cannot determine instance "
@@ -154,3 +152,5 @@ MP_DEF(mp_expr) {
 KOVO_MP_HOOKS(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

@@ -12,15 +12,13 @@
 
 #include "expr/mp_image.h"
 #include "expr/eval/mp_text.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-
-const double nan_value = std::nan("");
-template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
 
 inline bool no_index(kovo_uint64 word) { return (word & 0xFFFFFFFFU) == 0xFFFFFFFFU; }
 
@@ -294,3 +292,5 @@ MP_DEF(mp_correlate) { return filter_vectors<T>(mp, false); }
 KOVO_MP_IMAGE_FUNCTIONS(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

@@ -7,15 +7,13 @@
 #include <cstring>
 
 #include "expr/mp_image.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-
-const double nan_value = std::nan("");
-template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
 
 // Entry k of a cache that has (at least) one entry per image of the input list.
 template<typename T>
@@ -140,3 +138,5 @@ template struct Kovo<float>::kovo_math_parser;
 template struct Kovo<double>::kovo_math_parser;
 
 } // namespace kovo_library
+
+#undef MP_DEF

@@ -8,16 +8,13 @@
 #include <cstdint>
 
 #include "expr/eval/mp_image_read.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-
-const double nan_value = std::nan("");
-
-template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
 
 // Current point truncated to 32-bit integers.
 template<typename T>
@@ -210,3 +207,5 @@ MP_DEF(mp_list_J_xyz) {
 KOVO_MP_IMAGE_READ(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

@@ -7,15 +7,13 @@
 #include <cstdint>
 
 #include "expr/mp_image.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-
-const double nan_value = std::nan("");
-template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
 
 // The image written: the output image, or the output-list image named by
 // the index slot in word 2 (the list forms).
@@ -152,3 +150,5 @@ MP_DEF(mp_list_set_J_xyz_vector) { return set_pixel_xyz<T>(mp, true, true, true)
 KOVO_MP_IMAGE_WRITE(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "expr/eval/mp_pure_ops.h"
+#include "expr/eval/mp_family.h"
+#include "expr/eval/mp_pure_defs.h"
 
 namespace kovo_library {
 
@@ -23,7 +25,6 @@ using kovo::mp_to_int64;
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-  const double nan_value = std::nan("");
 
   // The factorial of n as fact() computes it (NaN below 0).
   double factorial(std::int32_t n) {
@@ -67,9 +68,6 @@ namespace {
     return (v > lo || (incl_lo && v == lo)) && (v < hi || (incl_hi && v == hi));
   }
 } // namespace
-
-// The pure primitives, defined from their rows in mp_pure_ops.h.
-KOVO_MP_PURE_DEFINITIONS
 
 // [mp_isin, res, L, x, values...]: 1 when one value equals x or is
 // unordered with it.
@@ -174,3 +172,5 @@ MP_DEF(mp_inrange) {
 KOVO_MP_MATH(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

@@ -8,14 +8,13 @@
 #include <cstdint>
 
 #include "expr/mp_primitives.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-
-const double nan_value = std::nan("");
 
 // The w x h matrix whose head slot is at opcode word k, as a view of mem.
 template<typename P>
@@ -165,3 +164,5 @@ MP_DEF(mp_transpose) {
 KOVO_MP_MATRIX(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

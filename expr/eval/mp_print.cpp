@@ -8,15 +8,13 @@
 
 #include "expr/mp_image.h"
 #include "expr/eval/mp_text.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-
-const double nan_value = std::nan("");
-template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
 
 // The text carried by the running opcode from word 'first' on (word 2
 // holds the opcode's length), shortened to 59 characters and "(...)"
@@ -151,3 +149,5 @@ MP_DEF(mp_vector_display) {
 KOVO_MP_PRINT(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

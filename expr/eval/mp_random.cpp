@@ -69,3 +69,5 @@ MP_DEF(mp_srand0) {
 KOVO_MP_RANDOM(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "expr/mp_primitives.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-  const double nan_value = std::nan("");
 
   // Order of the sorting reductions: NaN after every number, so that the
   // order stays strict and weak whatever the values.
@@ -310,3 +310,5 @@ MP_DEF(mp_cabs) { return modulus(_mp_arg(2), _mp_arg(3)); }
 KOVO_MP_REDUCE(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

@@ -5,15 +5,13 @@
 #include <cstdint>
 
 #include "expr/eval/mp_pure_ops.h"
+#include "expr/eval/mp_pure_defs.h"
 
 namespace kovo_library {
 
 using kovo::mp_to_int64;
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
-
-// The pure primitives, defined from their rows in mp_pure_ops.h.
-KOVO_MP_PURE_DEFINITIONS
 
 MP_DEF(mp_self_add) { return _mp_slot(1) += _mp_arg(2); }
 MP_DEF(mp_self_sub) { return _mp_slot(1) -= _mp_arg(2); }
@@ -37,3 +35,5 @@ MP_DEF(mp_self_decrement) { return _mp_slot(1) -= 1; }
 KOVO_MP_SCALAR(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

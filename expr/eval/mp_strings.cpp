@@ -9,14 +9,11 @@
 #include <string>
 
 #include "expr/eval/mp_text.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
-
-namespace {
-const double nan_value = std::nan("");
-}
 
 // [mp_string, result, size, word count, (slot, size) per argument].
 MP_DEF(mp_string) {
@@ -98,3 +95,5 @@ MP_DEF(mp_uppercase) {
 KOVO_MP_STRINGS(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

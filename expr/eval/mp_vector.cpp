@@ -6,14 +6,11 @@
 #include <cstring>
 
 #include "expr/mp_primitives.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
-
-namespace {
-  const double nan_value = std::nan("");
-}
 
 MP_DEF(mp_vector_off) {
   const unsigned int n = (unsigned int)_mp_op(3);
@@ -217,3 +214,5 @@ MP_DEF(mp_vector_self_op_vector) {
 KOVO_MP_VECTOR(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

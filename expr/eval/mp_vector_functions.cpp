@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "expr/mp_image.h"
+#include "expr/eval/mp_family.h"
 
 namespace kovo_library {
 
 #define MP_DEF(name) template<typename T> double name(typename Kovo<T>::kovo_math_parser &mp)
 
 namespace {
-
-const double nan_value = std::nan("");
-template<typename T> using parser_t = typename Kovo<T>::kovo_math_parser;
 
 // Truncation toward zero to a signed 64-bit integer, saturated at the ends
 // of the range (NaN gives 0).
@@ -307,3 +305,5 @@ MP_DEF(mp_swap) {
 KOVO_MP_VECTOR_FUNCTIONS(KOVO_MP_INSTANTIATE)
 
 } // namespace kovo_library
+
+#undef MP_DEF

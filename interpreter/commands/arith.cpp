@@ -355,7 +355,7 @@ const command_entry arith_entries[] = {
   { "le", run_operator },   { "gt", run_operator },     { "ge", run_operator },     { "atan2", run_atan2 },
 };
 
-const command_registrar registrar(arith_entries);
+const command_registrar arith_registrar(arith_entries);
 
 } // namespace
 

@@ -141,7 +141,7 @@ const command_entry correspondence_entries[] = {
   { "matchpatch", run_matchpatch },
 };
 
-const command_registrar registrar(correspondence_entries);
+const command_registrar correspondence_registrar(correspondence_entries);
 
 } // namespace
 } // namespace vamo_lang

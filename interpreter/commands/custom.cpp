@@ -309,7 +309,7 @@ const command_entry custom_commands[] = {
   { "pass", run_pass },
   { "store", run_store },
 };
-const command_registrar registrar(custom_commands);
+const command_registrar custom_registrar(custom_commands);
 
 } // namespace
 

@@ -183,7 +183,7 @@ const command_entry derivative_entries[] = {
   { "ifft", run_fourier },
 };
 
-const command_registrar registrar(derivative_entries);
+const command_registrar derivative_registrar(derivative_entries);
 
 } // namespace
 } // namespace vamo_lang

@@ -168,7 +168,9 @@ const command_entry entries[] = {
   { "print", run_print },
   { "plot", run_plot },
 };
-const command_registrar registrar(entries);
+const command_registrar display_registrar(entries);
 
 } // namespace
 } // namespace vamo_lang
+
+#undef VAMO_POSITION

@@ -590,7 +590,7 @@ const command_entry draw_entries[] = {
   { "flood", run_flood },     { "graph", run_graph },   { "mandelbrot", run_mandelbrot }, { "plasma", run_plasma },
 };
 
-const command_registrar registrar(draw_entries);
+const command_registrar draw_registrar(draw_entries);
 
 } // namespace
 } // namespace vamo_lang

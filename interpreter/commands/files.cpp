@@ -112,7 +112,7 @@ const command_entry files_entries[] = {
   { "camera", run_camera },
 };
 
-const command_registrar registrar(files_entries);
+const command_registrar files_registrar(files_entries);
 
 } // namespace
 } // namespace vamo_lang

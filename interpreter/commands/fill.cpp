@@ -207,7 +207,7 @@ const command_entry fill_entries[] = {
   { "mse", run_mse },
 };
 
-const command_registrar registrar(fill_entries);
+const command_registrar fill_registrar(fill_entries);
 
 } // namespace
 

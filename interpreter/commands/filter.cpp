@@ -244,7 +244,7 @@ const command_entry filter_entries[] = {
   { "correlate", run_correlation }, { "deriche", run_deriche },   { "vanvliet", run_vanvliet },
 };
 
-const command_registrar registrar(filter_entries);
+const command_registrar filter_registrar(filter_entries);
 
 } // namespace
 } // namespace vamo_lang

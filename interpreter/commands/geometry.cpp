@@ -436,7 +436,7 @@ const command_entry geometry_entries[] = {
   { "warp", run_warp },     { "image", run_image },
 };
 
-const command_registrar registrar(geometry_entries);
+const command_registrar geometry_registrar(geometry_entries);
 
 } // namespace
 } // namespace vamo_lang

@@ -106,7 +106,7 @@ command_result run_inpaint(command_context &ctx) {
 
 const command_entry inpaint_entries[] = { { "inpaint", run_inpaint } };
 
-const command_registrar registrar(inpaint_entries);
+const command_registrar inpaint_registrar(inpaint_entries);
 
 } // namespace
 } // namespace vamo_lang

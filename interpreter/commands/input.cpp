@@ -549,7 +549,7 @@ const command_entry input_entries[] = {
   { "input", run_input },
 };
 
-const command_registrar registrar(input_entries);
+const command_registrar input_registrar(input_entries);
 
 } // namespace
 

@@ -195,7 +195,7 @@ const command_entry linalg_entries[] = {
   { "trisolve", run_solve }, { "mproj", run_mproj }, { "mmul", run_matrix_operator }, { "mdiv", run_matrix_operator },
 };
 
-const command_registrar registrar(linalg_entries);
+const command_registrar linalg_registrar(linalg_entries);
 
 } // namespace
 } // namespace vamo_lang

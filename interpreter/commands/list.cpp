@@ -574,7 +574,7 @@ const command_entry list_entries[] = {
   { "unroll", run_unroll }, { "permute", run_permute },
 };
 
-const command_registrar registrar(list_entries);
+const command_registrar list_registrar(list_entries);
 
 } // namespace
 } // namespace vamo_lang

@@ -145,7 +145,7 @@ const command_entry math_entries[] = {
   { "sinc", run_math },  { "round", run_round },
 };
 
-const command_registrar registrar(math_entries);
+const command_registrar math_registrar(math_entries);
 
 } // namespace
 

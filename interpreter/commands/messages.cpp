@@ -310,7 +310,7 @@ const command_entry message_commands[] = {
   { "mutex", run_mutex },       { "network", run_network }, { "srand", run_srand },
   { "exec", run_exec },         { "progress", run_progress },
 };
-const command_registrar registrar(message_commands);
+const command_registrar messages_registrar(message_commands);
 
 } // namespace
 

@@ -35,7 +35,7 @@ const form kernel_forms[] = {
   { IMAGE_FIELD "%c%c", 2, ']' }, { IMAGE_FIELD "],%u%c", 2, 0 }, { IMAGE_FIELD "],%u,%u%c", 3, 0 }
 };
 const form box_forms[] = { { "%f%c", 1, 0 }, { "%f,%f%c", 2, 0 }, { "%f,%f,%f%c", 3, 0 } };
-const char *const boundary_names[] = { "dirichlet", "neumann" };
+const char *const morph_boundary_names[] = { "dirichlet", "neumann" };
 
 struct morph_command {
   const char *verb;  // "Dilate" or "Erode"
@@ -55,7 +55,7 @@ bool run_kernel_form(command_context &ctx, const morph_command &c, const std::st
   if (!indices.data || indices.size() != 1) return false;
   const unsigned int index = indices[0];
   ctx.interp.print_message(ctx.images, "%s image%s with kernel [%u] and %s boundary conditions, in %s mode.", c.verb,
-                           ctx.selection_display.c_str(), index, boundary_names[boundary],
+                           ctx.selection_display.c_str(), index, morph_boundary_names[boundary],
                            is_real ? "real" : "binary");
   ctx.interp.images_changed = true;
   const Kovo<float> kernel = referenced_image(ctx, index);
@@ -233,7 +233,7 @@ const command_entry morph_entries[] = {
   { "label", run_label },   { "watershed", run_watershed },
 };
 
-const command_registrar registrar(morph_entries);
+const command_registrar morph_registrar(morph_entries);
 
 } // namespace
 } // namespace vamo_lang

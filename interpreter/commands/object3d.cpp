@@ -759,7 +759,7 @@ command_result run_object3d(command_context &ctx) {
   return command_result::next_item;
 }
 
-const command_entry entries[] = {
+const command_entry object3d_entries[] = {
   { "add3d", run_add3d },         { "sub3d", run_sub3d },
   { "mul3d", run_mul3d },         { "div3d", run_div3d },
   { "color3d", run_color3d },     { "col3d", run_color3d },
@@ -769,7 +769,7 @@ const command_entry entries[] = {
   { "isosurface3d", run_isosurface3d }, { "streamline3d", run_streamline3d },
   { "sphere3d", run_sphere3d },   { "object3d", run_object3d },
 };
-const command_registrar registrar(entries);
+const command_registrar object3d_registrar(object3d_entries);
 
 } // namespace
 } // namespace vamo_lang

@@ -36,7 +36,7 @@ using namespace iocmd;
 using kovo_library::KovoException;
 using kovo_library::KovoIOException;
 
-std::string lower(std::string s) {
+std::string output_lower(std::string s) {
   for (char &c : s)
     if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
   return s;
@@ -272,7 +272,7 @@ struct output_run {
       written = temporary;
     }
     extension = kovo::file_extension(written.c_str());
-    lower_extension = lower(extension);
+    lower_extension = output_lower(extension);
   }
 
   void build_views() {
@@ -458,7 +458,7 @@ void parse_tiff(output_run &run, format_options &o) {
   }
   o.pages = (int)std::lround(multipage);
   o.bigtiff = (int)std::lround(bigtiff);
-  const std::string w = lower(word);
+  const std::string w = output_lower(word);
   o.compression = w == "jpeg" || w == "jpg" ? "JPEG" : w == "lzw" ? "LZW" : "no";
 }
 void log_tiff(output_run &run, const format_options &o) {
@@ -773,11 +773,11 @@ const command_entry output_entries[] = {
   { "output", run_output },
 };
 
-const command_registrar registrar(output_entries);
+const command_registrar output_registrar(output_entries);
 
 } // namespace
 
 const char *output_options_choice(const char *extension, bool has_options) {
-  return find_row(lower(extension ? extension : ""), has_options).kind;
+  return find_row(output_lower(extension ? extension : ""), has_options).kind;
 }
 } // namespace vamo_lang

@@ -89,7 +89,7 @@ command_result run_parallel(command_context &ctx) {
 const command_entry parallel_commands[] = {
   { "parallel", run_parallel },
 };
-const command_registrar registrar(parallel_commands);
+const command_registrar parallel_registrar(parallel_commands);
 
 } // namespace
 

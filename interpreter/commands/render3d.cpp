@@ -136,12 +136,12 @@ command_result run_light3d(command_context &ctx) {
   return command_result::next_item;
 }
 
-const command_entry entries[] = {
+const command_entry render3d_entries[] = {
   { "focale3d", run_focale3d }, { "light3d", run_light3d }, { "specl3d", run_specl3d },
   { "specs3d", run_specs3d },   { "mode3d", run_mode3d },   { "moded3d", run_moded3d },
   { "double3d", run_double3d },
 };
-const command_registrar registrar(entries);
+const command_registrar render3d_registrar(render3d_entries);
 
 } // namespace
 } // namespace vamo_lang

@@ -30,7 +30,7 @@ const char *boundary_word(unsigned int code) {
 }
 
 // The comma-separated fields of an argument ("" gives one empty field).
-std::vector<std::string> split_fields(const std::string &text) {
+std::vector<std::string> resize_split_fields(const std::string &text) {
   std::vector<std::string> fields(1);
   for (const char c : text)
     if (c == ',') fields.emplace_back();
@@ -68,7 +68,7 @@ template<typename F> bool round_to_int(F v, int &result) {
   return true;
 }
 
-unsigned int axis_size(const Kovo<float> &img, int axis) {
+unsigned int resize_axis_size(const Kovo<float> &img, int axis) {
   return axis == 0 ? img.width : axis == 1 ? img.height : axis == 2 ? img.depth : img.spectrum;
 }
 
@@ -88,7 +88,7 @@ bool read_size(command_context &ctx, const std::string &text, int axis, size_fie
   unsigned int index = 0;
   float v = 0;
   if (single_image_argument(ctx, text, index)) {
-    field.value = axis_size(ctx.images[index], axis);
+    field.value = resize_axis_size(ctx.images[index], axis);
     field.is_percent = false;
   } else if (read_whole(text, "%f", v) && v >= 1) {
     field.value = v;
@@ -109,7 +109,7 @@ struct resize_arguments {
 };
 
 bool parse_resize(command_context &ctx, const std::string &argument, resize_arguments &a) {
-  const std::vector<std::string> fields = split_fields(argument);
+  const std::vector<std::string> fields = resize_split_fields(argument);
   if (fields.size() > 10) return false;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     bool ok = false;
@@ -140,7 +140,7 @@ command_result run_resize(command_context &ctx) {
   std::vector<int> sizes(4 * (std::size_t)n);
   for (unsigned int k = 0; k < n; ++k)
     for (int axis = 0; axis < 4; ++axis)
-      if (!target_size(a.size[axis], axis_size(ctx.images[ctx.selection[k]], axis), sizes[4 * k + axis]))
+      if (!target_size(a.size[axis], resize_axis_size(ctx.images[ctx.selection[k]], axis), sizes[4 * k + axis]))
         ctx.argument_error();
   const size_field *s = a.size;
   interp.print_message(ctx.images,
@@ -168,12 +168,12 @@ command_result run_resize(command_context &ctx) {
 
 // ---- crop ----
 
-struct coordinate {
+struct resize_coordinate {
   float value = 0;
   bool is_percent = false;
 };
 
-bool read_coordinate(const std::string &text, coordinate &c) {
+bool read_coordinate(const std::string &text, resize_coordinate &c) {
   if (!is_field(text, "%63[0-9.eE%+-]")) return false;
   c.is_percent = false;
   if (read_whole(text, "%f", c.value)) return true;
@@ -183,7 +183,7 @@ bool read_coordinate(const std::string &text, coordinate &c) {
 
 // A coordinate of an image along an axis of extent `size`: percentages
 // of size - 1, rounded half up in single precision.
-bool crop_position(const coordinate &c, unsigned int size, int &position) {
+bool crop_position(const resize_coordinate &c, unsigned int size, int &position) {
   return c.is_percent ? round_to_int(c.value * 0.01f * (float)((double)size - 1), position)
                       : round_to_int(c.value, position);
 }
@@ -191,12 +191,12 @@ bool crop_position(const coordinate &c, unsigned int size, int &position) {
 command_result run_crop(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string argument = ctx.fetch_argument(false);
-  const std::vector<std::string> fields = split_fields(argument);
+  const std::vector<std::string> fields = resize_split_fields(argument);
   // x0,x1 / x0,y0,x1,y1 / ... each optionally followed by the boundary.
   const unsigned int axes = (unsigned int)fields.size() / 2;
   const bool has_boundary = fields.size() % 2 == 1;
   unsigned int boundary = 0;
-  coordinate corner[2][4];
+  resize_coordinate corner[2][4];
   if (axes < 1 || axes > 4 ||
       (has_boundary && !(read_whole(fields.back(), "%u", boundary) && boundary <= 3)))
     ctx.argument_error();
@@ -206,7 +206,7 @@ command_result run_crop(command_context &ctx) {
   std::string shown = "(";
   for (unsigned int k = 0; k < 2 * axes; ++k) {
     char text[64];
-    const coordinate &c = corner[k / axes][k % axes];
+    const resize_coordinate &c = corner[k / axes][k % axes];
     std::snprintf(text, sizeof(text), "%g%s", (double)c.value, c.is_percent ? "%" : "");
     shown += text;
     shown += k == axes - 1 ? ") - (" : k == 2 * axes - 1 ? ")" : ",";
@@ -217,7 +217,7 @@ command_result run_crop(command_context &ctx) {
     const Kovo<float> &img = ctx.images[ctx.selection[k]];
     for (int axis = 0; axis < 4; ++axis) {
       int *const b = &box[8 * (std::size_t)k];
-      const unsigned int size = axis_size(img, axis);
+      const unsigned int size = resize_axis_size(img, axis);
       if ((unsigned int)axis >= axes) {
         b[axis] = 0;
         b[4 + axis] = (int)size - 1;
@@ -276,14 +276,14 @@ command_result run_autocrop(command_context &ctx) {
 
 // ---- columns, rows, slices, channels ----
 
-struct range_command {
+struct resize_range_command {
   const char *name;
   int axis;
   Kovo<float> &(Kovo<float>::*keep)(int, int);
   const char *log_one, *log_two;
 };
 
-const range_command range_commands[] = {
+const resize_range_command range_commands[] = {
   { "columns", 0, &Kovo<float>::columns, "Keep column %g%s of image%s.", "Keep columns %g%s...%g%s of image%s." },
   { "rows", 1, &Kovo<float>::rows, "Keep rows %g%s of image%s.", "Keep rows %g%s...%g%s of image%s." },
   { "slices", 2, &Kovo<float>::slices, "Keep slice %g%s of image%s.", "Keep slices %g%s...%g%s of image%s." },
@@ -303,7 +303,7 @@ bool read_bound(command_context &ctx, const std::string &text, int axis, range_b
   unsigned int index = 0;
   bound.is_percent = false;
   if (single_image_argument(ctx, text, index)) {
-    bound.value = (double)axis_size(ctx.images[index], axis) - 1;
+    bound.value = (double)resize_axis_size(ctx.images[index], axis) - 1;
     return true;
   }
   if (read_whole(text, "%lf", bound.value)) return true;
@@ -316,10 +316,10 @@ bool range_position(const range_bound &bound, unsigned int size, int &position) 
 }
 
 command_result run_range(command_context &ctx) {
-  const range_command *cmd = range_commands;
+  const resize_range_command *cmd = range_commands;
   while (ctx.name != cmd->name) ++cmd;
   const std::string argument = ctx.fetch_argument(true);
-  const std::vector<std::string> fields = split_fields(argument);
+  const std::vector<std::string> fields = resize_split_fields(argument);
   range_bound bound[2];
   if (fields.size() > 2) ctx.argument_error();
   for (std::size_t k = 0; k < fields.size(); ++k)
@@ -329,7 +329,7 @@ command_result run_range(command_context &ctx) {
   const unsigned int n = selected_count(ctx);
   std::vector<int> range(2 * (std::size_t)n);
   for (unsigned int k = 0; k < n; ++k) {
-    const unsigned int size = axis_size(ctx.images[ctx.selection[k]], cmd->axis);
+    const unsigned int size = resize_axis_size(ctx.images[ctx.selection[k]], cmd->axis);
     if (!range_position(bound[0], size, range[2 * k]) || !range_position(bound[1], size, range[2 * k + 1]))
       ctx.argument_error();
   }
@@ -363,7 +363,7 @@ const command_entry resize_entries[] = {
   { "rows", run_range },    { "slices", run_range },    { "channels", run_range },
 };
 
-const command_registrar registrar(resize_entries);
+const command_registrar resize_registrar(resize_entries);
 
 } // namespace
 } // namespace vamo_lang

@@ -84,7 +84,7 @@ const command_entry select_entries[] = {
   { "select", run_select },
 };
 
-const command_registrar registrar(select_entries);
+const command_registrar select_registrar(select_entries);
 
 } // namespace
 } // namespace vamo_lang

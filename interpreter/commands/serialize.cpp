@@ -50,7 +50,7 @@ bool is_datatype(const std::string &type) {
   return false;
 }
 
-unsigned int selected_count(const command_context &ctx) {
+unsigned int serialize_selected_count(const command_context &ctx) {
   return ctx.selection.is_empty() ? 0 : (unsigned int)ctx.selection.size();
 }
 
@@ -74,7 +74,7 @@ command_result run_serialize(command_context &ctx) {
       ctx.consume_argument();
     }
   }
-  const unsigned int n = selected_count(ctx);
+  const unsigned int n = serialize_selected_count(ctx);
   interp.print_message(ctx.images, "Serialize %simage%s as %s%scompressed buffer%s, with datatype '%s'.",
                        is_named ? "named " : "", ctx.selection_display.c_str(), n <= 1 ? "a " : "",
                        is_compressed ? "" : "un", n > 1 ? "s" : "", type.c_str());
@@ -109,7 +109,7 @@ command_result run_serialize(command_context &ctx) {
 command_result run_unserialize(command_context &ctx) {
   vamo &interp = ctx.interp;
   interp.print_message(ctx.images, "Unserialize image%s.", ctx.selection_display.c_str());
-  const unsigned int n = selected_count(ctx);
+  const unsigned int n = serialize_selected_count(ctx);
   long long shift = 0;
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int index = (unsigned int)((long long)ctx.selection[k] + shift);
@@ -150,7 +150,7 @@ const command_entry serialize_entries[] = {
   { "unserialize", run_unserialize },
 };
 
-const command_registrar registrar(serialize_entries);
+const command_registrar serialize_registrar(serialize_entries);
 
 } // namespace
 } // namespace vamo_lang

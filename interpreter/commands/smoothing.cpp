@@ -457,7 +457,7 @@ const command_entry smoothing_entries[] = {
   { "smooth", run_smooth },
 };
 
-const command_registrar registrar(smoothing_entries);
+const command_registrar smoothing_registrar(smoothing_entries);
 
 } // namespace
 } // namespace vamo_lang

@@ -517,7 +517,7 @@ const command_entry stats_entries[] = {
   { "dijkstra", run_dijkstra },
 };
 
-const command_registrar registrar(stats_entries);
+const command_registrar stats_registrar(stats_entries);
 
 } // namespace
 } // namespace vamo_lang

@@ -93,7 +93,7 @@ const command_entry text_entries[] = {
   { "text", run_text },
 };
 
-const command_registrar registrar(text_entries);
+const command_registrar text_registrar(text_entries);
 
 } // namespace
 } // namespace vamo_lang

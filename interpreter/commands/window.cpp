@@ -485,13 +485,16 @@ command_result run_shared(command_context &ctx) {
   return command_result::next_item;
 }
 
-const command_entry entries[] = {
+const command_entry window_entries[] = {
   { "window", run_window }, { "w0", run_window }, { "w1", run_window }, { "w2", run_window },
   { "w3", run_window },     { "w4", run_window }, { "w5", run_window }, { "w6", run_window },
   { "w7", run_window },     { "w8", run_window }, { "w9", run_window }, { "wait", run_wait },
   { "cursor", run_cursor }, { "screen", run_screen }, { "shared", run_shared },
 };
-const command_registrar registrar(entries);
+const command_registrar window_registrar(window_entries);
 
 } // namespace
 } // namespace vamo_lang
+
+#undef VAMO_POSITION
+#undef VAMO_UNSIGNED_POSITION

@@ -116,7 +116,7 @@ bool run_pass(list_call<T> &call, bool is_first_pass) {
   thumbnail_level<T> level(call.list, disp, call.index_offset, call.is_first_call, call.exit_on_anykey,
                            saved_normalization);
   unsigned int key = 0;
-  const image_range range = level.select(key);
+  const kovo_viewer::image_range range = level.select(key);
   const bool right = disp.buttons.load(std::memory_order_relaxed) & 2;
   if (!right) disp.clear_buttons();
   disp.normalization = saved_normalization;

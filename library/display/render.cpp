@@ -29,7 +29,7 @@ template<typename T> value_map choose_value_map(KovoDisplay &disp, const Kovo<T>
     disp.range_min = disp.range_max = 0;
     return value_map{ false, 0, 1 };
   }
-  if (mode == 1 || mode == 3 || disp.range_min > disp.range_max) image_range(img, disp.range_min, disp.range_max);
+  if (mode == 1 || mode == 3 || disp.range_min > disp.range_max) kovo_display_detail::image_range(img, disp.range_min, disp.range_max);
   const float range = disp.range_max - disp.range_min;
   return value_map{ true, disp.range_min, range != 0 && !std::isnan(range) ? 255 / range : 255.f };
 }

@@ -359,3 +359,5 @@ void vanvliet_filter(float sigma, double filter[4]) {
 } // namespace filter
 } // namespace kovo
 } // namespace kovo_library
+
+#undef KOVO_INLINE

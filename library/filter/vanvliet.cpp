@@ -143,7 +143,7 @@ void recursive_lines(T *p, const double filter[4], int N, std::uint64_t stride, 
 }
 
 // Adjacent lines filtered side by side.
-constexpr int block_lines = 16;
+constexpr int vanvliet_block_lines = 16;
 
 } // namespace
 
@@ -166,10 +166,10 @@ Kovo<T> &Kovo<T>::vanvliet(float sigma, unsigned int order, char axis, bool boun
     kovo::filter::recursive_smooth(*this, a, filter, boundary_conditions);
     return *this;
   }
-  kovo::filter::for_each_line<block_lines>(
+  kovo::filter::for_each_line<vanvliet_block_lines>(
     *this, a,
     [&](T *p, int N, std::uint64_t stride) {
-      recursive_lines<T, block_lines>(p, filter, N, stride, order, boundary_conditions);
+      recursive_lines<T, vanvliet_block_lines>(p, filter, N, stride, order, boundary_conditions);
     },
     [&](T *p, int N, std::uint64_t stride) {
       recursive_lines<T, 1>(p, filter, N, stride, order, boundary_conditions);

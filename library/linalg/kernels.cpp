@@ -83,3 +83,7 @@ void axpy(double *y, const double *x, std::size_t n, double a) { KOVO_LINALG_CAL
 
 } // namespace linalg_kernels
 } // namespace kovo_library
+
+#undef KOVO_LINALG_HAS_AVX2_BUILD
+#undef KOVO_LINALG_INLINE
+#undef KOVO_LINALG_CALL

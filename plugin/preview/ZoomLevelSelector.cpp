@@ -26,7 +26,7 @@ const char *const PresetLevels[] = {"1000 %", "800 %", "400 %", "200 %",  "150 %
                                     "100 %",  "66.7 %", "50 %", "25 %", "12.5 %"};
 // The presets below "100 %", left out under NotBelowOne.
 constexpr int LevelsBelowOne = 4;
-constexpr double MaximumZoom = 40.0;
+constexpr double SelectorMaximumZoom = 40.0;
 
 // A number as the user's locale writes it, else as the C locale does.
 bool readNumber(const QString &text, double &value) {
@@ -171,7 +171,7 @@ void ZoomLevelSelector::display(double zoom) {
   const bool notBelowOne = zoomConstraint == ZoomConstraint::NotBelowOne;
   tbZoomOut->setEnabled((!previewWidget || !previewWidget->isWholeImageVisible()) &&
                         (free || (notBelowOne && zoom > 1.0)));
-  if (free || notBelowOne) tbZoomIn->setEnabled(zoom != MaximumZoom);
+  if (free || notBelowOne) tbZoomIn->setEnabled(zoom != SelectorMaximumZoom);
 
   notificationsEnabled = false;
   comboBox->setCurrentIndex(nearest);

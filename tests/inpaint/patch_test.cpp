@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/filter/inpaint_impl.h"
+#include "library/filter/inpaint/inpaint_impl.h"
 #include "library/kovo.h"
 #include "tests/common/quiet_exceptions.h"
 

@@ -3,7 +3,7 @@
 // the reading and clearing of a window's state.
 #include "tests/subst/subst_fixture.h"
 
-#include "interpreter/substitute_internal.h"
+#include "interpreter/substitute/substitute_internal.h"
 
 #include <X11/Xlib.h>
 

@@ -2,7 +2,7 @@
 // display windows, their features ({*N,feature,...}) with the reading and
 // clearing of mouse, button, wheel, key and window flags, the screen size,
 // and the 88 key names of the windows' key flags.
-#include "interpreter/substitute_internal.h"
+#include "interpreter/substitute/substitute_internal.h"
 
 #include <algorithm>
 #include <cstring>

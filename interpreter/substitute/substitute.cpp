@@ -2,7 +2,7 @@
 // of image references, the dollar forms (interpreter values, loop counters,
 // variables, custom-command bodies, commands run for their status) and the
 // dispatch of brace forms; with the text helpers the family shares.
-#include "interpreter/substitute_internal.h"
+#include "interpreter/substitute/substitute_internal.h"
 #include "interpreter/loop_internal.h"
 
 #include <algorithm>

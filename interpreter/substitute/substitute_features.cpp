@@ -2,7 +2,7 @@
 // codes, escaped and protected texts, image features (sizes, values,
 // characters, name parts), "@" subsets of values, and math expressions
 // evaluated once on an image of the list.
-#include "interpreter/substitute_internal.h"
+#include "interpreter/substitute/substitute_internal.h"
 
 #include <cmath>
 #include <cstring>

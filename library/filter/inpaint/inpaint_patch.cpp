@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "library/filter/inpaint_impl.h"
+#include "library/filter/inpaint/inpaint_impl.h"
 
 namespace kovo_library {
 namespace inpaint_detail {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/filter/inpaint_impl.h"
+#include "library/filter/inpaint/inpaint_impl.h"
 #include "library/filter/select_kth.h"
 
 namespace kovo_library {

@@ -346,15 +346,25 @@ TEST(PickerSelect, RealPointerClickInItsOwnWindow) {
   PICKER_PROCESS();
   const Kovo<float> img(10, 10, 1, 1, 0.0f);
   std::future<Kovo<int>> res = std::async(std::launch::async, [&] { return img.get_select_feature("own", 0); });
-  ASSERT_TRUE(display_test::wait_until([] { return kovo::X11_attr().window_count == 1; }));
+  // The picker's thread opens the window: its table is read under the
+  // library's lock.
+  const auto open_windows = [] {
+    kovo::mutex_guard lock(kovo::kovo_lock::x11);
+    return kovo::X11_attr().window_count;
+  };
+  ASSERT_TRUE(display_test::wait_until([&] { return open_windows() == 1; }));
   // Pointer events reach the window only once it is on the screen.
-  const unsigned long window = kovo::X11_attr().windows[0]->window;
+  unsigned long window = 0;
+  {
+    kovo::mutex_guard lock(kovo::kovo_lock::x11);
+    window = kovo::X11_attr().windows[0]->window;
+  }
   ASSERT_TRUE(display_test::wait_until([&] { return display_test::x_driver().attributes(window).map_state == IsViewable; }));
   ASSERT_TRUE(display_test::xdotool({ "mousemove", "168", "360" })); // voxel (3, 7)
   ASSERT_TRUE(display_test::xdotool({ "click", "1" }));
   ASSERT_EQ(res.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the click was missed";
   EXPECT_EQ(values(res.get()), (std::vector<int>{ 3, 7, 0 }));
-  EXPECT_EQ(kovo::X11_attr().window_count, 0u);
+  EXPECT_EQ(open_windows(), 0u);
 }
 
 // Clicks and keys shorter than the time between two passes: pressed and

@@ -121,10 +121,6 @@ void Updater::refreshSourceList(bool useNetwork) {
 void Updater::runUpdate(int ageLimitHours, int timeoutSeconds, bool useNetwork) {
   refreshSourceList(useNetwork);
   errors.clear();
-  manager = new QNetworkAccessManager(this);
-  // Certificate and host checks stay on; a redirection may not leave https.
-  manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-  connect(manager, &QNetworkAccessManager::finished, this, &Updater::onNetworkReplyFinished);
   downloadStored = false;
   bool refused = false;
   if (useNetwork) {
@@ -141,6 +137,15 @@ void Updater::runUpdate(int ageLimitHours, int timeoutSeconds, bool useNetwork) 
         refused = true;
         continue;
       }
+      // Made for the first download only: a network manager starts
+      // threads of its own, needless when nothing is fetched.
+      if (!manager) {
+        manager = new QNetworkAccessManager(this);
+        // Certificate and host checks stay on; a redirection may not leave
+        // https.
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        connect(manager, &QNetworkAccessManager::finished, this, &Updater::onNetworkReplyFinished);
+      }
       QNetworkRequest request{QUrl(source)};
       request.setHeader(QNetworkRequest::UserAgentHeader, pluginFullName());
       QNetworkReply *reply = manager->get(request);
@@ -156,7 +161,7 @@ void Updater::runUpdate(int ageLimitHours, int timeoutSeconds, bool useNetwork) 
       if (refused) emit updateIsDone(1);
       else onUpdateNotNecessary();
     });
-    manager->deleteLater();
+    if (manager) manager->deleteLater();
     manager = nullptr;
   }
 }

@@ -9,8 +9,13 @@
 
 #include "plugin/runs/FilterRun.h"
 
+// No Q_OBJECT: the class adds no signal, slot or property, and owners
+// listen to QThread::finished(). That signal is emitted by the thread's
+// teardown after run() has returned and reads the sender's meta-object to
+// queue it; a meta-object of our own would make that read ours, unordered
+// (to race checkers, which cannot see QThread::wait()'s locks) with the
+// owner deleting the thread after wait().
 class FilterThread : public QThread {
-  Q_OBJECT
 public:
   FilterThread(QObject *parent, const QString &name, const QString &command, const QString &arguments,
                const QString &environment, int messageMode);
@@ -37,11 +42,7 @@ public:
   // the owner's (the load pairs with the store that ends the run).
   bool hasRunEnded() const { return runEnded.load(std::memory_order_acquire); }
 
-public slots:
   void abortVamo() { filterRun.abortFlag = true; }
-
-signals:
-  void done();
 
 protected:
   void run() override;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -258,6 +259,26 @@ TEST_F(UpdaterTest, AddressesNeverPickTheNameOfAnotherFile) {
   EXPECT_EQ(update(0, 20), 1);
   EXPECT_EQ(Updater::instance()->errorList(), QStringList{"Error creating file " + folder + "vamo_qt_params.dat"});
   EXPECT_EQ(readAll(folder + "vamo_qt_params.dat"), memory);
+}
+
+// A network manager starts Qt's network threads: none is made by an update
+// that fetches nothing, with or without the network.
+TEST_F(UpdaterTest, NothingToFetchMakesNoNetworkManager) {
+  server->routes["f.vamo"] = Route{200, "#@vamo\nnew :\n"};
+  writeUserSources({}, {server->url("f.vamo")});
+  writeAll(folder + "f.vamo", "#@vamo\nold :\n"); // younger than the limit
+  Updater *updater = Updater::instance();
+  for (bool useNetwork : {true, false}) {
+    SCOPED_TRACE(useNetwork);
+    const int managers = updater->findChildren<QNetworkAccessManager *>().size();
+    QSignalSpy spy(updater, &Updater::updateIsDone);
+    updater->runUpdate(3, 20, useNetwork);
+    EXPECT_EQ(updater->findChildren<QNetworkAccessManager *>().size(), managers);
+    ASSERT_TRUE(spy.wait(30000));
+    EXPECT_EQ(spy.takeFirst().at(0).toInt(), 2);
+  }
+  EXPECT_TRUE(server->requests.isEmpty());
+  EXPECT_EQ(readAll(folder + "f.vamo"), "#@vamo\nold :\n");
 }
 
 TEST_F(UpdaterTest, AgeLimitByModificationTime) {

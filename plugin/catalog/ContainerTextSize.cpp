@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "library/format/format_detail.h"
+
 namespace {
 
 // The bytes of a container held in memory, read as the container reader
@@ -53,20 +55,12 @@ private:
 };
 
 // Bytes per value of a pixel type name, 0 for packed bits, -1 for a name
-// the container reader does not know.
+// the container reader does not know (the reader's own table of names).
 int valueBytes(const char *type) {
-  static const struct {
-    const char *name;
-    int bytes;
-  } types[] = {{"bool", 0},
-                 {"unsigned_char", 1}, {"uchar", 1}, {"char", 1},
-                 {"unsigned_short", 2}, {"ushort", 2}, {"short", 2},
-                 {"unsigned_int", 4}, {"uint", 4}, {"int", 4}, {"float", 4},
-                 {"unsigned_long", 8}, {"ulong", 8}, {"long", 8},
-                 {"unsigned_int64", 8}, {"uint64", 8}, {"int64", 8}, {"double", 8}};
-  for (const auto &t : types)
-    if (!qstricmp(type, t.name)) return t.bytes;
-  return -1;
+  using kovo_library::format_detail::Stored;
+  const Stored stored = kovo_library::format_detail::lookup_file_type(type);
+  if (stored == Stored::None) return -1;
+  return stored == Stored::Bool ? 0 : int(kovo_library::format_detail::stored_width(stored));
 }
 
 } // namespace

@@ -12,7 +12,7 @@ std::int64_t nowMs() {
 
 FilterThread::FilterThread(QObject *parent, const QString &name, const QString &command, const QString &arguments,
                            const QString &environment, int messageMode)
-    : QThread(parent), filterRun(name, command, arguments, environment, messageMode) {
+    : QThread(parent), filterRun(name, command, arguments, environment, messageMode), notice(new RunEndNotice(this)) {
   setStackSize(8 * 1024 * 1024);
 }
 
@@ -30,4 +30,5 @@ void FilterThread::run() {
   startTime = nowMs();
   filterRun.perform();
   runEnded.store(true, std::memory_order_release);
+  notice->post();
 }

@@ -8,13 +8,13 @@
 #include <QThread>
 
 #include "plugin/runs/FilterRun.h"
+#include "plugin/runs/RunEndNotice.h"
 
-// No Q_OBJECT: the class adds no signal, slot or property, and owners
-// listen to QThread::finished(). That signal is emitted by the thread's
-// teardown after run() has returned and reads the sender's meta-object to
-// queue it; a meta-object of our own would make that read ours, unordered
-// (to race checkers, which cannot see QThread::wait()'s locks) with the
-// owner deleting the thread after wait().
+// No Q_OBJECT: the class adds no signal, slot or property. Owners listen to
+// runEndNotice()->ended(), not to QThread::finished(): that signal is
+// emitted from the worker and, queued to the owner, would make the worker
+// append to the owner's event queue under a lock that race checkers cannot
+// see.
 class FilterThread : public QThread {
 public:
   FilterThread(QObject *parent, const QString &name, const QString &command, const QString &arguments,
@@ -44,6 +44,10 @@ public:
 
   void abortVamo() { filterRun.abortFlag = true; }
 
+  // Emits ended() in the owner's thread once run() has returned. The thread
+  // may still be finishing then: its destructor waits for it.
+  RunEndNotice *runEndNotice() const { return notice; }
+
 protected:
   void run() override;
 
@@ -51,6 +55,7 @@ private:
   FilterRun filterRun;
   std::atomic<std::int64_t> startTime{-1};
   std::atomic<bool> runEnded{false};
+  RunEndNotice *notice;
 };
 
 #endif

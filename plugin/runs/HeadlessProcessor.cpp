@@ -109,7 +109,7 @@ void HeadlessProcessor::startProcessing() {
   filterThread->images().swap(images);
   filterThread->imageNames().assign(names, false);
   completedProperly = false;
-  connect(filterThread, &QThread::finished, this, &HeadlessProcessor::onProcessingFinished);
+  connect(filterThread->runEndNotice(), &RunEndNotice::ended, this, &HeadlessProcessor::onProcessingFinished);
   progressTimer.start();
   filterThread->start();
 }

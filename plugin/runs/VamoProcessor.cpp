@@ -154,9 +154,8 @@ void VamoProcessor::launch() {
   currentThread->images().swap(imageList);
   currentThread->imageNames().assign(names, false);
   currentThread->setLogHint(fullImage ? QStringLiteral("apply") : QStringLiteral("preview"));
-  connect(currentThread, &QThread::finished, this,
-          fullImage ? &VamoProcessor::onApplyThreadFinished : &VamoProcessor::onPreviewThreadFinished,
-          Qt::QueuedConnection);
+  connect(currentThread->runEndNotice(), &RunEndNotice::ended, this,
+          fullImage ? &VamoProcessor::onApplyThreadFinished : &VamoProcessor::onPreviewThreadFinished);
   if (fullImage)
     EngineBridge::setRandomSeed(seed);
   else
@@ -176,9 +175,9 @@ void VamoProcessor::recordPreviewDuration() {
 }
 
 void VamoProcessor::onPreviewThreadFinished() {
-  // A finished() of a thread that is no longer the current one (cancelled
-  // after it had finished) must not complete the current run.
-  if (!currentThread || !currentThread->hasRunEnded() || (sender() && sender() != currentThread)) return;
+  // The end of a thread that is no longer the current one (cancelled after
+  // it had finished) must not complete the current run.
+  if (!currentThread || !currentThread->hasRunEnded() || !isFromCurrentThread(sender())) return;
   completePreview({currentThread->failed(), currentThread->errorMessage(), currentThread->vamoStatus(),
                    currentThread->images()},
                   false);
@@ -218,7 +217,7 @@ void VamoProcessor::completePreview(PreviewOutcome outcome, bool synchronous) {
 }
 
 void VamoProcessor::onApplyThreadFinished() {
-  if (!currentThread || !currentThread->hasRunEnded() || (sender() && sender() != currentThread)) return;
+  if (!currentThread || !currentThread->hasRunEnded() || !isFromCurrentThread(sender())) return;
   statusValueList = parseStatusValues(currentThread->vamoStatus());
   statusVisibilityList = parseStatusVisibilities(currentThread->vamoStatus());
   hideWaitingCursor();
@@ -258,26 +257,22 @@ void VamoProcessor::cancel() {
   if (currentThread) {
     FilterThread *thread = currentThread;
     currentThread = nullptr;
-    disconnect(thread, nullptr, this, nullptr);
+    disconnect(thread->runEndNotice(), nullptr, this, nullptr);
     const QPointer<FilterThread> guarded(thread);
-    connect(thread, &QThread::finished, this, [this, guarded] { releaseAbortedThread(guarded.data()); });
+    connect(thread->runEndNotice(), &RunEndNotice::ended, this,
+            [this, guarded] { releaseAbortedThread(guarded.data()); });
     unfinishedThreads.append(thread);
     thread->abortVamo();
-    // A thread that finished before the connection was made never reports
-    // again: it is released now.
-    if (thread->isFinished()) releaseAbortedThread(thread);
+    // A thread whose run has ended may have reported it already, before the
+    // connection was made: it is released now (a later report finds it gone).
+    if (thread->hasRunEnded()) releaseAbortedThread(thread);
   }
   hideWaitingCursor();
 }
 
-void VamoProcessor::onAbortedThreadFinished() {
-  // The sender is only compared, never used: it may be gone already.
-  const QObject *from = sender();
-  for (FilterThread *thread : unfinishedThreads)
-    if (thread == from) {
-      releaseAbortedThread(thread);
-      return;
-    }
+bool VamoProcessor::isFromCurrentThread(const QObject *from) const {
+  // A direct call (no sender) speaks for the current thread.
+  return !from || from == currentThread->runEndNotice();
 }
 
 void VamoProcessor::releaseAbortedThread(FilterThread *thread) {

@@ -82,7 +82,6 @@ public slots:
   void cancel();
   void onPreviewThreadFinished();
   void onApplyThreadFinished();
-  void onAbortedThreadFinished();
   void showWaitingCursor();
   void hideWaitingCursor();
 
@@ -104,8 +103,8 @@ private:
   void rewritePreviewNames(kovo_library::KovoList<char> &names);
   QString environmentText() const;
   void recordPreviewDuration();
-  void startThread(const QString &environment, const char *hint,
-                   void (VamoProcessor::*onFinished)(), kovo_library::KovoList<char> &names);
+  // Whether a run's end reported by `from` is the current thread's.
+  bool isFromCurrentThread(const QObject *from) const;
 
   FilterThread *currentThread = nullptr;
   RunRequest currentRequest;

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include "CapturedLog.h"
@@ -174,7 +180,7 @@ TEST(FilterThread, RunsInItsOwnThreadWithALargeStack) {
   EXPECT_EQ(thread.stackSize(), 8u * 1024 * 1024);
   EXPECT_EQ(thread.duration(), 0);
   QEventLoop loop;
-  QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+  QObject::connect(thread.runEndNotice(), &RunEndNotice::ended, &loop, &QEventLoop::quit);
   thread.start();
   while (thread.progress() != -1.0f) std::this_thread::yield();
   thread.abortVamo();
@@ -183,6 +189,61 @@ TEST(FilterThread, RunsInItsOwnThreadWithALargeStack) {
   EXPECT_TRUE(thread.failed());
   EXPECT_EQ(thread.errorMessage(), QString("aborted"));
   EXPECT_GE(thread.duration(), 0);
+}
+
+// Takes every free descriptor below a small limit for the life of the
+// object, so that the next one asked for is refused.
+class DescriptorsTaken {
+public:
+  DescriptorsTaken() {
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = 64;
+    setrlimit(RLIMIT_NOFILE, &low);
+    for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+  }
+  ~DescriptorsTaken() {
+    for (int fd : taken) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+  }
+
+private:
+  rlimit saved{};
+  std::vector<int> taken;
+};
+
+// The owner hears of a run's end once, in its own thread, and sees what the
+// worker wrote before; with or without a descriptor for the notice.
+TEST(RunEndNotice, EndedOnceInTheOwnersThreadAfterTheWorkersWrites) {
+  for (bool withoutDescriptors : {false, true}) {
+    SCOPED_TRACE(withoutDescriptors);
+    std::unique_ptr<DescriptorsTaken> taken(withoutDescriptors ? new DescriptorsTaken : nullptr);
+    RunEndNotice notice;
+    taken.reset();
+    int written = 0;
+    int endedCount = 0;
+    bool sawWrite = false;
+    std::thread::id where;
+    QObject::connect(&notice, &RunEndNotice::ended, [&] {
+      ++endedCount;
+      sawWrite = written == 42;
+      where = std::this_thread::get_id();
+    });
+    EXPECT_FALSE(notice.isPosted());
+    std::thread worker([&] {
+      written = 42;
+      notice.post();
+    });
+    QElapsedTimer guard;
+    guard.start();
+    while (endedCount == 0 && guard.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    worker.join();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(notice.isPosted());
+    EXPECT_EQ(endedCount, 1);
+    EXPECT_TRUE(sawWrite);
+    EXPECT_EQ(where, std::this_thread::get_id());
+  }
 }
 
 } // namespace

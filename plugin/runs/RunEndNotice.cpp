@@ -22,16 +22,21 @@ RunEndNotice::RunEndNotice(QObject *parent) : QObject(parent) {
 }
 
 RunEndNotice::~RunEndNotice() {
+  // The owner deletes the notice after the worker has returned from post()
+  // (a filter thread waits for its run first); the load orders that return
+  // before the descriptor closes, for checkers that cannot see the wait.
+  postReturned.load(std::memory_order_acquire);
   delete notifier;
   if (descriptor >= 0) close(descriptor);
 }
 
 void RunEndNotice::post() {
   posted.store(true, std::memory_order_release);
-  if (descriptor < 0) return;
   const std::uint64_t one = 1;
-  while (write(descriptor, &one, sizeof one) < 0 && errno == EINTR) {
-  }
+  if (descriptor >= 0)
+    while (write(descriptor, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+  postReturned.store(true, std::memory_order_release);
 }
 
 void RunEndNotice::deliver() {

@@ -39,6 +39,7 @@ private:
   QSocketNotifier *notifier = nullptr;
   QTimer poll;
   std::atomic<bool> posted{false};
+  std::atomic<bool> postReturned{false};
   bool delivered = false;
 };
 

@@ -289,6 +289,14 @@ int main(int argc, char **argv) {
   const double warm = median(samples["warm"]), limit = median(samples["limit"]);
   if (warm > 0 && limit > 0)
     std::printf("Warm preview / hand-written pipeline (target 2 or less, warm under 100 ms): %.2f\n", warm / limit);
+  const std::vector<double> &warmSamples = samples["warm"], &limitSamples = samples["limit"];
+  if (!warmSamples.empty() && !limitSamples.empty()) {
+    const double warmMin = *std::min_element(warmSamples.begin(), warmSamples.end());
+    const double limitMin = *std::min_element(limitSamples.begin(), limitSamples.end());
+    if (limitMin > 0)
+      std::printf("Warm preview / hand-written pipeline, fastest of each: %.2f (warm %.2f ms, limit %.2f ms)\n",
+                  warmMin / limitMin, warmMin, limitMin);
+  }
   const std::vector<double> &cold = samples["cold"];
   if (!cold.empty())
     std::printf("Cold preview (first after opening; target under 1000 ms): median %.2f ms, min %.2f ms\n",

@@ -24,7 +24,10 @@ void ImageBridge::toQImage(const Kovo<float> &image, QImage &out) {
   const QImage::Format format = channels == 1   ? QImage::Format_Grayscale8
                                 : channels == 3 ? QImage::Format_RGB888
                                                 : QImage::Format_ARGB32;
-  out = QImage(width, height, format);
+  // A picture of the same size and format is written over (every pixel of
+  // it is), which spares a new buffer for each repaint of a new preview.
+  if (out.isNull() || out.width() != width || out.height() != height || out.format() != format)
+    out = QImage(width, height, format);
   if (out.isNull()) return; // too large to allocate
   // Planes of the first depth slice.
   const std::size_t plane = static_cast<std::size_t>(image.width) * image.height * image.depth;

@@ -5,7 +5,8 @@
 // holds the crop) and cold (the cache empty, as for the first preview of a
 // filter), with the steps on their own: cache copy, interpreter
 // construction with the command library, the run, composition, conversion
-// to a QImage and the paint. The limit is a hand-written pipeline of the
+// to a QImage and the paint. Each cold preview starts on fresh memory (freed
+// memory is given back first). The limit is a hand-written pipeline of the
 // same steps in this process: copy of the cached crop, invert loop, QImage
 // conversion and scaled draw. Prints medians and the ratio at the end.
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "plugin/preview/PreviewComposer.h"
 #include "plugin/preview/PreviewWidget.h"
 #include "plugin/runs/VamoProcessor.h"
+#include "alternating.h"
 #include "preview_scene.h"
 #include "ratio_reporter.h"
 
@@ -133,6 +135,9 @@ void BM_PreviewCold(benchmark::State &state) {
     state.PauseTiming();
     HostImageCache::clear();
     ActiveLayerCache::clear();
+    // The first preview of a filter starts on fresh memory, whatever the
+    // previews before it left to the allocator.
+    vamo_bench::release_freed_memory();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     previewToPaint();
@@ -161,6 +166,7 @@ void BM_StepColdFetch(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     HostImageCache::clear();
+    vamo_bench::release_freed_memory();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     cachedCrop(images);

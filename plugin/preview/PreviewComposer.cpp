@@ -50,8 +50,8 @@ void selectedRange(PreviewMode mode, unsigned int count, unsigned int &first, un
 
 // The preview shows one result: it is copied into the preview's own buffer
 // (a preview of the same size as the last one reuses it, so no fresh memory
-// is touched), gray gaining an alpha of 255 and RGB an alpha of 255, as the
-// channel calibration gives them.
+// is touched); gray and RGB gain an alpha plane of 255, as the channel
+// calibration gives them.
 void previewComposerCopyOne(const Kovo<float> &result, Kovo<float> &preview) {
   if (preview.is_shared) preview.assign(); // a view is let go, never written through
   if (result.is_empty()) {

@@ -5,7 +5,8 @@
 // holds the crop) and cold (the cache empty, as for the first preview of a
 // filter), with the steps on their own: cache copy, interpreter
 // construction with the command library, the run, composition, conversion
-// to a QImage and the paint. The limit is a hand-written pipeline of the
+// to a QImage and the paint. Each cold preview starts on fresh memory (freed
+// memory is given back first). The limit is a hand-written pipeline of the
 // same steps in this process: copy of the cached crop, invert loop, QImage
 // conversion and scaled draw. Prints medians and the ratio at the end.
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "plugin/preview/PreviewComposer.h"
 #include "plugin/preview/PreviewWidget.h"
 #include "plugin/runs/VamoProcessor.h"
+#include "alternating.h"
 #include "preview_scene.h"
 #include "ratio_reporter.h"
 
@@ -133,6 +135,9 @@ void BM_PreviewCold(benchmark::State &state) {
     state.PauseTiming();
     HostImageCache::clear();
     ActiveLayerCache::clear();
+    // The first preview of a filter starts on fresh memory, whatever the
+    // previews before it left to the allocator.
+    vamo_bench::release_freed_memory();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     previewToPaint();
@@ -161,6 +166,7 @@ void BM_StepColdFetch(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     HostImageCache::clear();
+    vamo_bench::release_freed_memory();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     cachedCrop(images);
@@ -289,6 +295,14 @@ int main(int argc, char **argv) {
   const double warm = median(samples["warm"]), limit = median(samples["limit"]);
   if (warm > 0 && limit > 0)
     std::printf("Warm preview / hand-written pipeline (target 2 or less, warm under 100 ms): %.2f\n", warm / limit);
+  const std::vector<double> &warmSamples = samples["warm"], &limitSamples = samples["limit"];
+  if (!warmSamples.empty() && !limitSamples.empty()) {
+    const double warmMin = *std::min_element(warmSamples.begin(), warmSamples.end());
+    const double limitMin = *std::min_element(limitSamples.begin(), limitSamples.end());
+    if (limitMin > 0)
+      std::printf("Warm preview / hand-written pipeline, fastest of each: %.2f (warm %.2f ms, limit %.2f ms)\n",
+                  warmMin / limitMin, warmMin, limitMin);
+  }
   const std::vector<double> &cold = samples["cold"];
   if (!cold.empty())
     std::printf("Cold preview (first after opening; target under 1000 ms): median %.2f ms, min %.2f ms\n",

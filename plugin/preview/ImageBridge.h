@@ -13,7 +13,8 @@ public:
   // 32-bit ARGB (not premultiplied) for two (grey and alpha) and for four
   // or more (channels beyond the fourth ignored). Values are clamped to
   // 0..255 and truncated; a value that is not a number gives 0. An empty
-  // image gives a null QImage.
+  // image gives a null QImage. An `out` of that size and format already is
+  // written over in place (detached first when it shares its pixels).
   static void toQImage(const kovo_library::Kovo<float> &image, QImage &out);
 };
 

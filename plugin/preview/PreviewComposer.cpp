@@ -2,6 +2,7 @@
 #include "plugin/preview/PreviewComposer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QColor>
 #include <QImage>
@@ -47,12 +48,37 @@ void selectedRange(PreviewMode mode, unsigned int count, unsigned int &first, un
   first = std::min(first, last);
 }
 
+// The preview shows one result: it is copied into the preview's own buffer
+// (a preview of the same size as the last one reuses it, so no fresh memory
+// is touched); gray and RGB gain an alpha plane of 255, as the channel
+// calibration gives them.
+void previewComposerCopyOne(const Kovo<float> &result, Kovo<float> &preview) {
+  if (preview.is_shared) preview.assign(); // a view is let go, never written through
+  if (result.is_empty()) {
+    preview.assign();
+    return;
+  }
+  const unsigned int has = result.spectrum;
+  if (has != 1 && has != 3) {
+    preview.assign(result, false);
+    return;
+  }
+  const std::size_t plane = static_cast<std::size_t>(result.width) * result.height * result.depth;
+  preview.assign(result.width, result.height, result.depth, has + 1);
+  std::memcpy(preview.data, result.data, plane * has * sizeof(float));
+  std::fill(preview.data + plane * has, preview.data + plane * (has + 1), 255.0f);
+}
+
 } // namespace
 
 void PreviewComposer::compose(const KovoList<float> &results, Kovo<float> &preview, PreviewMode mode,
                               int previewWidth, int previewHeight) {
   unsigned int first = 0, last = 0;
   selectedRange(mode, results.size, first, last);
+  if (last - first == 1 && &results[first] != &preview) {
+    previewComposerCopyOne(results[first], preview);
+    return;
+  }
   KovoList<float> selected(last - first);
   for (unsigned int i = first; i < last; ++i) selected[i - first] = freshCopy(results[i]);
 

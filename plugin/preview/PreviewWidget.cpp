@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <QApplication>
 #include <QEvent>
@@ -13,7 +15,6 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
-#include "plugin/host/FreshCopy.h"
 #include "plugin/preview/ActiveLayerCache.h"
 #include "plugin/catalog/CommandLibrary.h"
 #include "plugin/settings/DialogSettings.h"
@@ -661,12 +662,24 @@ void PreviewWidget::refreshOriginalImage() {
   imageRectangle = QRect(QPoint(left, top), QPoint(left + dw - 1, top + dh - 1));
 }
 
-QImage PreviewWidget::scaledToImageRect(const Kovo<float> &image) const {
-  QImage picture;
-  ImageBridge::toQImage(image.get_resize(imageRectangle.width(), imageRectangle.height(), 1,
-                                         static_cast<int>(image.spectrum), 1, 0, 0.0f, 0.0f, 0.0f, 0.0f),
-                        picture);
-  return picture;
+QImage PreviewWidget::scaledToImageRect(const QImage &picture) const {
+  const int width = imageRectangle.width(), height = imageRectangle.height();
+  QImage scaled(width, height, picture.format());
+  if (scaled.isNull() || picture.isNull()) return QImage();
+  const std::uint64_t sourceWidth = static_cast<std::uint64_t>(picture.width());
+  const std::uint64_t sourceHeight = static_cast<std::uint64_t>(picture.height());
+  const int bytes = picture.depth() / 8;
+  std::vector<int> columns(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x)
+    columns[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<std::uint64_t>(x) * sourceWidth / width);
+  for (int y = 0; y < height; ++y) {
+    const uchar *from =
+        picture.constScanLine(static_cast<int>(static_cast<std::uint64_t>(y) * sourceHeight / height));
+    uchar *to = scaled.scanLine(y);
+    for (int x = 0; x < width; ++x, to += bytes)
+      std::memcpy(to, from + static_cast<std::ptrdiff_t>(columns[static_cast<std::size_t>(x)]) * bytes, bytes);
+  }
+  return scaled;
 }
 
 void PreviewWidget::drawInImageRect(QPainter &painter, const QImage &picture, unsigned int channels) {
@@ -697,8 +710,8 @@ void PreviewWidget::paintOriginalImage(QPainter &painter) {
 }
 
 void PreviewWidget::paintPreview(QPainter &painter) {
-  const Kovo<float> &image = *previewImage;
-  const QSize previewSize(static_cast<int>(image.width), static_cast<int>(image.height));
+  const PreviewPicture &preview = *previewImage;
+  const QSize previewSize = preview.size;
   const bool zoomedWhole = isWholeImageVisible() && zoom > 1.0;
   if (previewSize == originalDisplaySize && zoomedWhole) {
     centerImageRect(static_cast<int>(std::lround(originalSize.width() * zoom)),
@@ -710,12 +723,17 @@ void PreviewWidget::paintPreview(QPainter &painter) {
     originalDisplaySize = QSize(-1, -1);
   }
   if (!imageRectangle.isEmpty()) {
-    QImage picture;
-    if (imageRectangle.size() == previewSize)
-      ImageBridge::toQImage(image, picture); // the resize would be a copy
-    else
-      picture = scaledToImageRect(image);
-    drawInImageRect(painter, picture, image.spectrum);
+    if (imageRectangle.size() == previewSize) {
+      drawInImageRect(painter, preview.picture, preview.channels);
+    } else {
+      if (scaledPreview.size() != imageRectangle.size() || scaledPreviewSource != &preview ||
+          scaledPreviewGeneration != previewGeneration) {
+        scaledPreview = scaledToImageRect(preview.picture);
+        scaledPreviewSource = &preview;
+        scaledPreviewGeneration = previewGeneration;
+      }
+      drawInImageRect(painter, scaledPreview, preview.channels);
+    }
   }
   drawKeypoints(painter);
 }
@@ -733,7 +751,7 @@ void PreviewWidget::paintEvent(QPaintEvent *event) {
     if (errorImage.isNull() || errorImage.size() != size()) renderErrorImage();
     painter.drawImage(0, 0, errorImage);
     drawKeypoints(painter);
-  } else if (previewImage->is_empty()) {
+  } else if (previewImage->empty) {
     painter.fillRect(rect(), QBrush(transparencyPattern));
     drawKeypoints(painter);
   } else {
@@ -746,8 +764,14 @@ void PreviewWidget::setPreviewImage(const Kovo<float> &image) {
   errorMessage.clear();
   errorImage = QImage();
   overlayMessage.clear();
-  previewImage = std::make_shared<const Kovo<float>>(freshCopy(image));
+  if (previewImage != savedPreview || previewImage.use_count() != 2) previewImage = std::make_shared<PreviewPicture>();
+  PreviewPicture &preview = *previewImage;
+  ImageBridge::toQImage(image, preview.picture);
+  preview.size = QSize(static_cast<int>(image.width), static_cast<int>(image.height));
+  preview.channels = image.spectrum;
+  preview.empty = image.is_empty();
   savedPreview = previewImage;
+  ++previewGeneration;
   savedPreviewValid = true;
   refreshOriginalImage();
   showingOriginal = false;

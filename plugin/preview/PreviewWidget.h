@@ -167,18 +167,37 @@ private:
   void refreshOriginalImage();
   void paintOriginalImage(QPainter &painter);
   void paintPreview(QPainter &painter);
-  // The image resized (nearest neighbour) to the size of imageRect.
-  QImage scaledToImageRect(const kovo_library::Kovo<float> &image) const;
+  // The picture resized (nearest neighbour: result k of an axis of n
+  // values reads value k * n / m, as the image library resizes) to the
+  // size of imageRect.
+  QImage scaledToImageRect(const QImage &picture) const;
   // Draws a picture into imageRect, over the checkerboard when its image
   // had an alpha channel.
   void drawInImageRect(QPainter &painter, const QImage &picture, unsigned int channels);
   void renderErrorImage();
   void centerImageRect(int width, int height);
 
+  // A preview as the widget keeps it: the picture of the result's first
+  // depth slice (what every paint draws, converted once when the result
+  // comes) and the result's size and channel count.
+  struct PreviewPicture {
+    QImage picture;
+    QSize size{0, 0};
+    unsigned int channels = 0;
+    bool empty = true;
+  };
   // The shown preview and the saved one: a result is held once and shared
-  // by both (neither is ever changed in place, only replaced).
-  std::shared_ptr<const kovo_library::Kovo<float>> previewImage = std::make_shared<kovo_library::Kovo<float>>();
-  std::shared_ptr<const kovo_library::Kovo<float>> savedPreview = previewImage;
+  // by both. A new result is converted into that picture's buffer when
+  // nothing else holds it, else it replaces it; previewGeneration counts
+  // the results set.
+  std::shared_ptr<PreviewPicture> previewImage = std::make_shared<PreviewPicture>();
+  std::shared_ptr<PreviewPicture> savedPreview = previewImage;
+  unsigned long long previewGeneration = 0;
+  // The picture resized to imageRect, kept while the preview, its
+  // generation and the size of imageRect stay the same.
+  QImage scaledPreview;
+  const PreviewPicture *scaledPreviewSource = nullptr;
+  unsigned long long scaledPreviewGeneration = 0;
   int fullWidth = -1;
   int fullHeight = -1;
   double zoom = 1.0;

@@ -682,6 +682,14 @@ QImage PreviewWidget::scaledToImageRect(const QImage &picture) const {
   return scaled;
 }
 
+QImage PreviewWidget::scaledToImageRect(const Kovo<float> &image) const {
+  QImage picture;
+  ImageBridge::toQImage(image.get_resize(imageRectangle.width(), imageRectangle.height(), 1,
+                                         static_cast<int>(image.spectrum), 1, 0, 0.0f, 0.0f, 0.0f, 0.0f),
+                        picture);
+  return picture;
+}
+
 void PreviewWidget::drawInImageRect(QPainter &painter, const QImage &picture, unsigned int channels) {
   if (channels == 2 || channels == 4) painter.fillRect(imageRectangle, QBrush(transparencyPattern));
   painter.drawImage(imageRectangle, picture);
@@ -728,7 +736,8 @@ void PreviewWidget::paintPreview(QPainter &painter) {
     } else {
       if (scaledPreview.size() != imageRectangle.size() || scaledPreviewSource != &preview ||
           scaledPreviewGeneration != previewGeneration) {
-        scaledPreview = scaledToImageRect(preview.picture);
+        scaledPreview = preview.picture.isNull() && !preview.tooLarge.is_empty() ? scaledToImageRect(preview.tooLarge)
+                                                                                 : scaledToImageRect(preview.picture);
         scaledPreviewSource = &preview;
         scaledPreviewGeneration = previewGeneration;
       }
@@ -770,6 +779,10 @@ void PreviewWidget::setPreviewImage(const Kovo<float> &image) {
   preview.size = QSize(static_cast<int>(image.width), static_cast<int>(image.height));
   preview.channels = image.spectrum;
   preview.empty = image.is_empty();
+  if (preview.picture.isNull() && !preview.empty)
+    preview.tooLarge.assign(image);
+  else
+    preview.tooLarge.assign();
   savedPreview = previewImage;
   ++previewGeneration;
   savedPreviewValid = true;

@@ -171,6 +171,7 @@ private:
   // values reads value k * n / m, as the image library resizes) to the
   // size of imageRect.
   QImage scaledToImageRect(const QImage &picture) const;
+  QImage scaledToImageRect(const kovo_library::Kovo<float> &image) const;
   // Draws a picture into imageRect, over the checkerboard when its image
   // had an alpha channel.
   void drawInImageRect(QPainter &painter, const QImage &picture, unsigned int channels);
@@ -185,6 +186,9 @@ private:
     QSize size{0, 0};
     unsigned int channels = 0;
     bool empty = true;
+    // A result too large for a picture of its full size is kept as it is
+    // and reduced to the shown size when painted.
+    kovo_library::Kovo<float> tooLarge;
   };
   // The shown preview and the saved one: a result is held once and shared
   // by both. A new result is converted into that picture's buffer when

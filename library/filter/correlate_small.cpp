@@ -11,6 +11,7 @@
 #include "library/core/list.h"
 #include "library/core/simd.h"
 #include "library/filter/correlate_impl.h"
+#include "library/filter/correlate_small_avx2.h"
 
 // The vectors of the inner samples stay inside always-inlined code of this
 // file: no call passes them across an object boundary.
@@ -110,7 +111,20 @@ inline __attribute__((always_inline)) void inner_run_by(T *o, T *q, const T *con
 
 template<typename T, int KW, int R, bool is_normalized>
 KOVO_AVX2 void inner_run_avx2(T *o, T *q, const T *const first[R], const T *k, std::int64_t d, std::int64_t n) {
-  inner_run_by<T, KW, R, is_normalized, 32>(o, q, first, k, d, n);
+  // Local copies the compiler knows no store reaches.
+  const T *rows[R];
+  T taps[R * KW];
+  for (int j = 0; j < R; ++j) rows[j] = first[j];
+  for (int t = 0; t < R * KW; ++t) taps[t] = k[t];
+  using kovo::filter::correlate_small_avx2_vectors;
+  std::int64_t i = d == 1 ? correlate_small_avx2_vectors<T, KW, R, is_normalized>(o, q, rows, taps, 1, n)
+                          : correlate_small_avx2_vectors<T, KW, R, is_normalized>(o, q, rows, taps, d, n);
+  for (; i < n; ++i) {
+    T S[1], N[1] = { 0 };
+    tap_rows<T, 1, T, KW, R, is_normalized>(S, N, first, k, d, i);
+    o[i] = S[0];
+    if constexpr (is_normalized) q[i] = N[0];
+  }
 }
 
 template<typename T, int KW, int R, bool is_normalized>

@@ -98,7 +98,7 @@ template<typename T, int KW, int R, bool is_normalized>
 KOVO_CORRELATE_SMALL_AVX2_INLINE std::int64_t correlate_small_avx2_vectors(T *o, T *q, const T *const rows[R],
                                                                            const T *k, std::int64_t e,
                                                                            std::int64_t n) {
-  constexpr int U = is_normalized ? 3 : 6;
+  constexpr int U = is_normalized ? 3 : 8;
   constexpr std::int64_t lanes = correlate_small_avx2_ops<T>::lanes;
   std::int64_t i = 0;
   for (; i + U * lanes <= n; i += U * lanes)

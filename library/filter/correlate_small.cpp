@@ -201,6 +201,7 @@ void small_neumann(const Kovo<T> &img, const Kovo<T> &kernel, bool is_normalized
     for (unsigned int Z = 0; Z < res.depth; ++Z) {
       const std::int64_t z = (std::int64_t)g.start[2] + (std::int64_t)Z * g.istride[2];
       for (unsigned int Y = 0; Y < res.height; ++Y) {
+        if (Y) kovo::filter::poll_abort(abort_flag);
         const std::int64_t y = (std::int64_t)g.start[1] + (std::int64_t)Y * g.istride[1];
         const T *rows[R];
         for (int r = 0; r < KD; ++r) {

@@ -109,21 +109,26 @@ inline __attribute__((always_inline)) void inner_run_by(T *o, T *q, const T *con
   else inner_run_of<T, KW, R, is_normalized, bytes>(o, q, first, k, d, n);
 }
 
+// Normalized runs keep the kernel above (their sums of squares double the
+// registers a block needs); the others take the blocked one of
+// correlate_small_avx2.h.
 template<typename T, int KW, int R, bool is_normalized>
 KOVO_AVX2 void inner_run_avx2(T *o, T *q, const T *const first[R], const T *k, std::int64_t d, std::int64_t n) {
-  // Local copies the compiler knows no store reaches.
-  const T *rows[R];
-  T taps[R * KW];
-  for (int j = 0; j < R; ++j) rows[j] = first[j];
-  for (int t = 0; t < R * KW; ++t) taps[t] = k[t];
-  using kovo::filter::correlate_small_avx2_vectors;
-  std::int64_t i = d == 1 ? correlate_small_avx2_vectors<T, KW, R, is_normalized>(o, q, rows, taps, 1, n)
-                          : correlate_small_avx2_vectors<T, KW, R, is_normalized>(o, q, rows, taps, d, n);
-  for (; i < n; ++i) {
-    T S[1], N[1] = { 0 };
-    tap_rows<T, 1, T, KW, R, is_normalized>(S, N, first, k, d, i);
-    o[i] = S[0];
-    if constexpr (is_normalized) q[i] = N[0];
+  if constexpr (is_normalized) inner_run_by<T, KW, R, is_normalized, 32>(o, q, first, k, d, n);
+  else {
+    // Local copies the compiler knows no store reaches.
+    const T *rows[R];
+    T taps[R * KW];
+    for (int j = 0; j < R; ++j) rows[j] = first[j];
+    for (int t = 0; t < R * KW; ++t) taps[t] = k[t];
+    using kovo::filter::correlate_small_avx2_vectors;
+    std::int64_t i = d == 1 ? correlate_small_avx2_vectors<T, KW, R>(o, rows, taps, 1, n)
+                            : correlate_small_avx2_vectors<T, KW, R>(o, rows, taps, d, n);
+    for (; i < n; ++i) {
+      T S[1], N[1] = { 0 };
+      tap_rows<T, 1, T, KW, R, false>(S, N, first, k, d, i);
+      o[i] = S[0];
+    }
   }
 }
 

@@ -1,9 +1,9 @@
-// The AVX2 kernel of the small correlation's inner runs: the samples of a
-// run of n contiguous outputs whose taps all lie inside their rows, with
-// the same additions in the same order as the generic kernel (row j of taps
-// sums ((k0 v0 + k1 v1) + k2 v2) + (k3 v3 + k4 v4), the last pair for five
-// taps only, and the rows add up in order; the squares of a normalized run
-// the same way), so both give the same values bit for bit.
+// The AVX2 kernel of the small correlation's inner runs (not normalized):
+// the samples of a run of n contiguous outputs whose taps all lie inside
+// their rows, with the same additions in the same order as the generic
+// kernel (row j of taps sums ((k0 v0 + k1 v1) + k2 v2) + (k3 v3 + k4 v4),
+// the last pair for five taps only, and the rows add up in order), so both
+// give the same values bit for bit.
 //
 // The run is limited by its loads: each output vector needs one load per
 // tap. The taps of one row are broadcast once for a block of several
@@ -52,15 +52,14 @@ struct correlate_small_avx2_ops<double> {
   static KOVO_CORRELATE_SMALL_AVX2_INLINE void store(double *p, V v) { _mm256_storeu_pd(p, v); }
 };
 
-// U output vectors from position i: S into o, and N into q when
-// normalized. `rows[j]` points to the first tap of output 0 in row j; taps
-// are `e` apart.
-template<typename T, int KW, int R, bool is_normalized, int U>
-KOVO_CORRELATE_SMALL_AVX2_INLINE void correlate_small_avx2_block(T *o, T *q, const T *const rows[R], const T *k,
+// U output vectors from position i into o. `rows[j]` points to the first
+// tap of output 0 in row j; taps are `e` apart.
+template<typename T, int KW, int R, int U>
+KOVO_CORRELATE_SMALL_AVX2_INLINE void correlate_small_avx2_block(T *o, const T *const rows[R], const T *k,
                                                                  std::int64_t e, std::int64_t i) {
   using A = correlate_small_avx2_ops<T>;
   typedef typename A::V V;
-  V S[U], N[U];
+  V S[U];
   const T *kp = k;
 #pragma GCC unroll 9
   for (int j = 0; j < R; ++j) {
@@ -73,37 +72,29 @@ KOVO_CORRELATE_SMALL_AVX2_INLINE void correlate_small_avx2_block(T *o, T *q, con
     for (int u = 0; u < U; ++u) {
       const T *const x = p + u * A::lanes;
       const V v0 = A::load(x), v1 = A::load(x + e), v2 = A::load(x + 2 * e);
-      V s = A::add(A::add(A::mul(k0, v0), A::mul(k1, v1)), A::mul(k2, v2)), sq = s;
-      if constexpr (is_normalized) sq = A::add(A::add(A::mul(v0, v0), A::mul(v1, v1)), A::mul(v2, v2));
+      V s = A::add(A::add(A::mul(k0, v0), A::mul(k1, v1)), A::mul(k2, v2));
       if constexpr (KW == 5) {
         const V v3 = A::load(x + 3 * e), v4 = A::load(x + 4 * e);
         s = A::add(s, A::add(A::mul(k3, v3), A::mul(k4, v4)));
-        if constexpr (is_normalized) sq = A::add(sq, A::add(A::mul(v3, v3), A::mul(v4, v4)));
       }
       S[u] = j ? A::add(S[u], s) : s;
-      if constexpr (is_normalized) N[u] = j ? A::add(N[u], sq) : sq;
     }
   }
 #pragma GCC unroll 8
-  for (int u = 0; u < U; ++u) {
-    A::store(o + i + u * A::lanes, S[u]);
-    if constexpr (is_normalized) A::store(q + i + u * A::lanes, N[u]);
-  }
+  for (int u = 0; u < U; ++u) A::store(o + i + u * A::lanes, S[u]);
 }
 
 // The whole vectors of a run of n outputs: blocks of U vectors (as many as
 // leave the taps of a row, the sums and the values of one vector in the 16
 // registers), then single vectors. Returns the count done.
-template<typename T, int KW, int R, bool is_normalized>
-KOVO_CORRELATE_SMALL_AVX2_INLINE std::int64_t correlate_small_avx2_vectors(T *o, T *q, const T *const rows[R],
-                                                                           const T *k, std::int64_t e,
-                                                                           std::int64_t n) {
-  constexpr int U = is_normalized ? 3 : 8;
+template<typename T, int KW, int R>
+KOVO_CORRELATE_SMALL_AVX2_INLINE std::int64_t correlate_small_avx2_vectors(T *o, const T *const rows[R], const T *k,
+                                                                           std::int64_t e, std::int64_t n) {
+  constexpr int U = 8;
   constexpr std::int64_t lanes = correlate_small_avx2_ops<T>::lanes;
   std::int64_t i = 0;
-  for (; i + U * lanes <= n; i += U * lanes)
-    correlate_small_avx2_block<T, KW, R, is_normalized, U>(o, q, rows, k, e, i);
-  for (; i + lanes <= n; i += lanes) correlate_small_avx2_block<T, KW, R, is_normalized, 1>(o, q, rows, k, e, i);
+  for (; i + U * lanes <= n; i += U * lanes) correlate_small_avx2_block<T, KW, R, U>(o, rows, k, e, i);
+  for (; i + lanes <= n; i += lanes) correlate_small_avx2_block<T, KW, R, 1>(o, rows, k, e, i);
   return i;
 }
 

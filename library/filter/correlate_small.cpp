@@ -11,6 +11,7 @@
 #include "library/core/list.h"
 #include "library/core/simd.h"
 #include "library/filter/correlate_impl.h"
+#include "library/filter/correlate_small_avx2.h"
 
 // The vectors of the inner samples stay inside always-inlined code of this
 // file: no call passes them across an object boundary.
@@ -108,9 +109,27 @@ inline __attribute__((always_inline)) void inner_run_by(T *o, T *q, const T *con
   else inner_run_of<T, KW, R, is_normalized, bytes>(o, q, first, k, d, n);
 }
 
+// Normalized runs keep the kernel above (their sums of squares double the
+// registers a block needs); the others take the blocked one of
+// correlate_small_avx2.h.
 template<typename T, int KW, int R, bool is_normalized>
 KOVO_AVX2 void inner_run_avx2(T *o, T *q, const T *const first[R], const T *k, std::int64_t d, std::int64_t n) {
-  inner_run_by<T, KW, R, is_normalized, 32>(o, q, first, k, d, n);
+  if constexpr (is_normalized) inner_run_by<T, KW, R, is_normalized, 32>(o, q, first, k, d, n);
+  else {
+    // Local copies the compiler knows no store reaches.
+    const T *rows[R];
+    T taps[R * KW];
+    for (int j = 0; j < R; ++j) rows[j] = first[j];
+    for (int t = 0; t < R * KW; ++t) taps[t] = k[t];
+    using kovo::filter::correlate_small_avx2_vectors;
+    std::int64_t i = d == 1 ? correlate_small_avx2_vectors<T, KW, R>(o, rows, taps, 1, n)
+                            : correlate_small_avx2_vectors<T, KW, R>(o, rows, taps, d, n);
+    for (; i < n; ++i) {
+      T S[1], N[1] = { 0 };
+      tap_rows<T, 1, T, KW, R, false>(S, N, first, k, d, i);
+      o[i] = S[0];
+    }
+  }
 }
 
 template<typename T, int KW, int R, bool is_normalized>
@@ -187,6 +206,7 @@ void small_neumann(const Kovo<T> &img, const Kovo<T> &kernel, bool is_normalized
     for (unsigned int Z = 0; Z < res.depth; ++Z) {
       const std::int64_t z = (std::int64_t)g.start[2] + (std::int64_t)Z * g.istride[2];
       for (unsigned int Y = 0; Y < res.height; ++Y) {
+        if (Y) kovo::filter::poll_abort(abort_flag);
         const std::int64_t y = (std::int64_t)g.start[1] + (std::int64_t)Y * g.istride[1];
         const T *rows[R];
         for (int r = 0; r < KD; ++r) {

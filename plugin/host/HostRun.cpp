@@ -1,6 +1,9 @@
 // Registration of "plug-in-vamo-qt" and dispatch of the three run modes.
 #include "plugin/host/HostRun.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,27 @@
 namespace {
 
 GimpParam returnValues[1];
+
+// GEGL loads every operation module it finds when it starts, which costs
+// more than a whole layer transfer; the plug-in uses GEGL's buffers and
+// babl's formats only, never an operation, so GEGL looks for its modules in
+// an empty folder of the plug-in's own. The caller's GEGL_PATH is back
+// before anything else runs, for the programs that a run may start.
+void hostRunStartGegl() {
+  const char *previous = std::getenv("GEGL_PATH");
+  const bool hadPath = previous != nullptr;
+  const std::string kept = hadPath ? previous : "";
+  std::string folder = std::string(g_get_tmp_dir()) + "/vamo_gegl_XXXXXX";
+  const bool made = mkdtemp(&folder[0]) != nullptr;
+  if (made) setenv("GEGL_PATH", folder.c_str(), 1);
+  gegl_init(nullptr, nullptr);
+  if (!made) return;
+  if (hadPath)
+    setenv("GEGL_PATH", kept.c_str(), 1);
+  else
+    unsetenv("GEGL_PATH");
+  rmdir(folder.c_str());
+}
 
 void runNonInteractive(int inputMode, int outputMode, const char *command) {
   static int argc = 1;
@@ -105,7 +129,7 @@ void hostQuery() {
 void hostRun(const gchar *, gint nparams, const GimpParam *param, gint *nreturn_vals, GimpParam **return_vals) {
   static GimpHost host;
   setCurrentHost(&host);
-  gegl_init(nullptr, nullptr);
+  hostRunStartGegl();
   gimp_plugin_enable_precision();
   returnValues[0].type = GIMP_PDB_STATUS;
   *nreturn_vals = 1;

@@ -1,6 +1,7 @@
 // Registration of "plug-in-vamo-qt" and dispatch of the three run modes.
 #include "plugin/host/HostRun.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -49,6 +50,17 @@ void hostRunStartGegl() {
   else
     unsetenv("GEGL_PATH");
   rmdir(folder.c_str());
+}
+
+// A run without the window reads a layer strip by strip and writes it back
+// the same way, and every strip's blocks would otherwise go back to the
+// system when they are freed and be taken anew, page by page, for the next
+// one, which costs a page fault per 4 KiB. Blocks below 16 MiB come from the
+// heap instead of a mapping of their own, and up to 32 MiB of freed heap
+// stays with the process for the next strip; the process ends with the run.
+void hostRunKeepFreedMemory() {
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
 }
 
 void runNonInteractive(int inputMode, int outputMode, const char *command) {
@@ -129,13 +141,14 @@ void hostQuery() {
 void hostRun(const gchar *, gint nparams, const GimpParam *param, gint *nreturn_vals, GimpParam **return_vals) {
   static GimpHost host;
   setCurrentHost(&host);
+  const int runMode = nparams > 0 ? param[0].data.d_int32 : -1;
+  if (runMode != static_cast<int>(VamoQt::RunMode::Interactive)) hostRunKeepFreedMemory();
   hostRunStartGegl();
   gimp_plugin_enable_precision();
   returnValues[0].type = GIMP_PDB_STATUS;
   *nreturn_vals = 1;
   *return_vals = returnValues;
 
-  const int runMode = nparams > 0 ? param[0].data.d_int32 : -1;
   const int image = nparams > 1 ? param[1].data.d_image : -1;
   switch (runMode) {
   case static_cast<int>(VamoQt::RunMode::WithLastValues):

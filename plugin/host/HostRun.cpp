@@ -57,7 +57,9 @@ void hostRunStartGegl() {
 // system when they are freed and be taken anew, page by page, for the next
 // one, which costs a page fault per 4 KiB. Blocks below 16 MiB come from the
 // heap instead of a mapping of their own, and up to 32 MiB of freed heap
-// stays with the process for the next strip; the process ends with the run.
+// stays with the process for the next strip: the allocator moves its own
+// limits that far once a block of that size has been freed; here they start
+// there. The process ends with the run.
 void hostRunKeepFreedMemory() {
   mallopt(M_MMAP_THRESHOLD, 16 << 20);
   mallopt(M_TRIM_THRESHOLD, 32 << 20);

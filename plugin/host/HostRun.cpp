@@ -1,6 +1,10 @@
 // Registration of "plug-in-vamo-qt" and dispatch of the three run modes.
 #include "plugin/host/HostRun.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,40 @@
 namespace {
 
 GimpParam returnValues[1];
+
+// GEGL loads every operation module it finds when it starts, which costs
+// more than a whole layer transfer; the plug-in uses GEGL's buffers and
+// babl's formats only, never an operation, so GEGL looks for its modules in
+// an empty folder of the plug-in's own. The caller's GEGL_PATH is back
+// before anything else runs, for the programs that a run may start.
+void hostRunStartGegl() {
+  const char *previous = std::getenv("GEGL_PATH");
+  const bool hadPath = previous != nullptr;
+  const std::string kept = hadPath ? previous : "";
+  std::string folder = std::string(g_get_tmp_dir()) + "/vamo_gegl_XXXXXX";
+  const bool made = mkdtemp(&folder[0]) != nullptr;
+  if (made) setenv("GEGL_PATH", folder.c_str(), 1);
+  gegl_init(nullptr, nullptr);
+  if (!made) return;
+  if (hadPath)
+    setenv("GEGL_PATH", kept.c_str(), 1);
+  else
+    unsetenv("GEGL_PATH");
+  rmdir(folder.c_str());
+}
+
+// A run without the window reads a layer strip by strip and writes it back
+// the same way, and every strip's blocks would otherwise go back to the
+// system when they are freed and be taken anew, page by page, for the next
+// one, which costs a page fault per 4 KiB. Blocks below 16 MiB come from the
+// heap instead of a mapping of their own, and up to 32 MiB of freed heap
+// stays with the process for the next strip: the allocator moves its own
+// limits that far once a block of that size has been freed; here they start
+// there. The process ends with the run.
+void hostRunKeepFreedMemory() {
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+}
 
 void runNonInteractive(int inputMode, int outputMode, const char *command) {
   static int argc = 1;
@@ -105,13 +143,14 @@ void hostQuery() {
 void hostRun(const gchar *, gint nparams, const GimpParam *param, gint *nreturn_vals, GimpParam **return_vals) {
   static GimpHost host;
   setCurrentHost(&host);
-  gegl_init(nullptr, nullptr);
+  const int runMode = nparams > 0 ? param[0].data.d_int32 : -1;
+  if (runMode != static_cast<int>(VamoQt::RunMode::Interactive)) hostRunKeepFreedMemory();
+  hostRunStartGegl();
   gimp_plugin_enable_precision();
   returnValues[0].type = GIMP_PDB_STATUS;
   *nreturn_vals = 1;
   *return_vals = returnValues;
 
-  const int runMode = nparams > 0 ? param[0].data.d_int32 : -1;
   const int image = nparams > 1 ? param[1].data.d_image : -1;
   switch (runMode) {
   case static_cast<int>(VamoQt::RunMode::WithLastValues):

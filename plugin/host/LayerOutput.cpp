@@ -18,6 +18,7 @@
 #include "plugin/host/HostInterface.h"
 #include "plugin/host/HostState.h"
 #include "plugin/host/LayerInput.h"
+#include "library/core/huge_pages.h"
 
 using kovo_library::Kovo;
 using kovo_library::KovoList;
@@ -114,13 +115,19 @@ void interleaveRow(int channels, const float *const *planes, std::size_t count, 
   }
 }
 
-// Gives the whole pages inside [begin, end) back to the system: values that
-// were written out and will not be read again, so that the image shrinks
-// while the host's copy grows.
-void releaseWritten(const float *begin, const float *end) {
-  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1),
-                       last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+// Gives back to the system the values in [begin, end) of a plane that
+// starts at `plane` and ends at `planeEnd`: values that were written out and
+// will not be read again, so that the image shrinks while the host's copy
+// grows. Only whole 2 MiB pages inside the plane go, the parts of one that
+// earlier strips covered included: giving back part of a huge page would
+// split it, and every small page left of it would then be mapped anew when
+// the next strip reads it, which costs far more than the memory kept.
+void releaseWritten(const float *plane, const float *planeEnd, const float *begin, const float *end) {
+  const std::uintptr_t huge = kovo_library::kovo_detail::huge_page_bytes;
+  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(plane) + huge - 1) & ~(huge - 1),
+                       stop = reinterpret_cast<std::uintptr_t>(planeEnd) & ~(huge - 1);
+  const std::uintptr_t first = std::max(start, reinterpret_cast<std::uintptr_t>(begin) & ~(huge - 1)),
+                       last = std::min(stop, reinterpret_cast<std::uintptr_t>(end) & ~(huge - 1));
   if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
 
@@ -146,7 +153,8 @@ void writeImage(int drawable, Kovo<float> &image, int x, int y, int width, int h
       if (!image.is_shared)
         for (int c = 0; c < channels; ++c) {
           const float *plane = &image(0, 0, 0, static_cast<unsigned int>(c));
-          releaseWritten(plane + static_cast<std::size_t>(first) * image.width,
+          releaseWritten(plane, plane + static_cast<std::size_t>(image.width) * image.height,
+                         plane + static_cast<std::size_t>(first) * image.width,
                          plane + static_cast<std::size_t>(first + rows) * image.width);
         }
     });

@@ -17,6 +17,13 @@
 // per pass; when the box is short enough for the rings of full rows to stay
 // in the cache, the x pass of each row is done as the row enters the y pass.
 // Long boxes take the y pass in strips of columns instead.
+//
+// The same passes serve a result made from a source left alone
+// (library/morph/erode_box.h): the first pass that runs reads the source
+// and writes the result, the later ones work in place on the result, so the
+// source is never copied first.
+#include "library/morph/erode_box.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -106,10 +113,13 @@ void line_pass(extreme_kernel<T> kernel, const box_window &win, const T *in, T *
 }
 
 // The rows a pass along y or z runs over: n rows of `width` values (a strip
-// of them, from column x0), row i at base + i * stride.
+// of them, from column x0), row i read at src + i * stride and written at
+// dst + i * stride. src may be dst: an output row is written only after
+// every row its window reads has been read.
 template<typename T>
 struct row_set {
-  T *base;
+  const T *src;
+  T *dst;
   std::int64_t n;
   std::size_t stride, width;
 };
@@ -146,7 +156,7 @@ public:
       T *const slot = row(0, q);
       if (i == loaded) std::memcpy(slot, row(0, q - 1), span * sizeof(T));
       else {
-        const T *const src = rows.base + (std::size_t)i * rows.stride + x0;
+        const T *const src = rows.src + (std::size_t)i * rows.stride + x0;
         if (xwin) line_pass(xkernel, *xwin, src, slot, (std::int64_t)span, pad);
         else std::memcpy(slot, src, span * sizeof(T));
         loaded = i;
@@ -157,7 +167,7 @@ public:
         kernel(row(l, j), row(l - 1, j), row(l - 1, j + ((std::int64_t)1 << (l - 1))), span);
       }
       const std::int64_t y = q - win.S + 1;
-      if (y >= 0) kernel(rows.base + (std::size_t)y * rows.stride + x0, row(win.k, y), row(win.k, y + win.S - win.K),
+      if (y >= 0) kernel(rows.dst + (std::size_t)y * rows.stride + x0, row(win.k, y), row(win.k, y + win.S - win.K),
                          span);
     }
   }
@@ -178,22 +188,25 @@ private:
 // strips of columns keep their rings within the second.
 constexpr std::size_t fused_ring_bytes = (std::size_t)2 << 20, strip_ring_bytes = (std::size_t)256 << 10;
 
-// The x pass alone, on every line of one channel.
+// The x pass alone, on every line of one channel, from `src` (which may be
+// `dst`) into `dst`.
 template<typename T, bool is_max>
-void x_pass(T *channel, std::size_t w, std::size_t lines, unsigned int size, const std::atomic<bool> *abort_flag) {
+void x_pass(const T *src, T *dst, std::size_t w, std::size_t lines, unsigned int size,
+            const std::atomic<bool> *abort_flag) {
   const box_window win(size, (std::int64_t)w, is_max);
   const extreme_kernel<T> kernel = choose_kernel<T, is_max>();
   std::vector<T> pad(w + (std::size_t)win.S - 1);
   for (std::size_t line = 0; line < lines; ++line) {
     if (!(line & 15) && abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
-    line_pass(kernel, win, channel + line * w, channel + line * w, (std::int64_t)w, pad.data());
+    line_pass(kernel, win, src + line * w, dst + line * w, (std::int64_t)w, pad.data());
   }
 }
 
 // The pass along the rows of `rows` (n >= 2), with the x pass of each row
 // on the way when `size_x` is at least 2 and the rings of whole rows are
-// small enough; otherwise the x pass (if any) comes first, and the rows go
-// through in strips of columns.
+// small enough; otherwise the x pass (if any) comes first, from the source
+// rows into the result rows, and the result rows go through in strips of
+// columns.
 template<typename T, bool is_max>
 void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, const std::atomic<bool> *abort_flag) {
   const box_window win(size, rows.n, is_max);
@@ -207,39 +220,89 @@ void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, c
     levels.run(rows, 0, kernel, &xwin, pad.data(), abort_flag);
     return;
   }
-  if (has_x)  // rows of the y pass: they follow each other
-    x_pass<T, is_max>(rows.base, rows.width, (std::size_t)rows.n, size_x, abort_flag);
+  row_set<T> strips = rows;
+  if (has_x) {  // rows of the y pass: they follow each other
+    x_pass<T, is_max>(rows.src, rows.dst, rows.width, (std::size_t)rows.n, size_x, abort_flag);
+    strips.src = rows.dst;
+  }
   std::size_t span = strip_ring_bytes / (ring_rows * sizeof(T));
   span = std::min(rows.width, std::max<std::size_t>(16, span & ~(std::size_t)15));
   row_levels<T> levels(kernel, win, span);
   for (std::size_t x0 = 0; x0 < rows.width; x0 += span) {
     if (x0 + span > rows.width) {
       row_levels<T> tail(kernel, win, rows.width - x0);
-      tail.run(rows, x0, kernel, nullptr, nullptr, abort_flag);
+      tail.run(strips, x0, kernel, nullptr, nullptr, abort_flag);
     } else
-      levels.run(rows, x0, kernel, nullptr, nullptr, abort_flag);
+      levels.run(strips, x0, kernel, nullptr, nullptr, abort_flag);
+  }
+}
+
+// The box on every channel of a w x h x d image of `spectrum` channels, from
+// `src` into `dst` (the same buffer, or one that does not overlap it).
+template<typename T, bool is_max>
+void erode_box_channels(const T *src, T *dst, std::size_t w, std::size_t h, std::size_t d, unsigned int spectrum,
+                  unsigned int size_x, unsigned int size_y, unsigned int size_z) {
+  const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
+  const bool has_x = size_x >= 2 && w >= 2, has_y = size_y >= 2 && h >= 2, has_z = size_z >= 2 && d >= 2;
+  const std::size_t channel_size = w * h * d;
+  for (unsigned int c = 0; c < spectrum; ++c) {
+    const T *in = src + (std::size_t)c * channel_size;
+    T *const out = dst + (std::size_t)c * channel_size;
+    if (has_y) {
+      for (std::size_t z = 0; z < d; ++z)
+        rows_pass<T, is_max>(row_set<T>{ in + z * w * h, out + z * w * h, (std::int64_t)h, w, w }, size_y,
+                             has_x ? size_x : 1, abort_flag);
+      in = out;
+    } else if (has_x) {
+      x_pass<T, is_max>(in, out, w, h * d, size_x, abort_flag);
+      in = out;
+    }
+    if (has_z)
+      for (std::size_t y = 0; y < h; ++y)
+        rows_pass<T, is_max>(row_set<T>{ in + y * w, out + y * w, (std::int64_t)d, w * h, w }, size_z, 1, abort_flag);
+    else if (in != out)  // no pass runs on this image: the result is the source
+      std::memcpy(out, in, channel_size * sizeof(T));
   }
 }
 
 template<typename T, bool is_max>
 Kovo<T> &box_morph(Kovo<T> &img, unsigned int size_x, unsigned int size_y, unsigned int size_z) {
   if (img.is_empty() || (size_x <= 1 && size_y <= 1 && size_z <= 1)) return img;
-  const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
-  const std::size_t w = img.width, h = img.height, d = img.depth;
-  const bool has_x = size_x >= 2 && w >= 2, has_y = size_y >= 2 && h >= 2, has_z = size_z >= 2 && d >= 2;
-  for (unsigned int c = 0; c < img.spectrum; ++c) {
-    T *const channel = img.data + (std::size_t)c * w * h * d;
-    if (has_y)
-      for (std::size_t z = 0; z < d; ++z)
-        rows_pass<T, is_max>(row_set<T>{ channel + z * w * h, (std::int64_t)h, w, w }, size_y, has_x ? size_x : 1,
-                             abort_flag);
-    else if (has_x)
-      x_pass<T, is_max>(channel, w, h * d, size_x, abort_flag);
-    if (has_z)
-      for (std::size_t y = 0; y < h; ++y)
-        rows_pass<T, is_max>(row_set<T>{ channel + y * w, (std::int64_t)d, w * h, w }, size_z, 1, abort_flag);
-  }
+  erode_box_channels<T, is_max>(img.data, img.data, img.width, img.height, img.depth, img.spectrum, size_x, size_y,
+                          size_z);
   return img;
+}
+
+// Whether two images hold the same buffer with the same sizes.
+template<typename T>
+bool erode_box_same_image(const Kovo<T> &a, const Kovo<T> &b) {
+  return a.data == b.data && a.width == b.width && a.height == b.height && a.depth == b.depth &&
+         a.spectrum == b.spectrum;
+}
+
+// Whether the values of two images share memory.
+template<typename T>
+bool erode_box_overlap(const Kovo<T> &a, const Kovo<T> &b) {
+  const std::uintptr_t a0 = (std::uintptr_t)a.data, a1 = a0 + a.size() * sizeof(T), b0 = (std::uintptr_t)b.data,
+                       b1 = b0 + b.size() * sizeof(T);
+  return a.data && b.data && a0 < b1 && b0 < a1;
+}
+
+template<typename T, bool is_max>
+Kovo<T> &erode_box_morph_into(const Kovo<T> &src, Kovo<T> &dst, unsigned int size_x, unsigned int size_y,
+                              unsigned int size_z) {
+  if (erode_box_same_image(src, dst)) return box_morph<T, is_max>(dst, size_x, size_y, size_z);
+  if (src.is_empty()) return dst.assign();
+  if (erode_box_overlap(src, dst)) {  // dst views part of the source: work from a copy of it
+    const Kovo<T> copy(src, false);
+    return erode_box_morph_into<T, is_max>(copy, dst, size_x, size_y, size_z);
+  }
+  dst.assign(src.width, src.height, src.depth, src.spectrum);
+  if (size_x <= 1 && size_y <= 1 && size_z <= 1) std::memcpy(dst.data, src.data, src.size() * sizeof(T));
+  else
+    erode_box_channels<T, is_max>(src.data, dst.data, src.width, src.height, src.depth, src.spectrum, size_x,
+                                  size_y, size_z);
+  return dst;
 }
 
 } // namespace
@@ -251,6 +314,17 @@ Kovo<T> &Kovo<T>::erode(unsigned int size_x, unsigned int size_y, unsigned int s
 template<typename T>
 Kovo<T> &Kovo<T>::dilate(unsigned int size_x, unsigned int size_y, unsigned int size_z) {
   return box_morph<T, true>(*this, size_x, size_y, size_z);
+}
+
+template<typename T>
+Kovo<T> &erode_box_into(const Kovo<T> &src, Kovo<T> &dst, unsigned int size_x, unsigned int size_y,
+                        unsigned int size_z) {
+  return erode_box_morph_into<T, false>(src, dst, size_x, size_y, size_z);
+}
+template<typename T>
+Kovo<T> &dilate_box_into(const Kovo<T> &src, Kovo<T> &dst, unsigned int size_x, unsigned int size_y,
+                         unsigned int size_z) {
+  return erode_box_morph_into<T, true>(src, dst, size_x, size_y, size_z);
 }
 
 template<typename T>
@@ -266,7 +340,9 @@ Kovo<T> &Kovo<T>::dilate(unsigned int size) {
   template Kovo<T> &Kovo<T>::erode(unsigned int); \
   template Kovo<T> &Kovo<T>::dilate(unsigned int); \
   template Kovo<T> &Kovo<T>::erode(unsigned int, unsigned int, unsigned int); \
-  template Kovo<T> &Kovo<T>::dilate(unsigned int, unsigned int, unsigned int);
+  template Kovo<T> &Kovo<T>::dilate(unsigned int, unsigned int, unsigned int); \
+  template Kovo<T> &erode_box_into(const Kovo<T> &, Kovo<T> &, unsigned int, unsigned int, unsigned int); \
+  template Kovo<T> &dilate_box_into(const Kovo<T> &, Kovo<T> &, unsigned int, unsigned int, unsigned int);
 KOVO_INSTANTIATE_ERODE_BOX(float)
 KOVO_INSTANTIATE_ERODE_BOX(double)
 #undef KOVO_INSTANTIATE_ERODE_BOX

@@ -29,6 +29,8 @@
 #include <cstring>
 #include <vector>
 
+#include <immintrin.h>
+
 #include "library/core/abort.h"
 #include "library/core/list.h"
 #include "library/core/simd.h"
@@ -71,8 +73,54 @@ void extreme_rows_generic(T *dst, const T *a, const T *b, std::size_t n) {
   extreme_rows<T, is_max, 16>(dst, a, b, n);
 }
 
+// Stores one vector at p (aligned to its size) past the caches.
+inline void erode_box_stream(float *p, __m128 v) { _mm_stream_ps(p, v); }
+inline void erode_box_stream(double *p, __m128d v) { _mm_stream_pd(p, v); }
+KOVO_AVX2 inline void erode_box_stream(float *p, __m256 v) { _mm256_stream_ps(p, v); }
+KOVO_AVX2 inline void erode_box_stream(double *p, __m256d v) { _mm256_stream_pd(p, v); }
+
+// As extreme_rows, into a dst that does not overlap a or b, with the
+// vectors stored past the caches: a result that is not read again soon
+// then costs no read of its memory before the write. The caller ends its
+// stores with a fence.
+template<typename T, bool is_max, int bytes>
+inline __attribute__((always_inline)) void extreme_rows_stream(T *dst, const T *a, const T *b, std::size_t n) {
+  constexpr std::size_t lanes = bytes / sizeof(T);
+  typedef T vec __attribute__((vector_size(bytes)));
+  std::size_t i = 0;
+  for (; i < n && (std::uintptr_t)(dst + i) % bytes != 0; ++i) {
+    const T u = a[i], v = b[i];
+    dst[i] = is_max ? (u > v ? u : v) : (u < v ? u : v);
+  }
+  for (; i + lanes <= n; i += lanes) {
+    vec a0, b0;
+    std::memcpy(&a0, a + i, bytes);
+    std::memcpy(&b0, b + i, bytes);
+    erode_box_stream(dst + i, is_max ? (a0 > b0 ? a0 : b0) : (a0 < b0 ? a0 : b0));
+  }
+  for (; i < n; ++i) {
+    const T u = a[i], v = b[i];
+    dst[i] = is_max ? (u > v ? u : v) : (u < v ? u : v);
+  }
+}
+
+template<typename T, bool is_max>
+KOVO_AVX2 void extreme_rows_stream_avx2(T *dst, const T *a, const T *b, std::size_t n) {
+  extreme_rows_stream<T, is_max, 32>(dst, a, b, n);
+}
+
+template<typename T, bool is_max>
+void extreme_rows_stream_generic(T *dst, const T *a, const T *b, std::size_t n) {
+  extreme_rows_stream<T, is_max, 16>(dst, a, b, n);
+}
+
 template<typename T>
 using extreme_kernel = void (*)(T *, const T *, const T *, std::size_t);
+
+template<typename T, bool is_max>
+extreme_kernel<T> choose_stream_kernel() {
+  return kovo_detail::use_avx2() ? extreme_rows_stream_avx2<T, is_max> : extreme_rows_stream_generic<T, is_max>;
+}
 
 template<typename T, bool is_max>
 extreme_kernel<T> choose_kernel() {
@@ -128,13 +176,13 @@ struct row_set {
 // q (0 .. n + S - 2) is image row clamp(q - r1); level l of padded row j is
 // the extreme of level 0 of rows j .. j + 2^l - 1, kept in a ring of 2^l + 1
 // rows (S - K + 1 for the top level), and output row y is the extreme of
-// the top level at y and y + S - K. With a non-null `xwin` (whole rows
-// only), each row entering level 0 gets the x pass on the way.
+// the top level at y and y + S - K, by `out_kernel`. With a non-null `xwin`
+// (whole rows only), each row entering level 0 gets the x pass on the way.
 template<typename T>
 class row_levels {
 public:
-  row_levels(extreme_kernel<T> kernel, const box_window &win, std::size_t span)
-      : kernel(kernel), win(win), span(span) {
+  row_levels(extreme_kernel<T> kernel, extreme_kernel<T> out_kernel, const box_window &win, std::size_t span)
+      : kernel(kernel), out_kernel(out_kernel), win(win), span(span) {
     for (int l = 0; l <= win.k; ++l) {
       ring_size[l] = l < win.k ? ((std::int64_t)1 << l) + 1 : win.S - win.K + 1;
       ring_start[l] = total;
@@ -167,13 +215,13 @@ public:
         kernel(row(l, j), row(l - 1, j), row(l - 1, j + ((std::int64_t)1 << (l - 1))), span);
       }
       const std::int64_t y = q - win.S + 1;
-      if (y >= 0) kernel(rows.dst + (std::size_t)y * rows.stride + x0, row(win.k, y), row(win.k, y + win.S - win.K),
-                         span);
+      if (y >= 0)
+        out_kernel(rows.dst + (std::size_t)y * rows.stride + x0, row(win.k, y), row(win.k, y + win.S - win.K), span);
     }
   }
 
 private:
-  extreme_kernel<T> kernel;
+  extreme_kernel<T> kernel, out_kernel;
   const box_window &win;
   std::size_t span;
   std::int64_t ring_size[64] = {}, ring_start[64] = {}, total = 0;
@@ -185,8 +233,10 @@ private:
 };
 
 // Ring rows of at most this many bytes take the x pass along (whole rows);
-// strips of columns keep their rings within the second.
-constexpr std::size_t fused_ring_bytes = (std::size_t)2 << 20, strip_ring_bytes = (std::size_t)256 << 10;
+// strips of columns keep their rings within the second. A result of at
+// least stream_bytes written from another image goes past the caches.
+constexpr std::size_t fused_ring_bytes = (std::size_t)2 << 20, strip_ring_bytes = (std::size_t)256 << 10,
+                      stream_bytes = (std::size_t)16 << 20;
 
 // The x pass alone, on every line of one channel, from `src` (which may be
 // `dst`) into `dst`.
@@ -206,17 +256,23 @@ void x_pass(const T *src, T *dst, std::size_t w, std::size_t lines, unsigned int
 // on the way when `size_x` is at least 2 and the rings of whole rows are
 // small enough; otherwise the x pass (if any) comes first, from the source
 // rows into the result rows, and the result rows go through in strips of
-// columns.
+// columns. With is_stream, rows written from other rows (src is not dst) are
+// stored past the caches.
 template<typename T, bool is_max>
-void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, const std::atomic<bool> *abort_flag) {
+void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, bool is_stream,
+               const std::atomic<bool> *abort_flag) {
   const box_window win(size, rows.n, is_max);
   const extreme_kernel<T> kernel = choose_kernel<T, is_max>();
+  const extreme_kernel<T> out_kernel = is_stream && rows.src != rows.dst ? choose_stream_kernel<T, is_max>() : kernel;
+  struct fence {  // the streamed stores are complete when the pass returns or throws
+    ~fence() { _mm_sfence(); }
+  } const end_of_stores{};
   const std::size_t ring_rows = (std::size_t)row_levels<T>::rows_for(win);
   const bool has_x = size_x >= 2 && rows.width >= 2;
   if (has_x && ring_rows * rows.width * sizeof(T) <= fused_ring_bytes) {
     const box_window xwin(size_x, (std::int64_t)rows.width, is_max);
     std::vector<T> pad(rows.width + (std::size_t)xwin.S - 1);
-    row_levels<T> levels(kernel, win, rows.width);
+    row_levels<T> levels(kernel, out_kernel, win, rows.width);
     levels.run(rows, 0, kernel, &xwin, pad.data(), abort_flag);
     return;
   }
@@ -227,10 +283,11 @@ void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, c
   }
   std::size_t span = strip_ring_bytes / (ring_rows * sizeof(T));
   span = std::min(rows.width, std::max<std::size_t>(16, span & ~(std::size_t)15));
-  row_levels<T> levels(kernel, win, span);
+  const extreme_kernel<T> strip_out_kernel = strips.src == strips.dst ? kernel : out_kernel;
+  row_levels<T> levels(kernel, strip_out_kernel, win, span);
   for (std::size_t x0 = 0; x0 < rows.width; x0 += span) {
     if (x0 + span > rows.width) {
-      row_levels<T> tail(kernel, win, rows.width - x0);
+      row_levels<T> tail(kernel, strip_out_kernel, win, rows.width - x0);
       tail.run(strips, x0, kernel, nullptr, nullptr, abort_flag);
     } else
       levels.run(strips, x0, kernel, nullptr, nullptr, abort_flag);
@@ -241,17 +298,18 @@ void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, c
 // `src` into `dst` (the same buffer, or one that does not overlap it).
 template<typename T, bool is_max>
 void erode_box_channels(const T *src, T *dst, std::size_t w, std::size_t h, std::size_t d, unsigned int spectrum,
-                  unsigned int size_x, unsigned int size_y, unsigned int size_z) {
+                        unsigned int size_x, unsigned int size_y, unsigned int size_z) {
   const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
   const bool has_x = size_x >= 2 && w >= 2, has_y = size_y >= 2 && h >= 2, has_z = size_z >= 2 && d >= 2;
   const std::size_t channel_size = w * h * d;
+  const bool is_stream = src != dst && channel_size * spectrum * sizeof(T) >= stream_bytes;
   for (unsigned int c = 0; c < spectrum; ++c) {
     const T *in = src + (std::size_t)c * channel_size;
     T *const out = dst + (std::size_t)c * channel_size;
     if (has_y) {
       for (std::size_t z = 0; z < d; ++z)
         rows_pass<T, is_max>(row_set<T>{ in + z * w * h, out + z * w * h, (std::int64_t)h, w, w }, size_y,
-                             has_x ? size_x : 1, abort_flag);
+                             has_x ? size_x : 1, is_stream, abort_flag);
       in = out;
     } else if (has_x) {
       x_pass<T, is_max>(in, out, w, h * d, size_x, abort_flag);
@@ -259,7 +317,8 @@ void erode_box_channels(const T *src, T *dst, std::size_t w, std::size_t h, std:
     }
     if (has_z)
       for (std::size_t y = 0; y < h; ++y)
-        rows_pass<T, is_max>(row_set<T>{ in + y * w, out + y * w, (std::int64_t)d, w * h, w }, size_z, 1, abort_flag);
+        rows_pass<T, is_max>(row_set<T>{ in + y * w, out + y * w, (std::int64_t)d, w * h, w }, size_z, 1, is_stream,
+                             abort_flag);
     else if (in != out)  // no pass runs on this image: the result is the source
       std::memcpy(out, in, channel_size * sizeof(T));
   }

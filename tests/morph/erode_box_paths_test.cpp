@@ -78,6 +78,13 @@ std::vector<T> values(const Kovo<T> &img) {
   return std::vector<T>(img.begin(), img.end());
 }
 
+// Same sizes and the same values, without copying large images.
+template<typename T>
+bool same_values(const Kovo<T> &a, const Kovo<T> &b) {
+  return a.width == b.width && a.height == b.height && a.depth == b.depth && a.spectrum == b.spectrum &&
+         std::equal(a.begin(), a.end(), b.begin());
+}
+
 template<typename T>
 Kovo<T> &box_into(const Kovo<T> &src, Kovo<T> &dst, unsigned int sx, unsigned int sy, unsigned int sz,
                   bool is_dilate) {
@@ -175,6 +182,38 @@ TEST(BoxMorphologyPaths, LongBoxInStrips) {
       line_reference(y_only_expected, 880, true, is_dilate);
       check_into(img, 1, 880, 1, is_dilate, values(y_only_expected));
     }
+}
+
+// Results of 16 MiB and more written from a source go past the caches:
+// whole rows with the x pass on the way (a width that is no multiple of a
+// vector, so rows start off the vector alignment) and strips of columns of
+// a box along y alone; the x pass alone before strips of a long box stays
+// in the caches. In place, the same boxes keep the plain stores.
+TEST(BoxMorphologyPaths, LargeResultsFromASource) {
+  const struct {
+    unsigned int w, h, sx, sy;
+  } cases[] = { { 2051, 2050, 11, 11 }, { 8195, 520, 1, 5 }, { 16384, 260, 3, 33 } };
+  for (const auto &c : cases) {
+    const Kovo<float> img = random_image<float>(c.w, c.h, 1, 1, c.w + c.sy);
+    Kovo<float> res(3, 3, 1, 1, 0.0f), in_place(img), expected(img);  // buffers reused from case to case
+    for (const bool is_dilate : { false, true }) {
+      expected = img;
+      if (c.sx > 1) line_reference(expected, c.sx, false, is_dilate);
+      line_reference(expected, c.sy, true, is_dilate);
+      for (const simd_level level : { simd_level::generic, simd_level::avx2 }) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " box " << c.sx << "x" << c.sy
+                                          << (is_dilate ? " dilate" : " erode")
+                                          << (level == simd_level::avx2 ? " avx2" : " generic"));
+        const scoped_simd_level scope(level);
+        in_place = img;
+        box_into(img, res, c.sx, c.sy, 1, is_dilate);
+        box_into(in_place, in_place, c.sx, c.sy, 1, is_dilate);
+        EXPECT_TRUE(same_values(res, expected));
+        EXPECT_TRUE(same_values(in_place, expected));
+      }
+    }
+    EXPECT_TRUE(same_values(img, random_image<float>(c.w, c.h, 1, 1, c.w + c.sy))) << "the source changed";
+  }
 }
 
 // Sizes that run no pass: the result is a copy of the source, whatever the

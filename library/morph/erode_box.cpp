@@ -149,11 +149,21 @@ struct box_window {
 template<typename T>
 void line_pass(extreme_kernel<T> kernel, const box_window &win, const T *in, T *out, std::int64_t n, T *pad) {
   const std::int64_t m = n + win.S - 1;
-  std::fill(pad, pad + win.r1, in[0]);
-  std::memcpy(pad + win.r1, in, (std::size_t)n * sizeof(T));
-  std::fill(pad + win.r1 + n, pad + m, in[n - 1]);
+  int l = 0;
+  if (win.k >= 1 && n >= 2) {
+    // Level 1 straight from the line: the padding values pair with equal
+    // ones, which leaves them as they are.
+    std::fill(pad, pad + win.r1, in[0]);
+    kernel(pad + win.r1, in, in + 1, (std::size_t)(n - 1));
+    std::fill(pad + win.r1 + n - 1, pad + m - 1, in[n - 1]);
+    l = 1;
+  } else {
+    std::fill(pad, pad + win.r1, in[0]);
+    std::memcpy(pad + win.r1, in, (std::size_t)n * sizeof(T));
+    std::fill(pad + win.r1 + n, pad + m, in[n - 1]);
+  }
   // Level l + 1 from level l: pad[i] takes the extreme of 2^(l+1) values.
-  for (int l = 0; l < win.k; ++l) {
+  for (; l < win.k; ++l) {
     const std::int64_t step = (std::int64_t)1 << l;
     kernel(pad, pad, pad + step, (std::size_t)(m - 2 * step + 1));
   }

@@ -273,10 +273,14 @@ void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, b
                const std::atomic<bool> *abort_flag) {
   const box_window win(size, rows.n, is_max);
   const extreme_kernel<T> kernel = choose_kernel<T, is_max>();
-  const extreme_kernel<T> out_kernel = is_stream && rows.src != rows.dst ? choose_stream_kernel<T, is_max>() : kernel;
+  const bool streams = is_stream && rows.src != rows.dst;
+  const extreme_kernel<T> out_kernel = streams ? choose_stream_kernel<T, is_max>() : kernel;
   struct fence {  // the streamed stores are complete when the pass returns or throws
-    ~fence() { _mm_sfence(); }
-  } const end_of_stores{};
+    bool is_needed;
+    ~fence() {
+      if (is_needed) _mm_sfence();
+    }
+  } const end_of_stores{ streams };
   const std::size_t ring_rows = (std::size_t)row_levels<T>::rows_for(win);
   const bool has_x = size_x >= 2 && rows.width >= 2;
   if (has_x && ring_rows * rows.width * sizeof(T) <= fused_ring_bytes) {
@@ -338,7 +342,7 @@ template<typename T, bool is_max>
 Kovo<T> &box_morph(Kovo<T> &img, unsigned int size_x, unsigned int size_y, unsigned int size_z) {
   if (img.is_empty() || (size_x <= 1 && size_y <= 1 && size_z <= 1)) return img;
   erode_box_channels<T, is_max>(img.data, img.data, img.width, img.height, img.depth, img.spectrum, size_x, size_y,
-                          size_z);
+                                size_z);
   return img;
 }
 

@@ -4,12 +4,12 @@
 // - erosion and dilation of the 4096 x 4096 float source by an 11x11 box
 //   against cv::erode / cv::dilate (MORPH_RECT, BORDER_REPLICATE), three
 //   ways. From the source: both sides leave the source alone and write the
-//   result into an image of their own; ours copies the source into it and
-//   works in place (the copy is part of our work, as in the command's
-//   copy-making form), OpenCV writes its destination; warm, both
-//   destinations exist already, cold, both are fresh memory. In place
-//   (warm): both sides erode an image that exists into itself, neither
-//   copying it first at the call;
+//   result into an image of their own (ours by erode_box_into /
+//   dilate_box_into, which read the source in their first pass), OpenCV
+//   into its destination; warm, both results exist already and are reused,
+//   cold, both are fresh memory (ours from the library's allocator, as any
+//   image). In place (warm): both sides erode an image that exists into
+//   itself, neither copying it first at the call;
 // - the same by the kernel form with an 11x11 kernel of ones (a new image
 //   per call on our side, a new matrix on OpenCV's);
 // - the watershed of a 1024 x 1024 image from a few hundred seeds along a
@@ -29,6 +29,7 @@
 #include "bench/alternating.h"
 #include "bench/source_image.h"
 #include "library/kovo.h"
+#include "library/morph/erode_box.h"
 
 using kovo_library::Kovo;
 
@@ -47,7 +48,11 @@ const cv::Mat &source_mat() {
 void box_rows(bool is_dilate) {
   const Kovo<float> &src = vamo_bench::source();
   const cv::Mat element = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(11, 11));
-  const char *what = is_dilate ? "dilate 11x11 box (dilate(11,11))" : "erode 11x11 box (erode(11,11))";
+  const char *what = is_dilate ? "dilate 11x11 box from a source" : "erode 11x11 box from a source";
+  auto ours_into = [&](Kovo<float> &res) {
+    if (is_dilate) kovo_library::dilate_box_into(src, res, 11, 11, 1);
+    else kovo_library::erode_box_into(src, res, 11, 11, 1);
+  };
   auto peer_into = [&](cv::Mat &dst) {
     if (is_dilate) cv::dilate(source_mat(), dst, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     else cv::erode(source_mat(), dst, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
@@ -56,12 +61,7 @@ void box_rows(bool is_dilate) {
     Kovo<float> res(src);
     cv::Mat dst(src.height, src.width, CV_32F);
     const vamo_bench::alternation a = vamo_bench::alternate(
-      [&] {
-        std::memcpy(res.data, src.data, src.size() * sizeof(float));
-        if (is_dilate) res.dilate(11, 11, 1);
-        else res.erode(11, 11, 1);
-      },
-      [&] { peer_into(dst); }, rounds);
+      [&] { ours_into(res); }, [&] { peer_into(dst); }, rounds);
     vamo_bench::print_alternation(what, "warm", a);
   }
   {
@@ -82,9 +82,8 @@ void box_rows(bool is_dilate) {
   }
   const vamo_bench::alternation a = vamo_bench::alternate(
     [&] {
-      Kovo<float> res(src);
-      if (is_dilate) res.dilate(11, 11, 1);
-      else res.erode(11, 11, 1);
+      Kovo<float> res;
+      ours_into(res);
     },
     [&] {
       cv::Mat dst;

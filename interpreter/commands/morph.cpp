@@ -11,6 +11,7 @@
 #include "interpreter/commands/arith.h"
 #include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
+#include "library/morph/erode_box.h"
 
 namespace vamo_lang {
 namespace {
@@ -41,6 +42,8 @@ struct morph_command {
   const char *verb;  // "Dilate" or "Erode"
   Kovo<float> (Kovo<float>::*by_kernel)(const Kovo<float> &, bool, bool) const;
   Kovo<float> &(Kovo<float>::*by_box)(unsigned int, unsigned int, unsigned int);
+  // The same from a source into a result image, for the '+' form.
+  Kovo<float> &(*box_into)(const Kovo<float> &, Kovo<float> &, unsigned int, unsigned int, unsigned int);
 };
 
 // The kernel forms, when the argument fits one with a single kernel image
@@ -87,12 +90,21 @@ command_result run_morph(command_context &ctx, const morph_command &c) {
     ctx.interp.print_message(ctx.images, "%s image%s with %gx%gx%g kernel and neumann boundary conditions.", c.verb,
                              ctx.selection_display.c_str(), sizes[0], sizes[1], sizes[2]);
   ctx.interp.images_changed = true;
-  for_each_selected(ctx, [&](Kovo<float> &img) { (img.*c.by_box)(box[0], box[1], box[2]); });
+  if (ctx.is_plus)  // the box passes read the image itself: no copy of it first
+    replace_each_selected(ctx, [&](const Kovo<float> &img) {
+      Kovo<float> res;
+      c.box_into(img, res, box[0], box[1], box[2]);
+      return res;
+    });
+  else
+    for_each_selected(ctx, [&](Kovo<float> &img) { (img.*c.by_box)(box[0], box[1], box[2]); });
   return command_result::next_item;
 }
 
-const morph_command dilate_command = { "Dilate", &Kovo<float>::get_dilate, &Kovo<float>::dilate };
-const morph_command erode_command = { "Erode", &Kovo<float>::get_erode, &Kovo<float>::erode };
+const morph_command dilate_command = { "Dilate", &Kovo<float>::get_dilate, &Kovo<float>::dilate,
+                                       &kovo_library::dilate_box_into<float> };
+const morph_command erode_command = { "Erode", &Kovo<float>::get_erode, &Kovo<float>::erode,
+                                      &kovo_library::erode_box_into<float> };
 
 command_result run_dilate(command_context &ctx) { return run_morph(ctx, dilate_command); }
 command_result run_erode(command_context &ctx) { return run_morph(ctx, erode_command); }

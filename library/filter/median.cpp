@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "library/core/abort.h"
 #include "library/core/list.h"
@@ -15,6 +16,7 @@
 // The 32-byte vectors stay inside always-inlined code of this file: no call
 // passes them across an object boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#include "library/filter/median_merge.h"
 #include "library/filter/median_network.h"
 
 namespace kovo_library {
@@ -131,18 +133,117 @@ inline __attribute__((always_inline)) void interior_rows(const T *src, T *dst, u
   }
 }
 
+// Unaligned vector (or scalar) loads and stores of the 5 x 5 pass.
+template<typename V, typename T>
+inline __attribute__((always_inline)) V median5_load(const T *p) {
+  typedef V unaligned __attribute__((aligned(alignof(T)), may_alias));
+  return *(const unaligned *)p;
+}
+template<typename V, typename T>
+inline __attribute__((always_inline)) void median5_store(T *p, const V &v) {
+  typedef V unaligned __attribute__((aligned(alignof(T)), may_alias));
+  *(unaligned *)p = v;
+}
+
+// The interior pass of the 5 x 5 window on the outputs x0..x0+count-1 of
+// the rows y0..y1, `V` holding as many side by side (count at least that
+// many): blocks of `block` outputs, each first sorting its columns into
+// `sorted` (rank k of block column i at k * (block + 4) + i), then merging
+// neighbouring sorted columns into `pairs` (rank r at r * (block + 2) + i),
+// then taking every window from two pairs and one sorted column. A last
+// vector or block shorter than the others is moved back to end at the last
+// output, taking again outputs done before (with the same values).
+template<typename T, typename V, unsigned int block>
+inline __attribute__((always_inline)) void median5_rows(const T *src, T *dst, unsigned int width, unsigned int x0,
+                                                        unsigned int count, unsigned int y0, unsigned int y1,
+                                                        const std::atomic<bool> *abort_flag, T *sorted, T *pairs) {
+  constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4, ps = block + 2;
+  const std::size_t w = width;
+  for (unsigned int y = y0; y <= y1; ++y) {
+    if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+    for (unsigned int b0 = 0;; b0 += block) {
+      if (b0 + block > count) b0 = count > block ? count - block : 0;
+      const unsigned int nb = std::min(block, count - b0);
+      const T *const first = src + (std::size_t)(y - 2) * w + x0 + b0 - 2;  // block column 0, row y - 2
+      for (unsigned int i = 0;; i += L) {
+        if (i + L > nb + 4) i = nb + 4 - L;
+        V v[5] = { median5_load<V>(first + i), median5_load<V>(first + w + i), median5_load<V>(first + 2 * w + i),
+                   median5_load<V>(first + 3 * w + i), median5_load<V>(first + 4 * w + i) };
+        kovo::sort_column5(v);
+#pragma GCC unroll 5
+        for (unsigned int k = 0; k < 5; ++k) median5_store(sorted + k * ss + i, v[k]);
+        if (i + L >= nb + 4) break;
+      }
+      for (unsigned int i = 0;; i += L) {
+        if (i + L > nb + 2) i = nb + 2 - L;
+        V v[10], m[10];
+#pragma GCC unroll 5
+        for (unsigned int k = 0; k < 5; ++k) {
+          v[k] = median5_load<V>(sorted + k * ss + i);
+          v[5 + k] = median5_load<V>(sorted + k * ss + i + 1);
+        }
+        kovo::merge_columns(v, m);
+#pragma GCC unroll 10
+        for (unsigned int r = 0; r < 10; ++r) median5_store(pairs + r * ps + i, m[r]);
+        if (i + L >= nb + 2) break;
+      }
+      T *const out = dst + (std::size_t)y * w + x0 + b0;
+      for (unsigned int i = 0;; i += L) {
+        if (i + L > nb) i = nb - L;
+        V v[20], c[5];
+#pragma GCC unroll 10
+        for (unsigned int r = 0; r < 10; ++r) {
+          v[r] = median5_load<V>(pairs + r * ps + i);
+          v[10 + r] = median5_load<V>(pairs + r * ps + i + 2);
+        }
+#pragma GCC unroll 5
+        for (unsigned int k = 0; k < 5; ++k) c[k] = median5_load<V>(sorted + k * ss + i + 4);
+        median5_store(out + i, kovo::median_of_pairs(v, c));
+        if (i + L >= nb) break;
+      }
+      if (b0 + nb >= count) break;
+    }
+  }
+}
+
+// Block length of the 5 x 5 pass: its buffers (15 rows of a block) stay
+// within 16 KiB.
+template<typename T>
+constexpr unsigned int median5_block = 1024 / sizeof(T);
+template<typename T>
+constexpr std::size_t median5_buffer_size = 5 * (median5_block<T> + 4) + 10 * (median5_block<T> + 2);
+
+// The 5 x 5 interior pass with `bytes`-byte vectors, or one value at a time
+// where the interior is narrower than a vector.
+template<typename T, int bytes>
+inline __attribute__((always_inline)) void median5_pass(const T *src, T *dst, unsigned int width, unsigned int x0,
+                                                        unsigned int x1, unsigned int y0, unsigned int y1,
+                                                        const std::atomic<bool> *abort_flag, T *buffer) {
+  typedef T vec __attribute__((vector_size(bytes)));
+  constexpr unsigned int block = median5_block<T>;
+  T *const sorted = buffer, *const pairs = buffer + 5 * (block + 4);
+  const unsigned int count = x1 - x0 + 1;
+  if (count >= bytes / sizeof(T))
+    median5_rows<T, vec, block>(src, dst, width, x0, count, y0, y1, abort_flag, sorted, pairs);
+  else median5_rows<T, T, block>(src, dst, width, x0, count, y0, y1, abort_flag, sorted, pairs);
+}
+
 // The interior pass on 32-byte vectors where the processor has AVX2, on
-// 16-byte vectors elsewhere; both give the same values.
+// 16-byte vectors elsewhere; both give the same values. `buffer` holds the
+// 5 x 5 pass's buffers.
 template<typename T, int n>
 KOVO_AVX2 void interior_pass_avx2(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1,
-                                   unsigned int y0, unsigned int y1, const std::atomic<bool> *abort_flag) {
-  interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1, abort_flag);
+                                   unsigned int y0, unsigned int y1, const std::atomic<bool> *abort_flag,
+                                   T *buffer) {
+  if constexpr (n == 5) median5_pass<T, 32>(src, dst, width, x0, x1, y0, y1, abort_flag, buffer);
+  else interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1, abort_flag);
 }
 
 template<typename T, int n>
 void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0,
-                   unsigned int y1, const std::atomic<bool> *abort_flag) {
-  if (kovo_detail::use_avx2()) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1, abort_flag);
+                   unsigned int y1, const std::atomic<bool> *abort_flag, T *buffer) {
+  if (kovo_detail::use_avx2()) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1, abort_flag, buffer);
+  else if constexpr (n == 5) median5_pass<T, 16>(src, dst, width, x0, x1, y0, y1, abort_flag, buffer);
   else interior_rows<T, n, 16>(src, dst, width, x0, x1, y0, y1, abort_flag);
 }
 
@@ -155,9 +256,11 @@ void network_plane(const median_frame<T> &f, unsigned int n, const T *src, T *ds
   const bool has_interior = W >= n && H >= n;
   if (has_interior) {
     const unsigned int x0 = h, x1 = W - 1 - h, y0 = h, y1 = H - 1 - h;
-    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1, abort_flag);
-    else if (n == 5) interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1, abort_flag);
-    else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1, abort_flag);
+    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1, abort_flag, nullptr);
+    else if (n == 5) {
+      std::vector<T> columns(median5_buffer_size<T>);
+      interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1, abort_flag, columns.data());
+    } else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1, abort_flag, nullptr);
   }
   for (unsigned int y = 0; y < H; ++y) {
     if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();

@@ -3,12 +3,14 @@
 // median of its window clipped to the image: the middle of the sorted
 // values, or the mean of the two middle ones), on sizes that are no multiple
 // of a vector, one-pixel and one-line images and windows larger than the
-// image; and the abort flag ending long medians early.
+// image, rows of the 5 x 5 pass that end inside a block; signed zeros and
+// NaN; and the abort flag ending long medians early.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -67,16 +69,27 @@ void check_sizes() {
   } cases[] = {
     { 1, 1, 1, 5 },  { 37, 23, 1, 5 }, { 37, 23, 2, 3 }, { 41, 19, 1, 7 }, { 2, 6, 1, 5 },  { 4, 10, 1, 7 },
     { 1, 17, 1, 5 }, { 17, 1, 1, 5 },  { 5, 5, 1, 5 },   { 6, 40, 1, 5 }, { 70, 9, 1, 4 }, { 12, 11, 1, 9 },
+    // The 5 x 5 pass in blocks of 256 float or 128 double outputs: one
+    // block and a few outputs more, blocks that end at the row's end, and
+    // a last block much shorter than the others.
+    { 261, 6, 1, 5 }, { 263, 7, 1, 5 }, { 260, 5, 1, 5 }, { 517, 6, 1, 5 }, { 133, 8, 1, 5 }, { 135, 5, 2, 5 },
+    { 389, 5, 1, 5 },
   };
-  for (const auto &c : cases)
+  const auto check = [](unsigned int w, unsigned int h, unsigned int s, unsigned int n) {
     for (const simd_level level : { simd_level::generic, simd_level::avx2 }) {
-      SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << "x" << c.s << " window " << c.n
+      SCOPED_TRACE(::testing::Message() << w << "x" << h << "x" << s << " window " << n
                                         << (level == simd_level::avx2 ? " avx2" : " generic"));
       const scoped_simd_level scope(level);
-      const Kovo<T> img = random_image<T>(c.w, c.h, c.s, c.w * 97 + c.h + c.n);
-      const Kovo<T> res = img.get_median_filtered(c.n, 0);
-      EXPECT_EQ(std::vector<T>(res.begin(), res.end()), median_reference(img, c.n));
+      const Kovo<T> img = random_image<T>(w, h, s, w * 97 + h + n);
+      const Kovo<T> res = img.get_median_filtered(n, 0);
+      EXPECT_EQ(std::vector<T>(res.begin(), res.end()), median_reference(img, n));
     }
+  };
+  for (const auto &c : cases) check(c.w, c.h, c.s, c.n);
+  // Every small size: interiors narrower than a vector of either kind, of
+  // one, two and a few pixels, and none.
+  for (unsigned int w = 1; w <= 13; ++w)
+    for (unsigned int h = 1; h <= 9; ++h) check(w, h, 1, 5);
 }
 
 TEST(MedianPaths, RandomFloatImages) { check_sizes<float>(); }
@@ -94,6 +107,47 @@ TEST(MedianPaths, RepeatedValues) {
       EXPECT_EQ(std::vector<float>(res.begin(), res.end()), median_reference(img, n)) << n;
     }
   }
+}
+
+// Values drawn from -0, +0, -1, 1 and NaN. Windows without NaN take the
+// median exactly (either zero where the middle values are zeros of both
+// signs); windows with NaN give one of their values or NaN, never a value
+// from elsewhere.
+template<typename T>
+void check_zeros_and_nan() {
+  const T choices[] = { (T)0, -(T)0, (T)1, (T)-1, std::numeric_limits<T>::quiet_NaN() };
+  for (const simd_level level : { simd_level::generic, simd_level::avx2 }) {
+    const scoped_simd_level scope(level);
+    std::mt19937 rng(12);
+    Kovo<T> img(61, 23, 1, 1);
+    for (T &v : img) v = choices[rng() % (rng() % 4 ? 4 : 5)];
+    for (const unsigned int n : { 3U, 5U, 7U }) {
+      SCOPED_TRACE(::testing::Message() << "window " << n << (level == simd_level::avx2 ? " avx2" : " generic"));
+      const Kovo<T> res = img.get_median_filtered(n, 0);
+      const std::int64_t hr = n / 2, hl = (std::int64_t)n - hr - 1;
+      for (std::int64_t y = 0; y < img.height; ++y)
+        for (std::int64_t x = 0; x < img.width; ++x) {
+          std::vector<T> window;
+          for (std::int64_t j = std::max<std::int64_t>(0, y - hl); j <= std::min<std::int64_t>(img.height - 1, y + hr); ++j)
+            for (std::int64_t i = std::max<std::int64_t>(0, x - hl); i <= std::min<std::int64_t>(img.width - 1, x + hr); ++i)
+              window.push_back(img(i, j));
+          const T got = res(x, y);
+          if (std::none_of(window.begin(), window.end(), [](T v) { return v != v; })) {
+            std::sort(window.begin(), window.end());
+            const std::size_t m = window.size();
+            ASSERT_EQ(got, m % 2 ? window[m / 2] : (T)((T)(window[m / 2 - 1] + window[m / 2]) * (T)0.5))
+              << x << "," << y;
+          } else if (window.size() == (std::size_t)n * n && got == got) {
+            ASSERT_NE(std::find(window.begin(), window.end(), got), window.end()) << x << "," << y;
+          }
+        }
+    }
+  }
+}
+
+TEST(MedianPaths, SignedZerosAndNotANumber) {
+  check_zeros_and_nan<float>();
+  check_zeros_and_nan<double>();
 }
 
 // A median that takes seconds ends soon after its flag is raised, and the

@@ -145,73 +145,121 @@ inline __attribute__((always_inline)) void median5_store(T *p, const V &v) {
   *(unaligned *)p = v;
 }
 
+// The 5 x 5 interior pass works on blocks of `block` outputs of a row, in
+// buffers of rows of vectors: `sorted` holds the block's columns sorted
+// (rank k of block column i at k * (block + 4) + i, block column 0 two
+// pixels left of the first output), `pairs` neighbouring sorted columns
+// merged (rank r of columns i, i + 1 at r * (block + 2) + i). Each loop
+// below runs over `count` positions, `V` holding L side by side (count at
+// least L): a last vector shorter than the others is moved back to end at
+// the last position, taking again positions done before (same values).
+
+// Sorts the nb + 4 columns of one output row, `first` pointing at block
+// column 0 of its window's top row.
+template<typename T, typename V, unsigned int block>
+inline __attribute__((always_inline)) void median5_sort_columns(const T *first, std::size_t w, unsigned int nb,
+                                                                T *sorted) {
+  constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4;
+  for (unsigned int i = 0;; i += L) {
+    if (i + L > nb + 4) i = nb + 4 - L;
+    V v[5] = { median5_load<V>(first + i), median5_load<V>(first + w + i), median5_load<V>(first + 2 * w + i),
+               median5_load<V>(first + 3 * w + i), median5_load<V>(first + 4 * w + i) };
+    kovo::sort_column5(v);
+#pragma GCC unroll 5
+    for (unsigned int k = 0; k < 5; ++k) median5_store(sorted + k * ss + i, v[k]);
+    if (i + L >= nb + 4) break;
+  }
+}
+
+// The same for two neighbouring output rows at once, whose windows share
+// four rows: those are sorted once, then each row inserts its own.
+template<typename T, typename V, unsigned int block>
+inline __attribute__((always_inline)) void median5_sort_two_rows(const T *first, std::size_t w, unsigned int nb,
+                                                                 T *sorted0, T *sorted1) {
+  constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4;
+  for (unsigned int i = 0;; i += L) {
+    if (i + L > nb + 4) i = nb + 4 - L;
+    V shared[4] = { median5_load<V>(first + w + i), median5_load<V>(first + 2 * w + i),
+                    median5_load<V>(first + 3 * w + i), median5_load<V>(first + 4 * w + i) };
+    kovo::sort_column4(shared);
+    V v0[5], v1[5];
+    kovo::insert_into_column4(median5_load<V>(first + i), shared, v0);
+    kovo::insert_into_column4(median5_load<V>(first + 5 * w + i), shared, v1);
+#pragma GCC unroll 5
+    for (unsigned int k = 0; k < 5; ++k) {
+      median5_store(sorted0 + k * ss + i, v0[k]);
+      median5_store(sorted1 + k * ss + i, v1[k]);
+    }
+    if (i + L >= nb + 4) break;
+  }
+}
+
+// The nb outputs of a block at `out` from its sorted columns: first the
+// merged pairs, then every window from two pairs and a column.
+template<typename T, typename V, unsigned int block>
+inline __attribute__((always_inline)) void median5_windows(const T *sorted, T *pairs, unsigned int nb, T *out) {
+  constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4, ps = block + 2;
+  for (unsigned int i = 0;; i += L) {
+    if (i + L > nb + 2) i = nb + 2 - L;
+    V v[10], m[10];
+#pragma GCC unroll 5
+    for (unsigned int k = 0; k < 5; ++k) {
+      v[k] = median5_load<V>(sorted + k * ss + i);
+      v[5 + k] = median5_load<V>(sorted + k * ss + i + 1);
+    }
+    kovo::merge_columns(v, m);
+#pragma GCC unroll 10
+    for (unsigned int r = 0; r < 10; ++r) median5_store(pairs + r * ps + i, m[r]);
+    if (i + L >= nb + 2) break;
+  }
+  for (unsigned int i = 0;; i += L) {
+    if (i + L > nb) i = nb - L;
+    V v[20], c[5];
+#pragma GCC unroll 10
+    for (unsigned int r = 0; r < 10; ++r) {
+      v[r] = median5_load<V>(pairs + r * ps + i);
+      v[10 + r] = median5_load<V>(pairs + r * ps + i + 2);
+    }
+#pragma GCC unroll 5
+    for (unsigned int k = 0; k < 5; ++k) c[k] = median5_load<V>(sorted + k * ss + i + 4);
+    median5_store(out + i, kovo::median_of_pairs(v, c));
+    if (i + L >= nb) break;
+  }
+}
+
 // The interior pass of the 5 x 5 window on the outputs x0..x0+count-1 of
-// the rows y0..y1, `V` holding as many side by side (count at least that
-// many): blocks of `block` outputs, each first sorting its columns into
-// `sorted` (rank k of block column i at k * (block + 4) + i), then merging
-// neighbouring sorted columns into `pairs` (rank r at r * (block + 2) + i),
-// then taking every window from two pairs and one sorted column. A last
-// vector or block shorter than the others is moved back to end at the last
-// output, taking again outputs done before (with the same values).
+// the rows y0..y1, two rows at a time, block by block (a last block
+// shorter than the others moved back like a last vector). `buffer` holds
+// two `sorted` buffers and one `pairs`.
 template<typename T, typename V, unsigned int block>
 inline __attribute__((always_inline)) void median5_rows(const T *src, T *dst, unsigned int width, unsigned int x0,
                                                         unsigned int count, unsigned int y0, unsigned int y1,
-                                                        const std::atomic<bool> *abort_flag, T *sorted, T *pairs) {
-  constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4, ps = block + 2;
+                                                        const std::atomic<bool> *abort_flag, T *buffer) {
+  T *const sorted0 = buffer, *const sorted1 = buffer + 5 * (block + 4), *const pairs = buffer + 10 * (block + 4);
   const std::size_t w = width;
-  for (unsigned int y = y0; y <= y1; ++y) {
+  for (unsigned int y = y0; y <= y1; y += 2) {
     if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+    const bool two = y < y1;
     for (unsigned int b0 = 0;; b0 += block) {
       if (b0 + block > count) b0 = count > block ? count - block : 0;
       const unsigned int nb = std::min(block, count - b0);
-      const T *const first = src + (std::size_t)(y - 2) * w + x0 + b0 - 2;  // block column 0, row y - 2
-      for (unsigned int i = 0;; i += L) {
-        if (i + L > nb + 4) i = nb + 4 - L;
-        V v[5] = { median5_load<V>(first + i), median5_load<V>(first + w + i), median5_load<V>(first + 2 * w + i),
-                   median5_load<V>(first + 3 * w + i), median5_load<V>(first + 4 * w + i) };
-        kovo::sort_column5(v);
-#pragma GCC unroll 5
-        for (unsigned int k = 0; k < 5; ++k) median5_store(sorted + k * ss + i, v[k]);
-        if (i + L >= nb + 4) break;
-      }
-      for (unsigned int i = 0;; i += L) {
-        if (i + L > nb + 2) i = nb + 2 - L;
-        V v[10], m[10];
-#pragma GCC unroll 5
-        for (unsigned int k = 0; k < 5; ++k) {
-          v[k] = median5_load<V>(sorted + k * ss + i);
-          v[5 + k] = median5_load<V>(sorted + k * ss + i + 1);
-        }
-        kovo::merge_columns(v, m);
-#pragma GCC unroll 10
-        for (unsigned int r = 0; r < 10; ++r) median5_store(pairs + r * ps + i, m[r]);
-        if (i + L >= nb + 2) break;
-      }
+      const T *const first = src + (std::size_t)(y - 2) * w + x0 + b0 - 2;
       T *const out = dst + (std::size_t)y * w + x0 + b0;
-      for (unsigned int i = 0;; i += L) {
-        if (i + L > nb) i = nb - L;
-        V v[20], c[5];
-#pragma GCC unroll 10
-        for (unsigned int r = 0; r < 10; ++r) {
-          v[r] = median5_load<V>(pairs + r * ps + i);
-          v[10 + r] = median5_load<V>(pairs + r * ps + i + 2);
-        }
-#pragma GCC unroll 5
-        for (unsigned int k = 0; k < 5; ++k) c[k] = median5_load<V>(sorted + k * ss + i + 4);
-        median5_store(out + i, kovo::median_of_pairs(v, c));
-        if (i + L >= nb) break;
-      }
+      if (two) median5_sort_two_rows<T, V, block>(first, w, nb, sorted0, sorted1);
+      else median5_sort_columns<T, V, block>(first, w, nb, sorted0);
+      median5_windows<T, V, block>(sorted0, pairs, nb, out);
+      if (two) median5_windows<T, V, block>(sorted1, pairs, nb, out + w);
       if (b0 + nb >= count) break;
     }
   }
 }
 
-// Block length of the 5 x 5 pass: its buffers (15 rows of a block) stay
-// within 16 KiB.
+// Block length of the 5 x 5 pass: its buffers (20 rows of a block) stay
+// within 20 KiB.
 template<typename T>
 constexpr unsigned int median5_block = 1024 / sizeof(T);
 template<typename T>
-constexpr std::size_t median5_buffer_size = 5 * (median5_block<T> + 4) + 10 * (median5_block<T> + 2);
+constexpr std::size_t median5_buffer_size = 10 * (median5_block<T> + 4) + 10 * (median5_block<T> + 2);
 
 // The 5 x 5 interior pass with `bytes`-byte vectors, or one value at a time
 // where the interior is narrower than a vector.
@@ -221,11 +269,9 @@ inline __attribute__((always_inline)) void median5_pass(const T *src, T *dst, un
                                                         const std::atomic<bool> *abort_flag, T *buffer) {
   typedef T vec __attribute__((vector_size(bytes)));
   constexpr unsigned int block = median5_block<T>;
-  T *const sorted = buffer, *const pairs = buffer + 5 * (block + 4);
   const unsigned int count = x1 - x0 + 1;
-  if (count >= bytes / sizeof(T))
-    median5_rows<T, vec, block>(src, dst, width, x0, count, y0, y1, abort_flag, sorted, pairs);
-  else median5_rows<T, T, block>(src, dst, width, x0, count, y0, y1, abort_flag, sorted, pairs);
+  if (count >= bytes / sizeof(T)) median5_rows<T, vec, block>(src, dst, width, x0, count, y0, y1, abort_flag, buffer);
+  else median5_rows<T, T, block>(src, dst, width, x0, count, y0, y1, abort_flag, buffer);
 }
 
 // The interior pass on 32-byte vectors where the processor has AVX2, on

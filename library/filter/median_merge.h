@@ -1,7 +1,9 @@
 // The median of a 5 x 5 window from its five columns sorted on their own,
 // in three steps that share work between neighbouring windows of a row:
 // - sort_column5: the five values of one column, sorted (9 comparisons);
-//   each column serves the five windows that hold it;
+//   each column serves the five windows that hold it; or, for two windows
+//   one above the other, sort_column4 on the four rows they share and
+//   insert_into_column4 of each one's own row (13 comparisons for both);
 // - merge_columns: two neighbouring sorted columns merged into ten sorted
 //   values (Batcher's odd-even merge, 13 comparisons); each pair serves
 //   the windows that take it as their first or their middle pair;
@@ -146,6 +148,34 @@ KOVO_NETWORK_INLINE void sort_column5(V *v) {
   exchange(v[1], v[4]);
   exchange(v[1], v[3]);
   exchange(v[1], v[2]);
+}
+
+// Sorts the four values at v in place.
+template<typename V>
+KOVO_NETWORK_INLINE void sort_column4(V *v) {
+  using median_network::exchange;
+  exchange(v[0], v[1]);
+  exchange(v[2], v[3]);
+  exchange(v[0], v[2]);
+  exchange(v[1], v[3]);
+  exchange(v[1], v[2]);
+}
+
+// The value x and the four sorted values at s, sorted into out[0..4]
+// (the odd-even merge of one value and four).
+template<typename V>
+KOVO_NETWORK_INLINE void insert_into_column4(const V &x, const V *s, V *out) {
+  using median_network::exchange;
+  V w0 = x, w1 = s[0], w2 = s[1], w3 = s[2], w4 = s[3];
+  exchange(w0, w1);
+  exchange(w3, w1);
+  exchange(w2, w3);
+  exchange(w4, w1);
+  out[0] = w0;
+  out[1] = w2;
+  out[2] = w3;
+  out[3] = w4;
+  out[4] = w1;
 }
 
 // Merges the sorted columns at v[0..4] and v[5..9] into the ten sorted

@@ -86,8 +86,9 @@ TEST(MedianNetwork, TwentyFiveOnEveryZeroOneInput) {
   }
 }
 
-// The 5 x 5 steps (columns sorted, neighbouring columns merged into pairs,
-// the window from two pairs and a column) on every 0/1 input, as above.
+// The 5 x 5 steps (columns sorted, alone or two windows' at once,
+// neighbouring columns merged into pairs, the window from two pairs and a
+// column) on every 0/1 input, as above.
 TEST(MedianNetwork, MergedColumnsOnEveryZeroOneInput) {
   typedef unsigned char bytes __attribute__((vector_size(64)));
   bytes low[6];
@@ -105,7 +106,15 @@ TEST(MedianNetwork, MergedColumnsOnEveryZeroOneInput) {
           for (int lane = 0; lane < 64; ++lane) columns[j][k][lane] = bit;
         }
       }
-      kovo_library::kovo::sort_column5(columns[j]);
+      // Columns 0..2 sorted on their own; 3 and 4 as the lower and the
+      // upper of two windows one above the other.
+      if (j < 3) kovo_library::kovo::sort_column5(columns[j]);
+      else {
+        bytes shared[4], own = columns[j][j == 3 ? 0 : 4];
+        for (int k = 0; k < 4; ++k) shared[k] = columns[j][j == 3 ? k + 1 : k];
+        kovo_library::kovo::sort_column4(shared);
+        kovo_library::kovo::insert_into_column4(own, shared, columns[j]);
+      }
     }
     bytes pairs[20], both[10];
     for (int k = 0; k < 5; ++k) {

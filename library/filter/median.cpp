@@ -3,8 +3,10 @@
 // reach one pixel further toward higher coordinates. A positive threshold
 // keeps only the window values within it of the centre value. 2-D images
 // with sizes 3, 5 and 7 take exact min/max networks on the pixels whose
-// window lies inside, several pixels side by side. Every row polls the abort
-// flag (KovoAbortException; the instance is left as it was).
+// window lies inside, several pixels side by side (for 5 x 5, on columns
+// sorted once and merged in pairs shared by neighbouring windows, and also
+// on the 3 x 5 and 4 x 5 windows along the edges). Every row polls the
+// abort flag (KovoAbortException; the instance is left as it was).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -98,6 +100,34 @@ T thresholded_median(const median_frame<T> &f, const T *plane, unsigned int x, u
       }
     }
   return n ? median_of_buffer(buffer, n) : centre;
+}
+
+// A pixel of the 5 x 5 road whose window leaves the image: 3 x 5 and
+// 4 x 5 windows without zero or NaN take the middle of a network (any
+// exact selection gives the same value there); corners, and windows with
+// a zero (of either sign) or NaN, the plain rule.
+template<typename T>
+T median5_edge(const median_frame<T> &f, const T *plane, unsigned int x, unsigned int y, T *buffer) {
+  const window_range X = f.xr(x), Y = f.yr(y);
+  const unsigned int count = X.count() * Y.count();
+  if (count != 15 && count != 20) return window_median(f, plane, x, y, 0, buffer);
+  const std::size_t w = f.img.width;
+  T v[20];
+  bool plain = true;
+  unsigned int k = 0;
+  for (unsigned int j = Y.lo; j <= Y.hi; ++j) {
+    const T *const row = plane + j * w;
+    for (unsigned int i = X.lo; i <= X.hi; ++i) {
+      const T value = row[i];
+      plain &= value != 0 && value == value;
+      v[k++] = value;
+    }
+  }
+  if (!plain) return window_median(f, plane, x, y, 0, buffer);
+  if (count == 15) return kovo::middle_of_15(v);
+  T lower, upper;
+  kovo::middle_two_of_20(v, lower, upper);
+  return (T)((T)(lower + upper) * 0.5);
 }
 
 // Interior pass of the network road for a window of N = n x n values: the
@@ -314,7 +344,7 @@ void network_plane(const median_frame<T> &f, unsigned int n, const T *src, T *ds
     T *const out = dst + (std::size_t)y * W;
     for (unsigned int x = 0; x < W; ++x) {
       if (inner_row && x >= h && x + h <= W - 1) { x = W - 1 - h; continue; }  // the interior is done
-      out[x] = window_median(f, src, x, y, 0, buffer);
+      out[x] = n == 5 && has_interior ? median5_edge(f, src, x, y, buffer) : window_median(f, src, x, y, 0, buffer);
     }
   }
 }

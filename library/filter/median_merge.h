@@ -12,6 +12,8 @@
 //   pairs, kept to the ranks 7..12 of its 20 values that the last step
 //   reads, then the 13th smallest of those 20 and the last column,
 //   max over i of min(rank 12 - i of the 20, rank i of the column).
+// Windows clipped by the image's edge to 3 x 5 or 4 x 5 values take the
+// middle one or two of Batcher's sorting network, kept to those ranks.
 // Comparisons are the element-wise minimum and maximum of median9.h, so
 // the steps apply to scalars and GCC vector types alike. A comparison whose
 // outputs are not both needed becomes a single minimum or maximum. Networks
@@ -23,12 +25,13 @@
 #include <utility>
 
 #include "library/filter/median9.h"
+#include "library/filter/median_network.h"
 
 namespace kovo_library {
 namespace kovo {
 namespace median_merge {
 
-constexpr int max_steps = 64, max_wires = 32;
+constexpr int max_steps = 128, max_wires = 32;
 
 // Step s: kind 0 puts the minimum of wires a[s], b[s] on a[s] and the
 // maximum on b[s]; kind 1 only the minimum (on a[s]), kind 2 only the
@@ -77,16 +80,12 @@ constexpr void odd_even_merge(network &net, const short *A, int n, const short *
   for (int j = i + 1; j < nv; ++j) C[k++] = v[j];
 }
 
-// The merge of sorted runs of n and m values on wires 0..n-1 and
-// n..n+m-1, kept to the comparisons that reach the ranks lo..hi.
-constexpr network merge_network(int n, int m, int lo, int hi) {
-  network full;
-  short A[max_wires] = {}, B[max_wires] = {};
-  for (int i = 0; i < n; ++i) A[i] = (short)i;
-  for (int i = 0; i < m; ++i) B[i] = (short)(n + i);
-  odd_even_merge(full, A, n, B, m, full.out);
+// `full` (count steps on wires a, b, every one a full comparison) kept to
+// the steps that reach the wires out[lo..hi].
+template<typename Full>
+constexpr network keep_ranks(const Full &full, const short *out, int wires, int lo, int hi) {
   bool needed[max_wires] = {};
-  for (int r = lo; r <= hi; ++r) needed[full.out[r]] = true;
+  for (int r = lo; r <= hi; ++r) needed[out[r]] = true;
   network res;
   for (int s = full.count - 1; s >= 0; --s) {
     const int a = full.a[s], b = full.b[s];
@@ -108,12 +107,34 @@ constexpr network merge_network(int n, int m, int lo, int hi) {
     res.b[t] = b;
     res.kind[t] = kind;
   }
-  for (int r = 0; r < n + m; ++r) res.out[r] = full.out[r];
+  for (int r = 0; r < wires; ++r) res.out[r] = out[r];
   return res;
+}
+
+// The merge of sorted runs of n and m values on wires 0..n-1 and
+// n..n+m-1, kept to the comparisons that reach the ranks lo..hi.
+constexpr network merge_network(int n, int m, int lo, int hi) {
+  network full;
+  short A[max_wires] = {}, B[max_wires] = {};
+  for (int i = 0; i < n; ++i) A[i] = (short)i;
+  for (int i = 0; i < m; ++i) B[i] = (short)(n + i);
+  odd_even_merge(full, A, n, B, m, full.out);
+  return keep_ranks(full, full.out, n + m, lo, hi);
+}
+
+// Batcher's sorting network of n values kept to the ranks lo..hi (rank r
+// on wire r).
+constexpr network rank_network(int n, int lo, int hi) {
+  short identity[max_wires] = {};
+  for (int r = 0; r < n; ++r) identity[r] = (short)r;
+  return keep_ranks(median_network::sorting_network(n), identity, n, lo, hi);
 }
 
 inline constexpr network pair_merge = merge_network(5, 5, 0, 9);
 inline constexpr network window_merge = merge_network(10, 10, 7, 12);
+inline constexpr network middle_of_15 = rank_network(15, 7, 7);
+inline constexpr network middle_of_20 = rank_network(20, 9, 10);
+static_assert(middle_of_20.count < max_steps, "the step table holds the largest network");
 
 template<const network &Net, std::size_t S, typename V>
 KOVO_NETWORK_INLINE void run_step(V *v) {
@@ -200,6 +221,21 @@ KOVO_NETWORK_INLINE V median_of_pairs(V *v, const V *c) {
   const V m7 = v[rank[7]], m8 = min_of(v[rank[8]], c[4]), m9 = min_of(v[rank[9]], c[3]);
   const V m10 = min_of(v[rank[10]], c[2]), m11 = min_of(v[rank[11]], c[1]), m12 = min_of(v[rank[12]], c[0]);
   return max_of(max_of(max_of(m7, m8), max_of(m9, m10)), max_of(m11, m12));
+}
+
+// The 8th smallest of the 15 values at v; v is scrambled.
+template<typename V>
+KOVO_NETWORK_INLINE V middle_of_15(V *v) {
+  median_merge::run<median_merge::middle_of_15>(v);
+  return v[7];
+}
+
+// The 10th and 11th smallest of the 20 values at v; v is scrambled.
+template<typename V>
+KOVO_NETWORK_INLINE void middle_two_of_20(V *v, V &lower, V &upper) {
+  median_merge::run<median_merge::middle_of_20>(v);
+  lower = v[9];
+  upper = v[10];
 }
 
 } // namespace kovo

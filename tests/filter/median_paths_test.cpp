@@ -111,8 +111,9 @@ TEST(MedianPaths, RepeatedValues) {
 
 // Values drawn from -0, +0, -1, 1 and NaN. Windows without NaN take the
 // median exactly (either zero where the middle values are zeros of both
-// signs); windows with NaN give one of their values or NaN, never a value
-// from elsewhere.
+// signs); windows clipped by the edge rank NaN after every number; whole
+// windows with NaN give one of their values or NaN, never a value from
+// elsewhere.
 template<typename T>
 void check_zeros_and_nan() {
   const T choices[] = { (T)0, -(T)0, (T)1, (T)-1, std::numeric_limits<T>::quiet_NaN() };
@@ -132,13 +133,20 @@ void check_zeros_and_nan() {
             for (std::int64_t i = std::max<std::int64_t>(0, x - hl); i <= std::min<std::int64_t>(img.width - 1, x + hr); ++i)
               window.push_back(img(i, j));
           const T got = res(x, y);
-          if (std::none_of(window.begin(), window.end(), [](T v) { return v != v; })) {
-            std::sort(window.begin(), window.end());
-            const std::size_t m = window.size();
-            ASSERT_EQ(got, m % 2 ? window[m / 2] : (T)((T)(window[m / 2 - 1] + window[m / 2]) * (T)0.5))
-              << x << "," << y;
-          } else if (window.size() == (std::size_t)n * n && got == got) {
-            ASSERT_NE(std::find(window.begin(), window.end(), got), window.end()) << x << "," << y;
+          const bool has_nan = std::any_of(window.begin(), window.end(), [](T v) { return v != v; });
+          if (window.size() == (std::size_t)n * n && has_nan) {
+            if (got == got) {
+              ASSERT_NE(std::find(window.begin(), window.end(), got), window.end()) << x << "," << y;
+            }
+            continue;
+          }
+          std::sort(window.begin(), window.end(), [](T a, T b) { return a < b || (a == a && b != b); });
+          const std::size_t m = window.size();
+          const T expected = m % 2 ? window[m / 2] : (T)((T)(window[m / 2 - 1] + window[m / 2]) * (T)0.5);
+          if (expected != expected) {
+            ASSERT_NE(got, got) << x << "," << y;
+          } else {
+            ASSERT_EQ(got, expected) << x << "," << y;
           }
         }
     }

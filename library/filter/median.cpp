@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "library/core/abort.h"
@@ -175,6 +176,37 @@ inline __attribute__((always_inline)) void median5_store(T *p, const V &v) {
   *(unaligned *)p = v;
 }
 
+// Whether a comparison result (a truth value or a vector of lane masks)
+// holds a true lane.
+template<typename M>
+inline __attribute__((always_inline)) bool median5_any(const M &m) {
+  if constexpr (sizeof(M) == 1) return m;
+  else {
+    bool any = false;
+    for (std::size_t l = 0; l < sizeof(M) / sizeof(m[0]); ++l) any |= m[l] != 0;
+    return any;
+  }
+}
+
+// Whether the `rows` rows of `count` values from `first` (row stride w)
+// hold a negative zero.
+template<typename T, typename V>
+inline __attribute__((always_inline)) bool median5_has_negative_zero(const T *first, std::size_t w, unsigned int count,
+                                                                     unsigned int rows) {
+  typedef std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t> bits;
+  typedef bits bit_vector __attribute__((vector_size(sizeof(V))));
+  constexpr unsigned int L = sizeof(V) / sizeof(T);
+  constexpr bits sign = (bits)1 << (8 * sizeof(T) - 1);
+  decltype(bit_vector() == sign) found{};
+  for (unsigned int j = 0; j < rows; ++j)
+    for (unsigned int i = 0;; i += L) {
+      if (i + L > count) i = count - L;
+      found |= median5_load<bit_vector>(first + j * w + i) == sign;
+      if (i + L >= count) break;
+    }
+  return median5_any(found);
+}
+
 // The 5 x 5 interior pass works on blocks of `block` outputs of a row, in
 // buffers of rows of vectors: `sorted` holds the block's columns sorted
 // (rank k of block column i at k * (block + 4) + i, block column 0 two
@@ -185,36 +217,43 @@ inline __attribute__((always_inline)) void median5_store(T *p, const V &v) {
 // the last position, taking again positions done before (same values).
 
 // Sorts the nb + 4 columns of one output row, `first` pointing at block
-// column 0 of its window's top row.
+// column 0 of its window's top row. Tells whether the sum of the values
+// read is NaN (a NaN among them, or infinities of both signs).
 template<typename T, typename V, unsigned int block>
-inline __attribute__((always_inline)) void median5_sort_columns(const T *first, std::size_t w, unsigned int nb,
+inline __attribute__((always_inline)) bool median5_sort_columns(const T *first, std::size_t w, unsigned int nb,
                                                                 T *sorted) {
   constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4;
+  V sum = V();
   for (unsigned int i = 0;; i += L) {
     if (i + L > nb + 4) i = nb + 4 - L;
     V v[5] = { median5_load<V>(first + i), median5_load<V>(first + w + i), median5_load<V>(first + 2 * w + i),
                median5_load<V>(first + 3 * w + i), median5_load<V>(first + 4 * w + i) };
+    sum += ((v[0] + v[1]) + (v[2] + v[3])) + v[4];
     kovo::sort_column5(v);
 #pragma GCC unroll 5
     for (unsigned int k = 0; k < 5; ++k) median5_store(sorted + k * ss + i, v[k]);
     if (i + L >= nb + 4) break;
   }
+  return median5_any(sum != sum);
 }
 
 // The same for two neighbouring output rows at once, whose windows share
 // four rows: those are sorted once, then each row inserts its own.
 template<typename T, typename V, unsigned int block>
-inline __attribute__((always_inline)) void median5_sort_two_rows(const T *first, std::size_t w, unsigned int nb,
+inline __attribute__((always_inline)) bool median5_sort_two_rows(const T *first, std::size_t w, unsigned int nb,
                                                                  T *sorted0, T *sorted1) {
   constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4;
+  V sum = V();
   for (unsigned int i = 0;; i += L) {
     if (i + L > nb + 4) i = nb + 4 - L;
     V shared[4] = { median5_load<V>(first + w + i), median5_load<V>(first + 2 * w + i),
                     median5_load<V>(first + 3 * w + i), median5_load<V>(first + 4 * w + i) };
+    const V top = median5_load<V>(first + i), bottom = median5_load<V>(first + 5 * w + i);
+    sum += ((shared[0] + shared[1]) + (shared[2] + shared[3])) + (top + bottom);
     kovo::sort_column4(shared);
     V v0[5], v1[5];
-    kovo::insert_into_column4(median5_load<V>(first + i), shared, v0);
-    kovo::insert_into_column4(median5_load<V>(first + 5 * w + i), shared, v1);
+    kovo::insert_into_column4(top, shared, v0);
+    kovo::insert_into_column4(bottom, shared, v1);
 #pragma GCC unroll 5
     for (unsigned int k = 0; k < 5; ++k) {
       median5_store(sorted0 + k * ss + i, v0[k]);
@@ -222,13 +261,16 @@ inline __attribute__((always_inline)) void median5_sort_two_rows(const T *first,
     }
     if (i + L >= nb + 4) break;
   }
+  return median5_any(sum != sum);
 }
 
 // The nb outputs of a block at `out` from its sorted columns: first the
-// merged pairs, then every window from two pairs and a column.
+// merged pairs, then every window from two pairs and a column. Tells
+// whether an output is zero.
 template<typename T, typename V, unsigned int block>
-inline __attribute__((always_inline)) void median5_windows(const T *sorted, T *pairs, unsigned int nb, T *out) {
+inline __attribute__((always_inline)) bool median5_windows(const T *sorted, T *pairs, unsigned int nb, T *out) {
   constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4, ps = block + 2;
+  decltype(V() == (T)0) zero{};
   for (unsigned int i = 0;; i += L) {
     if (i + L > nb + 2) i = nb + 2 - L;
     V v[10], m[10];
@@ -252,9 +294,12 @@ inline __attribute__((always_inline)) void median5_windows(const T *sorted, T *p
     }
 #pragma GCC unroll 5
     for (unsigned int k = 0; k < 5; ++k) c[k] = median5_load<V>(sorted + k * ss + i + 4);
-    median5_store(out + i, kovo::median_of_pairs(v, c));
+    const V m = kovo::median_of_pairs(v, c);
+    median5_store(out + i, m);
+    zero |= m == (T)0;
     if (i + L >= nb) break;
   }
+  return median5_any(zero);
 }
 
 // The interior pass of the 5 x 5 window on the outputs x0..x0+count-1 of
@@ -275,10 +320,17 @@ inline __attribute__((always_inline)) void median5_rows(const T *src, T *dst, un
       const unsigned int nb = std::min(block, count - b0);
       const T *const first = src + (std::size_t)(y - 2) * w + x0 + b0 - 2;
       T *const out = dst + (std::size_t)y * w + x0 + b0;
-      if (two) median5_sort_two_rows<T, V, block>(first, w, nb, sorted0, sorted1);
-      else median5_sort_columns<T, V, block>(first, w, nb, sorted0);
-      median5_windows<T, V, block>(sorted0, pairs, nb, out);
-      if (two) median5_windows<T, V, block>(sorted1, pairs, nb, out + w);
+      const bool nan = two ? median5_sort_two_rows<T, V, block>(first, w, nb, sorted0, sorted1)
+                           : median5_sort_columns<T, V, block>(first, w, nb, sorted0);
+      bool zero = median5_windows<T, V, block>(sorted0, pairs, nb, out);
+      if (two) zero |= median5_windows<T, V, block>(sorted1, pairs, nb, out + w);
+      // What a window with NaN gives, and which zero a window of zeros of
+      // both signs gives, depend on the order of comparisons: such blocks
+      // take the network over the 25 values in row order, whose results
+      // for them are the established ones.
+      if (nan || (zero && median5_has_negative_zero<T, V>(first, w, nb + 4, two ? 6 : 5)))
+        interior_rows<T, 5, (sizeof(V) > 16 ? 32 : 16)>(src, dst, width, x0 + b0, x0 + b0 + nb - 1, y, y + two,
+                                                        abort_flag);
       if (b0 + nb >= count) break;
     }
   }

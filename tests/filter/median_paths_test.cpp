@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "library/core/abort.h"
 #include "library/core/simd.h"
 #include "library/kovo.h"
+#include "library/filter/median_network.h"
 
 namespace median_paths_test {
 
@@ -109,48 +111,86 @@ TEST(MedianPaths, RepeatedValues) {
   }
 }
 
-// Values drawn from -0, +0, -1, 1 and NaN. Windows without NaN take the
-// median exactly (either zero where the middle values are zeros of both
-// signs); windows clipped by the edge rank NaN after every number; whole
-// windows with NaN give one of their values or NaN, never a value from
-// elsewhere.
+// The median network of N values applied to a window's values in row
+// order.
+template<typename T, int N>
+T network_median(const std::vector<T> &window) {
+  T v[N];
+  std::copy(window.begin(), window.end(), v);
+  return kovo_library::kovo::median_of_values<N>(v);
+}
+
+// Values drawn from -0, +0, -1, 1 and NaN, where the result depends on the
+// order of comparisons. Windows inside the image give, bit for bit, what
+// the median network of their values in row order gives (that zero, that
+// NaN or number); windows clipped by the edge rank NaN after every number.
+// The values of the window of (x, y), clipped, in row order.
+template<typename T>
+std::vector<T> window_values(const Kovo<T> &img, unsigned int n, std::int64_t x, std::int64_t y) {
+  const std::int64_t hr = n / 2, hl = (std::int64_t)n - hr - 1, w = img.width, h = img.height;
+  std::vector<T> window;
+  for (std::int64_t j = std::max<std::int64_t>(0, y - hl); j <= std::min(h - 1, y + hr); ++j)
+    for (std::int64_t i = std::max<std::int64_t>(0, x - hl); i <= std::min(w - 1, x + hr); ++i)
+      window.push_back(img(i, j));
+  return window;
+}
+
+template<typename T>
+void check_order_dependent_values(const Kovo<T> &img, unsigned int n) {
+  const Kovo<T> res = img.get_median_filtered(n, 0);
+  for (std::int64_t y = 0; y < img.height; ++y)
+    for (std::int64_t x = 0; x < img.width; ++x) {
+      std::vector<T> window = window_values(img, n, x, y);
+      const T got = res(x, y);
+      if (window.size() == (std::size_t)n * n) {
+        const T expected = n == 3 ? network_median<T, 9>(window)
+                           : n == 5 ? network_median<T, 25>(window)
+                                    : network_median<T, 49>(window);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof(T)), 0) << x << "," << y << ": " << got << " " << expected;
+        continue;
+      }
+      std::sort(window.begin(), window.end(), [](T a, T b) { return a < b || (a == a && b != b); });
+      const std::size_t m = window.size();
+      const T expected = m % 2 ? window[m / 2] : (T)((T)(window[m / 2 - 1] + window[m / 2]) * (T)0.5);
+      if (expected != expected) {
+        ASSERT_NE(got, got) << x << "," << y;
+      } else {
+        ASSERT_EQ(got, expected) << x << "," << y;
+      }
+    }
+}
+
 template<typename T>
 void check_zeros_and_nan() {
-  const T choices[] = { (T)0, -(T)0, (T)1, (T)-1, std::numeric_limits<T>::quiet_NaN() };
-  for (const simd_level level : { simd_level::generic, simd_level::avx2 }) {
-    const scoped_simd_level scope(level);
-    std::mt19937 rng(12);
-    Kovo<T> img(61, 23, 1, 1);
-    for (T &v : img) v = choices[rng() % (rng() % 4 ? 4 : 5)];
-    for (const unsigned int n : { 3U, 5U, 7U }) {
-      SCOPED_TRACE(::testing::Message() << "window " << n << (level == simd_level::avx2 ? " avx2" : " generic"));
-      const Kovo<T> res = img.get_median_filtered(n, 0);
-      const std::int64_t hr = n / 2, hl = (std::int64_t)n - hr - 1;
-      for (std::int64_t y = 0; y < img.height; ++y)
-        for (std::int64_t x = 0; x < img.width; ++x) {
-          std::vector<T> window;
-          for (std::int64_t j = std::max<std::int64_t>(0, y - hl); j <= std::min<std::int64_t>(img.height - 1, y + hr); ++j)
-            for (std::int64_t i = std::max<std::int64_t>(0, x - hl); i <= std::min<std::int64_t>(img.width - 1, x + hr); ++i)
-              window.push_back(img(i, j));
-          const T got = res(x, y);
-          const bool has_nan = std::any_of(window.begin(), window.end(), [](T v) { return v != v; });
-          if (window.size() == (std::size_t)n * n && has_nan) {
-            if (got == got) {
-              ASSERT_NE(std::find(window.begin(), window.end(), got), window.end()) << x << "," << y;
-            }
-            continue;
-          }
-          std::sort(window.begin(), window.end(), [](T a, T b) { return a < b || (a == a && b != b); });
-          const std::size_t m = window.size();
-          const T expected = m % 2 ? window[m / 2] : (T)((T)(window[m / 2 - 1] + window[m / 2]) * (T)0.5);
-          if (expected != expected) {
-            ASSERT_NE(got, got) << x << "," << y;
-          } else {
-            ASSERT_EQ(got, expected) << x << "," << y;
-          }
+  const T nan = std::numeric_limits<T>::quiet_NaN();
+  // Zeros of both signs among +-1; NaN among distinct numbers; both; and a
+  // few of them far apart among small integers (rows of several 5 x 5
+  // blocks, some without any).
+  const struct {
+    const char *what;
+    unsigned int w, h;
+  } images[] = { { "zeros", 61, 23 }, { "nan", 61, 23 }, { "both", 61, 23 }, { "sparse", 530, 9 } };
+  for (const auto &image : images)
+    for (const simd_level level : { simd_level::generic, simd_level::avx2 }) {
+      const scoped_simd_level scope(level);
+      std::mt19937 rng(12);
+      Kovo<T> img(image.w, image.h, 1, 1);
+      const T choices[] = { (T)0, -(T)0, (T)1, (T)-1, nan };
+      for (T &v : img) {
+        const unsigned int r = rng() % 300;
+        switch (image.what[0]) {
+          case 'z': v = choices[r % 4]; break;
+          case 'n': v = r % 16 ? (T)r / 7 : nan; break;
+          case 'b': v = choices[r % (r % 4 ? 4 : 5)]; break;
+          default: v = r ? (T)(1 + rng() % 9) : choices[rng() % 5];
         }
+      }
+      for (const unsigned int n : { 3U, 5U, 7U }) {
+        SCOPED_TRACE(::testing::Message() << image.what << " window " << n
+                                          << (level == simd_level::avx2 ? " avx2" : " generic"));
+        check_order_dependent_values(img, n);
+      }
     }
-  }
 }
 
 TEST(MedianPaths, SignedZerosAndNotANumber) {

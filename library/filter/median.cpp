@@ -337,9 +337,9 @@ inline __attribute__((always_inline)) void median5_rows(const T *src, T *dst, un
 }
 
 // Block length of the 5 x 5 pass: its buffers (20 rows of a block) stay
-// within 20 KiB.
+// within 11 KiB.
 template<typename T>
-constexpr unsigned int median5_block = 1024 / sizeof(T);
+constexpr unsigned int median5_block = 512 / sizeof(T);
 template<typename T>
 constexpr std::size_t median5_buffer_size = 10 * (median5_block<T> + 4) + 10 * (median5_block<T> + 2);
 

@@ -71,11 +71,11 @@ void check_sizes() {
   } cases[] = {
     { 1, 1, 1, 5 },  { 37, 23, 1, 5 }, { 37, 23, 2, 3 }, { 41, 19, 1, 7 }, { 2, 6, 1, 5 },  { 4, 10, 1, 7 },
     { 1, 17, 1, 5 }, { 17, 1, 1, 5 },  { 5, 5, 1, 5 },   { 6, 40, 1, 5 }, { 70, 9, 1, 4 }, { 12, 11, 1, 9 },
-    // The 5 x 5 pass in blocks of 256 float or 128 double outputs: one
+    // The 5 x 5 pass in blocks of 128 float or 64 double outputs: one
     // block and a few outputs more, blocks that end at the row's end, and
     // a last block much shorter than the others.
     { 261, 6, 1, 5 }, { 263, 7, 1, 5 }, { 260, 5, 1, 5 }, { 517, 6, 1, 5 }, { 133, 8, 1, 5 }, { 135, 5, 2, 5 },
-    { 389, 5, 1, 5 },
+    { 389, 5, 1, 5 }, { 68, 7, 1, 5 },  { 132, 6, 1, 5 },
   };
   const auto check = [](unsigned int w, unsigned int h, unsigned int s, unsigned int n) {
     for (const simd_level level : { simd_level::generic, simd_level::avx2 }) {

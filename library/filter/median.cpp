@@ -114,17 +114,17 @@ T median5_edge(const median_frame<T> &f, const T *plane, unsigned int x, unsigne
   if (count != 15 && count != 20) return window_median(f, plane, x, y, 0, buffer);
   const std::size_t w = f.img.width;
   T v[20];
-  bool plain = true;
+  bool ordinary = true;
   unsigned int k = 0;
   for (unsigned int j = Y.lo; j <= Y.hi; ++j) {
     const T *const row = plane + j * w;
     for (unsigned int i = X.lo; i <= X.hi; ++i) {
       const T value = row[i];
-      plain &= value != 0 && value == value;
+      ordinary &= value != 0 && value == value;
       v[k++] = value;
     }
   }
-  if (!plain) return window_median(f, plane, x, y, 0, buffer);
+  if (!ordinary) return window_median(f, plane, x, y, 0, buffer);
   if (count == 15) return kovo::middle_of_15(v);
   T lower, upper;
   kovo::middle_two_of_20(v, lower, upper);
@@ -320,15 +320,18 @@ inline __attribute__((always_inline)) void median5_rows(const T *src, T *dst, un
       const unsigned int nb = std::min(block, count - b0);
       const T *const first = src + (std::size_t)(y - 2) * w + x0 + b0 - 2;
       T *const out = dst + (std::size_t)y * w + x0 + b0;
-      const bool nan = two ? median5_sort_two_rows<T, V, block>(first, w, nb, sorted0, sorted1)
-                           : median5_sort_columns<T, V, block>(first, w, nb, sorted0);
-      bool zero = median5_windows<T, V, block>(sorted0, pairs, nb, out);
-      if (two) zero |= median5_windows<T, V, block>(sorted1, pairs, nb, out + w);
       // What a window with NaN gives, and which zero a window of zeros of
       // both signs gives, depend on the order of comparisons: such blocks
       // take the network over the 25 values in row order, whose results
       // for them are the established ones.
-      if (nan || (zero && median5_has_negative_zero<T, V>(first, w, nb + 4, two ? 6 : 5)))
+      bool order_dependent = two ? median5_sort_two_rows<T, V, block>(first, w, nb, sorted0, sorted1)
+                                 : median5_sort_columns<T, V, block>(first, w, nb, sorted0);
+      if (!order_dependent) {
+        bool zero = median5_windows<T, V, block>(sorted0, pairs, nb, out);
+        if (two) zero |= median5_windows<T, V, block>(sorted1, pairs, nb, out + w);
+        order_dependent = zero && median5_has_negative_zero<T, V>(first, w, nb + 4, two ? 6 : 5);
+      }
+      if (order_dependent)
         interior_rows<T, 5, (sizeof(V) > 16 ? 32 : 16)>(src, dst, width, x0 + b0, x0 + b0 + nb - 1, y, y + two,
                                                         abort_flag);
       if (b0 + nb >= count) break;

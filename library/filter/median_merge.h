@@ -6,7 +6,7 @@
 //   insert_into_column4 of each one's own row (13 comparisons for both);
 // - merge_columns: two neighbouring sorted columns merged into ten sorted
 //   values (Batcher's odd-even merge, 13 comparisons); each pair serves
-//   the windows that take it as their first or their middle pair;
+//   the two windows that take it as their first or their second pair;
 // - median_of_pairs: the window of columns c..c+4 from the pairs (c, c+1)
 //   and (c+2, c+3) and the sorted column c+4: the odd-even merge of the two
 //   pairs, kept to the ranks 7..12 of its 20 values that the last step
@@ -17,7 +17,9 @@
 // Comparisons are the element-wise minimum and maximum of median9.h, so
 // the steps apply to scalars and GCC vector types alike. A comparison whose
 // outputs are not both needed becomes a single minimum or maximum. Networks
-// are generated at compile time.
+// are generated at compile time. Which of several equal-comparing values
+// (zeros of both signs) comes out, and what NaN does, depend on the order
+// of the comparisons.
 #ifndef KOVO_FILTER_MEDIAN_MERGE_H
 #define KOVO_FILTER_MEDIAN_MERGE_H
 

@@ -3,11 +3,15 @@
 // reach one pixel further toward higher coordinates. A positive threshold
 // keeps only the window values within it of the centre value. 2-D images
 // with sizes 3, 5 and 7 take exact min/max networks on the pixels whose
-// window lies inside, several pixels side by side. Every row polls the abort
-// flag (KovoAbortException; the instance is left as it was).
+// window lies inside, several pixels side by side (for 5 x 5, on columns
+// sorted once and merged in pairs shared by neighbouring windows, and also
+// on the 3 x 5 and 4 x 5 windows along the edges). Every row polls the
+// abort flag (KovoAbortException; the instance is left as it was).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "library/core/abort.h"
 #include "library/core/list.h"
@@ -15,6 +19,7 @@
 // The 32-byte vectors stay inside always-inlined code of this file: no call
 // passes them across an object boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#include "library/filter/median_merge.h"
 #include "library/filter/median_network.h"
 
 namespace kovo_library {
@@ -98,6 +103,34 @@ T thresholded_median(const median_frame<T> &f, const T *plane, unsigned int x, u
   return n ? median_of_buffer(buffer, n) : centre;
 }
 
+// A pixel of the 5 x 5 road whose window leaves the image: 3 x 5 and
+// 4 x 5 windows without zero or NaN take the middle of a network (any
+// exact selection gives the same value there); corners, and windows with
+// a zero (of either sign) or NaN, the plain rule.
+template<typename T>
+T median5_edge(const median_frame<T> &f, const T *plane, unsigned int x, unsigned int y, T *buffer) {
+  const window_range X = f.xr(x), Y = f.yr(y);
+  const unsigned int count = X.count() * Y.count();
+  if (count != 15 && count != 20) return window_median(f, plane, x, y, 0, buffer);
+  const std::size_t w = f.img.width;
+  T v[20];
+  bool ordinary = true;
+  unsigned int k = 0;
+  for (unsigned int j = Y.lo; j <= Y.hi; ++j) {
+    const T *const row = plane + j * w;
+    for (unsigned int i = X.lo; i <= X.hi; ++i) {
+      const T value = row[i];
+      ordinary &= value != 0 && value == value;
+      v[k++] = value;
+    }
+  }
+  if (!ordinary) return window_median(f, plane, x, y, 0, buffer);
+  if (count == 15) return kovo::middle_of_15(v);
+  T lower, upper;
+  kovo::middle_two_of_20(v, lower, upper);
+  return (T)((T)(lower + upper) * 0.5);
+}
+
 // Interior pass of the network road for a window of N = n x n values: the
 // rows y0..y1 and columns x0..x1 of a plane, as many pixels side by side
 // as a vector of `bytes` bytes holds.
@@ -131,18 +164,217 @@ inline __attribute__((always_inline)) void interior_rows(const T *src, T *dst, u
   }
 }
 
+// Unaligned vector (or scalar) loads and stores of the 5 x 5 pass.
+template<typename V, typename T>
+inline __attribute__((always_inline)) V median5_load(const T *p) {
+  typedef V unaligned __attribute__((aligned(alignof(T)), may_alias));
+  return *(const unaligned *)p;
+}
+template<typename V, typename T>
+inline __attribute__((always_inline)) void median5_store(T *p, const V &v) {
+  typedef V unaligned __attribute__((aligned(alignof(T)), may_alias));
+  *(unaligned *)p = v;
+}
+
+// Whether a comparison result (a truth value or a vector of lane masks)
+// holds a true lane.
+template<typename M>
+inline __attribute__((always_inline)) bool median5_any(const M &m) {
+  if constexpr (sizeof(M) == 1) return m;
+  else {
+    bool any = false;
+    for (std::size_t l = 0; l < sizeof(M) / sizeof(m[0]); ++l) any |= m[l] != 0;
+    return any;
+  }
+}
+
+// Whether the `rows` rows of `count` values from `first` (row stride w)
+// hold a negative zero.
+template<typename T, typename V>
+inline __attribute__((always_inline)) bool median5_has_negative_zero(const T *first, std::size_t w, unsigned int count,
+                                                                     unsigned int rows) {
+  typedef std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t> bits;
+  typedef bits bit_vector __attribute__((vector_size(sizeof(V))));
+  constexpr unsigned int L = sizeof(V) / sizeof(T);
+  constexpr bits sign = (bits)1 << (8 * sizeof(T) - 1);
+  decltype(bit_vector() == sign) found{};
+  for (unsigned int j = 0; j < rows; ++j)
+    for (unsigned int i = 0;; i += L) {
+      if (i + L > count) i = count - L;
+      found |= median5_load<bit_vector>(first + j * w + i) == sign;
+      if (i + L >= count) break;
+    }
+  return median5_any(found);
+}
+
+// The 5 x 5 interior pass works on blocks of `block` outputs of a row, in
+// buffers of rows of vectors: `sorted` holds the block's columns sorted
+// (rank k of block column i at k * (block + 4) + i, block column 0 two
+// pixels left of the first output), `pairs` neighbouring sorted columns
+// merged (rank r of columns i, i + 1 at r * (block + 2) + i). Each loop
+// below runs over `count` positions, `V` holding L side by side (count at
+// least L): a last vector shorter than the others is moved back to end at
+// the last position, taking again positions done before (same values).
+
+// Sorts the nb + 4 columns of one output row, `first` pointing at block
+// column 0 of its window's top row. Tells whether the sum of the values
+// read is NaN (a NaN among them, or infinities of both signs).
+template<typename T, typename V, unsigned int block>
+inline __attribute__((always_inline)) bool median5_sort_columns(const T *first, std::size_t w, unsigned int nb,
+                                                                T *sorted) {
+  constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4;
+  V sum = V();
+  for (unsigned int i = 0;; i += L) {
+    if (i + L > nb + 4) i = nb + 4 - L;
+    V v[5] = { median5_load<V>(first + i), median5_load<V>(first + w + i), median5_load<V>(first + 2 * w + i),
+               median5_load<V>(first + 3 * w + i), median5_load<V>(first + 4 * w + i) };
+    sum += ((v[0] + v[1]) + (v[2] + v[3])) + v[4];
+    kovo::sort_column5(v);
+#pragma GCC unroll 5
+    for (unsigned int k = 0; k < 5; ++k) median5_store(sorted + k * ss + i, v[k]);
+    if (i + L >= nb + 4) break;
+  }
+  return median5_any(sum != sum);
+}
+
+// The same for two neighbouring output rows at once, whose windows share
+// four rows: those are sorted once, then each row inserts its own.
+template<typename T, typename V, unsigned int block>
+inline __attribute__((always_inline)) bool median5_sort_two_rows(const T *first, std::size_t w, unsigned int nb,
+                                                                 T *sorted0, T *sorted1) {
+  constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4;
+  V sum = V();
+  for (unsigned int i = 0;; i += L) {
+    if (i + L > nb + 4) i = nb + 4 - L;
+    V shared[4] = { median5_load<V>(first + w + i), median5_load<V>(first + 2 * w + i),
+                    median5_load<V>(first + 3 * w + i), median5_load<V>(first + 4 * w + i) };
+    const V top = median5_load<V>(first + i), bottom = median5_load<V>(first + 5 * w + i);
+    sum += ((shared[0] + shared[1]) + (shared[2] + shared[3])) + (top + bottom);
+    kovo::sort_column4(shared);
+    V v0[5], v1[5];
+    kovo::insert_into_column4(top, shared, v0);
+    kovo::insert_into_column4(bottom, shared, v1);
+#pragma GCC unroll 5
+    for (unsigned int k = 0; k < 5; ++k) {
+      median5_store(sorted0 + k * ss + i, v0[k]);
+      median5_store(sorted1 + k * ss + i, v1[k]);
+    }
+    if (i + L >= nb + 4) break;
+  }
+  return median5_any(sum != sum);
+}
+
+// The nb outputs of a block at `out` from its sorted columns: first the
+// merged pairs, then every window from two pairs and a column. Tells
+// whether an output is zero.
+template<typename T, typename V, unsigned int block>
+inline __attribute__((always_inline)) bool median5_windows(const T *sorted, T *pairs, unsigned int nb, T *out) {
+  constexpr unsigned int L = sizeof(V) / sizeof(T), ss = block + 4, ps = block + 2;
+  decltype(V() == (T)0) zero{};
+  for (unsigned int i = 0;; i += L) {
+    if (i + L > nb + 2) i = nb + 2 - L;
+    V v[10], m[10];
+#pragma GCC unroll 5
+    for (unsigned int k = 0; k < 5; ++k) {
+      v[k] = median5_load<V>(sorted + k * ss + i);
+      v[5 + k] = median5_load<V>(sorted + k * ss + i + 1);
+    }
+    kovo::merge_columns(v, m);
+#pragma GCC unroll 10
+    for (unsigned int r = 0; r < 10; ++r) median5_store(pairs + r * ps + i, m[r]);
+    if (i + L >= nb + 2) break;
+  }
+  for (unsigned int i = 0;; i += L) {
+    if (i + L > nb) i = nb - L;
+    V v[20], c[5];
+#pragma GCC unroll 10
+    for (unsigned int r = 0; r < 10; ++r) {
+      v[r] = median5_load<V>(pairs + r * ps + i);
+      v[10 + r] = median5_load<V>(pairs + r * ps + i + 2);
+    }
+#pragma GCC unroll 5
+    for (unsigned int k = 0; k < 5; ++k) c[k] = median5_load<V>(sorted + k * ss + i + 4);
+    const V m = kovo::median_of_pairs(v, c);
+    median5_store(out + i, m);
+    zero |= m == (T)0;
+    if (i + L >= nb) break;
+  }
+  return median5_any(zero);
+}
+
+// The interior pass of the 5 x 5 window on the outputs x0..x0+count-1 of
+// the rows y0..y1, two rows at a time, block by block (a last block
+// shorter than the others moved back like a last vector). `buffer` holds
+// two `sorted` buffers and one `pairs`.
+template<typename T, typename V, unsigned int block>
+inline __attribute__((always_inline)) void median5_rows(const T *src, T *dst, unsigned int width, unsigned int x0,
+                                                        unsigned int count, unsigned int y0, unsigned int y1,
+                                                        const std::atomic<bool> *abort_flag, T *buffer) {
+  T *const sorted0 = buffer, *const sorted1 = buffer + 5 * (block + 4), *const pairs = buffer + 10 * (block + 4);
+  const std::size_t w = width;
+  for (unsigned int y = y0; y <= y1; y += 2) {
+    if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+    const bool two = y < y1;
+    for (unsigned int b0 = 0;; b0 += block) {
+      if (b0 + block > count) b0 = count > block ? count - block : 0;
+      const unsigned int nb = std::min(block, count - b0);
+      const T *const first = src + (std::size_t)(y - 2) * w + x0 + b0 - 2;
+      T *const out = dst + (std::size_t)y * w + x0 + b0;
+      // What a window with NaN gives, and which zero a window of zeros of
+      // both signs gives, depend on the order of comparisons: such blocks
+      // take the network over the 25 values in row order, whose results
+      // for them are the established ones.
+      bool order_dependent = two ? median5_sort_two_rows<T, V, block>(first, w, nb, sorted0, sorted1)
+                                 : median5_sort_columns<T, V, block>(first, w, nb, sorted0);
+      if (!order_dependent) {
+        bool zero = median5_windows<T, V, block>(sorted0, pairs, nb, out);
+        if (two) zero |= median5_windows<T, V, block>(sorted1, pairs, nb, out + w);
+        order_dependent = zero && median5_has_negative_zero<T, V>(first, w, nb + 4, two ? 6 : 5);
+      }
+      if (order_dependent)
+        interior_rows<T, 5, (sizeof(V) > 16 ? 32 : 16)>(src, dst, width, x0 + b0, x0 + b0 + nb - 1, y, y + two,
+                                                        abort_flag);
+      if (b0 + nb >= count) break;
+    }
+  }
+}
+
+// Block length of the 5 x 5 pass: its buffers (20 rows of a block) stay
+// within 11 KiB.
+template<typename T>
+constexpr unsigned int median5_block = 512 / sizeof(T);
+template<typename T>
+constexpr std::size_t median5_buffer_size = 10 * (median5_block<T> + 4) + 10 * (median5_block<T> + 2);
+
+// The 5 x 5 interior pass with `bytes`-byte vectors, or one value at a time
+// where the interior is narrower than a vector.
+template<typename T, int bytes>
+inline __attribute__((always_inline)) void median5_pass(const T *src, T *dst, unsigned int width, unsigned int x0,
+                                                        unsigned int x1, unsigned int y0, unsigned int y1,
+                                                        const std::atomic<bool> *abort_flag, T *buffer) {
+  typedef T vec __attribute__((vector_size(bytes)));
+  constexpr unsigned int block = median5_block<T>;
+  const unsigned int count = x1 - x0 + 1;
+  if (count >= bytes / sizeof(T)) median5_rows<T, vec, block>(src, dst, width, x0, count, y0, y1, abort_flag, buffer);
+  else median5_rows<T, T, block>(src, dst, width, x0, count, y0, y1, abort_flag, buffer);
+}
+
 // The interior pass on 32-byte vectors where the processor has AVX2, on
-// 16-byte vectors elsewhere; both give the same values.
+// 16-byte vectors elsewhere; both give the same values. `buffer` holds the
+// 5 x 5 pass's buffers.
 template<typename T, int n>
 KOVO_AVX2 void interior_pass_avx2(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1,
-                                   unsigned int y0, unsigned int y1, const std::atomic<bool> *abort_flag) {
-  interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1, abort_flag);
+                                   unsigned int y0, unsigned int y1, const std::atomic<bool> *abort_flag,
+                                   T *buffer) {
+  if constexpr (n == 5) median5_pass<T, 32>(src, dst, width, x0, x1, y0, y1, abort_flag, buffer);
+  else interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1, abort_flag);
 }
 
 template<typename T, int n>
 void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0,
-                   unsigned int y1, const std::atomic<bool> *abort_flag) {
-  if (kovo_detail::use_avx2()) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1, abort_flag);
+                   unsigned int y1, const std::atomic<bool> *abort_flag, T *buffer) {
+  if (kovo_detail::use_avx2()) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1, abort_flag, buffer);
+  else if constexpr (n == 5) median5_pass<T, 16>(src, dst, width, x0, x1, y0, y1, abort_flag, buffer);
   else interior_rows<T, n, 16>(src, dst, width, x0, x1, y0, y1, abort_flag);
 }
 
@@ -155,9 +387,11 @@ void network_plane(const median_frame<T> &f, unsigned int n, const T *src, T *ds
   const bool has_interior = W >= n && H >= n;
   if (has_interior) {
     const unsigned int x0 = h, x1 = W - 1 - h, y0 = h, y1 = H - 1 - h;
-    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1, abort_flag);
-    else if (n == 5) interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1, abort_flag);
-    else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1, abort_flag);
+    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1, abort_flag, nullptr);
+    else if (n == 5) {
+      std::vector<T> columns(median5_buffer_size<T>);
+      interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1, abort_flag, columns.data());
+    } else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1, abort_flag, nullptr);
   }
   for (unsigned int y = 0; y < H; ++y) {
     if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
@@ -165,7 +399,7 @@ void network_plane(const median_frame<T> &f, unsigned int n, const T *src, T *ds
     T *const out = dst + (std::size_t)y * W;
     for (unsigned int x = 0; x < W; ++x) {
       if (inner_row && x >= h && x + h <= W - 1) { x = W - 1 - h; continue; }  // the interior is done
-      out[x] = window_median(f, src, x, y, 0, buffer);
+      out[x] = n == 5 && has_interior ? median5_edge(f, src, x, y, buffer) : window_median(f, src, x, y, 0, buffer);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
+#include "library/filter/median_merge.h"
 #include "library/filter/median_network.h"
 #include "tests/filter/filter_test_util.h"
 
@@ -80,6 +81,53 @@ TEST(MedianNetwork, TwentyFiveOnEveryZeroOneInput) {
       }
     }
     const bytes got = kovo_library::kovo::median_of_values<25>(v);
+    for (int lane = 0; lane < 64; ++lane)
+      ASSERT_EQ(got[lane], __builtin_popcountll(base + lane) >= 13 ? 1 : 0) << "input " << base + lane;
+  }
+}
+
+// The 5 x 5 steps (columns sorted, alone or two windows' at once,
+// neighbouring columns merged into pairs, the window from two pairs and a
+// column) on every 0/1 input, as above.
+TEST(MedianNetwork, MergedColumnsOnEveryZeroOneInput) {
+  typedef unsigned char bytes __attribute__((vector_size(64)));
+  bytes low[6];
+  for (int k = 0; k < 6; ++k)
+    for (int lane = 0; lane < 64; ++lane) low[k][lane] = (unsigned char)((lane >> k) & 1);
+  const std::uint64_t total = 1ULL << 25;
+  for (std::uint64_t base = 0; base < total; base += 64) {
+    bytes columns[5][5];  // value k of column j: input 5 j + k
+    for (int j = 0; j < 5; ++j) {
+      for (int k = 0; k < 5; ++k) {
+        const int input = 5 * j + k;
+        if (input < 6) columns[j][k] = low[input];
+        else {
+          const unsigned char bit = (unsigned char)((base >> input) & 1);
+          for (int lane = 0; lane < 64; ++lane) columns[j][k][lane] = bit;
+        }
+      }
+      // Columns 0..2 sorted on their own; 3 and 4 as the lower and the
+      // upper of two windows one above the other.
+      if (j < 3) kovo_library::kovo::sort_column5(columns[j]);
+      else {
+        bytes shared[4], own = columns[j][j == 3 ? 0 : 4];
+        for (int k = 0; k < 4; ++k) shared[k] = columns[j][j == 3 ? k + 1 : k];
+        kovo_library::kovo::sort_column4(shared);
+        kovo_library::kovo::insert_into_column4(own, shared, columns[j]);
+      }
+    }
+    bytes pairs[20], both[10];
+    for (int k = 0; k < 5; ++k) {
+      both[k] = columns[0][k];
+      both[5 + k] = columns[1][k];
+    }
+    kovo_library::kovo::merge_columns(both, pairs);
+    for (int k = 0; k < 5; ++k) {
+      both[k] = columns[2][k];
+      both[5 + k] = columns[3][k];
+    }
+    kovo_library::kovo::merge_columns(both, pairs + 10);
+    const bytes got = kovo_library::kovo::median_of_pairs(pairs, columns[4]);
     for (int lane = 0; lane < 64; ++lane)
       ASSERT_EQ(got[lane], __builtin_popcountll(base + lane) >= 13 ? 1 : 0) << "input " << base + lane;
   }

@@ -6,7 +6,10 @@
 //     the rows into a new buffer;
 //   - the same image written and read as PNM, beside writing and reading its
 //     bytes raw.
-// Prints our time, the limit's and their ratio, from the same run. Every
+// Prints our time, the limit's and their ratio, from the same run. The PNM
+// write of the float image is then timed in alternation with a raw write of
+// the file's own bytes, warm and cold (see pnm_write_rows); with
+// --pnm-write-only, only those rows run. Every
 // job runs twice untimed first: on some machines the first touch of memory
 // that the process has not used yet costs far more than any later one, and
 // it would otherwise fall on whichever benchmark comes first (a benchmark
@@ -25,8 +28,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "bench/alternating.h"
 #include "bench/ratio_reporter.h"
 #include "bench/temporary_file.h"
+#include "library/core/output_file.h"
 #include "library/kovo.h"
 
 using kovo_library::Kovo;
@@ -206,6 +211,55 @@ void raw_write(benchmark::State &state) {
   std::remove(out.c_str());
 }
 
+// ---- PNM write in alternation --------------------------------------------
+
+// The bytes of the PNM file of an RGB byte image: header and interleaved
+// samples, as a raw write would hold them ready.
+std::vector<unsigned char> pnm_bytes(const Kovo<unsigned char> &img) {
+  const std::string header = "P6\n" + std::to_string(img.width) + " " + std::to_string(img.height) + "\n255\n";
+  std::vector<unsigned char> res(header.begin(), header.end());
+  const std::size_t wh = (std::size_t)img.width * img.height;
+  res.reserve(header.size() + 3 * wh);
+  for (std::size_t i = 0; i < wh; ++i)
+    for (unsigned int c = 0; c < 3; ++c) res.push_back(img.data[i + c * wh]);
+  return res;
+}
+
+// The float image written by save_pnm, beside writing the same bytes (the
+// same count: header and samples) in one fwrite through a stream of the C
+// library: once over the old file (opened "wb", so truncated), and once
+// through the library's output_file, the temporary file in the target's
+// folder renamed over it that the writer must use (a failed write leaves
+// the old file as it was). Every target is a file that exists, in the same
+// folder. Process CPU time, warm and cold; ratios are raw / ours, so a
+// ratio of 0.5 is a write that takes twice the raw time.
+void pnm_write_rows(int rounds) {
+  namespace kovo = kovo_library::kovo;
+  const Kovo<float> img(pictures().img);
+  const std::vector<unsigned char> bytes = pnm_bytes(pictures().img);
+  const std::string ours_path = temporary("ppm"), raw_path = temporary("raw");
+  const auto ours = [&] { kovo::save_pnm(img, ours_path.c_str()); };
+  const auto raw = [&] {
+    std::FILE *f = std::fopen(raw_path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+    std::fclose(f);
+  };
+  const auto raw_replaced = [&] {
+    kovo::output_file out(raw_path.c_str(), "wb");
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size() || !out.commit()) std::abort();
+  };
+  vamo_bench::keep_freed_memory();
+  const char *const plain = "PNM write 4000x3000 RGB float / raw fwrite";
+  const char *const replaced = "PNM write / raw fwrite through output_file";
+  vamo_bench::print_alternation(plain, "warm", vamo_bench::alternate(ours, raw, rounds));
+  vamo_bench::print_alternation(replaced, "warm", vamo_bench::alternate(ours, raw_replaced, rounds));
+  vamo_bench::print_alternation(plain, "cold", vamo_bench::alternate(ours, raw, rounds, vamo_bench::release_freed_memory));
+  vamo_bench::print_alternation(replaced, "cold",
+                                vamo_bench::alternate(ours, raw_replaced, rounds, vamo_bench::release_freed_memory));
+  std::remove(ours_path.c_str());
+  std::remove(raw_path.c_str());
+}
+
 // Each job twice, untimed, through the benchmarks' own code.
 void warm_up() {
   for (int k = 0; k < 2; ++k) {
@@ -224,6 +278,14 @@ void warm_up() {
 } // namespace
 
 int main(int argc, char **argv) {
+  bool pnm_write_only = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--pnm-write-only") pnm_write_only = true;
+  if (pnm_write_only) {
+    pictures();
+    pnm_write_rows(41);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("kovo/kovoz_read", kovo_kovoz)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("zlib/uncompress", zlib_uncompress)->Unit(benchmark::kMillisecond);
@@ -250,6 +312,8 @@ int main(int argc, char **argv) {
     if (ours <= 0 || limit <= 0) continue;
     std::printf("%-32s %10.2f %10.2f %10.2f %8.1f\n", r.row, ours, limit, ours / limit, r.target);
   }
+  std::printf("\n");
+  pnm_write_rows(21);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,0 +1,208 @@
+// Byte samples of a PNM body from float channels, in one pass: each value is
+// converted, checked against the byte range and (for colour) interleaved
+// while it is in a register.
+#include "library/io/pnm_pack.h"
+
+#include "library/core/simd.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define PNM_PACK_VECTORS 1
+#endif
+
+namespace kovo_library {
+namespace kovo {
+namespace io_detail {
+
+  namespace {
+
+    // One value: its sample, and its flags into 'flags'.
+    inline unsigned char pnm_pack_one(float v, unsigned int &flags) {
+      if (v < 0) flags |= pnm_pack_negative;
+      if (v >= 256) flags |= pnm_pack_wide;
+      if (!(v > 0)) return 0;
+      return v < 255.0f ? (unsigned char)v : (unsigned char)255;
+    }
+
+    // Pixels first to n, one value at a time.
+    unsigned int pnm_pack_rest(const float *r, const float *g, const float *b, std::size_t first, std::size_t n,
+                               unsigned char *out) {
+      unsigned int flags = 0;
+      if (!g) {
+        for (std::size_t i = first; i < n; ++i) out[i] = pnm_pack_one(r[i], flags);
+        return flags;
+      }
+      for (std::size_t i = first; i < n; ++i) {
+        out[3 * i] = pnm_pack_one(r[i], flags);
+        out[3 * i + 1] = pnm_pack_one(g[i], flags);
+        out[3 * i + 2] = b ? pnm_pack_one(b[i], flags) : (unsigned char)0;
+      }
+      return flags;
+    }
+
+#if defined(PNM_PACK_VECTORS)
+
+    // ---- SSE2: sixteen pixels at a time ----
+
+    // Converts floats to clamped integers and keeps the smallest and largest
+    // values met. minps and maxps give their second operand when the first
+    // is NaN, so a NaN leaves both as they were (and becomes sample 0).
+    struct pnm_pack_sse2 {
+      const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+      __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+
+      __m128i four(const float *p) {
+        const __m128 v = _mm_loadu_ps(p);
+        lo = _mm_min_ps(v, lo);
+        hi = _mm_max_ps(v, hi);
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+      }
+      __m128i sixteen(const float *p) {
+        const __m128i a = four(p), b = four(p + 4), c = four(p + 8), d = four(p + 12);
+        return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+      }
+      unsigned int flags() const {
+        unsigned int res = 0;
+        if (_mm_movemask_ps(_mm_cmplt_ps(lo, zero))) res |= pnm_pack_negative;
+        if (_mm_movemask_ps(_mm_cmpge_ps(hi, _mm_set1_ps(256.0f)))) res |= pnm_pack_wide;
+        return res;
+      }
+    };
+
+    // Four pixels held as 32-bit words r, g, b, 0, each word moved down by
+    // its index so that they fill 12 bytes (16 are stored).
+    inline void pnm_pack_put4(__m128i words, unsigned char *q) {
+      const __m128i first = _mm_set_epi32(0, 0, 0, -1), second = _mm_set_epi32(0, 0, -1, 0),
+                    third = _mm_set_epi32(0, -1, 0, 0), fourth = _mm_set_epi32(-1, 0, 0, 0);
+      const __m128i packed =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(words, first), _mm_srli_si128(_mm_and_si128(words, second), 1)),
+                     _mm_or_si128(_mm_srli_si128(_mm_and_si128(words, third), 2),
+                                  _mm_srli_si128(_mm_and_si128(words, fourth), 3)));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(q), packed);
+    }
+
+    unsigned int pnm_pack_generic(const float *r, const float *g, const float *b, std::size_t n,
+                                  unsigned char *out) {
+      pnm_pack_sse2 k;
+      std::size_t i = 0;
+      if (!g) {
+        for (; i + 16 <= n; i += 16)
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), k.sixteen(r + i));
+      } else {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+          const __m128i vr = k.sixteen(r + i), vg = k.sixteen(g + i), vb = b ? k.sixteen(b + i) : zero;
+          const __m128i rg_lo = _mm_unpacklo_epi8(vr, vg), rg_hi = _mm_unpackhi_epi8(vr, vg),
+                        b_lo = _mm_unpacklo_epi8(vb, zero), b_hi = _mm_unpackhi_epi8(vb, zero);
+          unsigned char *const q = out + 3 * i;
+          pnm_pack_put4(_mm_unpacklo_epi16(rg_lo, b_lo), q);
+          pnm_pack_put4(_mm_unpackhi_epi16(rg_lo, b_lo), q + 12);
+          pnm_pack_put4(_mm_unpacklo_epi16(rg_hi, b_hi), q + 24);
+          pnm_pack_put4(_mm_unpackhi_epi16(rg_hi, b_hi), q + 36);
+        }
+      }
+      return k.flags() | pnm_pack_rest(r, g, b, i, n, out);
+    }
+
+    // ---- AVX2: thirty-two pixels at a time ----
+
+    // Byte shuffles that interleave sixteen pixels: part j (16 bytes) of the
+    // 48 takes from channel c the bytes masks[j][c] names (0x80: none). Both
+    // 128-bit lanes hold the same mask.
+    struct pnm_pack_masks {
+      alignas(32) unsigned char m[3][3][32];
+    };
+    constexpr pnm_pack_masks pnm_pack_make_masks() {
+      pnm_pack_masks res{};
+      for (int j = 0; j < 3; ++j)
+        for (int c = 0; c < 3; ++c)
+          for (int t = 0; t < 32; ++t) {
+            const int k = 16 * j + t % 16;
+            res.m[j][c][t] = k % 3 == c ? (unsigned char)(k / 3) : (unsigned char)0x80;
+          }
+      return res;
+    }
+    constexpr pnm_pack_masks pnm_pack_shuffles = pnm_pack_make_masks();
+
+    struct pnm_pack_avx2_state {
+      __m256 zero, top, lo, hi;
+      __m256i order;
+    };
+
+    KOVO_AVX2 inline __m256i pnm_pack_eight(pnm_pack_avx2_state &s, const float *p) {
+      const __m256 v = _mm256_loadu_ps(p);
+      s.lo = _mm256_min_ps(v, s.lo);
+      s.hi = _mm256_max_ps(v, s.hi);
+      return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, s.zero), s.top));
+    }
+
+    // 32 values as 32 bytes in order: the packs work within 128-bit lanes,
+    // and the final permutation puts their 4-byte groups back in order.
+    KOVO_AVX2 inline __m256i pnm_pack_thirty_two(pnm_pack_avx2_state &s, const float *p) {
+      const __m256i a = pnm_pack_eight(s, p), b = pnm_pack_eight(s, p + 8), c = pnm_pack_eight(s, p + 16),
+                    d = pnm_pack_eight(s, p + 24);
+      const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+      return _mm256_permutevar8x32_epi32(bytes, s.order);
+    }
+
+    KOVO_AVX2 inline __m256i pnm_pack_mask(int part, int channel) {
+      return _mm256_load_si256(reinterpret_cast<const __m256i *>(pnm_pack_shuffles.m[part][channel]));
+    }
+
+    KOVO_AVX2 unsigned int pnm_pack_avx2(const float *r, const float *g, const float *b, std::size_t n,
+                                         unsigned char *out) {
+      pnm_pack_avx2_state s;
+      s.zero = _mm256_setzero_ps();
+      s.top = _mm256_set1_ps(255.0f);
+      s.lo = s.hi = s.zero;
+      s.order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+      std::size_t i = 0;
+      if (!g) {
+        for (; i + 32 <= n; i += 32)
+          _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), pnm_pack_thirty_two(s, r + i));
+      } else {
+        const __m256i r0 = pnm_pack_mask(0, 0), g0 = pnm_pack_mask(0, 1), b0 = pnm_pack_mask(0, 2),
+                      r1 = pnm_pack_mask(1, 0), g1 = pnm_pack_mask(1, 1), b1 = pnm_pack_mask(1, 2),
+                      r2 = pnm_pack_mask(2, 0), g2 = pnm_pack_mask(2, 1), b2 = pnm_pack_mask(2, 2);
+        for (; i + 32 <= n; i += 32) {
+          // Lane 0 holds pixels i to i + 15, lane 1 the sixteen after.
+          const __m256i vr = pnm_pack_thirty_two(s, r + i), vg = pnm_pack_thirty_two(s, g + i);
+          __m256i x0 = _mm256_or_si256(_mm256_shuffle_epi8(vr, r0), _mm256_shuffle_epi8(vg, g0)),
+                  x1 = _mm256_or_si256(_mm256_shuffle_epi8(vr, r1), _mm256_shuffle_epi8(vg, g1)),
+                  x2 = _mm256_or_si256(_mm256_shuffle_epi8(vr, r2), _mm256_shuffle_epi8(vg, g2));
+          if (b) {
+            const __m256i vb = pnm_pack_thirty_two(s, b + i);
+            x0 = _mm256_or_si256(x0, _mm256_shuffle_epi8(vb, b0));
+            x1 = _mm256_or_si256(x1, _mm256_shuffle_epi8(vb, b1));
+            x2 = _mm256_or_si256(x2, _mm256_shuffle_epi8(vb, b2));
+          }
+          unsigned char *const q = out + 3 * i;
+          _mm256_storeu_si256(reinterpret_cast<__m256i *>(q), _mm256_permute2x128_si256(x0, x1, 0x20));
+          _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + 32), _mm256_permute2x128_si256(x2, x0, 0x30));
+          _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + 64), _mm256_permute2x128_si256(x1, x2, 0x31));
+        }
+      }
+      unsigned int flags = 0;
+      if (_mm256_movemask_ps(_mm256_cmp_ps(s.lo, s.zero, _CMP_LT_OQ))) flags |= pnm_pack_negative;
+      if (_mm256_movemask_ps(_mm256_cmp_ps(s.hi, _mm256_set1_ps(256.0f), _CMP_GE_OQ))) flags |= pnm_pack_wide;
+      return flags | pnm_pack_rest(r, g, b, i, n, out);
+    }
+
+#endif
+
+  } // namespace
+
+  unsigned int pnm_pack_bytes(const float *r, const float *g, const float *b, std::size_t n, unsigned char *out) {
+#if defined(PNM_PACK_VECTORS)
+    if (kovo_detail::use_avx2()) return pnm_pack_avx2(r, g, b, n, out);
+    return pnm_pack_generic(r, g, b, n, out);
+#else
+    return pnm_pack_rest(r, g, b, 0, n, out);
+#endif
+  }
+
+} // namespace io_detail
+} // namespace kovo
+} // namespace kovo_library
+
+#undef PNM_PACK_VECTORS

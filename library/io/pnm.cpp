@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <climits>
 #include <limits>
@@ -444,43 +445,57 @@ namespace kovo {
       return (negative ? pnm_pack_negative : 0U) | (wide ? pnm_pack_wide : 0U);
     }
 
-    // The body of a P5 or P6 file over the first slice, samples of type S
-    // (one or two bytes): grey from c0, or RGB from c0, c1 and c2 (0 without
+    // The header of a P5 or P6 file.
+    std::string pnm_header(bool colour, unsigned int width, unsigned int height, unsigned int maxval) {
+      char text[64];
+      std::snprintf(text, sizeof(text), "P%c\n%u %u\n%u\n", colour ? '6' : '5', width, height, maxval);
+      return text;
+    }
+
+    // A P5 or P6 file over the first slice: the header, then samples of type
+    // S (one or two bytes), grey from c0 or RGB from c0, c1 and c2 (0 without
     // c2). Runs of pixels are converted into the write buffer, which goes out
-    // in pieces of at most 'piece_samples' samples; the abort flag is polled
-    // before each piece. Float values become byte samples in one pass
-    // (pnm_pack_bytes); other runs are converted channel by channel into small
-    // planes and interleaved. With 'flags', the pnm_pack_* flags of every
-    // value written are added to it, and the body stops, returning false, as
-    // soon as a value reaches 256 (byte samples only).
+    // in pieces of pnm_piece_bytes bytes (the last one shorter), so that
+    // every write but the last is a whole, aligned piece of the file; the
+    // abort flag is polled before each piece. Float values become byte
+    // samples in one pass (pnm_pack_bytes); other runs are converted channel
+    // by channel into small planes and interleaved. With 'flags', the
+    // pnm_pack_* flags of every value written are added to it, and the write
+    // stops, returning false, as soon as a value reaches 256 (byte samples
+    // only).
+    constexpr std::size_t pnm_piece_bytes = (std::size_t)1 << 19;
+
     template<typename T, typename S>
-    bool pnm_write_body(std::FILE *f, const T *c0, const T *c1, const T *c2, std::uint64_t wh, unsigned int maxval,
-                        unsigned int *flags = nullptr) {
+    bool pnm_write_body(std::FILE *f, const std::string &header, const T *c0, const T *c1, const T *c2,
+                        std::uint64_t wh, unsigned int maxval, unsigned int *flags = nullptr) {
       constexpr std::size_t run = 4096;
-      constexpr std::uint64_t piece_samples = 196608;
       const bool colour = c1 != nullptr;
-      const unsigned int per_pixel = colour ? 3 : 1;
-      const std::uint64_t piece = piece_samples / per_pixel;
-      std::vector<unsigned char> buffer((std::size_t)(std::min(piece, wh) * per_pixel * sizeof(S)) + 16);
+      const unsigned int per_pixel = colour ? 3 : 1, pixel_bytes = per_pixel * (unsigned int)sizeof(S);
+      // Room for a piece, the run that completes it and the converters'
+      // scratch bytes.
+      const std::uint64_t file_bytes = header.size() + wh * pixel_bytes;
+      const std::size_t room = (std::size_t)std::min<std::uint64_t>(pnm_piece_bytes + (std::uint64_t)run * pixel_bytes,
+                                                                    file_bytes) + 16;
+      std::unique_ptr<unsigned char[]> buffer(new unsigned char[room]);
+      std::memcpy(buffer.get(), header.data(), header.size());
+      std::size_t fill = header.size();
       std::vector<S> planes;
       const T *const channel[3] = { c0, c1, c2 };
       block_poll poll;
-      for (std::uint64_t start = 0; start < wh; start += piece) {
-        const std::uint64_t count = std::min(piece, wh - start);
-        poll(count * per_pixel);
-        unsigned char *q = buffer.data();
-        for (std::uint64_t done = 0; done < count; done += run) {
-          const std::size_t n = (std::size_t)std::min<std::uint64_t>(run, count - done);
-          const std::uint64_t at = start + done;
-          if constexpr (std::is_same<T, float>::value && sizeof(S) == 1) {
-            const unsigned int found = pnm_pack_bytes(c0 + at, c1 ? c1 + at : nullptr, c2 ? c2 + at : nullptr, n, q);
-            q += per_pixel * n;
-            if (flags) {
-              *flags |= found;
-              if (found & pnm_pack_wide) return false;
-            }
-            continue;
+      for (std::uint64_t at = 0; at < wh;) {
+        // Up to the run's length, and no further than the pixel that
+        // completes the piece.
+        const std::size_t to_piece = fill < pnm_piece_bytes ? (pnm_piece_bytes - fill + pixel_bytes - 1) / pixel_bytes : 1;
+        const std::size_t n = (std::size_t)std::min<std::uint64_t>(std::min(run, to_piece), wh - at);
+        unsigned char *q = buffer.get() + fill;
+        fill += n * pixel_bytes;
+        if constexpr (std::is_same<T, float>::value && sizeof(S) == 1) {
+          const unsigned int found = pnm_pack_bytes(c0 + at, c1 ? c1 + at : nullptr, c2 ? c2 + at : nullptr, n, q);
+          if (flags) {
+            *flags |= found;
+            if (found & pnm_pack_wide) return false;
           }
+        } else {
           if (flags) {
             for (int c = 0; c < 3; ++c)
               if (channel[c]) *flags |= range_flags(channel[c] + at, n);
@@ -488,23 +503,28 @@ namespace kovo {
           }
           if (!colour && sizeof(S) == 1) {
             to_samples(c0 + at, reinterpret_cast<S *>(q), n, maxval);
-            q += n;
-            continue;
+          } else {
+            if (planes.empty()) planes.assign(3 * run, (S)0);
+            S *const r = planes.data(), *const g = r + run, *const b = g + run;
+            to_samples(c0 + at, r, n, maxval);
+            if (!colour) {
+              for (std::size_t i = 0; i < n; ++i, q += sizeof(S)) put_sample(q, r[i]);
+            } else {
+              to_samples(c1 + at, g, n, maxval);
+              if (c2) to_samples(c2 + at, b, n, maxval);
+              interleave(r, g, b, q, n);
+            }
           }
-          if (planes.empty()) planes.assign(3 * run, (S)0);
-          S *const r = planes.data(), *const g = r + run, *const b = g + run;
-          to_samples(c0 + at, r, n, maxval);
-          if (!colour) {
-            for (std::size_t i = 0; i < n; ++i, q += sizeof(S)) put_sample(q, r[i]);
-            continue;
-          }
-          to_samples(c1 + at, g, n, maxval);
-          if (c2) to_samples(c2 + at, b, n, maxval);
-          interleave(r, g, b, q, n);
-          q += 3 * sizeof(S) * n;
         }
-        write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
+        at += n;
+        if (fill >= pnm_piece_bytes) {
+          poll(pnm_piece_bytes / sizeof(S));
+          write_bytes(buffer.get(), pnm_piece_bytes, f);
+          fill -= pnm_piece_bytes;
+          std::memmove(buffer.get(), buffer.get() + pnm_piece_bytes, fill);
+        }
       }
+      write_bytes(buffer.get(), fill, f);
       return true;
     }
 
@@ -524,9 +544,9 @@ namespace kovo {
       // Writes to a stream in append mode always go to its end.
       const int mode = ::fcntl(fileno(f), F_GETFL);
       if (mode < 0 || (mode & O_APPEND)) return false;
-      std::fprintf(f, "P%c\n%u %u\n%u\n", c1 ? '6' : '5', img.width, img.height, 255U);
       flags = 0;
-      if (!pnm_write_body<T, std::uint8_t>(f, c0, c1, c2, wh, 255, &flags)) {
+      const std::string header = pnm_header(c1 != nullptr, img.width, img.height, 255);
+      if (!pnm_write_body<T, std::uint8_t>(f, header, c0, c1, c2, wh, 255, &flags)) {
         if (std::fseek(f, origin, SEEK_SET)) kovo::throw_image<KovoIOException>(img, "save_pnm(): Failed to "
                                                                                  "rewind the file.");
         return false;
@@ -574,9 +594,9 @@ namespace kovo {
     std::FILE *const f = out->stream();
     const unsigned int maxval = M < 256 ? 255 : M < 4096 ? 4095 : 65535;
     const bool colour = img.spectrum > 1;
-    std::fprintf(f, "P%c\n%u %u\n%u\n", colour ? '6' : '5', img.width, img.height, maxval);
-    if (maxval > 255) pnm_write_body<T, std::uint16_t>(f, c0, c1, c2, wh, maxval);
-    else pnm_write_body<T, std::uint8_t>(f, c0, c1, c2, wh, maxval);
+    const std::string header = pnm_header(colour, img.width, img.height, maxval);
+    if (maxval > 255) pnm_write_body<T, std::uint16_t>(f, header, c0, c1, c2, wh, maxval);
+    else pnm_write_body<T, std::uint8_t>(f, header, c0, c1, c2, wh, maxval);
     finish_output(*out, img, "save_pnm", filename);
     return img;
   }

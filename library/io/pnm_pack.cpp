@@ -45,23 +45,27 @@ namespace io_detail {
     // ---- SSE2: sixteen pixels at a time ----
 
     // Converts floats to clamped integers and keeps the smallest and largest
-    // values met. minps and maxps give their second operand when the first
-    // is NaN, so a NaN leaves both as they were (and becomes sample 0).
+    // values met, in four independent pairs of accumulators. minps and
+    // maxps give their second operand when the first is NaN, so a NaN
+    // leaves them as they were (and becomes sample 0).
     struct pnm_pack_sse2 {
       const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
-      __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+      __m128 lo0 = zero, lo1 = zero, lo2 = zero, lo3 = zero, hi0 = zero, hi1 = zero, hi2 = zero, hi3 = zero;
 
-      __m128i four(const float *p) {
+      __m128i four(const float *p, __m128 &lo, __m128 &hi) {
         const __m128 v = _mm_loadu_ps(p);
         lo = _mm_min_ps(v, lo);
         hi = _mm_max_ps(v, hi);
         return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
       }
       __m128i sixteen(const float *p) {
-        const __m128i a = four(p), b = four(p + 4), c = four(p + 8), d = four(p + 12);
+        const __m128i a = four(p, lo0, hi0), b = four(p + 4, lo1, hi1), c = four(p + 8, lo2, hi2),
+                      d = four(p + 12, lo3, hi3);
         return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
       }
       unsigned int flags() const {
+        const __m128 lo = _mm_min_ps(_mm_min_ps(lo0, lo1), _mm_min_ps(lo2, lo3)),
+                     hi = _mm_max_ps(_mm_max_ps(hi0, hi1), _mm_max_ps(hi2, hi3));
         unsigned int res = 0;
         if (_mm_movemask_ps(_mm_cmplt_ps(lo, zero))) res |= pnm_pack_negative;
         if (_mm_movemask_ps(_mm_cmpge_ps(hi, _mm_set1_ps(256.0f)))) res |= pnm_pack_wide;
@@ -124,23 +128,24 @@ namespace io_detail {
     }
     constexpr pnm_pack_masks pnm_pack_shuffles = pnm_pack_make_masks();
 
+    // As pnm_pack_sse2, eight values to a vector.
     struct pnm_pack_avx2_state {
-      __m256 zero, top, lo, hi;
+      __m256 zero, top, lo[4], hi[4];
       __m256i order;
     };
 
-    KOVO_AVX2 inline __m256i pnm_pack_eight(pnm_pack_avx2_state &s, const float *p) {
+    KOVO_AVX2 inline __m256i pnm_pack_eight(pnm_pack_avx2_state &s, const float *p, int k) {
       const __m256 v = _mm256_loadu_ps(p);
-      s.lo = _mm256_min_ps(v, s.lo);
-      s.hi = _mm256_max_ps(v, s.hi);
+      s.lo[k] = _mm256_min_ps(v, s.lo[k]);
+      s.hi[k] = _mm256_max_ps(v, s.hi[k]);
       return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, s.zero), s.top));
     }
 
     // 32 values as 32 bytes in order: the packs work within 128-bit lanes,
     // and the final permutation puts their 4-byte groups back in order.
     KOVO_AVX2 inline __m256i pnm_pack_thirty_two(pnm_pack_avx2_state &s, const float *p) {
-      const __m256i a = pnm_pack_eight(s, p), b = pnm_pack_eight(s, p + 8), c = pnm_pack_eight(s, p + 16),
-                    d = pnm_pack_eight(s, p + 24);
+      const __m256i a = pnm_pack_eight(s, p, 0), b = pnm_pack_eight(s, p + 8, 1), c = pnm_pack_eight(s, p + 16, 2),
+                    d = pnm_pack_eight(s, p + 24, 3);
       const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
       return _mm256_permutevar8x32_epi32(bytes, s.order);
     }
@@ -154,7 +159,7 @@ namespace io_detail {
       pnm_pack_avx2_state s;
       s.zero = _mm256_setzero_ps();
       s.top = _mm256_set1_ps(255.0f);
-      s.lo = s.hi = s.zero;
+      for (int k = 0; k < 4; ++k) s.lo[k] = s.hi[k] = s.zero;
       s.order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
       std::size_t i = 0;
       if (!g) {
@@ -182,9 +187,11 @@ namespace io_detail {
           _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + 64), _mm256_permute2x128_si256(x1, x2, 0x31));
         }
       }
+      const __m256 lo = _mm256_min_ps(_mm256_min_ps(s.lo[0], s.lo[1]), _mm256_min_ps(s.lo[2], s.lo[3])),
+                   hi = _mm256_max_ps(_mm256_max_ps(s.hi[0], s.hi[1]), _mm256_max_ps(s.hi[2], s.hi[3]));
       unsigned int flags = 0;
-      if (_mm256_movemask_ps(_mm256_cmp_ps(s.lo, s.zero, _CMP_LT_OQ))) flags |= pnm_pack_negative;
-      if (_mm256_movemask_ps(_mm256_cmp_ps(s.hi, _mm256_set1_ps(256.0f), _CMP_GE_OQ))) flags |= pnm_pack_wide;
+      if (_mm256_movemask_ps(_mm256_cmp_ps(lo, s.zero, _CMP_LT_OQ))) flags |= pnm_pack_negative;
+      if (_mm256_movemask_ps(_mm256_cmp_ps(hi, _mm256_set1_ps(256.0f), _CMP_GE_OQ))) flags |= pnm_pack_wide;
       return flags | pnm_pack_rest(r, g, b, i, n, out);
     }
 

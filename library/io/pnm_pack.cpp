@@ -73,16 +73,15 @@ namespace io_detail {
       }
     };
 
-    // Four pixels held as 32-bit words r, g, b, 0, each word moved down by
-    // its index so that they fill 12 bytes (16 are stored).
+    // Four pixels held as 32-bit words r, g, b, 0 into 12 bytes at q: in
+    // each 64-bit half the second word moves down by one byte, and the two
+    // halves (6 bytes each) are stored 6 bytes apart, 8 bytes each, so that
+    // 2 bytes past the 12 are scratch.
     inline void pnm_pack_put4(__m128i words, unsigned char *q) {
-      const __m128i first = _mm_set_epi32(0, 0, 0, -1), second = _mm_set_epi32(0, 0, -1, 0),
-                    third = _mm_set_epi32(0, -1, 0, 0), fourth = _mm_set_epi32(-1, 0, 0, 0);
-      const __m128i packed =
-        _mm_or_si128(_mm_or_si128(_mm_and_si128(words, first), _mm_srli_si128(_mm_and_si128(words, second), 1)),
-                     _mm_or_si128(_mm_srli_si128(_mm_and_si128(words, third), 2),
-                                  _mm_srli_si128(_mm_and_si128(words, fourth), 3)));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(q), packed);
+      const __m128i low = _mm_set1_epi64x(0xFFFFFF), high = _mm_set1_epi64x(0xFFFFFF00000000);
+      const __m128i halves = _mm_or_si128(_mm_and_si128(words, low), _mm_srli_epi64(_mm_and_si128(words, high), 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(q), halves);
+      _mm_storeh_pd(reinterpret_cast<double *>(q + 6), _mm_castsi128_pd(halves));
     }
 
     unsigned int pnm_pack_generic(const float *r, const float *g, const float *b, std::size_t n,

@@ -7,6 +7,8 @@
 // the caller's only when the whole body was read: a truncated or hostile
 // file gives the reader's error and leaves the image as it was.
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -465,6 +467,19 @@ namespace kovo {
     // only).
     constexpr std::size_t pnm_piece_bytes = (std::size_t)1 << 19;
 
+    // Maps the pages of a new buffer in one call: on some machines a page
+    // fault on each page costs far more. The kernel may refuse; the pages
+    // are then mapped as they are first written.
+    void pnm_populate(void *data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+      const long page = ::sysconf(_SC_PAGESIZE);
+      if (page <= 0) return;
+      const std::uintptr_t mask = ~((std::uintptr_t)page - 1), start = ((std::uintptr_t)data + (std::uintptr_t)page - 1) & mask,
+                           end = ((std::uintptr_t)data + bytes) & mask;
+      if (end > start + 16 * (std::uintptr_t)page) ::madvise((void *)start, end - start, MADV_POPULATE_WRITE);
+#endif
+    }
+
     template<typename T, typename S>
     bool pnm_write_body(std::FILE *f, const std::string &header, const T *c0, const T *c1, const T *c2,
                         std::uint64_t wh, unsigned int maxval, unsigned int *flags = nullptr) {
@@ -477,6 +492,7 @@ namespace kovo {
       const std::size_t room = (std::size_t)std::min<std::uint64_t>(pnm_piece_bytes + (std::uint64_t)run * pixel_bytes,
                                                                     file_bytes) + 16;
       std::unique_ptr<unsigned char[]> buffer(new unsigned char[room]);
+      pnm_populate(buffer.get(), room);
       std::memcpy(buffer.get(), header.data(), header.size());
       std::size_t fill = header.size();
       std::vector<S> planes;
@@ -564,7 +580,7 @@ namespace kovo {
             *c2 = img.spectrum > 2 ? c0 + 2 * wh * img.depth : nullptr;
     double m = 0, M = 0;
     std::unique_ptr<output_file> out;
-    // Values usually lie in 0..255: the range is then found while the file
+    // Values usually lie in 0..255: that they do is checked while the file
     // is written, in one pass over the image.
     if (img.depth == 1 && img.spectrum <= 3) {
       out.reset(new output_file(filename, "wb"));

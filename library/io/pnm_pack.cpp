@@ -44,19 +44,22 @@ namespace io_detail {
 
     // ---- SSE2: sixteen pixels at a time ----
 
-    // Converts floats to clamped integers and keeps the smallest and largest
-    // values met, in four independent pairs of accumulators. minps and
-    // maxps give their second operand when the first is NaN, so a NaN
-    // leaves them as they were (and becomes sample 0).
+    // Converts floats to samples and marks the values below 0 and those of
+    // at least 256 (compares that are false for NaN), in four independent
+    // pairs of masks. The samples come from the packs' saturation alone: the
+    // conversion gives a negative integer for values of -1 or less and for
+    // NaN, which the unsigned pack makes 0, and the packs make 255 of every
+    // integer above it; only values of 2^31 or more, which set
+    // pnm_pack_wide, convert to a negative integer and so to 0.
     struct pnm_pack_sse2 {
-      const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+      const __m128 zero = _mm_setzero_ps(), wide = _mm_set1_ps(256.0f);
       __m128 lo0 = zero, lo1 = zero, lo2 = zero, lo3 = zero, hi0 = zero, hi1 = zero, hi2 = zero, hi3 = zero;
 
       __m128i four(const float *p, __m128 &lo, __m128 &hi) {
         const __m128 v = _mm_loadu_ps(p);
-        lo = _mm_min_ps(v, lo);
-        hi = _mm_max_ps(v, hi);
-        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+        lo = _mm_or_ps(lo, _mm_cmplt_ps(v, zero));
+        hi = _mm_or_ps(hi, _mm_cmpge_ps(v, wide));
+        return _mm_cvttps_epi32(v);
       }
       __m128i sixteen(const float *p) {
         const __m128i a = four(p, lo0, hi0), b = four(p + 4, lo1, hi1), c = four(p + 8, lo2, hi2),
@@ -64,12 +67,9 @@ namespace io_detail {
         return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
       }
       unsigned int flags() const {
-        const __m128 lo = _mm_min_ps(_mm_min_ps(lo0, lo1), _mm_min_ps(lo2, lo3)),
-                     hi = _mm_max_ps(_mm_max_ps(hi0, hi1), _mm_max_ps(hi2, hi3));
-        unsigned int res = 0;
-        if (_mm_movemask_ps(_mm_cmplt_ps(lo, zero))) res |= pnm_pack_negative;
-        if (_mm_movemask_ps(_mm_cmpge_ps(hi, _mm_set1_ps(256.0f)))) res |= pnm_pack_wide;
-        return res;
+        const __m128 lo = _mm_or_ps(_mm_or_ps(lo0, lo1), _mm_or_ps(lo2, lo3)),
+                     hi = _mm_or_ps(_mm_or_ps(hi0, hi1), _mm_or_ps(hi2, hi3));
+        return (_mm_movemask_ps(lo) ? pnm_pack_negative : 0U) | (_mm_movemask_ps(hi) ? pnm_pack_wide : 0U);
       }
     };
 
@@ -81,7 +81,7 @@ namespace io_detail {
       const __m128i low = _mm_set1_epi64x(0xFFFFFF), high = _mm_set1_epi64x(0xFFFFFF00000000);
       const __m128i halves = _mm_or_si128(_mm_and_si128(words, low), _mm_srli_epi64(_mm_and_si128(words, high), 8));
       _mm_storel_epi64(reinterpret_cast<__m128i *>(q), halves);
-      _mm_storeh_pd(reinterpret_cast<double *>(q + 6), _mm_castsi128_pd(halves));
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(q + 6), _mm_unpackhi_epi64(halves, halves));
     }
 
     unsigned int pnm_pack_generic(const float *r, const float *g, const float *b, std::size_t n,
@@ -129,15 +129,15 @@ namespace io_detail {
 
     // As pnm_pack_sse2, eight values to a vector.
     struct pnm_pack_avx2_state {
-      __m256 zero, top, lo[4], hi[4];
+      __m256 zero, wide, lo[4], hi[4];
       __m256i order;
     };
 
     KOVO_AVX2 inline __m256i pnm_pack_eight(pnm_pack_avx2_state &s, const float *p, int k) {
       const __m256 v = _mm256_loadu_ps(p);
-      s.lo[k] = _mm256_min_ps(v, s.lo[k]);
-      s.hi[k] = _mm256_max_ps(v, s.hi[k]);
-      return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, s.zero), s.top));
+      s.lo[k] = _mm256_or_ps(s.lo[k], _mm256_cmp_ps(v, s.zero, _CMP_LT_OQ));
+      s.hi[k] = _mm256_or_ps(s.hi[k], _mm256_cmp_ps(v, s.wide, _CMP_GE_OQ));
+      return _mm256_cvttps_epi32(v);
     }
 
     // 32 values as 32 bytes in order: the packs work within 128-bit lanes,
@@ -157,7 +157,7 @@ namespace io_detail {
                                          unsigned char *out) {
       pnm_pack_avx2_state s;
       s.zero = _mm256_setzero_ps();
-      s.top = _mm256_set1_ps(255.0f);
+      s.wide = _mm256_set1_ps(256.0f);
       for (int k = 0; k < 4; ++k) s.lo[k] = s.hi[k] = s.zero;
       s.order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
       std::size_t i = 0;
@@ -186,11 +186,10 @@ namespace io_detail {
           _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + 64), _mm256_permute2x128_si256(x1, x2, 0x31));
         }
       }
-      const __m256 lo = _mm256_min_ps(_mm256_min_ps(s.lo[0], s.lo[1]), _mm256_min_ps(s.lo[2], s.lo[3])),
-                   hi = _mm256_max_ps(_mm256_max_ps(s.hi[0], s.hi[1]), _mm256_max_ps(s.hi[2], s.hi[3]));
-      unsigned int flags = 0;
-      if (_mm256_movemask_ps(_mm256_cmp_ps(lo, s.zero, _CMP_LT_OQ))) flags |= pnm_pack_negative;
-      if (_mm256_movemask_ps(_mm256_cmp_ps(hi, _mm256_set1_ps(256.0f), _CMP_GE_OQ))) flags |= pnm_pack_wide;
+      const __m256 lo = _mm256_or_ps(_mm256_or_ps(s.lo[0], s.lo[1]), _mm256_or_ps(s.lo[2], s.lo[3])),
+                   hi = _mm256_or_ps(_mm256_or_ps(s.hi[0], s.hi[1]), _mm256_or_ps(s.hi[2], s.hi[3]));
+      const unsigned int flags =
+        (_mm256_movemask_ps(lo) ? pnm_pack_negative : 0U) | (_mm256_movemask_ps(hi) ? pnm_pack_wide : 0U);
       return flags | pnm_pack_rest(r, g, b, i, n, out);
     }
 

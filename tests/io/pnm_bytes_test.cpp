@@ -113,7 +113,7 @@ const struct image_size { unsigned int w, h, d, s; } float_sizes[] = {
 };
 
 // Value mixes for floating images.
-enum class mix { bytes, negative, late_wide, late_wider, wide, nan_only };
+enum class mix { bytes, negative, late_wide, late_wider, late_huge, wide, nan_only };
 
 template<typename T> void fill(Kovo<T> &img, mix kind, std::mt19937 &rng) {
   std::uniform_real_distribution<double> byte(0, 256), unit(0, 1), below(-300, 0), large(-10, 70000);
@@ -124,14 +124,15 @@ template<typename T> void fill(Kovo<T> &img, mix kind, std::mt19937 &rng) {
     else if (u < 0.03) v = 255.999;
     else if (u < 0.04) v = std::floor(v);
     else if (u < 0.05) v = -0.0;
-    if (kind == mix::negative && u > 0.995) v = below(rng);
-    if (kind == mix::wide) v = u < 0.02 ? std::nan("") : large(rng);
+    if (kind == mix::negative && u > 0.995) v = u > 0.999 ? -0.5 : below(rng);
+    if (kind == mix::wide) v = u < 0.02 ? std::nan("") : u < 0.03 ? (u < 0.025 ? 3e9 : HUGE_VAL) : large(rng);
     if (kind == mix::nan_only) v = std::nan("");
     img.data[i] = (T)v;
   }
   // A value past 255 in the last pixel, so that the writer meets it last.
   if (kind == mix::late_wide) img.data[img.size() - 1] = (T)300.5;
   if (kind == mix::late_wider) img.data[img.size() - 1] = (T)4096;
+  if (kind == mix::late_huge) img.data[img.size() - 1] = (T)3e9;
 }
 
 TEST_F(IoPnmBytes, FloatImagesMatchTheRules) {
@@ -139,7 +140,8 @@ TEST_F(IoPnmBytes, FloatImagesMatchTheRules) {
   // others are written from a full scan, which small images show as well.
   const struct { const char *label; mix kind; bool large; } mixes[] = {
     {"bytes", mix::bytes, true}, {"negative", mix::negative, true}, {"late 300.5", mix::late_wide, true},
-    {"late 4096", mix::late_wider, false}, {"wide", mix::wide, false}, {"NaN only", mix::nan_only, false},
+    {"late 4096", mix::late_wider, false}, {"late 3e9", mix::late_huge, true}, {"wide", mix::wide, false},
+    {"NaN only", mix::nan_only, false},
   };
   std::mt19937 rng(52);
   for (simd_level level : {simd_level::generic, simd_level::avx2}) {

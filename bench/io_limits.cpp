@@ -286,6 +286,8 @@ void pnm_write_rows(int rounds) {
   pnm_write_row(replaced, "warm", vamo_bench::alternate(ours, raw_replaced, rounds));
   pnm_write_row(plain, "cold", vamo_bench::alternate(ours, raw, rounds, vamo_bench::release_freed_memory));
   pnm_write_row(replaced, "cold", vamo_bench::alternate(ours, raw_replaced, rounds, vamo_bench::release_freed_memory));
+  // Both sides wrote the same bytes.
+  if (read_all(ours_path) != bytes) std::printf("PNM write: the file differs from the raw bytes\n");
   std::remove(ours_path.c_str());
   std::remove(raw_path.c_str());
 }

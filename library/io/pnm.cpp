@@ -7,16 +7,22 @@
 // the caller's only when the whole body was read: a truncated or hostile
 // file gives the reader's error and leaves the image as it was.
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <climits>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "library/core/block_poll.h"
 #include "library/core/huge_pages.h"
 #include "library/io/io_internal.h"
+#include "library/io/pnm_pack.h"
 
 namespace kovo_library {
 namespace kovo {
@@ -430,115 +436,111 @@ namespace kovo {
       }
     }
 
-    // min_max of a short run, with float runs in four register pairs of
-    // vectors.
-    template<typename T> bool range_of(const T *p, std::size_t n, double &m, double &M) {
-#if defined(__SSE2__)
-      if constexpr (std::is_same<T, float>::value) {
-        std::size_t i = 0;
-        while (i < n && p[i] != p[i]) ++i;
-        if (i == n) { m = M = 0; return false; }
-        // minps and maxps give their second operand when the first is NaN.
-        __m128 l0 = _mm_set1_ps(p[i]), l1 = l0, l2 = l0, l3 = l0, h0 = l0, h1 = l0, h2 = l0, h3 = l0;
-        for (; i + 16 <= n; i += 16) {
-          const __m128 a = _mm_loadu_ps(p + i), b = _mm_loadu_ps(p + i + 4), c = _mm_loadu_ps(p + i + 8),
-                       d = _mm_loadu_ps(p + i + 12);
-          l0 = _mm_min_ps(a, l0); h0 = _mm_max_ps(a, h0);
-          l1 = _mm_min_ps(b, l1); h1 = _mm_max_ps(b, h1);
-          l2 = _mm_min_ps(c, l2); h2 = _mm_max_ps(c, h2);
-          l3 = _mm_min_ps(d, l3); h3 = _mm_max_ps(d, h3);
-        }
-        float lo[16], hi[16];
-        _mm_storeu_ps(lo, l0); _mm_storeu_ps(lo + 4, l1); _mm_storeu_ps(lo + 8, l2); _mm_storeu_ps(lo + 12, l3);
-        _mm_storeu_ps(hi, h0); _mm_storeu_ps(hi + 4, h1); _mm_storeu_ps(hi + 8, h2); _mm_storeu_ps(hi + 12, h3);
-        float l = lo[0], h = hi[0];
-        for (int k = 1; k < 16; ++k) {
-          l = lo[k] < l ? lo[k] : l;
-          h = hi[k] > h ? hi[k] : h;
-        }
-        for (; i < n; ++i) {
-          l = p[i] < l ? p[i] : l;
-          h = p[i] > h ? p[i] : h;
-        }
-        // A zero extreme takes the sign of the first zero in the run.
-        if (l == 0 || h == 0) {
-          std::size_t z = 0;
-          while (p[z] != 0) ++z;
-          if (l == 0) l = p[z];
-          if (h == 0) h = p[z];
-        }
-        m = (double)l;
-        M = (double)h;
-        return true;
-      }
-#endif
-      return min_max(p, n, m, M);
+    // The pnm_pack_* flags of n values of any pixel type (NaN counts as
+    // neither), compared in their own type.
+    template<typename T> unsigned int range_flags(const T *p, std::size_t n) {
+      bool negative = false, wide = false;
+      if constexpr (std::numeric_limits<T>::is_signed)
+        for (std::size_t i = 0; i < n; ++i) negative |= p[i] < (T)0;
+      if constexpr ((double)std::numeric_limits<T>::max() >= 256.0)
+        for (std::size_t i = 0; i < n; ++i) wide |= p[i] >= (T)256;
+      return (negative ? pnm_pack_negative : 0U) | (wide ? pnm_pack_wide : 0U);
     }
 
-    // Smallest and largest values seen so far in one channel, NaN ignored,
-    // each the first value that reaches it (as min_max gives them).
-    struct value_range {
-      bool any = false;
-      double m = 0, M = 0;
-      void add(double lo, double hi) {
-        if (!any) { m = lo; M = hi; any = true; return; }
-        if (lo < m) m = lo;
-        if (hi > M) M = hi;
-      }
-      template<typename T> void scan(const T *p, std::size_t n) {
-        double lo = 0, hi = 0;
-        if (range_of(p, n, lo, hi)) add(lo, hi);
-      }
-    };
+    // The header of a P5 or P6 file.
+    std::string pnm_header(bool colour, unsigned int width, unsigned int height, unsigned int maxval) {
+      char text[64];
+      std::snprintf(text, sizeof(text), "P%c\n%u %u\n%u\n", colour ? '6' : '5', width, height, maxval);
+      return text;
+    }
 
-    // The body of a P5 or P6 file over the first slice, samples of type S
-    // (one or two bytes): grey from c0, or RGB from c0, c1 and c2 (0 without
-    // c2). Runs of pixels are converted channel by channel into small planes
-    // and interleaved into the write buffer, which goes out in pieces of at
-    // most 196608 samples. With 'ranges' (one per channel), each run of a
-    // channel is also scanned for its range while it is in the cache; the
-    // body stops, returning false, as soon as a value reaches 'maxval' + 1.
+    // A P5 or P6 file over the first slice: the header, then samples of type
+    // S (one or two bytes), grey from c0 or RGB from c0, c1 and c2 (0 without
+    // c2). Runs of pixels are converted into the write buffer, which goes out
+    // in pieces of pnm_piece_bytes bytes (the last one shorter), so that
+    // every write but the last is a whole, aligned piece of the file; the
+    // abort flag is polled before each piece. Float values become byte
+    // samples in one pass (pnm_pack_bytes); other runs are converted channel
+    // by channel into small planes and interleaved. With 'flags', the
+    // pnm_pack_* flags of every value written are added to it, and the write
+    // stops, returning false, as soon as a value reaches 256 (byte samples
+    // only).
+    constexpr std::size_t pnm_piece_bytes = (std::size_t)1 << 19;
+
+    // Maps the pages of a new buffer in one call: on some machines a page
+    // fault on each page costs far more. The kernel may refuse; the pages
+    // are then mapped as they are first written.
+    void pnm_populate(void *data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+      const long page = ::sysconf(_SC_PAGESIZE);
+      if (page <= 0) return;
+      const std::uintptr_t mask = ~((std::uintptr_t)page - 1), start = ((std::uintptr_t)data + (std::uintptr_t)page - 1) & mask,
+                           end = ((std::uintptr_t)data + bytes) & mask;
+      if (end > start + 16 * (std::uintptr_t)page) ::madvise((void *)start, end - start, MADV_POPULATE_WRITE);
+#endif
+    }
+
     template<typename T, typename S>
-    bool pnm_write_body(std::FILE *f, const T *c0, const T *c1, const T *c2, std::uint64_t wh, unsigned int maxval,
-                        value_range *ranges = nullptr) {
+    bool pnm_write_body(std::FILE *f, const std::string &header, const T *c0, const T *c1, const T *c2,
+                        std::uint64_t wh, unsigned int maxval, unsigned int *flags = nullptr) {
       constexpr std::size_t run = 4096;
       const bool colour = c1 != nullptr;
-      const unsigned int per_pixel = colour ? 3 : 1;
-      const std::uint64_t piece = 196608 / per_pixel;
-      std::vector<unsigned char> buffer((std::size_t)(std::min(piece, wh) * per_pixel * sizeof(S)) + 16);
-      std::vector<S> planes(3 * run, (S)0);
-      S *const r = planes.data(), *const g = r + run, *const b = g + run;
+      const unsigned int per_pixel = colour ? 3 : 1, pixel_bytes = per_pixel * (unsigned int)sizeof(S);
+      // Room for a piece, the run that completes it and the converters'
+      // scratch bytes.
+      const std::uint64_t file_bytes = header.size() + wh * pixel_bytes;
+      const std::size_t room = (std::size_t)std::min<std::uint64_t>(pnm_piece_bytes + (std::uint64_t)run * pixel_bytes,
+                                                                    file_bytes) + 16;
+      std::unique_ptr<unsigned char[]> buffer(new unsigned char[room]);
+      pnm_populate(buffer.get(), room);
+      std::memcpy(buffer.get(), header.data(), header.size());
+      std::size_t fill = header.size();
+      std::vector<S> planes;
       const T *const channel[3] = { c0, c1, c2 };
-      for (std::uint64_t start = 0; start < wh; start += piece) {
-        const std::uint64_t count = std::min(piece, wh - start);
-        unsigned char *q = buffer.data();
-        for (std::uint64_t done = 0; done < count; done += run) {
-          const std::size_t n = (std::size_t)std::min<std::uint64_t>(run, count - done);
-          const std::uint64_t at = start + done;
-          if (ranges) {
+      block_poll poll;
+      for (std::uint64_t at = 0; at < wh;) {
+        // Up to the run's length, and no further than the pixel that
+        // completes the piece.
+        const std::size_t to_piece = fill < pnm_piece_bytes ? (pnm_piece_bytes - fill + pixel_bytes - 1) / pixel_bytes : 1;
+        const std::size_t n = (std::size_t)std::min<std::uint64_t>(std::min(run, to_piece), wh - at);
+        unsigned char *q = buffer.get() + fill;
+        fill += n * pixel_bytes;
+        if constexpr (std::is_same<T, float>::value && sizeof(S) == 1) {
+          const unsigned int found = pnm_pack_bytes(c0 + at, c1 ? c1 + at : nullptr, c2 ? c2 + at : nullptr, n, q);
+          if (flags) {
+            *flags |= found;
+            if (found & pnm_pack_wide) return false;
+          }
+        } else {
+          if (flags) {
             for (int c = 0; c < 3; ++c)
-              if (channel[c]) {
-                ranges[c].scan(channel[c] + at, n);
-                if (ranges[c].any && ranges[c].M >= (double)maxval + 1) return false;
-              }
+              if (channel[c]) *flags |= range_flags(channel[c] + at, n);
+            if (*flags & pnm_pack_wide) return false;
           }
           if (!colour && sizeof(S) == 1) {
             to_samples(c0 + at, reinterpret_cast<S *>(q), n, maxval);
-            q += n;
-            continue;
+          } else {
+            if (planes.empty()) planes.assign(3 * run, (S)0);
+            S *const r = planes.data(), *const g = r + run, *const b = g + run;
+            to_samples(c0 + at, r, n, maxval);
+            if (!colour) {
+              for (std::size_t i = 0; i < n; ++i, q += sizeof(S)) put_sample(q, r[i]);
+            } else {
+              to_samples(c1 + at, g, n, maxval);
+              if (c2) to_samples(c2 + at, b, n, maxval);
+              interleave(r, g, b, q, n);
+            }
           }
-          to_samples(c0 + at, r, n, maxval);
-          if (!colour) {
-            for (std::size_t i = 0; i < n; ++i, q += sizeof(S)) put_sample(q, r[i]);
-            continue;
-          }
-          to_samples(c1 + at, g, n, maxval);
-          if (c2) to_samples(c2 + at, b, n, maxval);
-          interleave(r, g, b, q, n);
-          q += 3 * sizeof(S) * n;
         }
-        write_bytes(buffer.data(), (std::size_t)(q - buffer.data()), f);
+        at += n;
+        if (fill >= pnm_piece_bytes) {
+          poll(pnm_piece_bytes / sizeof(S));
+          write_bytes(buffer.get(), pnm_piece_bytes, f);
+          fill -= pnm_piece_bytes;
+          std::memmove(buffer.get(), buffer.get() + pnm_piece_bytes, fill);
+        }
       }
+      write_bytes(buffer.get(), fill, f);
       return true;
     }
 
@@ -547,28 +549,24 @@ namespace kovo {
     // header is found while writing): the header assumes the values stay
     // below 256. False, with the stream back at its start, when one does not
     // (the caller writes the file again after a full scan); false at once
-    // when the stream cannot go back.
+    // when the stream cannot go back. 'flags' receives the pnm_pack_* flags
+    // of the image's values.
     template<typename T>
     bool save_pnm_one_pass(const Kovo<T> &img, std::FILE *f, const T *c0, const T *c1, const T *c2,
-                           std::uint64_t wh, double &m, double &M) {
+                           std::uint64_t wh, unsigned int &flags) {
       if (img.depth != 1 || img.spectrum > 3) return false;
       const long origin = std::ftell(f);
       if (origin < 0) return false;
       // Writes to a stream in append mode always go to its end.
-      const int flags = ::fcntl(fileno(f), F_GETFL);
-      if (flags < 0 || (flags & O_APPEND)) return false;
-      std::fprintf(f, "P%c\n%u %u\n%u\n", c1 ? '6' : '5', img.width, img.height, 255U);
-      value_range ranges[3];
-      if (!pnm_write_body<T, std::uint8_t>(f, c0, c1, c2, wh, 255, ranges)) {
+      const int mode = ::fcntl(fileno(f), F_GETFL);
+      if (mode < 0 || (mode & O_APPEND)) return false;
+      flags = 0;
+      const std::string header = pnm_header(c1 != nullptr, img.width, img.height, 255);
+      if (!pnm_write_body<T, std::uint8_t>(f, header, c0, c1, c2, wh, 255, &flags)) {
         if (std::fseek(f, origin, SEEK_SET)) kovo::throw_image<KovoIOException>(img, "save_pnm(): Failed to "
                                                                                  "rewind the file.");
         return false;
       }
-      value_range all;
-      for (const value_range &r : ranges)
-        if (r.any) all.add(r.m, r.M);
-      m = all.m;
-      M = all.M;
       return true;
     }
 
@@ -582,14 +580,19 @@ namespace kovo {
             *c2 = img.spectrum > 2 ? c0 + 2 * wh * img.depth : nullptr;
     double m = 0, M = 0;
     std::unique_ptr<output_file> out;
-    // Values usually lie in 0..255: the range is then found while the file
+    // Values usually lie in 0..255: that they do is checked while the file
     // is written, in one pass over the image.
     if (img.depth == 1 && img.spectrum <= 3) {
       out.reset(new output_file(filename, "wb"));
-      if (save_pnm_one_pass(img, out->stream(), c0, c1, c2, wh, m, M)) {
-        if (m < 0)
+      unsigned int flags = 0;
+      if (save_pnm_one_pass(img, out->stream(), c0, c1, c2, wh, flags)) {
+        // The warning shows the exact range: found by a scan of its own, as
+        // values below 0 are rare.
+        if (flags & pnm_pack_negative) {
+          min_max(img.data, img.size(), m, M);
           warn_image(img, "save_pnm(): Instance has pixel values in [%g,%g], probable type overflow in file '%s'.",
                      m, M, filename);
+        }
         finish_output(*out, img, "save_pnm", filename);
         return img;
       }
@@ -607,9 +610,9 @@ namespace kovo {
     std::FILE *const f = out->stream();
     const unsigned int maxval = M < 256 ? 255 : M < 4096 ? 4095 : 65535;
     const bool colour = img.spectrum > 1;
-    std::fprintf(f, "P%c\n%u %u\n%u\n", colour ? '6' : '5', img.width, img.height, maxval);
-    if (maxval > 255) pnm_write_body<T, std::uint16_t>(f, c0, c1, c2, wh, maxval);
-    else pnm_write_body<T, std::uint8_t>(f, c0, c1, c2, wh, maxval);
+    const std::string header = pnm_header(colour, img.width, img.height, maxval);
+    if (maxval > 255) pnm_write_body<T, std::uint16_t>(f, header, c0, c1, c2, wh, maxval);
+    else pnm_write_body<T, std::uint8_t>(f, header, c0, c1, c2, wh, maxval);
     finish_output(*out, img, "save_pnm", filename);
     return img;
   }

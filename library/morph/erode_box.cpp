@@ -38,6 +38,11 @@
 namespace kovo_library {
 namespace {
 
+// The minimum or maximum of u and v, as the vector kernels take it.
+template<bool is_max, typename T> inline T erode_box_extreme(T u, T v) {
+  return is_max ? (u > v ? u : v) : (u < v ? u : v);
+}
+
 // dst[i] = the minimum or maximum of a[i] and b[i], for i < n. dst may be a
 // (or lie before b): each vector is loaded before it is stored, front to
 // back.
@@ -58,8 +63,7 @@ inline __attribute__((always_inline)) void extreme_rows(T *dst, const T *a, cons
     std::memcpy(dst + i + lanes, &r1, bytes);
   }
   for (; i < n; ++i) {
-    const T u = a[i], v = b[i];
-    dst[i] = is_max ? (u > v ? u : v) : (u < v ? u : v);
+    dst[i] = erode_box_extreme<is_max>(a[i], b[i]);
   }
 }
 
@@ -89,8 +93,7 @@ inline __attribute__((always_inline)) void extreme_rows_stream(T *dst, const T *
   typedef T vec __attribute__((vector_size(bytes)));
   std::size_t i = 0;
   for (; i < n && (std::uintptr_t)(dst + i) % bytes != 0; ++i) {
-    const T u = a[i], v = b[i];
-    dst[i] = is_max ? (u > v ? u : v) : (u < v ? u : v);
+    dst[i] = erode_box_extreme<is_max>(a[i], b[i]);
   }
   for (; i + lanes <= n; i += lanes) {
     vec a0, b0;
@@ -99,8 +102,7 @@ inline __attribute__((always_inline)) void extreme_rows_stream(T *dst, const T *
     erode_box_stream(dst + i, is_max ? (a0 > b0 ? a0 : b0) : (a0 < b0 ? a0 : b0));
   }
   for (; i < n; ++i) {
-    const T u = a[i], v = b[i];
-    dst[i] = is_max ? (u > v ? u : v) : (u < v ? u : v);
+    dst[i] = erode_box_extreme<is_max>(a[i], b[i]);
   }
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeHost.h"
+#include "StripHost.h"
 #include "plugin/host/HostState.h"
 #include "plugin/host/LayerInput.h"
 #include "plugin/host/LayerOutput.h"
@@ -22,23 +22,6 @@ using VamoQt::InputMode;
 using VamoQt::OutputMode;
 
 namespace {
-
-// A host that takes the values it writes strip by strip, as GIMP's does.
-class StripHost : public FakeHost {
-public:
-  int strips = 0;
-  void drawableWriteRows(int drawable, int x, int y, int width, int height, int channels,
-                         const std::function<void(int, int, float *)> &fill) override {
-    const int strip = stripRows(width, channels, height);
-    std::vector<float> values(static_cast<std::size_t>(width) * channels * strip);
-    for (int row = 0; row < height; row += strip) {
-      const int rows = std::min(strip, height - row);
-      fill(row, rows, values.data());
-      drawableWrite(drawable, x, y + row, width, rows, channels, values.data());
-      ++strips;
-    }
-  }
-};
 
 TEST(LayerStripRelease, EveryWrittenValueIsTheResults) {
   struct Case {

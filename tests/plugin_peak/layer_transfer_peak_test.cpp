@@ -3,7 +3,7 @@
 // a second copy of the whole layer; the values come back unchanged.
 #include <gtest/gtest.h>
 
-#include "FakeHost.h"
+#include "StripHost.h"
 #include "plugin/host/HostState.h"
 #include "plugin/host/LayerInput.h"
 #include "plugin/host/LayerOutput.h"
@@ -16,23 +16,6 @@ using VamoQt::InputMode;
 using VamoQt::OutputMode;
 
 namespace {
-
-// A host that takes the values it writes strip by strip, as the real one does.
-class StripHost : public FakeHost {
-public:
-  int strips = 0;
-  void drawableWriteRows(int drawable, int x, int y, int width, int height, int channels,
-                         const std::function<void(int, int, float *)> &fill) override {
-    const int strip = stripRows(width, channels, height);
-    std::vector<float> values(static_cast<std::size_t>(width) * channels * strip);
-    for (int row = 0; row < height; row += strip) {
-      const int rows = std::min(strip, height - row);
-      fill(row, rows, values.data());
-      drawableWrite(drawable, x, y + row, width, rows, channels, values.data());
-      ++strips;
-    }
-  }
-};
 
 TEST(PluginPeakMemory, LayerRoundTripHoldsOneCopyOfTheLayer) {
   StripHost host;

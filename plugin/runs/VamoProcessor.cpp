@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include <QPointer>
 #include <QRegularExpression>
 
 #include "plugin/preview/ActiveLayerCache.h"
@@ -258,9 +257,7 @@ void VamoProcessor::cancel() {
     FilterThread *thread = currentThread;
     currentThread = nullptr;
     disconnect(thread->runEndNotice(), nullptr, this, nullptr);
-    const QPointer<FilterThread> guarded(thread);
-    connect(thread->runEndNotice(), &RunEndNotice::ended, this,
-            [this, guarded] { releaseAbortedThread(guarded.data()); });
+    connect(thread->runEndNotice(), &RunEndNotice::ended, this, &VamoProcessor::onAbortedThreadFinished);
     unfinishedThreads.append(thread);
     thread->abortVamo();
     // A thread whose run has ended may have reported it already, before the
@@ -268,6 +265,17 @@ void VamoProcessor::cancel() {
     if (thread->hasRunEnded()) releaseAbortedThread(thread);
   }
   hideWaitingCursor();
+}
+
+void VamoProcessor::onAbortedThreadFinished() {
+  // The sender is the end notice of a parked thread, or of one released
+  // already (then left alone).
+  const QObject *from = sender();
+  for (FilterThread *thread : unfinishedThreads)
+    if (thread->runEndNotice() == from) {
+      releaseAbortedThread(thread);
+      return;
+    }
 }
 
 bool VamoProcessor::isFromCurrentThread(const QObject *from) const {

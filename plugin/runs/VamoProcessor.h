@@ -82,6 +82,7 @@ public slots:
   void cancel();
   void onPreviewThreadFinished();
   void onApplyThreadFinished();
+  void onAbortedThreadFinished();
   void showWaitingCursor();
   void hideWaitingCursor();
 

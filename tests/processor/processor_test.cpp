@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QEventLoop>
 #include <QPointer>
 #include <QSignalSpy>
@@ -241,6 +242,23 @@ TEST_F(ProcessorTest, EnvironmentReachesTheInterpreter) {
   const Outcome outcome = run(processor, preview);
   ASSERT_EQ(outcome.previewAvailable, 1) << outcome.message.toStdString();
   EXPECT_EQ(processor.statusValues(), QStringList({"1", "320", "gimp", "qt", "1"}));
+}
+
+// The processor's signals, then its slots, in their documented order.
+TEST(ProcessorMetaObject, SignalsThenSlotsInOrder) {
+  const QMetaObject &meta = VamoProcessor::staticMetaObject;
+  QStringList methods;
+  for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+    const QMetaMethod method = meta.method(i);
+    methods << QString::fromLatin1(method.methodSignature()) +
+                   (method.methodType() == QMetaMethod::Signal ? QStringLiteral(" signal") : QStringLiteral(" slot"));
+  }
+  EXPECT_EQ(methods, QStringList({"previewCommandFailed(QString) signal", "fullImageProcessingFailed(QString) signal",
+                                  "previewImageAvailable() signal", "fullImageProcessingDone() signal",
+                                  "noMoreUnfinishedJobs() signal", "aboutToSendImagesToHost() signal", "cancel() slot",
+                                  "onPreviewThreadFinished() slot", "onApplyThreadFinished() slot",
+                                  "onAbortedThreadFinished() slot", "showWaitingCursor() slot",
+                                  "hideWaitingCursor() slot"}));
 }
 
 TEST(PreviewLayerName, PositionsScaleFromTheLargestLayerToTheVisiblePart) {

@@ -192,11 +192,12 @@ TEST_P(CancelTable, RunEndsSoonAfterTheAbortWithItsImagesAsTheyWere) {
   EXPECT_LT(std::min(ms, cpu_ms), 250 * time_scale())
     << "milliseconds from the abort to the end of the run (" << ms << " ms of wall time, " << cpu_ms
     << " ms of CPU time)";
-  // A rotation or a resize puts a new image of another size in place of its
-  // input: an abort that comes just after the exchange leaves the new image,
-  // and the run still ends as an aborted run.
+  // A rotation, a resize or a Fourier transform (its real and imaginary
+  // pair) puts new images of other sizes in place of its input: an abort
+  // that comes just after the exchange leaves the new images, and the run
+  // still ends as an aborted run.
   const std::string line(row.line);
-  const bool replaces = line.rfind("rotate", 0) == 0 || line.rfind("resize", 0) == 0;
+  const bool replaces = line.rfind("rotate", 0) == 0 || line.rfind("resize", 0) == 0 || line.rfind("fft", 0) == 0;
   if (!replaces && row.is_in_place) EXPECT_TRUE(same_sizes(images, before)) << "the images changed their sizes";
   if (!replaces && !row.is_in_place) EXPECT_TRUE(same_images(images, before)) << "the images changed";
   // The interpreter serves the next run.

@@ -21,7 +21,7 @@
 #include "library/core/abort.h"
 #include "library/core/simd.h"
 #include "library/kovo.h"
-#include "library/filter/median_network.h"
+#include "library/filter/median/median_network.h"
 
 namespace median_paths_test {
 

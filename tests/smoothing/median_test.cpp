@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
-#include "library/filter/median_merge.h"
-#include "library/filter/median_network.h"
+#include "library/filter/median/median_merge.h"
+#include "library/filter/median/median_network.h"
 #include "tests/filter/filter_test_util.h"
 
 namespace median_test {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "library/filter/median9.h"
+#include "library/filter/median/median9.h"
 
 namespace kovo_library {
 namespace kovo {

@@ -26,8 +26,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "library/filter/median9.h"
-#include "library/filter/median_network.h"
+#include "library/filter/median/median9.h"
+#include "library/filter/median/median_network.h"
 
 namespace kovo_library {
 namespace kovo {

@@ -19,8 +19,8 @@
 // The 32-byte vectors stay inside always-inlined code of this file: no call
 // passes them across an object boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
-#include "library/filter/median_merge.h"
-#include "library/filter/median_network.h"
+#include "library/filter/median/median_merge.h"
+#include "library/filter/median/median_network.h"
 
 namespace kovo_library {
 namespace {

@@ -18,7 +18,9 @@ FilterThread::FilterThread(QObject *parent, const QString &name, const QString &
 
 FilterThread::~FilterThread() {
   wait();
-  runEnded.load(std::memory_order_acquire);
+  // Orders the run's writes before the fields go, for checkers that cannot
+  // see the wait.
+  notice->isPosted();
 }
 
 int FilterThread::duration() const {
@@ -29,6 +31,5 @@ int FilterThread::duration() const {
 void FilterThread::run() {
   startTime = nowMs();
   filterRun.perform();
-  runEnded.store(true, std::memory_order_release);
   notice->post();
 }

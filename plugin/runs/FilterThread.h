@@ -40,7 +40,7 @@ public:
   bool aborted() const { return filterRun.abortFlag.load(); }
   // Whether run() has returned: once true, the run's fields and lists are
   // the owner's (the load pairs with the store that ends the run).
-  bool hasRunEnded() const { return runEnded.load(std::memory_order_acquire); }
+  bool hasRunEnded() const { return notice->isPosted(); }
 
   void abortVamo() { filterRun.abortFlag = true; }
 
@@ -54,7 +54,6 @@ protected:
 private:
   FilterRun filterRun;
   std::atomic<std::int64_t> startTime{-1};
-  std::atomic<bool> runEnded{false};
   RunEndNotice *notice;
 };
 

@@ -1,10 +1,11 @@
 // The hand readers of command arguments, for what the table of forms
 // (forms.h) does not hold: one field read as a number, a number with a unit
 // mark, comma-separated fields read one by one, a quoted formula followed
-// by fields, the values a text begins with, and a bracketed reference to
-// one image. A command whose whole argument fits a fixed list of forms
-// reads it with match_form(); the fields that a form leaves as text are
-// read here.
+// by fields, the values a text begins with, switches, axis letters and a
+// bracketed reference to one image. A command whose whole argument fits a
+// fixed list of forms reads it with match_form() (a single number with
+// read_number(), the one-field form "%f%c"); the texts that a form leaves
+// and the grammars that no fixed list holds are read here.
 #ifndef VAMO_INTERPRETER_CMD_READERS_H
 #define VAMO_INTERPRETER_CMD_READERS_H
 

@@ -358,8 +358,8 @@ void file_input::read_video() {
   static const form frame_forms[] = { { "%f,%f%c", 2, 0 }, { "%f,%f,%f%c", 3, 0 }, { "%f%c", 1, 0 } };
   float v[3] = { 0, 0, 1 };
   void *const targets[] = { v, v + 1, v + 2 };
-  const int form = match_form(options.c_str(), frame_forms, targets);
-  const bool is_range = form == 0 || form == 1;
+  const int matched = match_form(options.c_str(), frame_forms, targets);
+  const bool is_range = matched == 0 || matched == 1;
   if (is_range && v[0] >= 0 && v[2] >= 0 && (v[1] >= v[0] || v[1] == -1)) {
     const unsigned int first = (unsigned int)v[0];
     const double step = round_half_up(v[2]);
@@ -373,7 +373,7 @@ void file_input::read_video() {
       kovo::load_ffmpeg_external(images, read_path.c_str());
       return;
     }
-  } else if (form == 2 && v[0] >= 0) {
+  } else if (matched == 2 && v[0] >= 0) {
     interp.print_message(ctx.images, "Input frame %u of file '%s' at position%s", (unsigned int)v[0], file, at);
   } else
     options_error("Command 'input': video file '%s', invalid file options '%s'.");

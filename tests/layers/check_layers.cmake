@@ -7,6 +7,7 @@
 # .cpp file of the four layers under ROOT for its #include "..." lines
 # (paths from the source root, or relative to the including file) and fails
 # naming each upward include and each folder outside the order.
+# (check_links.cmake holds the object files to the layers' order.)
 #
 #   cmake -DROOT=<source root> -P check_layers.cmake
 if(NOT ROOT)

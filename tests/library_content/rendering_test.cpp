@@ -181,6 +181,132 @@ TEST(Rendering, TexturesReplaceTheLayerWithinTheirColours) {
       }
 }
 
+// The light filters add light: no channel of any pixel gets darker.
+TEST(Rendering, LightsOnlyBrighten) {
+  const char *const lights[] = {
+    "fx_lens_flare 28,25,12,100,6,6,40,255,225,190,100",
+    "fx_lightning 45,0,58,100,45,5,3,18,150,180,255,0,100",
+    "fx_bokeh 20,8,60,25,0,70,0,100",
+    "fx_sun_rays 70,15,60,40,100,50,255,235,200,0,100",
+    "fx_sparkles 60,10,1,4,100,255,255,255,100",
+    "fx_rain 50,8,12,1.2,45,15,0,100",
+    "fx_snow 45,2,40,0,100",
+    "fx_fire 45,20,60,100,0,100",
+    "fx_caustics 20,60,50,185,232,255,80,0,100",
+  };
+  const Image layer = makeImage(48, 36, 3, "(x*13+y*7+c*40)%200+20");
+  for (const char *command : lights) {
+    SCOPED_TRACE(command);
+    const Image out = runOn(command, layer);
+    ASSERT_EQ(out.size(), layer.size());
+    bool brighter = false;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      ASSERT_GE(out.data[k], layer.data[k] - 1e-3) << k;
+      brighter |= out.data[k] > layer.data[k] + 1;
+    }
+    EXPECT_TRUE(brighter);
+  }
+}
+
+// The spotlight multiplies the layer by its light: the ambient light alone
+// scales every pixel by its share.
+TEST(Rendering, SpotlightScalesByTheLight) {
+  const Image layer = makeImage(20, 10, 4, "c==3?77:(x*9+c*30)%256");
+  const Image half = runOn("fx_spotlight 30,20,55,65,25,40,50,0,255,255,255,100", layer);
+  const Image full = runOn("fx_spotlight 30,20,55,65,25,40,100,0,255,255,255,100", layer);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_NEAR(at(half, x, y, c), at(layer, x, y, c) * 0.5, 1e-3);
+        ASSERT_NEAR(at(full, x, y, c), at(layer, x, y, c), 1e-3);
+      }
+      ASSERT_EQ(at(half, x, y, 3), 77);
+    }
+}
+
+// Without stars and Milky Way the starry sky is its gradient: from the top
+// colour to the horizon colour by (y + 0.5) / height to the power 1.5.
+TEST(Rendering, StarrySkyGradient) {
+  const Image sky = runOn("fx_starry_sky 0,1.2,0,0,-35,0,20,40,100,60,200,0,100", makeImage(6, 8, 3, "5"));
+  for (int y = 0; y < 8; ++y) {
+    const double t = std::pow((y + 0.5) / 8, 1.5);
+    expectColour(sky, 3, y, {100 * t, 20 + 40 * t, 40 + 160 * t});
+  }
+}
+
+// A tree of one split is its trunk: a bar up from the base, as tall as the
+// trunk's share of the height.
+TEST(Rendering, FractalTreeTrunk) {
+  // Base at (20, 95.04) of a 41 x 100 layer, trunk 24 pixels up, 6 wide.
+  const Image tree = runOn("fx_fractal_tree 50,96,1,24,74,28,6,0,0,90,60,30,0,0,0,0,6,100", makeImage(41, 100, 3, "255"));
+  expectColour(tree, 20, 90, {90, 60, 30});
+  expectColour(tree, 20, 75, {90, 60, 30});
+  expectColour(tree, 20, 65, {255, 255, 255});
+  expectColour(tree, 10, 85, {255, 255, 255});
+  expectColour(tree, 30, 85, {255, 255, 255});
+}
+
+// The Sierpinski triangle has a hole: the middle quarter of the triangle
+// (its corners the midpoints of the sides) gets no point, each of the three
+// corner triangles does.
+TEST(Rendering, SierpinskiTriangleHasItsHole) {
+  // 200 x 174: the triangle (1 wide, 0.866 high) fills it at 100 %; its
+  // centre (0.5, 0.433) lies at the layer's centre (99.5, 86.5), y down.
+  const Image out = runOn("fx_ifs 1,300,100,50,50,0,255,255,255,0,100", makeImage(200, 174, 1, "0"));
+  const double sc = 199, ox = 99.5, oy = 86.5;
+  auto pixel = [&](double mx, double my) { return at(out, int(std::lround(ox + (mx - 0.5) * sc)), int(std::lround(oy - (my - 0.433) * sc)), 0); };
+  // The hole's centre and places well inside it.
+  for (const auto &p : {std::make_pair(0.5, 0.289), std::make_pair(0.45, 0.2), std::make_pair(0.55, 0.2),
+                        std::make_pair(0.5, 0.08)})
+    EXPECT_EQ(pixel(p.first, p.second), 0) << p.first << "," << p.second;
+  // Near the three corners.
+  int lit = 0;
+  for (const auto &p : {std::make_pair(0.02, 0.005), std::make_pair(0.98, 0.005), std::make_pair(0.5, 0.85)})
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) lit += pixel(p.first, p.second + dy / sc) + pixel(p.first + dx / sc, p.second) > 0;
+  EXPECT_GE(lit, 3);
+}
+
+// A Lissajous figure of equal frequencies a quarter period apart is a
+// circle: at 100 % it touches the layer's shorter sides.
+TEST(Rendering, SpirographCircle) {
+  const Image out = runOn("fx_spirograph 3,1,1,100,100,2,0,255,255,255,255,100", makeImage(81, 61, 1, "0"));
+  const double cx = 40.5, cy = 30.5, r = 30.5;
+  int drawn = 0;
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 81; ++x) {
+      if (at(out, x, y, 0) == 0) continue;
+      ++drawn;
+      const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      ASSERT_NEAR(d, r, 2.5) << x << "," << y;
+    }
+  EXPECT_GT(drawn, 150);
+}
+
+// Flames rise from the bottom to the height asked: the top rows stay.
+TEST(Rendering, FireStaysBelowItsHeight) {
+  const Image layer = makeImage(30, 40, 3, "60");
+  const Image out = runOn("fx_fire 40,10,60,100,0,100", layer);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(at(out, x, y, 0), 60) << x << "," << y;
+  double bottom = 0;
+  for (int x = 0; x < 30; ++x) bottom += at(out, x, 39, 0);
+  EXPECT_GT(bottom / 30, 200);
+}
+
+// Turing patterns settle into two colours.
+TEST(Rendering, TuringPatternsSettleIntoTwoColours) {
+  const Image out = runOn("fx_turing 0,6,40,0,0,0,0,250,250,250,100", makeImage(60, 40, 1, "128"));
+  int settled = 0, dark = 0;
+  for (int k = 0; k < 60 * 40; ++k) {
+    settled += out.data[k] < 25 || out.data[k] > 225;
+    dark += out.data[k] < 25;
+  }
+  EXPECT_GT(settled, 60 * 40 * 8 / 10);
+  EXPECT_GT(dark, 60 * 40 / 5);
+  EXPECT_LT(dark, 60 * 40 * 4 / 5);
+}
+
 } // namespace
 
 } // namespace rendering_test

@@ -3,6 +3,7 @@
 // the area that a 3D view's object covers, worked out from its size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -43,6 +44,58 @@ TEST(Artistic, HalftoneInkFollowsDarkness) {
       EXPECT_LT(lo, 10);
       EXPECT_GT(hi, 245);
     }
+}
+
+// The drawing filters put ink where the photo is dark: on a white layer
+// they leave bare paper everywhere (no stray hairline or speck of a line or
+// dot of no width), and the screens and lines of a black layer are solid
+// ink. Ink black, paper white.
+TEST(Artistic, WhiteIsPaperBlackIsInk) {
+  struct Case {
+    const char *command;
+    bool black; // also solid ink on black
+  } cases[] = {
+      {"fx_halftone 8,0,0,0,0,255,255,255", true},      {"fx_halftone 8,30,1,0,0,255,255,255", true},
+      {"fx_halftone 8,0,2,0,0,255,255,255", true},      {"fx_halftone 8,45,3,0,0,255,255,255", true},
+      {"fx_halftone 6,10,0,1,30,255,255,255", true},    {"fx_engraving 5,20,50,50,0,0,0,255,255,255", true},
+      {"fx_woodcut 50,60,6,30,3,0,0,0,255,255,255", true}, {"fx_stippling 3,100,0,0,0,255,255,255,0", false},
+      {"fx_crosshatch 6,1,45,4,60,0,0,0,255,255,255", false}, {"fx_ink_drawing 1.2,50,50,0,0,0,255,255,255", false},
+      {"fx_pencil_sketch 0,6,50,30,0", false},
+  };
+  for (const Case &c : cases)
+    for (const int gray : {255, 0}) {
+      if (gray == 0 && !c.black) continue;
+      SCOPED_TRACE(std::string(c.command) + (gray ? " on white" : " on black"));
+      const Image out = runOn(c.command, makeImage(16, 16, 3, std::to_string(gray)));
+      ASSERT_EQ(out.width, 16u);
+      double worst = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::fabs(double(at(out, x, y, ch)) - gray));
+      EXPECT_LT(worst, 0.5);
+    }
+}
+
+// Characters: the lightest of them fills a white layer, ink comes on black;
+// characters that cannot be drawn are left out, and a text without any
+// usable one leaves the layer as it was.
+TEST(Artistic, GlyphMosaicCharacters) {
+  const Image white = runOn("fx_glyph_mosaic 12,\" @\",0,100", makeImage(16, 12, 3, "255"));
+  ASSERT_EQ(white.width, 16u);
+  const Image black = runOn("fx_glyph_mosaic 12,\" @\",0,100", makeImage(16, 12, 3, "0"));
+  ASSERT_EQ(black.width, 16u);
+  double whiteMin = 255, blackSum = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) whiteMin = std::min(whiteMin, double(at(white, x, y, 0))), blackSum += at(black, x, y, 0);
+  EXPECT_EQ(whiteMin, 255);
+  EXPECT_LT(blackSum / (16 * 12), 200);
+  for (const char *text : {"\"\"", "\",\""}) {
+    SCOPED_TRACE(text);
+    const Image layer = makeImage(16, 12, 3, "x+y");
+    const Image out = runOn(std::string("fx_glyph_mosaic 12,") + text + ",0,100", layer);
+    ASSERT_EQ(out.width, 16u);
+    EXPECT_EQ(at(out, 7, 5, 1), at(layer, 7, 5, 1));
+  }
 }
 
 // On a flat layer these filters have nothing to work on: no edge to light,

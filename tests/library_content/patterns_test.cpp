@@ -252,6 +252,48 @@ TEST(Patterns, PixelsOfTheirGeometry) {
   }
 }
 
+// Tilings checked at single pixels, worked out from the tiling's layout
+// around the layer's centre (X - W/2 = U, Y - H/2 = V for a pixel's centre
+// X, Y). Herringbone bricks 40 x 20, joints 4 wide: the horizontal brick of
+// the first row spans U 0..40, the one of the next row starts 20 further
+// right, and the cell after the first brick is the side of an upright one.
+// Argyle diamonds 20 x 30: the diamond right of the centre has the first
+// colour, the one below it the second. Tumbling blocks of 40: the centre is
+// a cube's corner with its top face above, the left face below left and
+// the right face below right.
+TEST(Patterns, PixelsOfTiles) {
+  struct Probe {
+    int x, y;
+    std::vector<double> want;
+  };
+  struct Case {
+    const char *what, *command;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"herringbone",
+       "fx_herringbone 40,20,0,4,200,200,200,255,200,200,200,255,0,0,0,255,100,0",
+       {{50, 50, {200, 200, 200}},  // inside the first horizontal brick
+        {40, 50, {0, 0, 0}},        // its left end
+        {70, 50, {200, 200, 200}},  // its second half
+        {79, 50, {0, 0, 0}},        // its right end
+        {81, 50, {0, 0, 0}},        // the left side of the upright brick after it
+        {60, 70, {0, 0, 0}},        // the next row's brick begins at U = 20
+        {59, 70, {0, 0, 0}},        // the upright brick's side before it
+        {70, 70, {200, 200, 200}}}},
+      {"argyle", "fx_argyle 20,30,0,0,10,20,30,255,90,80,70,255,0,0,0,255,100",
+       {{50, 40, {10, 20, 30}}, {40, 55, {90, 80, 70}}}},
+      {"tumbling blocks", "fx_tumbling_blocks 40,0,0,200,200,200,255,120,120,120,255,40,40,40,255,0,0,0,255,100",
+       {{40, 32, {200, 200, 200}}, {33, 44, {120, 120, 120}}, {47, 44, {40, 40, 40}}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Image out = runFilter(c.command, makeImage(80, 80, 3, "100"));
+    ASSERT_EQ(out.width, 80u);
+    for (const Probe &p : c.probes)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(out, p.x, p.y, k), p.want[k], 0.5) << p.x << "," << p.y;
+  }
+}
+
 // A colour's own transparency weighs it: alpha 51 of 255 over 100 moves a
 // fifth of the way to the colour.
 TEST(Patterns, AColourWithTransparencyLetsTheLayerShow) {

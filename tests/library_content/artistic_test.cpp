@@ -136,7 +136,8 @@ double coveredShare(const Image &image) {
 // A white layer on a black ground, 80 x 80: the sphere of Size 50 % has a
 // radius of 20 pixels, the cylinder seen from the side is a rectangle 30
 // wide (0.75 of the radius each way) and 36 high (1.2 times that), the flat
-// bars of Size 50 % seen from straight above a square of 40. The renderer
+// bars of Size 50 % seen from straight above a square of 40, as the tiles of
+// the layer neither scattered nor apart. The renderer
 // fills the pixels on a shape's outline too: half a pixel more all round.
 TEST(ThreeD, ObjectsCoverTheirArea) {
   const Image white = makeImage(80, 80, 3, "255");
@@ -147,6 +148,7 @@ TEST(ThreeD, ObjectsCoverTheirArea) {
       {"sphere", "fx_image_on_shape 0,0,0,0,50,1,96,0,0,0", M_PI * 20.5 * 20.5},
       {"cylinder seen from the side", "fx_image_on_shape 1,0,0,0,50,0,96,0,0,0", 31.0 * 37.0},
       {"flat bars from above", "fx_bars_3d 8,0,0,0,0,50,0,0,0", 41.0 * 41.0},
+      {"tiles neither scattered nor apart", "fx_tiles_3d 4,0,0,0,0,50,0,0,0,0", 41.0 * 41.0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -161,6 +161,14 @@ TEST(Colors, ExtendedFiltersKeepTheirFormerResults) {
   auto stretch = [&](const Rgb &p, int c) { return (p[c] - lo) * 255 / (hi - lo); };
   each(runOn("fx_auto_levels 0,255,1", image), stretch, "auto levels");
   each(runOn("fx_auto_levels 0,255,1,0,0", image), stretch, "auto levels, new defaults");
+  // The status gives the levels back, one value per argument given.
+  auto status = [](const std::string &command) {
+    std::string text = run(command, oneLayer(makeImage(4, 1, 3, "x*40+c*10+20"))).status;
+    for (char &ch : text) ch = ch == '\x18' ? '{' : ch == '\x19' ? '}' : ch;
+    return text;
+  };
+  EXPECT_EQ(status("fx_auto_levels 0,255,1"), "{20}{160}{1}");
+  EXPECT_EQ(status("fx_auto_levels 0,255,1,0,0"), "{20}{160}{1}{0}{0}");
 }
 
 // Auto levels per channel: each channel between its own extremes, which

@@ -96,7 +96,7 @@ bool lock_user_mutex(vamo &interp, unsigned int index) {
   std::unique_lock<std::mutex> lock(table.guard);
   if (entry.locked && entry.owner == self) return true;
   while (entry.locked) {
-    if (interp.abort_flag->load() || interp.thread_abort.load()) return false;
+    if (loop::is_run_aborted(interp)) return false;
     table.released.wait_for(lock, std::chrono::milliseconds(20));
   }
   entry.locked = true;
@@ -263,7 +263,7 @@ command_result run_exec(command_context &ctx) {
   if (!text.empty()) {
     kovo::mutex_guard lock(kovo::kovo_lock::external_programs);
     result = run_shell(text, verbose,
-                       [&interp] { return interp.abort_flag->load() || interp.thread_abort.load(); });
+                       [&interp] { return loop::is_run_aborted(interp); });
   }
   char status[32];
   std::snprintf(status, sizeof(status), "%d", result);

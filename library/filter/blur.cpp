@@ -77,7 +77,7 @@ Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussia
   // A copy in pieces between polls: the first touch of a large result
   // alone can take seconds.
   Kovo<T> res(width, height, depth, spectrum);
-  kovo::filter::block_poll poll;
+  kovo::abort_poll poll;
   const std::size_t piece = (std::size_t)1 << 20;
   for (std::size_t i = 0; i < res.size(); i += piece) {
     poll(piece);

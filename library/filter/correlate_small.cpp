@@ -195,18 +195,18 @@ void small_row(T *__restrict out, const T *const rows[R], const T *k, std::int64
 // The neumann case for a padded kernel of KW x KW x (R / KW) taps.
 template<typename T, int KW, int R>
 void small_neumann(const Kovo<T> &img, const Kovo<T> &kernel, bool is_normalized, const channel_pairing &pairing,
-                   const correlation_geometry &g, const std::atomic<bool> *abort_flag, Kovo<T> &res) {
+                   const correlation_geometry &g, kovo::abort_poll &poll, Kovo<T> &res) {
   constexpr int c = KW / 2, KD = R / KW;
   std::vector<T> scratch(is_normalized ? res.width : 0);  // patch norms of a row
   for (unsigned int k = 0; k < res.spectrum; ++k) {
-    kovo::filter::poll_abort(abort_flag);
+    poll(res.width);
     const unsigned int ic = pairing.image_channel(k), m = pairing.kernel_channel(k);
     const T *const taps = kernel.data + kernel.offset(0, 0, 0, m);
     const T M = is_normalized ? (T)kernel.get_shared_channel(m).magnitude() : (T)0;
     for (unsigned int Z = 0; Z < res.depth; ++Z) {
       const std::int64_t z = (std::int64_t)g.start[2] + (std::int64_t)Z * g.istride[2];
       for (unsigned int Y = 0; Y < res.height; ++Y) {
-        if (Y) kovo::filter::poll_abort(abort_flag);
+        if (Y) poll(res.width);
         const std::int64_t y = (std::int64_t)g.start[1] + (std::int64_t)Y * g.istride[1];
         const T *rows[R];
         for (int r = 0; r < KD; ++r) {
@@ -225,7 +225,7 @@ void small_neumann(const Kovo<T> &img, const Kovo<T> &kernel, bool is_normalized
       }
     }
   }
-  kovo::filter::poll_abort(abort_flag);
+  poll(0);
 }
 
 } // namespace
@@ -236,7 +236,7 @@ namespace filter {
 template<typename T>
 bool correlate_small(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int boundary_conditions,
                      bool is_normalized, unsigned int channel_mode, const correlation_geometry &g,
-                     const std::atomic<bool> *abort_flag, Kovo<T> &res) {
+                     kovo::abort_poll &poll, Kovo<T> &res) {
   const unsigned int kw = kernel.width, kd = kernel.depth;
   if (kw != kernel.height || kw < 2 || !((kw <= 5 && kd == 1) || (kw <= 3 && kd == kw))) return false;
   if (boundary_conditions > 1 || channel_mode == 0 || !g.is_integral) return false;
@@ -270,15 +270,15 @@ bool correlate_small(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int bou
   }
   const channel_pairing pairing(channel_mode, img.spectrum, K.spectrum);
   res.assign(g.size[0], g.size[1], g.size[2], pairing.count());
-  if (K.depth == 3) small_neumann<T, 3, 9>(img, K, is_normalized, pairing, g, abort_flag, res);
-  else if (K.width == 3) small_neumann<T, 3, 3>(img, K, is_normalized, pairing, g, abort_flag, res);
-  else small_neumann<T, 5, 5>(img, K, is_normalized, pairing, g, abort_flag, res);
+  if (K.depth == 3) small_neumann<T, 3, 9>(img, K, is_normalized, pairing, g, poll, res);
+  else if (K.width == 3) small_neumann<T, 3, 3>(img, K, is_normalized, pairing, g, poll, res);
+  else small_neumann<T, 5, 5>(img, K, is_normalized, pairing, g, poll, res);
   return true;
 }
 
 #define KOVO_INSTANTIATE_CORRELATE_SMALL(T) \
   template bool correlate_small(const Kovo<T> &, const Kovo<T> &, unsigned int, bool, unsigned int, \
-                                const correlation_geometry &, const std::atomic<bool> *, Kovo<T> &);
+                                const correlation_geometry &, kovo::abort_poll &, Kovo<T> &);
 KOVO_INSTANTIATE_CORRELATE_SMALL(float)
 KOVO_INSTANTIATE_CORRELATE_SMALL(double)
 #undef KOVO_INSTANTIATE_CORRELATE_SMALL

@@ -259,7 +259,7 @@ void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boun
   k.r = 1 / (1 - k.a1 - k.a2 - k.a3);
   k.M = bm.M;
   const bool avx2 = kovo_detail::use_avx2();
-  block_poll poll;
+  abort_poll poll;
   const axis_lines lines(img, axis);
   const int N = (int)lines.length;
   if (axis == 'x') {
@@ -303,7 +303,7 @@ void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_con
   k.r = 1 / (1 - k.a1 - k.a2 - k.a3);
   k.M = bm.M;
   const bool avx2 = kovo_detail::use_avx2(), bc = boundary_conditions;
-  block_poll poll;
+  abort_poll poll;
   const std::size_t W = img.width, H = img.height, planes = (std::size_t)img.depth * img.spectrum;
   std::vector<T> buf(W * block_rows);
   std::vector<double> xwork(5 * block_rows), ywork(5 * W);

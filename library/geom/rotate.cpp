@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "library/core/list.h"
-#include "library/core/block_poll.h"
+#include "library/core/abort.h"
 #include "library/geom/rotate_linear.h"
 #include "library/geom/sampling_rules.h"
 
@@ -78,7 +78,7 @@ void Kovo<T>::rotate_kernel_2d(Kovo<T> &dest, float angle, unsigned int interpol
     kovo::geom::rotate_linear_zero(*this, dest, s, c, scx, scy, dcx, dcy);
     return;
   }
-  kovo::block_poll poll;
+  kovo::abort_poll poll;
   with_sampling_rule<T, 2>(*this, interpolation, boundary_conditions, [&](const auto &rule) {
     typedef typename std::decay<decltype(rule)>::type Rule;
     T *out = dest.data;
@@ -104,7 +104,7 @@ void Kovo<T>::rotate_kernel_3d(Kovo<T> &dest, const Kovo<T> &matrix, unsigned in
   const T *const m = matrix.data;
   const P m00 = (P)m[0], m01 = (P)m[1], m02 = (P)m[2], m10 = (P)m[3], m11 = (P)m[4], m12 = (P)m[5],
           m20 = (P)m[6], m21 = (P)m[7], m22 = (P)m[8];
-  kovo::block_poll poll;
+  kovo::abort_poll poll;
   with_sampling_rule<T, 3>(*this, interpolation, boundary_conditions, [&](const auto &rule) {
     typedef typename std::decay<decltype(rule)>::type Rule;
     T *out = dest.data;

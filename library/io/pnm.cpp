@@ -19,7 +19,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "library/core/block_poll.h"
+#include "library/core/abort.h"
 #include "library/core/huge_pages.h"
 #include "library/io/io_internal.h"
 #include "library/io/pnm_pack.h"
@@ -497,7 +497,7 @@ namespace kovo {
       std::size_t fill = header.size();
       std::vector<S> planes;
       const T *const channel[3] = { c0, c1, c2 };
-      block_poll poll;
+      abort_poll poll;
       for (std::uint64_t at = 0; at < wh;) {
         // Up to the run's length, and no further than the pixel that
         // completes the piece.

@@ -5,7 +5,6 @@
 // in-place semi-implicit sweeps with an energy-driven time step. A guide
 // field can start the estimate and, with a mask channel, pin it.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 
@@ -205,14 +204,15 @@ float displacement_sweep(Kovo<float> &U, displacement_images &images, const disp
 }
 
 unsigned int displacement_iterate(Kovo<float> &U, displacement_images &images, displacement_settings settings,
-                                  unsigned int iteration_max, float threshold, const std::atomic<bool> *abort,
+                                  unsigned int iteration_max, float threshold,
                                   std::vector<std::pair<float, float>> *trace) {
   if (!iteration_max) return 0;
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   const float P = (float)(unsigned int)(U.width * U.height * U.depth);
   float previous = 3.4028235e38f;
   settings.dt = 2;
   for (unsigned int count = 0;;) {
-    if (abort->load()) throw KovoAbortException();
+    poll(U.size());
     const float energy = displacement_sweep(U, images, settings), r = (energy - previous) / P;
     if (trace) trace->emplace_back(energy, settings.dt);
     ++count;
@@ -289,10 +289,9 @@ Kovo<float> Kovo<T>::displacement(const Kovo<T> &source, float smoothness, float
     // (an axis of size 1 gives zeros).
     const Kovo<float> &warped = is_backward ? st.source : st.instance;
     st.derivatives = warped.get_shared_channel(0).get_gradient(is_3d ? "xyz" : "xy", 0);
-    const std::atomic<bool> *const abort = kovo::current_abort_flag();
     const kovo_detail::displacement_settings settings = { smoothness,   2, scale.inv, is_backward, (float)width,
                                                           (float)height, (float)depth };
-    kovo_detail::displacement_iterate(U, st, settings, iteration_max, threshold, abort);
+    kovo_detail::displacement_iterate(U, st, settings, iteration_max, threshold);
   }
   return U;
 }

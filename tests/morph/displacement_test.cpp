@@ -133,7 +133,6 @@ detail::displacement_images noisy_scale(unsigned int w, unsigned int h, bool is_
 }
 
 TEST(DisplacementIterations, TimeStepHalvesWhenTheEnergyRises) {
-  const std::atomic<bool> no_abort(false);
   for (const bool is_backward : { false, true }) {
     SCOPED_TRACE(is_backward ? "backward" : "forward");
     detail::displacement_images images = noisy_scale(24, 20, is_backward);
@@ -143,7 +142,7 @@ TEST(DisplacementIterations, TimeStepHalvesWhenTheEnergyRises) {
     // and then.
     const detail::displacement_settings settings = { -0.1f, 0, 1, is_backward, 24, 20, 1 };
     // A threshold of 0 stops only on a NaN ratio or at the maximum.
-    EXPECT_EQ(detail::displacement_iterate(U, images, settings, 40, 0, &no_abort, &trace), 40U);
+    EXPECT_EQ(detail::displacement_iterate(U, images, settings, 40, 0, &trace), 40U);
     ASSERT_EQ(trace.size(), 40U);
     EXPECT_EQ(trace[0].second, 2.0f);
     unsigned int rises = 0;
@@ -157,19 +156,18 @@ TEST(DisplacementIterations, TimeStepHalvesWhenTheEnergyRises) {
 }
 
 TEST(DisplacementIterations, IdenticalImagesStopAfterTheSecondSweep) {
-  const std::atomic<bool> no_abort(false);
   detail::displacement_images images = noisy_scale(16, 16, true);
   images.instance = images.source;
   Kovo<float> U(16, 16, 1, 2, 0.0f);
   std::vector<std::pair<float, float>> trace;
   const detail::displacement_settings settings = { 0.1f, 0, 1, true, 16, 16, 1 };
-  EXPECT_EQ(detail::displacement_iterate(U, images, settings, 100, 1e-5f, &no_abort, &trace), 2U);
+  EXPECT_EQ(detail::displacement_iterate(U, images, settings, 100, 1e-5f, &trace), 2U);
   ASSERT_EQ(trace.size(), 2U);
   EXPECT_EQ(trace[0].first, 0.0f);
   EXPECT_EQ(trace[1].first, 0.0f);
   for (const float v : U) EXPECT_EQ(v, 0.0f);
   // No sweep at all with a maximum of 0.
-  EXPECT_EQ(detail::displacement_iterate(U, images, settings, 0, 1e-5f, &no_abort, &trace), 0U);
+  EXPECT_EQ(detail::displacement_iterate(U, images, settings, 0, 1e-5f, &trace), 0U);
   EXPECT_EQ(trace.size(), 2U);
 }
 

@@ -150,7 +150,8 @@ void show_in_window(KovoDisplay &disp, const KovoList<float> &shown) {
     channels = std::max(channels, views[k].spectrum);
   }
   for (Kovo<unsigned char> &view : views)
-    if (view.spectrum < channels) view.resize(-100, -100, -100, (int)channels, 1, 0, 0, 0, 0, 0);
+    if (view.spectrum < channels) view.resize(-100, -100, -100, (int)channels, 1,
+                                              kovo::boundary::dirichlet, 0, 0, 0, 0);
   disp.display(views.get_append('x'));
 }
 

@@ -53,9 +53,10 @@ void difference_pass(T *ptr, int N, std::uint64_t stride, int order, bool bounda
 } // namespace
 
 template<typename T>
-void Kovo<T>::box_running_sum(T *values, int length, kovo_uint64 stride, int order, bool boundary_conditions,
-                              unsigned int nb_iter, float size) {
+void Kovo<T>::box_running_sum(T *values, int length, kovo_uint64 stride, int order,
+                              kovo::boundary boundary_conditions, unsigned int nb_iter, float size) {
   if (length < 1) return;
+  const bool is_neumann = boundary_conditions != kovo::boundary::dirichlet;
   if (size > 1 && nb_iter) {
     const float d = size - 1;
     const std::int64_t h = (d < 2147483647.0f ? (std::int64_t)d : (std::int64_t)2147483646) / 2;
@@ -63,14 +64,15 @@ void Kovo<T>::box_running_sum(T *values, int length, kovo_uint64 stride, int ord
     Kovo<T> line(length);  // the line as it stands at the start of each pass
     for (unsigned int iter = 0; iter < nb_iter; ++iter) {
       for (int k = 0; k < length; ++k) line.data[k] = values[(std::uint64_t)k * stride];
-      box_pass(values, line.data, length, stride, boundary_conditions, h, f, inverse);
+      box_pass(values, line.data, length, stride, is_neumann, h, f, inverse);
     }
   }
-  if (order == 1 || order == 2) difference_pass(values, length, stride, order, boundary_conditions);
+  if (order == 1 || order == 2) difference_pass(values, length, stride, order, is_neumann);
 }
 
 template<typename T>
-Kovo<T> &Kovo<T>::boxfilter(float size, int order, char axis, bool boundary_conditions, unsigned int nb_iter) {
+Kovo<T> &Kovo<T>::boxfilter(float size, int order, char axis,
+                            kovo::boundary boundary_conditions, unsigned int nb_iter) {
   if (is_empty() || size == 0 || size != size) return *this;
   const char a = kovo::filter::axis_of(axis);
   size = kovo::filter::percent_of(size, kovo::filter::axis_size(*this, a));
@@ -84,8 +86,8 @@ Kovo<T> &Kovo<T>::boxfilter(float size, int order, char axis, bool boundary_cond
 }
 
 #define KOVO_INSTANTIATE_BOXFILTER(T) \
-  template void Kovo<T>::box_running_sum(T *, int, kovo_uint64, int, bool, unsigned int, float); \
-  template Kovo<T> &Kovo<T>::boxfilter(float, int, char, bool, unsigned int);
+  template void Kovo<T>::box_running_sum(T *, int, kovo_uint64, int, kovo::boundary, unsigned int, float); \
+  template Kovo<T> &Kovo<T>::boxfilter(float, int, char, kovo::boundary, unsigned int);
 KOVO_INSTANTIATE_BOXFILTER(float)
 KOVO_INSTANTIATE_BOXFILTER(double)
 #undef KOVO_INSTANTIATE_BOXFILTER

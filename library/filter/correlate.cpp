@@ -84,7 +84,7 @@ Kovo<T> one_tap(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int channel_
     }
     res.channels(0, 0);
   }
-  res.resize(-100, -100, -100, (int)pairing.count(), 0, 2, 0, 0, 0, 0);
+  res.resize(-100, -100, -100, (int)pairing.count(), 0, kovo::boundary::periodic, 0, 0, 0, 0);
   for (unsigned int k = 0; k < res.spectrum; ++k) {
     const T v = kernel.data[pairing.kernel_channel(k)];
     for (T *p = res.data + k * plane, *const e = p + plane; p < e; ++p) *p = (T)(*p * v);
@@ -231,11 +231,12 @@ Kovo<T> general_rule(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int bou
 } // namespace
 
 template<typename T>
-Kovo<T> Kovo<T>::correlate(const Kovo<T> &kernel, unsigned int boundary_conditions, bool is_normalized,
+Kovo<T> Kovo<T>::correlate(const Kovo<T> &kernel, kovo::boundary boundary_rule, bool is_normalized,
                            unsigned int channel_mode, float xstride, float ystride, float zstride, float xdilation,
                            float ydilation, float zdilation, unsigned int xcenter, unsigned int ycenter,
                            unsigned int zcenter, unsigned int xstart, unsigned int ystart, unsigned int zstart,
                            unsigned int xend, unsigned int yend, unsigned int zend, bool is_convolve) const {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
   if (is_empty() || kernel.is_empty()) return Kovo<T>(*this, false);
   kovo::abort_poll poll(kovo::abort_poll::at_once);
   const float stride[3] = { xstride, ystride, zstride }, dilation[3] = { xdilation, ydilation, zdilation };
@@ -262,7 +263,7 @@ Kovo<T> Kovo<T>::correlate(const Kovo<T> &kernel, unsigned int boundary_conditio
 }
 
 #define KOVO_INSTANTIATE_CORRELATE(T) \
-  template Kovo<T> Kovo<T>::correlate(const Kovo<T> &, unsigned int, bool, unsigned int, float, float, float, \
+  template Kovo<T> Kovo<T>::correlate(const Kovo<T> &, kovo::boundary, bool, unsigned int, float, float, float, \
                                       float, float, float, unsigned int, unsigned int, unsigned int, unsigned int, \
                                       unsigned int, unsigned int, unsigned int, unsigned int, unsigned int, bool) \
     const;

@@ -254,7 +254,8 @@ bool correlate_small(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int bou
   Kovo<T> padded_kernel;
   if (is_even)
     padded_kernel = kernel.get_resize((int)kw + (kw % 2 ? 0 : 1), (int)kw + (kw % 2 ? 0 : 1),
-                                      (int)kd + (kd > 1 && !(kd % 2) ? 1 : 0), (int)kernel.spectrum, 0, 0, 1, 1, 1,
+                                      (int)kd + (kd > 1 && !(kd % 2) ? 1 : 0), (int)kernel.spectrum, 0,
+                                      kovo::boundary::dirichlet, 1, 1, 1,
                                       0);
   const Kovo<T> &K = is_even ? padded_kernel : kernel;
 
@@ -262,9 +263,9 @@ bool correlate_small(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int bou
     // Neumann on a zero border of one voxel along each axis the kernel spans.
     const int pz = K.depth > 1 ? 1 : 0;
     const Kovo<T> bordered = img.get_crop(-1, -1, -pz, 0, (int)img.width, (int)img.height, (int)img.depth - 1 + pz,
-                                          (int)img.spectrum - 1, 0);
-    res = bordered.correlate(K, 1, is_normalized, channel_mode, g.stride[0], g.stride[1], g.stride[2],
-                             g.dilation[0], g.dilation[1], g.dilation[2], ~0U, ~0U, ~0U, g.start[0] + 1,
+                                          (int)img.spectrum - 1, kovo::boundary::dirichlet);
+    res = bordered.correlate(K, kovo::boundary::neumann, is_normalized, channel_mode, g.stride[0], g.stride[1],
+                             g.stride[2], g.dilation[0], g.dilation[1], g.dilation[2], ~0U, ~0U, ~0U, g.start[0] + 1,
                              g.start[1] + 1, g.start[2] + pz, g.end[0] + 1, g.end[1] + 1, g.end[2] + pz, false);
     return true;
   }

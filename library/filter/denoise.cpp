@@ -70,9 +70,9 @@ struct general_patches {
   static constexpr bool poll_each_pixel = true;
   void read(std::int64_t x, std::int64_t y, std::int64_t z, T *buffer) const {
     const Kovo<T> patch = is_3d ? G.get_crop((int)(x - a), (int)(y - a), (int)(z - a), 0, (int)(x + b),
-                                             (int)(y + b), (int)(z + b), (int)G.spectrum - 1, 1)
+                                             (int)(y + b), (int)(z + b), (int)G.spectrum - 1, kovo::boundary::neumann)
                                 : G.get_crop((int)(x - a), (int)(y - a), 0, 0, (int)(x + b), (int)(y + b), 0,
-                                             (int)G.spectrum - 1, 1);
+                                             (int)G.spectrum - 1, kovo::boundary::neumann);
     std::copy(patch.begin(), patch.end(), buffer);
   }
   float energy(const T *Pp, const T *Pq, std::size_t N, float spatial, const denoise_settings &s) const {
@@ -173,7 +173,7 @@ Kovo<T> denoise_patches(const Kovo<T> &img, const Kovo<T> &guide, float std_devi
   const T M = img.max_min(m);
   kovo::abort_poll poll(kovo::abort_poll::at_once);
   Kovo<T> R(img.width, img.height, img.depth, img.spectrum, (T)0);
-  const Kovo<T> G = smoothness > 0 ? guide.get_blur(smoothness, true, true) : Kovo<T>(guide, true);
+  const Kovo<T> G = smoothness > 0 ? guide.get_blur(smoothness, kovo::boundary::neumann, true) : Kovo<T>(guide, true);
   const bool is_3d = img.depth > 1;
   Kovo<T> Pp(patch_size, patch_size, is_3d ? patch_size : 1U, guide.spectrum), Pq(Pp.width, Pp.height, Pp.depth,
                                                                                      Pp.spectrum);

@@ -102,7 +102,7 @@ constexpr int block_lines = 16;
 } // namespace
 
 template<typename T>
-Kovo<T> &Kovo<T>::deriche(float sigma, unsigned int order, char axis, bool boundary_conditions) {
+Kovo<T> &Kovo<T>::deriche(float sigma, unsigned int order, char axis, kovo::boundary boundary_conditions) {
   if (is_empty()) return *this;
   const char a = kovo::filter::axis_of(axis);
   const unsigned int n = kovo::filter::axis_size(*this, a);
@@ -113,19 +113,20 @@ Kovo<T> &Kovo<T>::deriche(float sigma, unsigned int order, char axis, bool bound
                                              "0=smoothing | 1=1st-derivative | 2=2nd-derivative }).",
                                              order);
   const deriche_coefficients k = make_coefficients(sigma, order);
+  const bool is_neumann = boundary_conditions != kovo::boundary::dirichlet;
   Kovo<double> causal(n, block_lines);  // the causal results of the lines being filtered
   kovo::filter::for_each_line<block_lines>(
     *this, a,
     [&](T *p, int N, std::uint64_t stride) {
-      deriche_lines<T, block_lines>(p, k, N, stride, boundary_conditions, causal.data);
+      deriche_lines<T, block_lines>(p, k, N, stride, is_neumann, causal.data);
     },
     [&](T *p, int N, std::uint64_t stride) {
-      deriche_lines<T, 1>(p, k, N, stride, boundary_conditions, causal.data);
+      deriche_lines<T, 1>(p, k, N, stride, is_neumann, causal.data);
     });
   return *this;
 }
 
-#define KOVO_INSTANTIATE_DERICHE(T) template Kovo<T> &Kovo<T>::deriche(float, unsigned int, char, bool);
+#define KOVO_INSTANTIATE_DERICHE(T) template Kovo<T> &Kovo<T>::deriche(float, unsigned int, char, kovo::boundary);
 KOVO_INSTANTIATE_DERICHE(float)
 KOVO_INSTANTIATE_DERICHE(double)
 #undef KOVO_INSTANTIATE_DERICHE

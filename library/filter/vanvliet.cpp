@@ -47,7 +47,10 @@ void end_values(const kovo::filter::boundary_matrix &bm, const history<L> &y, co
   }
 }
 
-// Smoothing of L lines (line l: p[l + n * stride], n < N).
+// Smoothing of L lines (line l: p[l + n * stride], n < N). Only the
+// one-line reference apply_recursive_filter() reaches it, which the tests
+// hold the faster smoothing of recursive_smooth.cpp to; vanvliet() smooths
+// through recursive_smooth().
 template<typename T, int L>
 void smooth_lines(T *p, const double filter[4], int N, std::uint64_t stride, bool boundary_conditions) {
   const double B = filter[0], a1 = filter[1], a2 = filter[2], a3 = filter[3], sum = B * B;
@@ -149,12 +152,12 @@ constexpr int vanvliet_block_lines = 16;
 
 template<typename T>
 void Kovo<T>::apply_recursive_filter(T *ptr, const double filter[4], int N, kovo_uint64 stride, unsigned int order,
-                                     bool boundary_conditions) {
-  recursive_lines<T, 1>(ptr, filter, N, stride, order, boundary_conditions);
+                                     kovo::boundary boundary_conditions) {
+  recursive_lines<T, 1>(ptr, filter, N, stride, order, boundary_conditions != kovo::boundary::dirichlet);
 }
 
 template<typename T>
-Kovo<T> &Kovo<T>::vanvliet(float sigma, unsigned int order, char axis, bool boundary_conditions) {
+Kovo<T> &Kovo<T>::vanvliet(float sigma, unsigned int order, char axis, kovo::boundary boundary_conditions) {
   if (is_empty()) return *this;
   const char a = kovo::filter::axis_of(axis);
   sigma = kovo::filter::percent_of(sigma, kovo::filter::axis_size(*this, a));
@@ -166,20 +169,22 @@ Kovo<T> &Kovo<T>::vanvliet(float sigma, unsigned int order, char axis, bool boun
     kovo::filter::recursive_smooth(*this, a, filter, boundary_conditions);
     return *this;
   }
+  const bool is_neumann = boundary_conditions != kovo::boundary::dirichlet;
   kovo::filter::for_each_line<vanvliet_block_lines>(
     *this, a,
     [&](T *p, int N, std::uint64_t stride) {
-      recursive_lines<T, vanvliet_block_lines>(p, filter, N, stride, order, boundary_conditions);
+      recursive_lines<T, vanvliet_block_lines>(p, filter, N, stride, order, is_neumann);
     },
     [&](T *p, int N, std::uint64_t stride) {
-      recursive_lines<T, 1>(p, filter, N, stride, order, boundary_conditions);
+      recursive_lines<T, 1>(p, filter, N, stride, order, is_neumann);
     });
   return *this;
 }
 
 #define KOVO_INSTANTIATE_VANVLIET(T) \
-  template void Kovo<T>::apply_recursive_filter(T *, const double[4], int, kovo_uint64, unsigned int, bool); \
-  template Kovo<T> &Kovo<T>::vanvliet(float, unsigned int, char, bool);
+  template void Kovo<T>::apply_recursive_filter(T *, const double[4], int, kovo_uint64, unsigned int, \
+                                                kovo::boundary); \
+  template Kovo<T> &Kovo<T>::vanvliet(float, unsigned int, char, kovo::boundary);
 KOVO_INSTANTIATE_VANVLIET(float)
 KOVO_INSTANTIATE_VANVLIET(double)
 #undef KOVO_INSTANTIATE_VANVLIET

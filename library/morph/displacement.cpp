@@ -230,7 +230,7 @@ namespace {
 // The image resized to a scale with averaging, then (value - low) * factor.
 template<typename T>
 Kovo<float> normalised_at(const Kovo<T> &img, int sw, int sh, int sd, T low, T factor) {
-  const Kovo<T> resized = img.get_resize(sw, sh, sd, -100, 2, 0, 0, 0, 0, 0);
+  const Kovo<T> resized = img.get_resize(sw, sh, sd, -100, 2, kovo::boundary::dirichlet, 0, 0, 0, 0);
   Kovo<float> res(resized.width, resized.height, resized.depth, resized.spectrum);
   for (std::size_t i = 0, n = res.size(); i < n; ++i) res.data[i] = (float)((resized.data[i] - low) * factor);
   return res;
@@ -276,12 +276,12 @@ Kovo<float> Kovo<T>::displacement(const Kovo<T> &source, float smoothness, float
     kovo_detail::displacement_images st;
     st.source = normalised_at(source, sw, sh, sd, low_source, factor_source);
     st.instance = normalised_at(*this, sw, sh, sd, low_instance, factor_instance);
-    if (has_constraint) st.constraint = guide.get_resize(sw, sh, sd, -100, 1, 0, 0, 0, 0, 0);
+    if (has_constraint) st.constraint = guide.get_resize(sw, sh, sd, -100, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
     if (U.data) {
       for (float &v : U) v *= 1.5f;
-      U.resize(sw, sh, sd, -100, 3, 0, 0, 0, 0, 0);
+      U.resize(sw, sh, sd, -100, 3, kovo::boundary::dirichlet, 0, 0, 0, 0);
     } else if (guide.data) {
-      U = guide.get_shared_channels(0, n - 1).get_resize(sw, sh, sd, -100, 2, 0, 0, 0, 0, 0);
+      U = guide.get_shared_channels(0, n - 1).get_resize(sw, sh, sd, -100, 2, kovo::boundary::dirichlet, 0, 0, 0, 0);
       for (float &v : U) v *= scale.inv;
     } else
       U.assign(scale.width, scale.height, scale.depth, n, 0.0f);

@@ -135,27 +135,27 @@ Kovo<T> morph_by_kernel(const Kovo<T> &img, const Kovo<T> &kernel, bool is_neuma
 } // namespace
 
 template<typename T>
-Kovo<T> Kovo<T>::get_erode(const Kovo<T> &kernel, bool boundary_conditions, bool is_real) const {
-  return morph_by_kernel(*this, kernel, boundary_conditions, is_real, true);
+Kovo<T> Kovo<T>::get_erode(const Kovo<T> &kernel, kovo::boundary boundary_conditions, bool is_real) const {
+  return morph_by_kernel(*this, kernel, boundary_conditions != kovo::boundary::dirichlet, is_real, true);
 }
 template<typename T>
-Kovo<T> Kovo<T>::get_dilate(const Kovo<T> &kernel, bool boundary_conditions, bool is_real) const {
-  return morph_by_kernel(*this, kernel, boundary_conditions, is_real, false);
+Kovo<T> Kovo<T>::get_dilate(const Kovo<T> &kernel, kovo::boundary boundary_conditions, bool is_real) const {
+  return morph_by_kernel(*this, kernel, boundary_conditions != kovo::boundary::dirichlet, is_real, false);
 }
 template<typename T>
-Kovo<T> &Kovo<T>::erode(const Kovo<T> &kernel, bool boundary_conditions, bool is_real) {
+Kovo<T> &Kovo<T>::erode(const Kovo<T> &kernel, kovo::boundary boundary_conditions, bool is_real) {
   return get_erode(kernel, boundary_conditions, is_real).move_to(*this);
 }
 template<typename T>
-Kovo<T> &Kovo<T>::dilate(const Kovo<T> &kernel, bool boundary_conditions, bool is_real) {
+Kovo<T> &Kovo<T>::dilate(const Kovo<T> &kernel, kovo::boundary boundary_conditions, bool is_real) {
   return get_dilate(kernel, boundary_conditions, is_real).move_to(*this);
 }
 
 #define KOVO_INSTANTIATE_ERODE(T) \
-  template Kovo<T> Kovo<T>::get_erode(const Kovo<T> &, bool, bool) const; \
-  template Kovo<T> Kovo<T>::get_dilate(const Kovo<T> &, bool, bool) const; \
-  template Kovo<T> &Kovo<T>::erode(const Kovo<T> &, bool, bool); \
-  template Kovo<T> &Kovo<T>::dilate(const Kovo<T> &, bool, bool);
+  template Kovo<T> Kovo<T>::get_erode(const Kovo<T> &, kovo::boundary, bool) const; \
+  template Kovo<T> Kovo<T>::get_dilate(const Kovo<T> &, kovo::boundary, bool) const; \
+  template Kovo<T> &Kovo<T>::erode(const Kovo<T> &, kovo::boundary, bool); \
+  template Kovo<T> &Kovo<T>::dilate(const Kovo<T> &, kovo::boundary, bool);
 KOVO_INSTANTIATE_ERODE(float)
 KOVO_INSTANTIATE_ERODE(double)
 #undef KOVO_INSTANTIATE_ERODE

@@ -19,6 +19,8 @@
 
 namespace displacement_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using kovo_library::Kovo;
@@ -253,7 +255,7 @@ TEST(Displacement, DegenerateInputs) {
   EXPECT_TRUE(small.displacement(small, 0.1f, 5, 0, 10, true, Kovo<float>()).is_empty());
   EXPECT_TRUE(tiny.displacement(tiny, 0.1f, 5, 3, 10, true, Kovo<float>()).is_empty());
   // The field has n channels whatever the image's channel count.
-  const Kovo<float> rgb = img.get_resize(-100, -100, -100, 3, 0, 1, 0, 0, 0, 0);
+  const Kovo<float> rgb = img.get_resize(-100, -100, -100, 3, 0, kovo::boundary::neumann, 0, 0, 0, 0);
   const Kovo<float> field = rgb.displacement(rgb, 0.1f, 5, 0, 10, false, Kovo<float>());
   EXPECT_EQ(field.width, 12U);
   EXPECT_EQ(field.height, 10U);

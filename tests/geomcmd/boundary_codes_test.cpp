@@ -53,7 +53,8 @@ TEST(BoundaryCodes, LastAcceptedCodeRunsAndTheNextIsRefused) {
     const run_result ok = run_vamo("v + " + start + c.accepted + " u done");
     EXPECT_EQ(ok.exit_code, 0) << ok.err;
     EXPECT_TRUE(ok.err_has(std::string(c.rule) + " boundary conditions")) << ok.err;
-    vamo_test::expect_status_or_error(run_vamo(start + c.refused), false, invalid(c.command, c.refused));
+    const std::string name = std::string(c.command).substr(0, std::string(c.command).find('['));
+    vamo_test::expect_status_or_error(run_vamo(start + c.refused), false, invalid(name.c_str(), c.refused));
   }
 }
 

@@ -15,9 +15,9 @@ namespace {
 // `v` (N of them): position p becomes (v(p-h) + ... + v(p+h) + f (v(p-h-1) +
 // v(p+h+1))) / size, with the values beyond the line by the boundary rule.
 template<typename T>
-void box_pass(T *ptr, const T *v, int N, std::uint64_t stride, bool boundary_conditions, std::int64_t h, double f,
+void box_pass(T *ptr, const T *v, int N, std::uint64_t stride, bool is_neumann, std::int64_t h, double f,
               double inverse) {
-  const T left = boundary_conditions ? v[0] : (T)0, right = boundary_conditions ? v[N - 1] : (T)0;
+  const T left = is_neumann ? v[0] : (T)0, right = is_neumann ? v[N - 1] : (T)0;
   auto at = [&](std::int64_t k) { return k < 0 ? left : k >= N ? right : v[k]; };
   // Sum of v(-h) .. v(h): the samples before the line, inside it, after it.
   const std::int64_t inside_first = 0, inside_last = h < N - 1 ? h : N - 1;
@@ -38,9 +38,9 @@ void box_pass(T *ptr, const T *v, int N, std::uint64_t stride, bool boundary_con
 // The centred difference of the given order (1 or 2) of a line, in place,
 // the values beyond the line by the boundary rule.
 template<typename T>
-void difference_pass(T *ptr, int N, std::uint64_t stride, int order, bool boundary_conditions) {
-  const T last = boundary_conditions ? ptr[(std::uint64_t)(N - 1) * stride] : (T)0;
-  T prev = boundary_conditions ? ptr[0] : (T)0;
+void difference_pass(T *ptr, int N, std::uint64_t stride, int order, bool is_neumann) {
+  const T last = is_neumann ? ptr[(std::uint64_t)(N - 1) * stride] : (T)0;
+  T prev = is_neumann ? ptr[0] : (T)0;
   for (int p = 0; p < N; ++p) {
     T *const q = ptr + (std::uint64_t)p * stride;
     const T cur = *q, next = p + 1 < N ? q[stride] : last;

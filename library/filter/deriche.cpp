@@ -55,13 +55,13 @@ deriche_coefficients make_coefficients(float sigma, unsigned int order) {
 
 // L lines (line l: p[l + n * stride], n < N); `causal` holds N * L doubles.
 template<typename T, int L>
-void deriche_lines(T *p, const deriche_coefficients &k, int N, std::uint64_t stride, bool boundary_conditions,
+void deriche_lines(T *p, const deriche_coefficients &k, int N, std::uint64_t stride, bool is_neumann,
                    double *causal) {
   double xm1[L], ym1[L], ym2[L];
   for (int l = 0; l < L; ++l) {
     const double x0 = (double)p[l];
-    xm1[l] = boundary_conditions ? x0 : 0;
-    ym1[l] = ym2[l] = boundary_conditions ? k.coefp * x0 : 0;
+    xm1[l] = is_neumann ? x0 : 0;
+    ym1[l] = ym2[l] = is_neumann ? k.coefp * x0 : 0;
   }
   for (int m = 0; m < N; ++m) {
     const T *const q = p + (std::uint64_t)m * stride;
@@ -79,8 +79,8 @@ void deriche_lines(T *p, const deriche_coefficients &k, int N, std::uint64_t str
   T *const last = p + (std::uint64_t)(N - 1) * stride;
   for (int l = 0; l < L; ++l) {
     const double xl = (double)last[l];
-    xn1[l] = xn2[l] = boundary_conditions ? xl : 0;
-    zn1[l] = zn2[l] = boundary_conditions ? k.coefn * xl : 0;
+    xn1[l] = xn2[l] = is_neumann ? xl : 0;
+    zn1[l] = zn2[l] = is_neumann ? k.coefn * xl : 0;
   }
   for (int n = N - 1; n >= 0; --n) {
     T *const q = p + (std::uint64_t)n * stride;

@@ -52,17 +52,17 @@ void end_values(const kovo::filter::boundary_matrix &bm, const history<L> &y, co
 // hold the faster smoothing of recursive_smooth.cpp to; vanvliet() smooths
 // through recursive_smooth().
 template<typename T, int L>
-void smooth_lines(T *p, const double filter[4], int N, std::uint64_t stride, bool boundary_conditions) {
+void smooth_lines(T *p, const double filter[4], int N, std::uint64_t stride, bool is_neumann) {
   const double B = filter[0], a1 = filter[1], a2 = filter[2], a3 = filter[3], sum = B * B;
   const kovo::filter::boundary_matrix bm(filter);
   const double r = 1 / (1 - a1 - a2 - a3);
   T *const last = p + (std::uint64_t)(N - 1) * stride;
   double uplus[L], vplus[L], first[L];
   for (int l = 0; l < L; ++l) {
-    const double iplus = boundary_conditions ? (double)last[l] : 0;
+    const double iplus = is_neumann ? (double)last[l] : 0;
     uplus[l] = iplus * r;
     vplus[l] = r * uplus[l];
-    first[l] = boundary_conditions ? (double)p[l] / B : 0;
+    first[l] = is_neumann ? (double)p[l] / B : 0;
   }
   history<L> y;
   y.set(first, first, first);
@@ -88,12 +88,12 @@ void smooth_lines(T *p, const double filter[4], int N, std::uint64_t stride, boo
 // N - 1, where the boundary value p0 is stored.
 template<typename T, int L>
 void derive_lines(T *p, const double filter[4], int N, std::uint64_t stride, unsigned int order,
-                  bool boundary_conditions) {
+                  bool is_neumann) {
   const double a1 = filter[1], a2 = filter[2], a3 = filter[3], sum = filter[0] * filter[0];
   const kovo::filter::boundary_matrix bm(filter);
   double cm1[L], c0[L], zero[L];
   for (int l = 0; l < L; ++l) {
-    cm1[l] = c0[l] = boundary_conditions ? (double)p[l] : 0;
+    cm1[l] = c0[l] = is_neumann ? (double)p[l] : 0;
     zero[l] = 0;
   }
   // Input of the causal pass at a position from c[n-1], c[n], c[n+1].
@@ -139,10 +139,10 @@ void derive_lines(T *p, const double filter[4], int N, std::uint64_t stride, uns
 
 template<typename T, int L>
 void recursive_lines(T *p, const double filter[4], int N, std::uint64_t stride, unsigned int order,
-                     bool boundary_conditions) {
+                     bool is_neumann) {
   if (order > 3 || N < 1) return;
-  if (order == 0) smooth_lines<T, L>(p, filter, N, stride, boundary_conditions);
-  else derive_lines<T, L>(p, filter, N, stride, order, boundary_conditions);
+  if (order == 0) smooth_lines<T, L>(p, filter, N, stride, is_neumann);
+  else derive_lines<T, L>(p, filter, N, stride, order, is_neumann);
 }
 
 // Adjacent lines filtered side by side.

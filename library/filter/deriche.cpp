@@ -99,6 +99,20 @@ void deriche_lines(T *p, const deriche_coefficients &k, int N, std::uint64_t str
 
 constexpr int block_lines = 16;
 
+// Filters every line of `img` along the axis `a` (n values long).
+template<typename T>
+void deriche_along(Kovo<T> &img, char a, unsigned int n, const deriche_coefficients &k, bool boundary_conditions) {
+  Kovo<double> causal(n, block_lines);  // the causal results of the lines being filtered
+  kovo::filter::for_each_line<block_lines>(
+    img, a,
+    [&](T *p, int N, std::uint64_t stride) {
+      deriche_lines<T, block_lines>(p, k, N, stride, boundary_conditions, causal.data);
+    },
+    [&](T *p, int N, std::uint64_t stride) {
+      deriche_lines<T, 1>(p, k, N, stride, boundary_conditions, causal.data);
+    });
+}
+
 } // namespace
 
 template<typename T>
@@ -112,16 +126,7 @@ Kovo<T> &Kovo<T>::deriche(float sigma, unsigned int order, char axis, bool bound
     kovo::throw_image<KovoArgumentException>(*this, "deriche(): Invalid specified filter order %u (should be { "
                                              "0=smoothing | 1=1st-derivative | 2=2nd-derivative }).",
                                              order);
-  const deriche_coefficients k = make_coefficients(sigma, order);
-  Kovo<double> causal(n, block_lines);  // the causal results of the lines being filtered
-  kovo::filter::for_each_line<block_lines>(
-    *this, a,
-    [&](T *p, int N, std::uint64_t stride) {
-      deriche_lines<T, block_lines>(p, k, N, stride, boundary_conditions, causal.data);
-    },
-    [&](T *p, int N, std::uint64_t stride) {
-      deriche_lines<T, 1>(p, k, N, stride, boundary_conditions, causal.data);
-    });
+  deriche_along(*this, a, n, make_coefficients(sigma, order), boundary_conditions);
   return *this;
 }
 

@@ -1,6 +1,7 @@
 // The command library embedded in the program: the serialised, compressed
 // byte stream of a one-image list holding the library text (generated at
-// build time from resources/vamo_library.vamo by the packing tool).
+// build time by the packing tool from the parts under resources/library/,
+// joined in the order resources/CMakeLists.txt lists).
 #ifndef VAMO_RESOURCES_EMBEDDED_LIBRARY_H
 #define VAMO_RESOURCES_EMBEDDED_LIBRARY_H
 

@@ -1,7 +1,10 @@
-// Build-time tool: packs the command library text into a C++ source holding
-// the embedded byte array, a compressed serialised one-image list (one
+// Build-time tool: joins the parts of the command library text, in the order
+// given, writes the joined text, and packs it into a C++ source holding the
+// embedded byte array, a compressed serialised one-image list (one
 // unsigned-char column of the text's bytes and a final NUL).
-//   vamo_pack_library INPUT.vamo OUTPUT.cpp
+//   vamo_pack_library OUTPUT.cpp JOINED.vamo PART.vamo...
+// Each part must end with a line feed, so that no line runs on into the
+// next part.
 #include "library/kovo.h"
 
 #include <cstdio>
@@ -23,6 +26,20 @@ bool read_file(const char *path, std::string &text) {
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
+}
+
+// Writes `text` to `path` through a temporary file renamed over it, so that
+// a failed write leaves the old file as it was.
+bool write_text(const char *path, const std::string &text) {
+  const std::string tmp = std::string(path) + ".tmp";
+  std::FILE *f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && !std::ferror(f);
+  if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), path) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool write_source(const char *path, const Kovo<unsigned char> &bytes, const char *input) {
@@ -50,22 +67,31 @@ bool write_source(const char *path, const Kovo<unsigned char> &bytes, const char
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s INPUT.vamo OUTPUT.cpp\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s OUTPUT.cpp JOINED.vamo PART.vamo...\n", argv[0]);
     return 2;
   }
+  const char *output = argv[1], *joined = argv[2];
   std::string text;
-  if (!read_file(argv[1], text)) {
-    std::fprintf(stderr, "vamo_pack_library: cannot read '%s'.\n", argv[1]);
-    return 1;
-  }
-  if (text.find('\0') != std::string::npos) {
-    std::fprintf(stderr, "vamo_pack_library: '%s' holds a NUL byte.\n", argv[1]);
-    return 1;
-  }
-  if (text.size() >= 0xFFFFFFFFUL) {
-    std::fprintf(stderr, "vamo_pack_library: '%s' is too large.\n", argv[1]);
-    return 1;
+  for (int k = 3; k < argc; ++k) {
+    std::string part;
+    if (!read_file(argv[k], part)) {
+      std::fprintf(stderr, "vamo_pack_library: cannot read '%s'.\n", argv[k]);
+      return 1;
+    }
+    if (part.find('\0') != std::string::npos) {
+      std::fprintf(stderr, "vamo_pack_library: '%s' holds a NUL byte.\n", argv[k]);
+      return 1;
+    }
+    if (!part.empty() && part.back() != '\n') {
+      std::fprintf(stderr, "vamo_pack_library: '%s' does not end with a line feed.\n", argv[k]);
+      return 1;
+    }
+    text += part;
+    if (text.size() >= 0xFFFFFFFFUL) {
+      std::fprintf(stderr, "vamo_pack_library: the joined library is too large.\n");
+      return 1;
+    }
   }
   try {
     KovoList<unsigned char> list(1);
@@ -80,8 +106,12 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "vamo_pack_library: the packed library does not read back.\n");
       return 1;
     }
-    if (!write_source(argv[2], bytes, argv[1])) {
-      std::fprintf(stderr, "vamo_pack_library: cannot write '%s'.\n", argv[2]);
+    if (!write_text(joined, text)) {
+      std::fprintf(stderr, "vamo_pack_library: cannot write '%s'.\n", joined);
+      return 1;
+    }
+    if (!write_source(output, bytes, joined)) {
+      std::fprintf(stderr, "vamo_pack_library: cannot write '%s'.\n", output);
       return 1;
     }
   } catch (const std::exception &e) {

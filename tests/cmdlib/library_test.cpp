@@ -21,7 +21,7 @@ const char warning_text[] =
     "[vamo] \x1b[0;31;59m*** Warning *** Could not decompress V'AMO standard library, ignoring it.\x1b[0;0;0m\n";
 
 std::string source_library_text() {
-  std::ifstream in(VAMO_TEST_DATA "/../../resources/vamo_library.vamo", std::ios::binary);
+  std::ifstream in(VAMO_LIBRARY_FILE, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

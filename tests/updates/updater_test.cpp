@@ -326,7 +326,7 @@ TEST_F(UpdaterTest, AShortUpdatesTimerDoesNotCancelALaterOne) {
 }
 
 QByteArray embeddedText() {
-  QByteArray text = readAll(VAMO_LIBRARY_SOURCE);
+  QByteArray text = readAll(VAMO_LIBRARY_FILE);
   return text + '\n';
 }
 

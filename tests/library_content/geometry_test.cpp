@@ -233,6 +233,13 @@ TEST(LibraryGeometry, DetectedTiltOfStripes) {
     ASSERT_TRUE(out.ok) << out.error;
     EXPECT_NEAR(std::stod(out.status), angle, 0.6) << angle;
   }
+  // Straighten by the detected lines: stripes at 10 degrees come out level.
+  const double t = std::tan(10 * M_PI / 180);
+  const Image tilted = makeImage(160, 160, 1, "128+100*sin((y-x*" + std::to_string(t) + ")*2*pi/9)");
+  const Outcome level = run("fx_straighten 1,0,0,0,0,0,1 _geo_tilt", oneLayer(tilted));
+  ASSERT_TRUE(level.ok) << level.error;
+  EXPECT_NEAR(std::stod(level.status), 0, 0.6);
+  EXPECT_LT(level.images[0].width, 160u);
 }
 
 TEST(LibraryGeometry, PerspectiveWithCornersOnKnownPoints) {

@@ -65,7 +65,7 @@ TEST(LibraryGeometry, QuarterTurnsMovePixelsExactly) {
 
 TEST(LibraryGeometry, CanvasSizePlacesTheLayerAtTheAnchorAndFillsTheRest) {
   // A 4 x 2 gray layer on a canvas of 150 % x 200 %: 6 x 4, free space 2 x 2.
-  // A colour on a gray layer is its luminance, rounded.
+  // A colour on a gray layer is its luminance.
   enum Fill { Color, Edge, Repeat };
   struct Case {
     std::string arguments;
@@ -75,8 +75,8 @@ TEST(LibraryGeometry, CanvasSizePlacesTheLayerAtTheAnchorAndFillsTheRest) {
   };
   const Case cases[] = {
     {"150,200,0,1,0,0,0,0", 0, 0, 2, Color, 0, 0},          // top left, transparent
-    {"150,200,4,1,255,0,0,255", 1, 1, 1, Color, 76, 255},   // centered, opaque red as gray
-    {"150,200,8,1,10,20,30,128", 2, 2, 2, Color, 18, 128},  // bottom right, half transparent
+    {"150,200,4,1,255,0,0,255", 1, 1, 1, Color, 0.299 * 255, 255},  // centered, opaque red as gray
+    {"150,200,8,1,10,20,30,128", 2, 2, 2, Color, 0.299 * 10 + 0.587 * 20 + 0.114 * 30, 128},  // half transparent
     {"150,200,4,2,0,0,0,0", 1, 1, 1, Edge, 0, 0},
     {"150,200,0,4,0,0,0,0", 0, 0, 1, Repeat, 0, 0},
   };

@@ -37,6 +37,8 @@ const std::set<QString> changesAlphaOrSize = {
   "Height Map In 3D", "Isosurface In 3D",
   // Geometry: alpha moves with the pixels.
   "Swirl", "Waves",
+  // Channels of a colour space as gray layers, or such layers merged back.
+  "Split / Merge In Color Space",
 };
 
 // The folders of filters that move pixels, crop, grow the canvas or cut

@@ -225,6 +225,25 @@ TEST(LibraryFamilies, EqualizeGivesEachLevelAsManyValues) {
   EXPECT_EQ(at(full, 3, 3, 1), 99);
 }
 
+// Seen from the side (Tilt 90), a layer white on its left half and black on
+// its right shows its relief rising: the white half stands higher in the
+// picture than the black half, whose block is only its base.
+TEST(LibraryFamilies, HeightMapReliefRisesTowardTheViewer) {
+  const Image side = runOn("fx_heightmap_3d 50,0,90,80,2,40,200,200,200,0,0,0", makeImage(40, 30, 1, "x<20?255:0"));
+  ASSERT_EQ(side.width, 40u);
+  // The first row drawn in a band of columns.
+  auto top = [&](int x0, int x1) {
+    for (int y = 0; y < int(side.height); ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (at(side, x, y, 0) > 0) return y;
+    return int(side.height);
+  };
+  const int white = top(2, 12), black = top(27, 37);
+  EXPECT_LT(white, int(side.height));
+  EXPECT_LT(black, int(side.height));
+  EXPECT_LE(white + 6, black) << "white half from row " << white << ", black half from row " << black;
+}
+
 // The Julia parameter changes the Julia set alone: the Mandelbrot set is
 // the same whatever it is, the origin inside it (black), and the Julia set
 // of c = 0 is the unit disc, so that its centre is black and its corners

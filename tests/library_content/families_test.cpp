@@ -244,6 +244,25 @@ TEST(LibraryFamilies, HeightMapReliefRisesTowardTheViewer) {
   EXPECT_LE(white + 6, black) << "white half from row " << white << ", black half from row " << black;
 }
 
+// Seen from above (Tilt 0) and lit from the viewer, a layer whose left half
+// ramps up to white and whose right half is black shows the ramp as a slope
+// turned 45 degrees away (its rise, half the Detail, over half the Detail):
+// it gets about cos 45 degrees = 0.71 of the light of the flat half, not the
+// same light as a flat slab would.
+TEST(LibraryFamilies, HeightMapFromAboveShadesItsSlopes) {
+  const Image top = runOn("fx_heightmap_3d 50,0,0,80,5,40,200,200,200,0,0,0", makeImage(40, 30, 1, "x<20?255*x/19:0"));
+  ASSERT_EQ(top.width, 40u);
+  auto meanOf = [&](int x0, int x1) {
+    double sum = 0;
+    for (int y = 12; y <= 18; ++y)
+      for (int x = x0; x <= x1; ++x) sum += at(top, x, y, 0);
+    return sum / (7 * (x1 - x0 + 1));
+  };
+  const double slope = meanOf(11, 16), flat = meanOf(23, 28);
+  EXPECT_GT(slope, 20) << "the slope is drawn";
+  EXPECT_LT(slope, 0.85 * flat) << "slope " << slope << ", flat " << flat;
+}
+
 // The Julia parameter changes the Julia set alone: the Mandelbrot set is
 // the same whatever it is, the origin inside it (black), and the Julia set
 // of c = 0 is the unit disc, so that its centre is black and its corners

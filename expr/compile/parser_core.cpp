@@ -1,6 +1,7 @@
 // The parser object: construction (fixed slots, text copies, level map),
 // destruction, the constant cache, the evaluation loop, and the drivers
-// Kovo<T>::eval, Kovo<T>::eval_simple and Kovo<T>::end_math_parser.
+// Kovo<T>::eval, Kovo<T>::eval_simple, Kovo<T>::end_math_parser and
+// Kovo<T>::formula_functor_delete.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -421,6 +422,11 @@ void Kovo<T>::end_math_parser(kovo_math_parser *parser) {
 }
 
 template<typename T>
+void Kovo<T>::formula_functor_delete(kovo_math_parser *parser) {
+  end_math_parser(parser);
+}
+
+template<typename T>
 int (*kovo_math_hooks<T>::run)(const char *, KovoList<T> &, std::string &, std::string &) = nullptr;
 template<typename T>
 void (*kovo_math_hooks<T>::store)(const double *, unsigned int, unsigned int, unsigned int,
@@ -439,7 +445,8 @@ template struct kovo_math_hooks<double>;
   template double Kovo<T>::eval(Kovo<T> *, const char *, const KovoList<T> *, KovoList<T> *) const; \
   template double Kovo<T>::eval(const char *, const KovoList<T> *, KovoList<T> *); \
   template bool Kovo<T>::eval_simple(const char *, double &) const; \
-  template void Kovo<T>::end_math_parser(kovo_math_parser *);
+  template void Kovo<T>::end_math_parser(kovo_math_parser *); \
+  template void Kovo<T>::formula_functor_delete(kovo_math_parser *);
 KOVO_EXPR_INSTANTIATE(float)
 KOVO_EXPR_INSTANTIATE(double)
 #define KOVO_EXPR_INSTANTIATE_SIMPLE(T) template bool Kovo<T>::eval_simple(const char *, double &) const;

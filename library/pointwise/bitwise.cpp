@@ -1,7 +1,7 @@
 // Bitwise pointwise operators: and, or, exclusive or on unsigned 64-bit
 // integers, shifts of signed 64-bit integers and rotations (32 bits for
-// float images, 64 bits for double images), each with an image and an
-// expression operand.
+// float images, 64 bits for double images), with an image operand (their
+// expression forms are in expr/image_pointwise.cpp).
 #include <cstdint>
 #include <type_traits>
 
@@ -9,7 +9,6 @@
 
 namespace kovo_library {
 
-using kovo_detail::pointwise_expression;
 using kovo_detail::pointwise_image;
 namespace pw = kovo::pointwise;
 
@@ -55,20 +54,6 @@ template<typename T> Kovo<T> &Kovo<T>::ror(const Kovo<T> &operand) {
   });
 }
 
-#define KOVO_POINTWISE_EXPRESSION_FORM(member, label, image_call) \
-  template<typename T> Kovo<T> &Kovo<T>::member(const char *expression, KovoList<T> *list) { \
-    return pointwise_expression(*this, expression, list, label, \
-                                [](Kovo<T> &img, const Kovo<T> &operand) { image_call; }); \
-  }
-KOVO_POINTWISE_EXPRESSION_FORM(operator_and, "operator&=", img &= operand)
-KOVO_POINTWISE_EXPRESSION_FORM(operator_or, "operator|=", img |= operand)
-KOVO_POINTWISE_EXPRESSION_FORM(operator_xor, "operator^=", img ^= operand)
-KOVO_POINTWISE_EXPRESSION_FORM(operator_bsl, "operator<<=", img <<= operand)
-KOVO_POINTWISE_EXPRESSION_FORM(operator_bsr, "operator>>=", img >>= operand)
-KOVO_POINTWISE_EXPRESSION_FORM(rol, "rol", img.rol(operand))
-KOVO_POINTWISE_EXPRESSION_FORM(ror, "ror", img.ror(operand))
-#undef KOVO_POINTWISE_EXPRESSION_FORM
-
 #define KOVO_POINTWISE_INSTANTIATE_BITWISE(T) \
   template Kovo<T> &Kovo<T>::operator&=(const Kovo<T> &); \
   template Kovo<T> &Kovo<T>::operator|=(const Kovo<T> &); \
@@ -76,14 +61,7 @@ KOVO_POINTWISE_EXPRESSION_FORM(ror, "ror", img.ror(operand))
   template Kovo<T> &Kovo<T>::operator<<=(const Kovo<T> &); \
   template Kovo<T> &Kovo<T>::operator>>=(const Kovo<T> &); \
   template Kovo<T> &Kovo<T>::rol(const Kovo<T> &); \
-  template Kovo<T> &Kovo<T>::ror(const Kovo<T> &); \
-  template Kovo<T> &Kovo<T>::operator_and(const char *, KovoList<T> *); \
-  template Kovo<T> &Kovo<T>::operator_or(const char *, KovoList<T> *); \
-  template Kovo<T> &Kovo<T>::operator_xor(const char *, KovoList<T> *); \
-  template Kovo<T> &Kovo<T>::operator_bsl(const char *, KovoList<T> *); \
-  template Kovo<T> &Kovo<T>::operator_bsr(const char *, KovoList<T> *); \
-  template Kovo<T> &Kovo<T>::rol(const char *, KovoList<T> *); \
-  template Kovo<T> &Kovo<T>::ror(const char *, KovoList<T> *);
+  template Kovo<T> &Kovo<T>::ror(const Kovo<T> &);
 KOVO_POINTWISE_INSTANTIATE_BITWISE(float)
 KOVO_POINTWISE_INSTANTIATE_BITWISE(double)
 #undef KOVO_POINTWISE_INSTANTIATE_BITWISE

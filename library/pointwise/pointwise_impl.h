@@ -1,7 +1,7 @@
-// The two skeletons every pointwise operator shares, included by the
-// operator files of this folder: the image form (cyclic pairing with the
-// operand, copy of an overlapping operand) and the expression form (a copy
-// filled from the text while the expression reads the unchanged image).
+// The skeleton every pointwise operator's image form shares, included by
+// the operator files of this folder: cyclic pairing with the operand, copy
+// of an overlapping operand. (The expression forms, which fill a copy from
+// the text, are in expr/image_pointwise.cpp.)
 #ifndef KOVO_POINTWISE_IMPL_H
 #define KOVO_POINTWISE_IMPL_H
 
@@ -30,18 +30,6 @@ Kovo<T> &pointwise_image(Kovo<T> &img, const Kovo<T> &operand, Op op) {
       for (std::size_t k = 0; k < m; ++k) ptrd[k] = op(ptrd[k], ps[k]);
   const std::size_t rest = (std::size_t)(img.data + n - ptrd);
   for (std::size_t k = 0; k < rest; ++k) ptrd[k] = op(ptrd[k], ps[k]);
-  return img;
-}
-
-// Fills a private copy of img from the expression (mode 1, 'list' as both
-// lists, img as the expression's input image), then applies the image form
-// with it. An error of the fill leaves img unchanged.
-template<typename T, typename Form>
-Kovo<T> &pointwise_expression(Kovo<T> &img, const char *expression, KovoList<T> *list,
-                              const char *caller_name, Form image_form) {
-  Kovo<T> copy(img, false);
-  copy.fill_from_expression(expression, 1, list, list, caller_name, &img);
-  image_form(img, copy);
   return img;
 }
 

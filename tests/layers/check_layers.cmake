@@ -4,6 +4,7 @@
 # tests/). Scans every .h, .inc and .cpp file of the four layers under
 # ROOT for its #include "..." lines (paths from the source root, or
 # relative to the including file) and fails naming each upward include.
+# (check_links.cmake holds the object files to the same order.)
 #
 #   cmake -DROOT=<source root> -P check_layers.cmake
 if(NOT ROOT)

@@ -45,6 +45,9 @@ TEST(BlurSharpenFilters, ConstantLayerStaysConstant) {
     "fx_curvature_blur 5", "fx_edge_diffusion 20,5,1", "fx_flatten_regions 2", "fx_sharpen_halo_free 2,200,0,50,0",
     "fx_sharpen_halo_free 1,150,2,10,1", "fx_high_pass 3,100,3,1", "fx_deconvolve 0,1.5,0,0,10,5",
     "fx_deconvolve 1,2,0,1,10,5", "fx_deconvolve 2,5,45,0,5,5", "fx_snap_edges 2,100,1", "fx_warp_sharpen 3,2",
+    // Details
+    "fx_enhance_details 200,3,20,0,0", "fx_enhance_details 150,2,10,1,1", "fx_detail_equalizer 100,50,-50,30,20,0",
+    "fx_local_normalize 10,100,40,4", "fx_remove_texture 3,25,3", "fx_gradient_boost 200,3",
   };
   for (const char *line : lines)
     for (int channels : {1, 4}) {

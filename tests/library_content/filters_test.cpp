@@ -37,6 +37,8 @@ const std::set<QString> changesAlphaOrSize = {
   "Height Map In 3D", "Isosurface In 3D",
   // Geometry: alpha moves with the pixels.
   "Swirl", "Waves",
+  // Several layers made of each layer.
+  "Frequency Separation", "Wavelet Decompose",
 };
 
 // Two layers of one layout: the test image and its mirror image.

@@ -48,6 +48,11 @@ TEST(BlurSharpenFilters, ConstantLayerStaysConstant) {
     // Details
     "fx_enhance_details 200,3,20,0,0", "fx_enhance_details 150,2,10,1,1", "fx_detail_equalizer 100,50,-50,30,20,0",
     "fx_local_normalize 10,100,40,4", "fx_remove_texture 3,25,3", "fx_gradient_boost 200,3",
+    // Enhance
+    "fx_reduce_noise 8,25,60,4", "fx_wavelet_denoise 2,0,0", "fx_wavelet_denoise 3,1,1", "fx_tv_denoise 20,10",
+    "fx_adaptive_wiener 8,3", "fx_jpeg_artefacts 12,40,3,5", "fx_remove_halos 2,100", "fx_remove_impulses 7,20",
+    "fx_deinterlace 1,2", "fx_deinterlace 0,3", "fx_reduce_banding 12,3,0", "fx_skin_smoothing 70,6,25,0",
+    "fx_antialias 1.5,0", "fx_even_lighting 10,100,1", "fx_remove_stripes 1,10,100", "fx_colors_to_edges 4,100",
   };
   for (const char *line : lines)
     for (int channels : {1, 4}) {

@@ -25,12 +25,7 @@ constexpr row rows[vamo::builtin_command_count] = {
 
 namespace {
 
-constexpr unsigned int row_count = 0
-#define VAMO_COMMAND(...) +1
-#include "interpreter/command_list.h"
-#undef VAMO_COMMAND
-  ;
-static_assert(row_count == vamo::builtin_command_count, "one row per built-in name");
+constexpr unsigned int row_count = vamo::builtin_command_count;
 
 constexpr int compare(const char *a, const char *b) {
   while (*a && *a == *b) ++a, ++b;

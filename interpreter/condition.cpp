@@ -8,15 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "interpreter/commands/readers.h"
+
 namespace vamo_lang {
 
 namespace {
 
 // Whether the whole text reads as one number.
-bool read_one_number(const char *text, double &value) {
-  char end = 0;
-  return kovo::sscanf_locked(text, "%lf%c", &value, &end) == 1;
-}
+bool read_one_number(const char *text, double &value) { return argument_forms::read_number(text, value); }
 
 // Value of a fast form; false when the text is none.
 template<typename T>

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "interpreter/commands/readers.h"
+
 namespace vamo_lang {
 namespace loop {
 
@@ -190,9 +192,8 @@ command_result run_repeat(command_context &ctx) {
   const unsigned int argument_index = ctx.argument_index;
   const std::string argument = ctx.fetch_argument();
   double count = 0;
-  char end = 0;
   std::string variable;
-  if (kovo::sscanf_locked(argument.c_str(), "%lf%c", &count, &end) != 1) {
+  if (!argument_forms::read_number(argument, count)) {
     // A loop variable after the last ',' (a name not starting with a digit).
     std::string count_text = argument;
     std::size_t k = argument.size();
@@ -202,7 +203,7 @@ command_result run_repeat(command_context &ctx) {
       variable = argument.substr(k);
       count_text = argument.substr(0, k - 1);
     }
-    if (kovo::sscanf_locked(count_text.c_str(), "%lf%c", &count, &end) != 1) {
+    if (!argument_forms::read_number(count_text, count)) {
       if (count_text.empty()) count = 0;
       else {
         restore_controls(count_text);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "interpreter/commands/readers.h"
+
 namespace vamo_lang {
 namespace loop {
 
@@ -238,11 +240,10 @@ void apply_verbose(command_context &ctx) {
   }
   const std::string &arg = ctx.fetch_argument();
   float value = 0;
-  char end = 0;
   if (arg == "-" || arg == "+") {
     ctx.verbose_change = arg[0];
     interp.verbosity += ctx.verbose_change == '+' ? 1 : -1;
-  } else if (kovo::sscanf_locked(arg.c_str(), "%f%c", &value, &end) == 1) {
+  } else if (argument_forms::read_number(arg, value)) {
     ctx.verbose_change = '=';
     const double level = std::floor((double)value + 0.5);
     interp.verbosity = level >= 2147483647.0 ? 2147483647

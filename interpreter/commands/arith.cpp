@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 #include "library/pointwise/pointwise.h"
 
@@ -34,18 +35,6 @@ Kovo<float> prepare_operand(command_context &ctx, unsigned int index) {
   for (unsigned int k = 0; k < n; ++k)
     if (ctx.selection[k] == index) return Kovo<float>(ctx.images[index], false);
   return Kovo<float>(ctx.images[index], true);
-}
-
-bool single_image_argument(command_context &ctx, const std::string &argument, unsigned int &index) {
-  char text[256] = { 0 }, close = 0, after = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "[%255[a-zA-Z0-9_.%+-]%c%c", text, &close, &after) != 2 ||
-      close != ']')
-    return false;
-  const Kovo<unsigned int> indices =
-    ctx.interp.parse_selection(text, ctx.images.size, ctx.names, ctx.name.c_str(), true);
-  if (!indices.data || indices.size() != 1) return false;
-  index = indices[0];
-  return true;
 }
 
 } // namespace pointwise_commands
@@ -312,16 +301,19 @@ command_result pointwise_commands::run_operator_forms(command_context &ctx, cons
   const std::string argument = ctx.peek_argument(true);
   ctx.interp.images_changed = true;
   const char *const text = argument.c_str();
+  // A number, or a percentage.
+  static const argument_forms::form number_forms[] = { { "%lf%c", 1, 0 }, { "%lf%c%c", 2, 0, '%' } };
   double number = 0;
-  char c1 = 0, c2 = 0;
-  if (kovo::sscanf_locked(text, "%lf%c", &number, &c1) == 1) return run_number_form(ctx, c, number, false);
-  if (kovo::sscanf_locked(text, "%lf%c%c", &number, &c1, &c2) == 2 && c1 == '%')
-    return run_number_form(ctx, c, number, true);
+  void *const number_targets[] = { &number };
+  const int number_form = argument_forms::match_form(text, number_forms, number_targets);
+  if (number_form >= 0) return run_number_form(ctx, c, number, number_form == 1);
   unsigned int index = 0;
   if (single_image_argument(ctx, argument, index)) return run_image_form(ctx, c, index);
+  // A quoted expression.
+  static const argument_forms::form expression_forms[] = { { "'%4095[^']%c%c", 2, 0, '\'' } };
   std::string expression(4096, '\0');
-  c1 = c2 = 0;
-  if (kovo::sscanf_locked(text, "'%4095[^']%c%c", &expression[0], &c1, &c2) == 2 && c1 == '\'') {
+  void *const expression_targets[] = { &expression[0] };
+  if (argument_forms::match_form(text, expression_forms, expression_targets) >= 0) {
     expression.resize(std::strlen(expression.c_str()));
     restore_controls(expression);
     return run_expression_form(ctx, c, argument, expression);

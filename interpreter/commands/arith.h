@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/commands/readers.h"
 #include "interpreter/loop_context.h"
 
 namespace vamo_lang {
@@ -123,10 +124,8 @@ std::string expression_text(const std::string &argument);
 // removed.
 std::string expression_log_text(const std::string &argument);
 
-// The one image that a bracketed argument "[...]" names: true and the index
-// when the text between the brackets is a selection of exactly one image
-// (errors of the selection parser end the command); false for any other text.
-bool single_image_argument(command_context &ctx, const std::string &argument, unsigned int &index);
+// The one image that a bracketed argument "[...]" names (readers.h).
+using argument_forms::single_image_argument;
 
 // The operand image at `index`: a copy when it is one of the selected images
 // (it would change while it is used), else a view.

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 #include "library/io/external.h"
 #include "library/io/other_formats.h"
@@ -65,10 +66,7 @@ command_result run_command(command_context &ctx) {
   std::string text = ctx.fetch_argument();
   restore_controls(text);
   bool with_debug_info = interp.debug_mode;
-  if (text.size() >= 2 && (text[0] == '0' || text[0] == '1') && text[1] == ',') {
-    with_debug_info = text[0] == '1';
-    text.erase(0, 2);
-  }
+  argument_forms::take_flag_prefix(text, with_debug_info);
   const std::string shown = ctx.messages_on() ? clip_text(text.c_str()) : std::string();
   unsigned int new_count = 0, replaced_count = 0;
 
@@ -145,7 +143,7 @@ command_result run_uncommand(command_context &ctx) {
                          count, count > 1 ? "s" : "");
     return command_result::next_item;
   }
-  const std::vector<std::string> names = split_at_commas(text);
+  const std::vector<std::string> names = argument_forms::split_at_commas(text);
   const char *const plural = names.size() > 1 ? "s" : "";
   unsigned int found = 0, left = 0;
   interp.print_message(ctx.images, "Discard definition%s of custom command%s '%s'", plural, plural,
@@ -166,8 +164,7 @@ command_result run_pass(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string &argument = ctx.peek_argument();
   int mode = 2, value = 0;
-  char end = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%d%c", &value, &end) == 1 && value >= -1 && value <= 2) {
+  if (argument_forms::read_number(argument, value) && value >= -1 && value <= 2) {
     mode = value;
     ctx.consume_argument();
   }
@@ -236,15 +233,17 @@ Kovo<float> names_image(const std::vector<std::string> &names) {
 command_result run_store(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string argument = ctx.fetch_argument();
+  // [compressed,]names
+  static const argument_forms::form flagged_forms[] = { { "%u,%4095[,a-zA-Z0-9_]%c", 2, 0 } };
+  static const argument_forms::form plain_forms[] = { { "%4095[,a-zA-Z0-9_]%c", 1, 0 } };
   std::vector<char> buffer(4096, 0);
   unsigned int flag = 0;
-  char end = 0;
-  bool valid = false;
-  if (kovo::sscanf_locked(argument.c_str(), "%u,%4095[,a-zA-Z0-9_]%c", &flag, buffer.data(), &end) == 2)
-    valid = true;
-  else {
+  void *const flagged_targets[] = { &flag, buffer.data() };
+  void *const plain_targets[] = { buffer.data() };
+  bool valid = argument_forms::match_form(argument.c_str(), flagged_forms, flagged_targets) >= 0;
+  if (!valid) {
     flag = 0;
-    valid = kovo::sscanf_locked(argument.c_str(), "%4095[,a-zA-Z0-9_]%c", buffer.data(), &end) == 1;
+    valid = argument_forms::match_form(argument.c_str(), plain_forms, plain_targets) >= 0;
   }
   const std::string names_text(buffer.data());
   if (!valid || flag > 1 || names_text.empty() || names_text[0] == ',' ||
@@ -254,13 +253,7 @@ command_result run_store(command_context &ctx) {
       clip_text(argument[0] == '0' || argument[0] == '1' ? argument.c_str() + 2 : argument.c_str());
 
   // The names, k of them (an empty one is refused before any image moves).
-  std::vector<std::string> names;
-  for (std::size_t begin = 0;;) {
-    const std::size_t comma = names_text.find(',', begin);
-    names.push_back(names_text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
-    if (comma == std::string::npos) break;
-    begin = comma + 1;
-  }
+  const std::vector<std::string> names = argument_forms::split_fields(names_text);
   const std::size_t k = names.size();
   interp.print_message(ctx.images, "Store image%s as %s variable%s '%s'", ctx.selection_display.c_str(),
                        flag ? "compressed" : "", k > 1 ? "s" : "", shown.c_str());

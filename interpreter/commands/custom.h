@@ -28,25 +28,6 @@ inline void link_command_families() {
   link_message_commands();
 }
 
-// The pieces of a comma-separated text, taken as the maximal runs of
-// characters other than ',' in the text followed by its NUL: runs of commas
-// and leading commas give no empty piece, a final comma (or an empty text)
-// leaves a last, empty one.
-inline std::vector<std::string> split_at_commas(const std::string &text) {
-  std::vector<std::string> pieces;
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', begin);
-    if (comma == std::string::npos) {
-      pieces.push_back(text.substr(begin));
-      break;
-    }
-    if (comma > begin) pieces.push_back(text.substr(begin, comma - begin));
-    begin = comma + 1;
-  }
-  return pieces;
-}
-
 // Whether the process may load files from the network (the `network`
 // command's switch); true when the process starts.
 bool network_enabled();

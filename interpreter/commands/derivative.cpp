@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {
 namespace {
 
 using namespace pointwise_commands;
+using argument_forms::form;
+using argument_forms::match_form;
+using argument_forms::read_number;
 
 // The images of a result list, moved out of it.
 std::vector<Kovo<float>> take_images(KovoList<float> &&list) {
@@ -33,11 +37,12 @@ const char *const gradient_scheme_names[] = { "backward differences", "centered 
 
 command_result run_gradient(command_context &ctx) {
   const std::string argument = ctx.peek_argument(false);
-  char axes[16] = { 0 }, end = 0;
+  static const form forms[] = { { "%15[xyz]%c", 1, 0 }, { "%15[xyz],%d%c", 2, 0 } };
+  char axes[16] = { 0 };
   int scheme = 3;
-  bool has_axes = kovo::sscanf_locked(argument.c_str(), "%15[xyz]%c", axes, &end) == 1;
-  if (!has_axes && kovo::sscanf_locked(argument.c_str(), "%15[xyz],%d%c", axes, &scheme, &end) == 2)
-    has_axes = scheme >= -1 && scheme <= 5;
+  void *const targets[] = { axes, &scheme };
+  const int matched = match_form(argument.c_str(), forms, targets);
+  const bool has_axes = matched == 0 || (matched == 1 && scheme >= -1 && scheme <= 5);
   if (has_axes) {
     ctx.consume_argument();
     ctx.interp.print_message(ctx.images, "Compute gradient of image%s along axes '%s', with %s scheme.",
@@ -58,8 +63,10 @@ command_result run_gradient(command_context &ctx) {
 
 command_result run_hessian(command_context &ctx) {
   const std::string argument = ctx.peek_argument(false);
-  char axes[256] = { 0 }, end = 0;
-  const bool has_axes = kovo::sscanf_locked(argument.c_str(), "%255[xyz]%c", axes, &end) == 1;
+  static const form forms[] = { { "%255[xyz]%c", 1, 0 } };
+  char axes[256] = { 0 };
+  void *const targets[] = { axes };
+  const bool has_axes = match_form(argument.c_str(), forms, targets) >= 0;
   if (has_axes) {
     ctx.consume_argument();
     ctx.interp.print_message(ctx.images, "Compute Hessian of image%s along axes '%s'.", ctx.selection_display.c_str(),
@@ -78,8 +85,7 @@ command_result run_hessian(command_context &ctx) {
 command_result run_structuretensors(command_context &ctx) {
   const std::string argument = ctx.peek_argument(false);
   unsigned int scheme = 1;
-  char end = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%u%c", &scheme, &end) == 1 && scheme <= 1) ctx.consume_argument();
+  if (read_number(argument, scheme) && scheme <= 1) ctx.consume_argument();
   else scheme = 1;
   ctx.interp.print_message(ctx.images, "Compute structure tensor field of image%s, with %s scheme.",
                            ctx.selection_display.c_str(), scheme ? "forward-backward" : "centered");
@@ -160,7 +166,7 @@ command_result run_fourier(command_context &ctx) {
   const bool is_inverse = ctx.name == "ifft";
   const std::string argument = ctx.peek_argument(false);
   std::string axes;
-  if (!argument.empty() && argument.find_first_not_of("xyz") == std::string::npos) {
+  if (argument_forms::only_of(argument, "xyz")) {
     axes = argument;
     ctx.consume_argument();
   }

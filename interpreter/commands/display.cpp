@@ -24,17 +24,17 @@ struct raised_verbosity {
 // X[%],Y[%],Z[%],exit_on_anykey of `display`; false when the argument is
 // none of these forms or out of range.
 bool read_display_argument(const std::string &argument, written_coordinate (&at)[3], unsigned int &exit_on_any_key) {
-  char text[3][256] = { { 0 }, { 0 }, { 0 } }, end = 0;
-  const char *const a = argument.c_str();
-  int fields = 0;
-  if (kovo::sscanf_locked(a, VAMO_POSITION "%c", text[0], &end) == 1) fields = 1;
-  else if (kovo::sscanf_locked(a, VAMO_POSITION "," VAMO_POSITION "%c", text[0], text[1], &end) == 2) fields = 2;
-  else if (kovo::sscanf_locked(a, VAMO_POSITION "," VAMO_POSITION "," VAMO_POSITION "%c", text[0], text[1],
-                               text[2], &end) == 3)
-    fields = 3;
-  else if (kovo::sscanf_locked(a, VAMO_POSITION "," VAMO_POSITION "," VAMO_POSITION ",%u%c", text[0], text[1],
-                               text[2], &exit_on_any_key, &end) == 4)
-    fields = 4;
+#define P VAMO_POSITION
+  static const argument_forms::form forms[] = {
+    { P "%c", 1, 0 },
+    { P "," P "%c", 2, 0 },
+    { P "," P "," P "%c", 3, 0 },
+    { P "," P "," P ",%u%c", 4, 0 },
+  };
+#undef P
+  char text[3][256] = { { 0 }, { 0 }, { 0 } };
+  void *const targets[] = { text[0], text[1], text[2], &exit_on_any_key };
+  const int fields = argument_forms::match_form(argument.c_str(), forms, targets) + 1;
   if (!fields) return false;
   for (int k = 0; k < 3 && k < fields; ++k)
     if (!at[k].read(text[k]) || !(at[k].value >= 0)) return false;
@@ -84,7 +84,7 @@ struct plot_settings {
 
 // The formula form: 'formula'[,resolution[,...]]. False when the argument
 // is no valid formula form.
-bool read_formula(const std::string &argument, std::string &formula, float &resolution, plot_settings &s) {
+bool read_formula_plot(const std::string &argument, std::string &formula, float &resolution, plot_settings &s) {
   static const argument_forms::form forms[] = {
     { "'%1023[^']%c%c", 2, 0, '\'' },
     { "'%1023[^']',%f%c", 2, 0 },
@@ -123,7 +123,7 @@ bool read_image_plot(const std::string &argument, plot_settings &s) {
 void plot_formula(command_context &ctx, std::string formula, float resolution, plot_settings s) {
   restore_controls(formula);
   unsigned int n = 0;
-  argument_forms::rounded_uint(resolution, n);  // checked by read_formula
+  argument_forms::rounded_uint(resolution, n);  // checked by read_formula_plot
   if (s.xmin == 0 && s.xmax == 0) {
     s.xmin = -4;
     s.xmax = 4;
@@ -147,7 +147,7 @@ command_result run_plot(command_context &ctx) {
   std::string formula;
   float resolution = 0;
   plot_settings s;
-  if (read_formula(argument, formula, resolution, s)) {
+  if (read_formula_plot(argument, formula, resolution, s)) {
     plot_formula(ctx, formula, resolution, s);
     ctx.consume_argument();
     ctx.interp.images_changed = false;

@@ -16,25 +16,13 @@ namespace {
 
 using namespace pointwise_commands;
 
-// The text of one coordinate, as scanned by the forms below.
-#define VAMO_COORD "%255[0-9.eE%+-]"
-#define VAMO_COLOR "%4095[0-9.eEinfa,+-]"
-
 // A coordinate as written: a number, or a number followed by '%'.
 struct coordinate {
   float value = 0;
   bool percent = false;
 
   // False when the text is neither form.
-  bool read(const char *text) {
-    char c1 = 0, c2 = 0;
-    if (kovo::sscanf_locked(text, "%f%c", &value, &c1) == 1) {
-      percent = false;
-      return true;
-    }
-    percent = true;
-    return kovo::sscanf_locked(text, "%f%c%c", &value, &c1, &c2) == 2 && c1 == '%';
-  }
+  bool read(const char *text) { return argument_forms::read_number_or_percent(text, value, percent); }
   const char *mark() const { return percent ? "%" : ""; }
   // The pixel position along an axis of 'size' pixels, rounded; false when
   // it does not fit a 32-bit integer.
@@ -61,17 +49,46 @@ struct draw_fields {
   coordinate at[4];
 };
 
-// One argument form: scans 'text' into the fields, false when it does not
-// match completely.
-typedef bool (*form_scanner)(const char *text, draw_fields &f);
+// The field of draw_fields that a value of a form goes to.
+enum class slot : unsigned char { x, y, z, w, opacity, angle, tolerance, connectivity, pattern, color };
+
+void *slot_address(draw_fields &f, slot s) {
+  switch (s) {
+  case slot::x: return f.text[0];
+  case slot::y: return f.text[1];
+  case slot::z: return f.text[2];
+  case slot::w: return f.text[3];
+  case slot::opacity: return &f.opacity;
+  case slot::angle: return &f.angle;
+  case slot::tolerance: return &f.tolerance;
+  case slot::connectivity: return &f.connectivity;
+  case slot::pattern: return &f.pattern;
+  case slot::color: return f.color;
+  }
+  return nullptr;
+}
+
+// One argument form of a drawing command and the fields its values go to,
+// in order; its first values are coordinate texts.
+struct draw_form {
+  argument_forms::form scan;
+  slot slots[8];
+};
 
 // The first form of 'forms' that matches, with its coordinate texts read;
-// the common argument error otherwise.
+// the common argument error otherwise. Each form starts from the defaults.
 template<std::size_t N>
-draw_fields read_argument(command_context &ctx, const std::string &argument, const form_scanner (&forms)[N]) {
-  for (const form_scanner scan : forms) {
+draw_fields read_argument(command_context &ctx, const std::string &argument, const draw_form (&forms)[N]) {
+  for (const draw_form &d : forms) {
     draw_fields f;
-    if (!scan(argument.c_str(), f)) continue;
+    void *targets[8] = { nullptr };
+    for (int k = 0; k < d.scan.fields; ++k) targets[k] = slot_address(f, d.slots[k]);
+    const argument_forms::form one[] = { d.scan };
+    if (argument_forms::match_form(argument.c_str(), one, targets) < 0) continue;
+    for (int k = 0; k < d.scan.fields; ++k) {
+      if (d.slots[k] <= slot::w) ++f.texts;
+      if (d.slots[k] == slot::pattern) f.has_pattern = true;
+    }
     for (int k = 0; k < f.texts; ++k)
       if (!f.at[k].read(f.text[k])) ctx.argument_error(argument.c_str());
     return f;
@@ -79,147 +96,62 @@ draw_fields read_argument(command_context &ctx, const std::string &argument, con
   ctx.argument_error(argument.c_str());
 }
 
-// A scanned "0x..." pattern: the character after the 0 must be 'x'.
-bool is_pattern(char x) { return x == 'x'; }
+// The text of one coordinate, a colour, and a line pattern written 0x and
+// hexadecimal digits.
+#define C "%255[0-9.eE%+-]"
+#define COLOR "%4095[0-9.eEinfa,+-]"
+#define PATTERN "0x%x"
+#define FOUR C "," C "," C "," C
+#define XYZW slot::x, slot::y, slot::z, slot::w
 
-#define VAMO_FOUR VAMO_COORD "," VAMO_COORD "," VAMO_COORD "," VAMO_COORD
-#define VAMO_FOUR_ARGS f.text[0], f.text[1], f.text[2], f.text[3]
-
-// Three or four coordinate texts and nothing else (forms of several commands).
-bool three_texts(const char *t, draw_fields &f) {
-  char end;
-  f.texts = 3;
-  return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "," VAMO_COORD "%c", f.text[0], f.text[1], f.text[2],
-                             &end) == 3;
-}
-bool four_texts(const char *t, draw_fields &f) {
-  char end;
-  f.texts = 4;
-  return kovo::sscanf_locked(t, VAMO_FOUR "%c", VAMO_FOUR_ARGS, &end) == 4;
-}
-
-const form_scanner point_forms[] = {
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 1;
-    return kovo::sscanf_locked(t, VAMO_COORD "%c", f.text[0], &end) == 1;
-  },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 2;
-    return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "%c", f.text[0], f.text[1], &end) == 2;
-  },
-  three_texts,
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 3;
-    return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "," VAMO_COORD ",%f%c", f.text[0], f.text[1], f.text[2],
-                               &f.opacity, &end) == 4;
-  },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 3;
-    return kovo::sscanf_locked(t, VAMO_COORD "," VAMO_COORD "," VAMO_COORD ",%f," VAMO_COLOR "%c", f.text[0],
-                               f.text[1], f.text[2], &f.opacity, f.color, &end) == 5;
-  },
+const draw_form point_forms[] = {
+  { { C "%c", 1, 0 }, { slot::x } },
+  { { C "," C "%c", 2, 0 }, { slot::x, slot::y } },
+  { { C "," C "," C "%c", 3, 0 }, { slot::x, slot::y, slot::z } },
+  { { C "," C "," C ",%f%c", 4, 0 }, { slot::x, slot::y, slot::z, slot::opacity } },
+  { { C "," C "," C ",%f," COLOR "%c", 5, 0 }, { slot::x, slot::y, slot::z, slot::opacity, slot::color } },
 };
 
-const form_scanner line_forms[] = {
-  four_texts,
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 4;
-    return kovo::sscanf_locked(t, VAMO_FOUR ",%f%c", VAMO_FOUR_ARGS, &f.opacity, &end) == 5;
-  },
-  [](const char *t, draw_fields &f) {
-    char x = 0, end;
-    f.texts = 4;
-    return kovo::sscanf_locked(t, VAMO_FOUR ",%f,0%c%x%c", VAMO_FOUR_ARGS, &f.opacity, &x, &f.pattern, &end) == 7 &&
-           is_pattern(x);
-  },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 4;
-    return kovo::sscanf_locked(t, VAMO_FOUR ",%f," VAMO_COLOR "%c", VAMO_FOUR_ARGS, &f.opacity, f.color, &end) == 6;
-  },
-  [](const char *t, draw_fields &f) {
-    char x = 0, end;
-    f.texts = 4;
-    return kovo::sscanf_locked(t, VAMO_FOUR ",%f,0%c%x," VAMO_COLOR "%c", VAMO_FOUR_ARGS, &f.opacity, &x, &f.pattern,
-                               f.color, &end) == 8 && is_pattern(x);
-  },
+const draw_form line_forms[] = {
+  { { FOUR "%c", 4, 0 }, { XYZW } },
+  { { FOUR ",%f%c", 5, 0 }, { XYZW, slot::opacity } },
+  { { FOUR ",%f," PATTERN "%c", 6, 0 }, { XYZW, slot::opacity, slot::pattern } },
+  { { FOUR ",%f," COLOR "%c", 6, 0 }, { XYZW, slot::opacity, slot::color } },
+  { { FOUR ",%f," PATTERN "," COLOR "%c", 7, 0 }, { XYZW, slot::opacity, slot::pattern, slot::color } },
 };
 
-const form_scanner ellipse_forms[] = {
-  three_texts,
-  four_texts,
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 4;
-    return kovo::sscanf_locked(t, VAMO_FOUR ",%f%c", VAMO_FOUR_ARGS, &f.angle, &end) == 5;
-  },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 4;
-    return kovo::sscanf_locked(t, VAMO_FOUR ",%f,%f%c", VAMO_FOUR_ARGS, &f.angle, &f.opacity, &end) == 6;
-  },
-  [](const char *t, draw_fields &f) {
-    char x = 0, end;
-    f.texts = 4;
-    return (f.has_pattern = kovo::sscanf_locked(t, VAMO_FOUR ",%f,%f,0%c%x%c", VAMO_FOUR_ARGS, &f.angle, &f.opacity,
-                                                &x, &f.pattern, &end) == 8 && is_pattern(x));
-  },
-  [](const char *t, draw_fields &f) {
-    char x = 0, end;
-    f.texts = 4;
-    return (f.has_pattern = kovo::sscanf_locked(t, VAMO_FOUR ",%f,%f,0%c%x," VAMO_COLOR "%c", VAMO_FOUR_ARGS, &f.angle,
-                                                &f.opacity, &x, &f.pattern, f.color, &end) == 9 && is_pattern(x));
-  },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 4;
-    return kovo::sscanf_locked(t, VAMO_FOUR ",%f,%f," VAMO_COLOR "%c", VAMO_FOUR_ARGS, &f.angle, &f.opacity, f.color,
-                               &end) == 7;
-  },
+const draw_form ellipse_forms[] = {
+  { { C "," C "," C "%c", 3, 0 }, { slot::x, slot::y, slot::z } },
+  { { FOUR "%c", 4, 0 }, { XYZW } },
+  { { FOUR ",%f%c", 5, 0 }, { XYZW, slot::angle } },
+  { { FOUR ",%f,%f%c", 6, 0 }, { XYZW, slot::angle, slot::opacity } },
+  { { FOUR ",%f,%f," PATTERN "%c", 7, 0 }, { XYZW, slot::angle, slot::opacity, slot::pattern } },
+  { { FOUR ",%f,%f," PATTERN "," COLOR "%c", 8, 0 },
+    { XYZW, slot::angle, slot::opacity, slot::pattern, slot::color } },
+  { { FOUR ",%f,%f," COLOR "%c", 7, 0 }, { XYZW, slot::angle, slot::opacity, slot::color } },
 };
 
 // Seed, tolerance (the third text also admits the letters of inf and nan),
 // connectivity, opacity and colour.
-#define VAMO_SEED VAMO_COORD "," VAMO_COORD ",%255[0-9.eEinfa%+-],%f"
-#define VAMO_SEED_ARGS f.text[0], f.text[1], f.text[2], &f.tolerance
-const form_scanner flood_forms[] = {
+#define SEED C "," C ",%255[0-9.eEinfa%+-],%f"
+#define SEED_SLOTS slot::x, slot::y, slot::z, slot::tolerance
+const draw_form flood_forms[] = {
   point_forms[0],
   point_forms[1],
-  three_texts,
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 3;
-    return kovo::sscanf_locked(t, VAMO_SEED "%c", VAMO_SEED_ARGS, &end) == 4;
-  },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 3;
-    return kovo::sscanf_locked(t, VAMO_SEED ",%u%c", VAMO_SEED_ARGS, &f.connectivity, &end) == 5;
-  },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 3;
-    return kovo::sscanf_locked(t, VAMO_SEED ",%u,%f%c", VAMO_SEED_ARGS, &f.connectivity, &f.opacity, &end) == 6;
-  },
-  [](const char *t, draw_fields &f) {
-    char end;
-    f.texts = 3;
-    return kovo::sscanf_locked(t, VAMO_SEED ",%u,%f," VAMO_COLOR "%c", VAMO_SEED_ARGS, &f.connectivity, &f.opacity,
-                               f.color, &end) == 7;
-  },
+  point_forms[2],
+  { { SEED "%c", 4, 0 }, { SEED_SLOTS } },
+  { { SEED ",%u%c", 5, 0 }, { SEED_SLOTS, slot::connectivity } },
+  { { SEED ",%u,%f%c", 6, 0 }, { SEED_SLOTS, slot::connectivity, slot::opacity } },
+  { { SEED ",%u,%f," COLOR "%c", 7, 0 }, { SEED_SLOTS, slot::connectivity, slot::opacity, slot::color } },
 };
-#undef VAMO_SEED_ARGS
-#undef VAMO_SEED
+#undef SEED_SLOTS
+#undef SEED
 
-#undef VAMO_FOUR_ARGS
-#undef VAMO_FOUR
-#undef VAMO_COLOR
-#undef VAMO_COORD
+#undef XYZW
+#undef FOUR
+#undef PATTERN
+#undef COLOR
+#undef C
 
 // The colour vector of an image: one value per channel.
 Kovo<float> color_vector(const Kovo<float> &img, const char *text) {
@@ -299,7 +231,7 @@ bool read_polygon(const std::string &argument, polygon_fields &f) {
   const std::size_t length = argument.size();
   float count = 0;
   char c = 0;
-  if (kovo::sscanf_locked(text, "%f%c", &count, &c) != 2 || !(count >= 1)) return false;
+  if (argument_forms::leading_values(text, "%f%c", &count, &c) != 2 || !(count >= 1)) return false;
   const float rounded = std::floor(count + 0.5f);
   // Each vertex takes at least two characters: a larger N runs out of text.
   if (!(rounded <= (float)length)) return false;
@@ -308,22 +240,24 @@ bool read_polygon(const std::string &argument, polygon_fields &f) {
   f.at.resize(2 * (std::size_t)f.n);
   for (unsigned int k = 0; k < f.n; ++k) {
     char x[256] = { 0 }, y[256] = { 0 };
-    if (pos >= length || kovo::sscanf_locked(text + pos, "%255[0-9.eE%+-],%255[0-9.eE%+-]", x, y) != 2 ||
+    if (pos >= length ||
+        argument_forms::leading_values(text + pos, "%255[0-9.eE%+-],%255[0-9.eE%+-]", x, y) != 2 ||
         !f.at[2 * k].read(x) || !f.at[2 * k + 1].read(y))
       return false;
     pos += std::strlen(x) + std::strlen(y) + 2;
   }
   if (pos >= length) return true;
   std::string field(4096, '\0');
-  if (kovo::sscanf_locked(text + pos, "%4095[0-9.eEinfa+-]", &field[0]) != 1 ||
-      kovo::sscanf_locked(field.c_str(), "%f", &f.opacity) != 1)
+  if (argument_forms::leading_values(text + pos, "%4095[0-9.eEinfa+-]", &field[0]) != 1 ||
+      argument_forms::leading_values(field.c_str(), "%f", &f.opacity) != 1)
     return false;
   pos += std::strlen(field.c_str()) + 1;
   if (pos >= length) return true;
   char x = 0;
-  if (kovo::sscanf_locked(text + pos, "0%c%4095[0-9a-fA-F]", &x, &field[0]) == 2 && x == 'x') {
-    char end;
-    f.has_pattern = kovo::sscanf_locked(field.c_str(), "%x%c", &f.pattern, &end) == 1;
+  if (argument_forms::leading_values(text + pos, "0%c%4095[0-9a-fA-F]", &x, &field[0]) == 2 && x == 'x') {
+    static const argument_forms::form hexadecimal[] = { { "%x%c", 1, 0 } };
+    void *const targets[] = { &f.pattern };
+    f.has_pattern = argument_forms::match_form(field.c_str(), hexadecimal, targets) >= 0;
     if (!f.has_pattern) return false;
     pos += std::strlen(field.c_str()) + 3;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "interpreter/commands/forms.h"
 #include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
 #include "library/io/external.h"
@@ -45,16 +46,7 @@ command_result run_files(command_context &ctx) {
 command_result run_delete(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string argument = ctx.fetch_argument();
-  std::vector<std::string> files;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = argument.find(',', start);
-    std::string name = argument.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    restore_controls(name);
-    files.push_back(name);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  const std::vector<std::string> files = argument_forms::restored_fields(argument);
   const unsigned int n = (unsigned int)files.size();
   interp.print_message(ctx.images, "Delete file%s '%s' (%u file%s).", n == 1 ? "" : "s",
                        clip_text(argument.c_str()).c_str(), n, n == 1 ? "" : "s");
@@ -68,13 +60,13 @@ command_result run_camera(command_context &ctx) {
   {
     const std::string &argument = ctx.peek_argument();
     const char *const a = argument.c_str();
+    // index[,count[,skip[,width,height]]]
+    static const argument_forms::form forms[] = {
+      { "%f%c", 1, 0 }, { "%f,%f%c", 2, 0 }, { "%f,%f,%f%c", 3, 0 }, { "%f,%f,%f,%f,%f%c", 5, 0 },
+    };
     float w[5] = { 0, 1, 0, 0, 0 };
-    char end = 0;
-    bool matches = false;
-    if (kovo::sscanf_locked(a, "%f%c", w, &end) == 1) matches = true;
-    else if (kovo::sscanf_locked(a, "%f,%f%c", w, w + 1, &end) == 2) matches = true;
-    else if (kovo::sscanf_locked(a, "%f,%f,%f%c", w, w + 1, w + 2, &end) == 3) matches = true;
-    else if (kovo::sscanf_locked(a, "%f,%f,%f,%f,%f%c", w, w + 1, w + 2, w + 3, w + 4, &end) == 5) matches = true;
+    void *const targets[] = { w, w + 1, w + 2, w + 3, w + 4 };
+    const bool matches = argument_forms::match_form(a, forms, targets) >= 0;
     if (matches && w[0] >= 0 && w[1] >= 0 && w[2] >= 0 &&
         ((w[3] == 0 && w[4] == 0) || (w[3] > 0 && w[4] > 0))) {
       std::copy(w, w + 5, v);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {
@@ -28,8 +29,7 @@ command_result run_fill(command_context &ctx) {
   const std::string argument = ctx.fetch_argument(true);
   interp.images_changed = true;
   double number = 0;
-  char end = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%lf%c", &number, &end) == 1) {
+  if (argument_forms::read_number(argument, number)) {
     interp.print_message(ctx.images, "Fill image%s with %g.", ctx.selection_display.c_str(), number);
     const float value = (float)number;
     const unsigned int n = selected_count(ctx);
@@ -76,42 +76,27 @@ command_result run_fill(command_context &ctx) {
   return command_result::next_item;
 }
 
-// A coordinate of `set`: a number, or a number followed by '%'.
-bool read_coordinate(const char *text, float &value, bool &is_percent) {
-  char c1 = 0, c2 = 0;
-  if (kovo::sscanf_locked(text, "%f%c%c", &value, &c1, &c2) == 2 && c1 == '%') {
-    is_percent = true;
-    return true;
-  }
-  is_percent = false;
-  return kovo::sscanf_locked(text, "%f%c", &value, &c1) == 1;
-}
-
 command_result run_set(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string argument = ctx.fetch_argument(false);
   const char *const text = argument.c_str();
+  // value[,x[%][,y[%][,z[%][,c[%]]]]]
+#define P ",%255[0-9.eE%+-]"
+  static const argument_forms::form forms[] = {
+    { "%lf%c", 1, 0 }, { "%lf" P "%c", 2, 0 }, { "%lf" P P "%c", 3, 0 }, { "%lf" P P P "%c", 4, 0 },
+    { "%lf" P P P P "%c", 5, 0 },
+  };
+#undef P
   double value = 0;
   char coordinate_text[4][256] = { { 0 }, { 0 }, { 0 }, { 0 } };
-  char end = 0;
-  int fields = -1;
-  if (kovo::sscanf_locked(text, "%lf%c", &value, &end) == 1) fields = 0;
-  else if (kovo::sscanf_locked(text, "%lf,%255[0-9.eE%+-]%c", &value, coordinate_text[0], &end) == 2) fields = 1;
-  else if (kovo::sscanf_locked(text, "%lf,%255[0-9.eE%+-],%255[0-9.eE%+-]%c", &value, coordinate_text[0],
-                               coordinate_text[1], &end) == 3)
-    fields = 2;
-  else if (kovo::sscanf_locked(text, "%lf,%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", &value,
-                               coordinate_text[0], coordinate_text[1], coordinate_text[2], &end) == 4)
-    fields = 3;
-  else if (kovo::sscanf_locked(text, "%lf,%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c",
-                               &value, coordinate_text[0], coordinate_text[1], coordinate_text[2],
-                               coordinate_text[3], &end) == 5)
-    fields = 4;
+  void *const targets[] = { &value, coordinate_text[0], coordinate_text[1], coordinate_text[2], coordinate_text[3] };
+  const int fields = argument_forms::match_form(text, forms, targets);
   if (fields < 0) ctx.argument_error(text);
   float coordinate[4] = { 0, 0, 0, 0 };
   bool is_percent[4] = { false, false, false, false };
   for (int k = 0; k < fields; ++k)
-    if (!read_coordinate(coordinate_text[k], coordinate[k], is_percent[k])) ctx.argument_error(text);
+    if (!argument_forms::read_number_or_percent(coordinate_text[k], coordinate[k], is_percent[k]))
+      ctx.argument_error(text);
 
   interp.print_message(ctx.images, "Set value %g in image%s, at coordinates (%g%s,%g%s,%g%s,%g%s).", value,
                        ctx.selection_display.c_str(), coordinate[0], is_percent[0] ? "%" : "", coordinate[1],

@@ -1,11 +1,16 @@
 // Argument forms of the built-in commands: a scanf format ending in "%c"
-// that an argument must fill exactly, tried in table order.
+// that an argument must fill exactly, tried in table order. Every command
+// whose argument (or option text) is one of a fixed list of such forms
+// reads it with match_form(); what a form leaves as text (a coordinate
+// with its '%', a selection) and the grammars no fixed list holds are read
+// by the hand readers of readers.h.
 #ifndef VAMO_INTERPRETER_CMD_FORMS_H
 #define VAMO_INTERPRETER_CMD_FORMS_H
 
 #include <cmath>
 #include <cstddef>
 
+#include "interpreter/commands/readers.h"
 #include "interpreter/vamo.h"
 
 namespace vamo_lang {
@@ -14,7 +19,9 @@ namespace argument_forms {
 // One form: a scanf format ending in "%c", the number of fields that the
 // whole argument fills, the character that its second field must be (0
 // when the second field is a value of its own), and the character that its
-// last field must be (0 when the last field is a value of its own).
+// last field must be (0 when the last field is a value of its own). A form
+// whose last field is such a character and that has no "%c" after it reads
+// only the start of the argument, up to and including that character.
 struct form {
   const char *format;
   int fields;
@@ -57,40 +64,6 @@ inline bool rounded_uint(double v, unsigned int &res) {
   res = (unsigned int)r;
   return true;
 }
-
-// A coordinate as written in an argument: a number, or a number followed by
-// '%' (a percentage).
-struct written_coordinate {
-  double value = 0;
-  bool percent = false;
-  // False when `text` is neither form.
-  bool read(const char *text) {
-    char c1 = 0, c2 = 0;
-    percent = false;
-    if (kovo::sscanf_locked(text, "%lf%c", &value, &c1) == 1) return true;
-    percent = true;
-    return kovo::sscanf_locked(text, "%lf%c%c", &value, &c1, &c2) == 2 && c1 == '%';
-  }
-  const char *mark() const { return percent ? "%" : ""; }
-  // The position along an axis of n points: p% is p * (n - 1) / 100.
-  double along(unsigned int n) const { return percent ? value * (n ? n - 1 : 0) / 100 : value; }
-  // A fraction of a size: p% is p * size / 100.
-  double of_size(double size) const { return percent ? value * size / 100 : value; }
-  // The index of a point along an axis of n points: along(n) rounded
-  // (halves upward) and clamped to 0 .. n - 1.
-  unsigned int index_along(unsigned int n) const {
-    const double v = std::floor(along(n) + 0.5);
-    if (!(v > 0) || !n) return 0;
-    return v >= (double)(n - 1) ? n - 1 : (unsigned int)v;
-  }
-  // The centre of an axis: 50%.
-  static written_coordinate centre() {
-    written_coordinate c;
-    c.value = 50;
-    c.percent = true;
-    return c;
-  }
-};
 
 // The colour of a drawing command: `size` values, 0 unless the colour text
 // (a list of numbers, repeated over the values) sets them.

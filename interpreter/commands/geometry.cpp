@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {
@@ -19,10 +20,9 @@ using namespace pointwise_commands;
 const char *const boundary_words[] = { "dirichlet", "neumann", "periodic", "mirror" };
 const char *const interpolation_words[] = { "nearest-neighbor", "linear", "cubic" };
 
-// sscanf of the whole argument: the number of fields read.
-template<typename... A> int scan(const std::string &text, const char *format, A... fields) {
-  return kovo::sscanf_locked(text.c_str(), format, fields...);
-}
+using argument_forms::form;
+using argument_forms::match_form;
+using argument_forms::read_number;
 
 // A number, or a number followed by one of the unit characters in `units`
 // (the unit is 0 for a plain number).
@@ -32,12 +32,7 @@ struct quantity {
 };
 
 bool read_quantity(const char *text, const char *units, quantity &q) {
-  char c1 = 0, c2 = 0;
-  q.unit = 0;
-  if (kovo::sscanf_locked(text, "%f%c", &q.value, &c1) == 1) return true;
-  if (kovo::sscanf_locked(text, "%f%c%c", &q.value, &c1, &c2) != 2 || !std::strchr(units, c1)) return false;
-  q.unit = c1;
-  return true;
+  return argument_forms::read_marked(text, units, q.value, q.unit);
 }
 
 const char *unit_text(const quantity &q) { return q.unit == '%' ? "%" : q.unit == '~' ? "~" : ""; }
@@ -65,7 +60,7 @@ unsigned int referenced_index(command_context &ctx, const char *selection) {
 
 command_result run_mirror(command_context &ctx) {
   const std::string axes = ctx.fetch_argument(false);
-  if (axes.empty() || axes.find_first_not_of("xyzc") != std::string::npos) ctx.argument_error();
+  if (!argument_forms::only_of(axes, "xyzc")) ctx.argument_error();
   ctx.interp.print_message(ctx.images, "Mirror image%s along the '%s'-ax%cs.", ctx.selection_display.c_str(),
                            clip_text(axes.c_str()).c_str(), axes.size() == 1 ? 'i' : 'e');
   ctx.interp.images_changed = true;
@@ -85,28 +80,28 @@ struct rotate_arguments {
 };
 
 bool parse_rotate(const std::string &argument, rotate_arguments &a) {
-  char text[3][256] = {}, end = 0;
-  bool found = false;
-  int n = scan(argument, "%f,%u,%u,%255[0-9.eE%+-],%255[0-9.eE%+-]%c", &a.angle, &a.interpolation, &a.boundary,
-               text[0], text[1], &end);
-  if (n == 5) found = a.has_centre = true;
-  else if (scan(argument, "%f%c", &a.angle, &end) == 1 ||
-           scan(argument, "%f,%u%c", &a.angle, &a.interpolation, &end) == 2 ||
-           scan(argument, "%f,%u,%u%c", &a.angle, &a.interpolation, &a.boundary, &end) == 3)
-    found = true;
-  if (!found || a.interpolation > 2 || a.boundary > 3) {
+#define P ",%255[0-9.eE%+-]"
+  // In the plane: angle[,interpolation,boundary[,cx,cy]] (the centre form first).
+  static const form plane_forms[] = {
+    { "%f,%u,%u" P P "%c", 5, 0 }, { "%f%c", 1, 0 }, { "%f,%u%c", 2, 0 }, { "%f,%u,%u%c", 3, 0 },
+  };
+  // About an axis: u,v,w,angle,interpolation,boundary[,cx,cy,cz].
+  static const form axis_forms[] = { { "%f,%f,%f,%f,%u,%u" P P P "%c", 9, 0 }, { "%f,%f,%f,%f,%u,%u%c", 6, 0 } };
+#undef P
+  char text[3][256] = {};
+  void *const plane_targets[] = { &a.angle, &a.interpolation, &a.boundary, text[0], text[1] };
+  const int plane = match_form(argument.c_str(), plane_forms, plane_targets);
+  a.has_centre = plane == 0;
+  if (plane < 0 || a.interpolation > 2 || a.boundary > 3) {
     a.interpolation = 1;
     a.boundary = 0;
     a.is_3d = true;
     float *const u = a.axis;
-    n = scan(argument, "%f,%f,%f,%f,%u,%u,%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", &u[0], &u[1], &u[2],
-             &a.angle, &a.interpolation, &a.boundary, text[0], text[1], text[2], &end);
-    a.has_centre = n == 9;
-    if (!a.has_centre &&
-        scan(argument, "%f,%f,%f,%f,%u,%u%c", &u[0], &u[1], &u[2], &a.angle, &a.interpolation, &a.boundary,
-             &end) != 6)
-      return false;
-    if (a.interpolation > 2 || a.boundary > 3) return false;
+    void *const axis_targets[] = { &u[0], &u[1], &u[2], &a.angle, &a.interpolation, &a.boundary,
+                                   text[0], text[1], text[2] };
+    const int axis = match_form(argument.c_str(), axis_forms, axis_targets);
+    a.has_centre = axis == 0;
+    if (axis < 0 || a.interpolation > 2 || a.boundary > 3) return false;
   }
   for (int k = 0; a.has_centre && k < (a.is_3d ? 3 : 2); ++k)
     if (!read_quantity(text[k], "%", a.centre[k])) return false;
@@ -179,18 +174,16 @@ struct shift_arguments {
 };
 
 bool parse_shift(const std::string &argument, shift_arguments &a) {
-  std::vector<std::string> fields(1);
-  for (const char c : argument)
-    if (c == ',') fields.emplace_back();
-    else fields.back() += c;
+  const std::vector<std::string> fields = argument_forms::split_fields(argument);
   if (fields.size() > 6) return false;
-  char text[256], end = 0;
+  static const form displacement_form[] = { { "%255[0-9.eE%+-]%c", 1, 0 } };
+  char text[256];
+  void *const targets[] = { text };
   for (std::size_t k = 0; k < fields.size(); ++k) {
     const char *const f = fields[k].c_str();
     if (k < 4) {
-      if (kovo::sscanf_locked(f, "%255[0-9.eE%+-]%c", text, &end) != 1 || !read_quantity(text, "%", a.d[k]))
-        return false;
-    } else if (kovo::sscanf_locked(f, "%u%c", k == 4 ? &a.boundary : &a.interpolation, &end) != 1)
+      if (match_form(f, displacement_form, targets) < 0 || !read_quantity(text, "%", a.d[k])) return false;
+    } else if (!read_number(f, k == 4 ? a.boundary : a.interpolation))
       return false;
   }
   if (fields.size() == 5 || fields.size() == 6) {
@@ -265,14 +258,18 @@ struct warp_arguments {
 };
 
 bool parse_warp(const std::string &argument, warp_arguments &a) {
-  char close = 0, end = 0;
-  const char *const f = "[%255[a-zA-Z0-9_.%+-]],%u,%u,%u,%f%c";
-  return (scan(argument, "[%255[a-zA-Z0-9_.%+-]%c%c", a.field, &close, &end) == 2 && close == ']') ||
-         scan(argument, "[%255[a-zA-Z0-9_.%+-]],%u%c", a.field, &a.mode, &end) == 2 ||
-         scan(argument, "[%255[a-zA-Z0-9_.%+-]],%u,%u%c", a.field, &a.mode, &a.interpolation, &end) == 3 ||
-         scan(argument, "[%255[a-zA-Z0-9_.%+-]],%u,%u,%u%c", a.field, &a.mode, &a.interpolation, &a.boundary,
-              &end) == 4 ||
-         scan(argument, f, a.field, &a.mode, &a.interpolation, &a.boundary, &a.frames, &end) == 5;
+  // [field][,mode[,interpolation[,boundary[,frames]]]]
+#define FIELD "[%255[a-zA-Z0-9_.%+-]"
+  static const form forms[] = {
+    { FIELD "%c%c", 2, ']' },
+    { FIELD "],%u%c", 2, 0 },
+    { FIELD "],%u,%u%c", 3, 0 },
+    { FIELD "],%u,%u,%u%c", 4, 0 },
+    { FIELD "],%u,%u,%u,%f%c", 5, 0 },
+  };
+#undef FIELD
+  void *const targets[] = { a.field, &a.mode, &a.interpolation, &a.boundary, &a.frames };
+  return match_form(argument.c_str(), forms, targets) >= 0;
 }
 
 // The field of frame k of n: relative fields scaled by k / (n - 1),
@@ -368,25 +365,29 @@ struct image_arguments {
 };
 
 bool parse_image(const std::string &argument, image_arguments &a) {
-  char close = 0, end = 0, (*p)[256] = a.positions;
-  const std::string head = "[%255[a-zA-Z0-9_.%+-]]", pos = ",%255[0-9.eE%~+-]";
-  const std::string four = head + pos + pos + pos + pos;
-  int given = 0;  // positions given
-  if (scan(argument, "[%255[a-zA-Z0-9_.%+-]%c%c", a.sprite, &close, &end) == 2 && close == ']') given = 0;
-  else if (scan(argument, (head + pos + "%c").c_str(), a.sprite, p[0], &end) == 2) given = 1;
-  else if (scan(argument, (head + pos + pos + "%c").c_str(), a.sprite, p[0], p[1], &end) == 3) given = 2;
-  else if (scan(argument, (head + pos + pos + pos + "%c").c_str(), a.sprite, p[0], p[1], p[2], &end) == 4) given = 3;
-  else if (scan(argument, (four + "%c").c_str(), a.sprite, p[0], p[1], p[2], p[3], &end) == 5) given = 4;
-  else if (scan(argument, (four + ",%f%c").c_str(), a.sprite, p[0], p[1], p[2], p[3], &a.opacity, &end) == 6)
-    given = 4;
-  else if (scan(argument, (four + ",%f,[%255[a-zA-Z0-9_.%+-]%c%c").c_str(), a.sprite, p[0], p[1], p[2], p[3],
-                &a.opacity, a.mask, &close, &end) == 8 && close == ']')
-    given = 4, a.has_mask = true;
-  else if (scan(argument, (four + ",%f,[%255[a-zA-Z0-9_.%+-]],%f%c").c_str(), a.sprite, p[0], p[1], p[2], p[3],
-                &a.opacity, a.mask, &a.mask_max, &end) == 8)
-    given = 4, a.has_mask = true;
-  else
-    return false;
+  // [sprite][,x[,y[,z[,c[,opacity[,[mask][,max]]]]]]]
+#define SELECTION "[%255[a-zA-Z0-9_.%+-]"
+#define POS ",%255[0-9.eE%~+-]"
+#define FOUR SELECTION "]" POS POS POS POS
+  static const form forms[] = {
+    { SELECTION "%c%c", 2, ']' },
+    { SELECTION "]" POS "%c", 2, 0 },
+    { SELECTION "]" POS POS "%c", 3, 0 },
+    { SELECTION "]" POS POS POS "%c", 4, 0 },
+    { FOUR "%c", 5, 0 },
+    { FOUR ",%f%c", 6, 0 },
+    { FOUR ",%f," SELECTION "%c%c", 8, 0, ']' },
+    { FOUR ",%f," SELECTION "],%f%c", 8, 0 },
+  };
+#undef FOUR
+#undef POS
+#undef SELECTION
+  char(*p)[256] = a.positions;
+  void *const targets[] = { a.sprite, p[0], p[1], p[2], p[3], &a.opacity, a.mask, &a.mask_max };
+  const int matched = match_form(argument.c_str(), forms, targets);
+  if (matched < 0) return false;
+  const int given = matched < 4 ? matched : 4;  // positions given
+  a.has_mask = matched >= 6;
   for (int k = 0; k < given; ++k)
     if (!read_quantity(p[k], "%~", a.position[k])) return false;
   return true;

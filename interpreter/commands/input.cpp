@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "interpreter/commands/forms.h"
 #include "interpreter/commands/input_files.h"
 #include "interpreter/loop_internal.h"
 
@@ -109,11 +110,10 @@ using namespace iocmd;
 
 bool in_set(char c, const char *set) { return c && std::strchr(set, c); }
 
-// A whole text read as one number (the "%lf%c" form of one field).
-bool read_number(const std::string &text, double &value) {
-  char end = 0;
-  return kovo::sscanf_locked(text.c_str(), "%lf%c", &value, &end) == 1;
-}
+using argument_forms::form;
+using argument_forms::match_form;
+using argument_forms::read_number;
+using argument_forms::read_percent;
 
 // floor(v + 0.5).
 double round_half_up(double v) { return std::floor(v + 0.5); }
@@ -218,10 +218,10 @@ bool input_stored_variable(input_run &run) {
   // The cut 'x' belongs to the name: use the text before the cut.
   const std::string &whole = run.has_copies_suffix ? run.argument : run.text;
   if (whole.size() < 2 || whole[0] != 29) return false;
-  char name[256] = { 0 }, end = 0;
-  if (kovo::sscanf_locked(whole.c_str() + 1, "*store/%255[a-zA-Z0-9_]%c", name, &end) != 1 ||
-      (name[0] >= '0' && name[0] <= '9'))
-    return false;
+  static const form stored_forms[] = { { "*store/%255[a-zA-Z0-9_]%c", 1, 0 } };
+  char name[256] = { 0 };
+  void *const targets[] = { name };
+  if (match_form(whole.c_str() + 1, stored_forms, targets) < 0 || (name[0] >= '0' && name[0] <= '9')) return false;
   run.count = 1;
   vamo &interp = run.interp;
   interp.print_message(run.ctx.images, "Input image from variable '%s', at position%s", name,
@@ -365,9 +365,10 @@ void input_value_list(input_run &run) {
 
 bool input_copies(input_run &run) {
   const std::string &t = run.text;
-  char inner[256] = { 0 }, close = 0, end = 0;
-  if (kovo::sscanf_locked(t.c_str(), "[%255[a-zA-Z_0-9%.eE%^,:+-]%c%c", inner, &close, &end) != 2 || close != ']')
-    return false;
+  static const form copies_forms[] = { { "[%255[a-zA-Z_0-9%.eE%^,:+-]%c%c", 2, ']' } };
+  char inner[256] = { 0 };
+  void *const targets[] = { inner };
+  if (match_form(t.c_str(), copies_forms, targets) < 0) return false;
   command_context &ctx = run.ctx;
   const Kovo<unsigned int> selection = run.interp.parse_selection(inner, ctx.images.size, ctx.names, "input", true);
   Kovo<char> shown;
@@ -439,8 +440,7 @@ bool read_size_field(input_run &run, const std::string &field, unsigned int axis
     size = round_half_up(value);
     return true;
   }
-  if (field.size() >= 2 && field.back() == '%' && read_number(field.substr(0, field.size() - 1), value) &&
-      value > 0) {
+  if (read_percent(field, value) && value > 0) {
     double reference = 0;
     if (ctx.images.size) {
       const Kovo<float> &last = ctx.images[ctx.images.size - 1];
@@ -512,8 +512,7 @@ command_result run_input(command_context &ctx) {
   const std::size_t last_x = run.text.rfind('x');
   if (last_x != std::string::npos) {
     int copies = 0;
-    char end = 0;
-    if (kovo::sscanf_locked(run.text.c_str() + last_x + 1, "%d%c", &copies, &end) == 1 && copies >= 1) {
+    if (read_number(run.text.c_str() + last_x + 1, copies) && copies >= 1) {
       run.count = (unsigned int)copies;
       run.has_copies_suffix = true;
       run.text.erase(last_x);

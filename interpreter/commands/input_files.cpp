@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "interpreter/commands/forms.h"
 #include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
 #include "library/io/external.h"
@@ -68,23 +69,10 @@ unsigned int as_index(double v) {
   return (unsigned int)(long long)r;
 }
 
-// Reads a text as exactly n numbers separated by commas ("%f,%f,...%c" with
-// n fields); up to 10.
-bool scan_exact(const std::string &text, int n, float *v) {
-  std::string format;
-  for (int k = 0; k < n; ++k) format += k ? ",%f" : "%f";
-  format += "%c";
-  char end = 0;
-  float w[10] = { 0 };
-  const int got = kovo::sscanf_locked(text.c_str(), format.c_str(), w, w + 1, w + 2, w + 3, w + 4, w + 5, w + 6,
-                                      w + 7, w + 8, w + 9, &end);
-  if (got != n) return false;
-  for (int k = 0; k < n; ++k) v[k] = w[k];
-  return true;
-}
-
-
-
+using argument_forms::form;
+using argument_forms::leading_values;
+using argument_forms::match_form;
+using argument_forms::read_number;
 
 // Raw files of one pixel type, read with the given sizes and offset and
 // appended as a float image.
@@ -144,7 +132,7 @@ void file_input::parse() {
         path = t.substr(p + 1, q - p - 1);
         if (q < t.size() && t[q] == ',') {
           char buffer[256] = { 0 };
-          if (kovo::sscanf_locked(t.c_str() + q + 1, "%255s", buffer) == 1) options = buffer;
+          if (leading_values(t.c_str() + q + 1, "%255s", buffer) == 1) options = buffer;
         }
         return;
       }
@@ -153,7 +141,7 @@ void file_input::parse() {
   std::size_t q = 0;
   while (q < t.size() && t[q] != ',' && q < 4095) ++q;
   char buffer[256] = { 0 };
-  if (q > 0 && q < t.size() && t[q] == ',' && kovo::sscanf_locked(t.c_str() + q + 1, "%255s", buffer) == 1) {
+  if (q > 0 && q < t.size() && t[q] == ',' && leading_values(t.c_str() + q + 1, "%255s", buffer) == 1) {
     path = t.substr(0, q);
     options = buffer;
   } else
@@ -296,10 +284,16 @@ void file_input::read_container() {
     return;
   }
   // A crop: image range, then start and end coordinates.
+  static const form crop_forms[] = {
+    { "%f,%f%c", 2, 0 },
+    { "%f,%f,%f,%f%c", 4, 0 },
+    { "%f,%f,%f,%f,%f,%f%c", 6, 0 },
+    { "%f,%f,%f,%f,%f,%f,%f,%f%c", 8, 0 },
+    { "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f%c", 10, 0 },
+  };
   float v[10] = { 0 };
-  int n = 0;
-  for (int k = 2; k <= 10 && !n; k += 2)
-    if (scan_exact(options, k, v)) n = k;
+  void *const targets[] = { v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6, v + 7, v + 8, v + 9 };
+  const int n = 2 * (match_form(options.c_str(), crop_forms, targets) + 1);
   bool valid = n > 0;
   for (int k = 0; k < n; ++k)
     if (!(v[k] == -1 || v[k] >= 0)) valid = false;
@@ -360,12 +354,12 @@ void file_input::read_video() {
     kovo::load_ffmpeg_external(images, read_path.c_str());
     return;
   }
+  // A range (first, last, then the step), or one frame.
+  static const form frame_forms[] = { { "%f,%f%c", 2, 0 }, { "%f,%f,%f%c", 3, 0 }, { "%f%c", 1, 0 } };
   float v[3] = { 0, 0, 1 };
-  bool is_range = scan_exact(options, 2, v);
-  if (!is_range) {
-    v[2] = 1;
-    is_range = scan_exact(options, 3, v);
-  }
+  void *const targets[] = { v, v + 1, v + 2 };
+  const int matched = match_form(options.c_str(), frame_forms, targets);
+  const bool is_range = matched == 0 || matched == 1;
   if (is_range && v[0] >= 0 && v[2] >= 0 && (v[1] >= v[0] || v[1] == -1)) {
     const unsigned int first = (unsigned int)v[0];
     const double step = round_half_up(v[2]);
@@ -379,7 +373,7 @@ void file_input::read_video() {
       kovo::load_ffmpeg_external(images, read_path.c_str());
       return;
     }
-  } else if (scan_exact(options, 1, v) && v[0] >= 0) {
+  } else if (matched == 2 && v[0] >= 0) {
     interp.print_message(ctx.images, "Input frame %u of file '%s' at position%s", (unsigned int)v[0], file, at);
   } else
     options_error("Command 'input': video file '%s', invalid file options '%s'.");
@@ -394,25 +388,27 @@ void file_input::read_raw() {
   double sizes[4] = { 0, 1, 1, 1 };
   unsigned long offset = 0;
   if (!options.empty()) {
+    // The sizes and the offset, without or with a type first.
+    static const form untyped_forms[] = {
+      { "%f%c", 1, 0 }, { "%f,%f%c", 2, 0 }, { "%f,%f,%f%c", 3, 0 }, { "%f,%f,%f,%f%c", 4, 0 },
+      { "%f,%f,%f,%f,%lu%c", 5, 0 },
+    };
+    static const form typed_forms[] = {
+      { "%255[a-z64]%c", 1, 0 },
+      { "%255[a-z64],%f%c", 2, 0 },
+      { "%255[a-z64],%f,%f%c", 3, 0 },
+      { "%255[a-z64],%f,%f,%f%c", 4, 0 },
+      { "%255[a-z64],%f,%f,%f,%f%c", 5, 0 },
+      { "%255[a-z64],%f,%f,%f,%f,%lu%c", 6, 0 },
+    };
     const char *const o = options.c_str();
-    char name[256] = { 0 }, end = 0;
+    char name[256] = { 0 };
     float f[4] = { 0, 0, 0, 0 };
     unsigned long off = 0;
-    int fields = -1;  // number of sizes (5: with the offset)
-    // Without a type.
-    if (kovo::sscanf_locked(o, "%f%c", f, &end) == 1) fields = 1;
-    else if (kovo::sscanf_locked(o, "%f,%f%c", f, f + 1, &end) == 2) fields = 2;
-    else if (kovo::sscanf_locked(o, "%f,%f,%f%c", f, f + 1, f + 2, &end) == 3) fields = 3;
-    else if (kovo::sscanf_locked(o, "%f,%f,%f,%f%c", f, f + 1, f + 2, f + 3, &end) == 4) fields = 4;
-    else if (kovo::sscanf_locked(o, "%f,%f,%f,%f,%lu%c", f, f + 1, f + 2, f + 3, &off, &end) == 5) fields = 5;
-    // With a type first.
-    else if (kovo::sscanf_locked(o, "%255[a-z64]%c", name, &end) == 1) fields = 0;
-    else if (kovo::sscanf_locked(o, "%255[a-z64],%f%c", name, f, &end) == 2) fields = 1;
-    else if (kovo::sscanf_locked(o, "%255[a-z64],%f,%f%c", name, f, f + 1, &end) == 3) fields = 2;
-    else if (kovo::sscanf_locked(o, "%255[a-z64],%f,%f,%f%c", name, f, f + 1, f + 2, &end) == 4) fields = 3;
-    else if (kovo::sscanf_locked(o, "%255[a-z64],%f,%f,%f,%f%c", name, f, f + 1, f + 2, f + 3, &end) == 5) fields = 4;
-    else if (kovo::sscanf_locked(o, "%255[a-z64],%f,%f,%f,%f,%lu%c", name, f, f + 1, f + 2, f + 3, &off, &end) == 6)
-      fields = 5;
+    void *const untyped[] = { f, f + 1, f + 2, f + 3, &off };
+    void *const typed[] = { name, f, f + 1, f + 2, f + 3, &off };
+    int fields = match_form(o, untyped_forms, untyped) + 1;  // number of sizes (5: with the offset)
+    if (!fields) fields = match_form(o, typed_forms, typed);
     if (fields < 0) options_error("Command 'input': raw file '%s', invalid file options '%s'.");
     if (*name) type = name;
     for (int k = 0; k < std::min(fields, 4); ++k) sizes[k] = round_half_up(f[k]);
@@ -438,8 +434,8 @@ void file_input::read_raw() {
 
 void file_input::read_yuv() {
   float v[6] = { 0, 1, 444, 0, 0, 1 };
-  const int n = options.empty() ? 0 : kovo::sscanf_locked(options.c_str(), "%f,%f,%f,%f,%f,%f", v, v + 1, v + 2,
-                                                          v + 3, v + 4, v + 5);
+  const int n =
+    options.empty() ? 0 : leading_values(options.c_str(), "%f,%f,%f,%f,%f,%f", v, v + 1, v + 2, v + 3, v + 4, v + 5);
   if (n <= 0) ctx.error("Command 'input': YUV file '%s', invalid or missing file options '%s'.", path.c_str(),
                         options.c_str());
   const double w = round_half_up(v[0]), h = round_half_up(v[1]);
@@ -480,7 +476,7 @@ void file_input::read_tiff() {
     interp.print_message(ctx.images, "Input all frames of TIFF file '%s' at position%s", file, at);
   else {
     float v[3] = { 0, 0, 1 };
-    const int n = kovo::sscanf_locked(options.c_str(), "%f,%f,%f", v, v + 1, v + 2);
+    const int n = leading_values(options.c_str(), "%f,%f,%f", v, v + 1, v + 2);
     if (n <= 0) options_error("Command 'input': TIFF file '%s', invalid file options '%s'.");
     if (n == 1) {
       interp.print_message(ctx.images, "Input frames %g of TIFF file '%s' at position%s", round_half_up(v[0]), file,
@@ -502,7 +498,7 @@ void file_input::read_pdf() {
   double resolution = 400;
   if (!options.empty()) {
     float v = 0;
-    if (!scan_exact(options, 1, &v)) options_error("Command 'input': File '%s', invalid file options '%s'.");
+    if (!read_number(options, v)) options_error("Command 'input': File '%s', invalid file options '%s'.");
     resolution = round_half_up(std::max(20.0f, v));
   }
   interp.print_message(ctx.images, "Input file '%s' at position%s, with resolution %u", path.c_str(),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 #include "library/linalg/linalg.h"
 #include "library/pointwise/pointwise.h"
@@ -48,8 +49,7 @@ command_result run_svd(command_context &ctx) {
 command_result run_invert(command_context &ctx) {
   const std::string argument = ctx.peek_argument(false);
   unsigned long solver = 1;
-  char end = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%lu%c", &solver, &end) == 1 && solver <= 1) ctx.consume_argument();
+  if (argument_forms::read_number(argument, solver) && solver <= 1) ctx.consume_argument();
   else solver = 1;
   ctx.interp.print_message(ctx.images, "Invert matrix image%s, using %s-based solver.", ctx.selection_display.c_str(),
                            solver ? "LU" : "SVD");
@@ -101,17 +101,19 @@ struct projection_arguments {
 
 bool read_projection_arguments(command_context &ctx, const std::string &argument, projection_arguments &res) {
   const char *const text = argument.c_str();
-  char selection[256] = { 0 }, close = 0, end = 0;
+#define DICTIONARY "[%255[a-zA-Z0-9_.%+-]%c"
+  static const argument_forms::form forms[] = {
+    { DICTIONARY "%c", 2, ']' },
+    { DICTIONARY ",%ld%c", 3, ']' },
+    { DICTIONARY ",%ld,%ld%c", 4, ']' },
+    { DICTIONARY ",%ld,%ld,%lf%c", 5, ']' },
+  };
+#undef DICTIONARY
+  char selection[256] = { 0 };
   long method = 0, iterations = 0;
   double residual = 1e-6;
-  const bool matched =
-    (kovo::sscanf_locked(text, "[%255[a-zA-Z0-9_.%+-]%c%c", selection, &close, &end) == 2 && close == ']') ||
-    (kovo::sscanf_locked(text, "[%255[a-zA-Z0-9_.%+-]%c,%ld%c", selection, &close, &method, &end) == 3 &&
-     close == ']') ||
-    (kovo::sscanf_locked(text, "[%255[a-zA-Z0-9_.%+-]%c,%ld,%ld%c", selection, &close, &method, &iterations,
-                         &end) == 4 && close == ']') ||
-    (kovo::sscanf_locked(text, "[%255[a-zA-Z0-9_.%+-]%c,%ld,%ld,%lf%c", selection, &close, &method, &iterations,
-                         &residual, &end) == 5 && close == ']');
+  void *const targets[] = { selection, &method, &iterations, &residual };
+  const bool matched = argument_forms::match_form(text, forms, targets) >= 0;
   if (!matched || !(residual >= 0) || method < 0 || method > INT_MAX || iterations < 0 || iterations > INT_MAX)
     return false;
   res.method = (int)method;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {
@@ -52,19 +53,12 @@ bool to_int32(double value, int &res) {
 
 inline bool is_axis(char c) { return c == 'x' || c == 'y' || c == 'z' || c == 'c'; }
 
+using argument_forms::form;
+using argument_forms::match_form;
+
 // The texts of a comma-separated list, each with the control bytes turned
 // back into their characters.
-std::vector<std::string> cut_at_commas(const std::string &text) {
-  std::vector<std::string> res;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    res.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    restore_controls(res.back());
-    if (comma == std::string::npos) return res;
-    start = comma + 1;
-  }
-}
+std::vector<std::string> cut_at_commas(const std::string &text) { return argument_forms::restored_fields(text); }
 
 void set_status(vamo &interp, const std::string &text) {
   interp.status_text.assign();
@@ -123,14 +117,9 @@ command_result run_remove(command_context &ctx) {
 unsigned int move_position(command_context &ctx, const std::string &argument) {
   const unsigned int count = ctx.images.size;
   float value = 0;
-  char c1 = 0, c2 = 0;
-  float rounded = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%f%c", &value, &c1) == 1)
-    rounded = std::floor(value + 0.5f);
-  else if (kovo::sscanf_locked(argument.c_str(), "%f%c%c", &value, &c1, &c2) == 2 && c1 == '%')
-    rounded = std::floor(value * 0.01f * (float)count + 0.5f);
-  else
-    ctx.argument_error(argument.c_str());
+  bool is_percent = false;
+  if (!argument_forms::read_number_or_percent(argument, value, is_percent)) ctx.argument_error(argument.c_str());
+  const float rounded = is_percent ? std::floor(value * 0.01f * (float)count + 0.5f) : std::floor(value + 0.5f);
   int written = 0;
   if (!to_int32(rounded, written)) ctx.argument_error(argument.c_str());
   const long long position = written < 0 ? (long long)written + count : (long long)written;
@@ -250,10 +239,11 @@ std::vector<std::string> searched_names(const std::string &text) {
 
 command_result run_named(command_context &ctx) {
   const std::string argument = ctx.fetch_argument(false);
+  // A mode and a comma before the names.
+  static const form mode_forms[] = { { "%u%c", 2, 0, ',' } };
   unsigned int mode = 0;
-  char comma = 0;
-  const bool has_mode =
-    kovo::sscanf_locked(argument.c_str(), "%u%c", &mode, &comma) == 2 && mode <= 5 && comma == ',';
+  void *const targets[] = { &mode };
+  const bool has_mode = match_form(argument.c_str(), mode_forms, targets) >= 0 && mode <= 5;
   if (!has_mode) mode = 0;
   const std::string list_text = has_mode ? argument.substr(2) : argument;
   const std::vector<std::string> searched = searched_names(list_text);
@@ -348,11 +338,16 @@ void append_reference(command_context &ctx, unsigned int reference, char axis, f
 command_result run_append(command_context &ctx) {
   const std::string argument = ctx.fetch_argument(true);
   const char *const text = argument.c_str();
-  char axis = 0, end = 0, close = 0;
+  // axis[,alignment], or [image],axis[,alignment].
+  static const form axis_forms[] = { { "%c%c", 1, 0 }, { "%c,%f%c", 2, 0 } };
+  static const form reference_forms[] = {
+    { "[%255[a-zA-Z0-9_.%+-]%c,%c%c", 3, ']' },
+    { "[%255[a-zA-Z0-9_.%+-]%c,%c,%f%c", 4, ']' },
+  };
+  char axis = 0;
   float alignment = 0;
-  int fields = kovo::sscanf_locked(text, "%c%c", &axis, &end);
-  if (fields != 1) fields = kovo::sscanf_locked(text, "%c,%f%c", &axis, &alignment, &end) == 2 ? 2 : 0;
-  if (fields) {
+  void *const axis_targets[] = { &axis, &alignment };
+  if (match_form(text, axis_forms, axis_targets) >= 0) {
     if (!is_axis(axis)) ctx.argument_error(text);
     check_alignment(ctx, argument, alignment);
     append_along_axis(ctx, axis, alignment);
@@ -361,11 +356,8 @@ command_result run_append(command_context &ctx) {
   }
   char selection_text[256] = { 0 };
   alignment = 0;
-  if (kovo::sscanf_locked(text, "[%255[a-zA-Z0-9_.%+-]%c,%c%c", selection_text, &close, &axis, &end) != 3 &&
-      kovo::sscanf_locked(text, "[%255[a-zA-Z0-9_.%+-]%c,%c,%f%c", selection_text, &close, &axis, &alignment,
-                          &end) != 4)
-    ctx.argument_error(text);
-  if (close != ']' || !is_axis(axis)) ctx.argument_error(text);
+  void *const reference_targets[] = { selection_text, &axis, &alignment };
+  if (match_form(text, reference_forms, reference_targets) < 0 || !is_axis(axis)) ctx.argument_error(text);
   check_alignment(ctx, argument, alignment);
   const Kovo<unsigned int> reference =
     ctx.interp.parse_selection(selection_text, ctx.images.size, ctx.names, "append", true);
@@ -389,14 +381,14 @@ struct split_request {
 
 // The axes-and-count form; false when the argument has not its shape.
 bool read_axes_count(command_context &ctx, const std::string &argument, split_request &request) {
-  char axes[256] = { 0 }, end = 0;
+  static const form forms[] = { { "%255[xyzc],%f%c", 2, 0 }, { "%255[xyzc]%c", 1, 0 } };
+  char axes[256] = { 0 };
   float count = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%255[xyzc],%f%c", axes, &count, &end) == 2) {
-    if (!to_int32(std::floor((double)count + 0.5), request.count)) ctx.argument_error(argument.c_str());
-  } else if (kovo::sscanf_locked(argument.c_str(), "%255[xyzc]%c", axes, &end) == 1)
-    request.count = -1;
-  else
-    return false;
+  void *const targets[] = { axes, &count };
+  const int matched = match_form(argument.c_str(), forms, targets);
+  if (matched < 0) return false;
+  if (matched == 1) request.count = -1;
+  else if (!to_int32(std::floor((double)count + 0.5), request.count)) ctx.argument_error(argument.c_str());
   request.form = split_form::axes_count;
   request.axes = axes;
   return true;
@@ -408,8 +400,11 @@ bool read_value_sequence(command_context &ctx, const std::string &argument, spli
                          std::string &value_text) {
   if (argument.size() < 2 || (argument[0] != '+' && argument[0] != '-') || argument[1] != ',') return false;
   const std::string rest = argument.substr(2);
-  char axes[256] = { 0 }, comma = 0;
-  if (kovo::sscanf_locked(rest.c_str(), "%255[xyzc]%c", axes, &comma) == 2 && comma == ',') {
+  // Axes and a comma before the values.
+  static const form axes_forms[] = { { "%255[xyzc]%c", 2, 0, ',' } };
+  char axes[256] = { 0 };
+  void *const targets[] = { axes };
+  if (match_form(rest.c_str(), axes_forms, targets) >= 0) {
     request.axes = axes;
     value_text = rest.substr(request.axes.size() + 1);
   } else

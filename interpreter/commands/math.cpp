@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {
@@ -103,12 +104,12 @@ command_result run_round(command_context &ctx) {
   const std::string &argument = ctx.peek_argument(false);
   double step = 1;
   int direction = 0;
-  char end = 0;
+  // step[,direction]
+  static const argument_forms::form forms[] = { { "%lf%c", 1, 0 }, { "%lf,%d%c", 2, 0 } };
   double y = 0;
   int d = 0;
-  bool used = false;
-  if (kovo::sscanf_locked(argument.c_str(), "%lf%c", &y, &end) == 1) d = 0, used = true;
-  else if (kovo::sscanf_locked(argument.c_str(), "%lf,%d%c", &y, &d, &end) == 2) used = true;
+  void *const targets[] = { &y, &d };
+  const bool used = argument_forms::match_form(argument.c_str(), forms, targets) >= 0;
   if (used && !(y < 0) && d >= -1 && d <= 1) {
     step = y;
     direction = d;

@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 #include "library/io/external.h"
 
@@ -125,11 +126,11 @@ bool unlock_user_mutex(unsigned int index) {
 
 command_result run_mutex(command_context &ctx) {
   const std::string &argument = ctx.fetch_argument();
+  // index[,lock]
+  static const argument_forms::form forms[] = { { "%u%c", 1, 0 }, { "%u,%u%c", 2, 0 } };
   unsigned int index = 0, mode = 1;
-  char end = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%u%c", &index, &end) != 1 &&
-      kovo::sscanf_locked(argument.c_str(), "%u,%u%c", &index, &mode, &end) != 2)
-    ctx.argument_error();
+  void *const targets[] = { &index, &mode };
+  if (argument_forms::match_form(argument.c_str(), forms, targets) < 0) ctx.argument_error();
   if (index > 255 || mode > 1) ctx.argument_error();
   ctx.interp.print_message(ctx.images, "%s mutex #%u.", mode ? "Lock" : "Unlock", index);
   if (mode) {
@@ -144,9 +145,7 @@ command_result run_mutex(command_context &ctx) {
 command_result run_network(command_context &ctx) {
   const std::string &argument = ctx.fetch_argument();
   int value = 0;
-  char end = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%d%c", &value, &end) != 1 || value < -1)
-    ctx.argument_error();
+  if (!argument_forms::read_number(argument, value) || value < -1) ctx.argument_error();
   vamo &interp = ctx.interp;
   if (value == -1) interp.print_message(ctx.images, "Disable load-from-network.");
   else if (!value) interp.print_message(ctx.images, "Enable load-from-network, with no timeout.");
@@ -163,8 +162,7 @@ command_result run_srand(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string &argument = ctx.peek_argument();
   double value = 0;
-  char end = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%lf%c", &value, &end) == 1) {
+  if (argument_forms::read_number(argument, value)) {
     // Rounded half up, then the low 32 bits of the 64-bit integer (the
     // values no 64-bit integer holds saturate; NaN gives 0).
     const double rounded = std::floor(value + 0.5);
@@ -253,10 +251,7 @@ command_result run_exec(command_context &ctx) {
   restore_controls(buffer.data());
   std::string text(buffer.data());
   bool verbose = true;
-  if (text.size() >= 2 && (text[0] == '0' || text[0] == '1') && text[1] == ',') {
-    verbose = text[0] == '1';
-    text.erase(0, 2);
-  }
+  argument_forms::take_flag_prefix(text, verbose);
   interp.print_message(ctx.images, "Execute external command '%s' %s", clip_text(text.c_str()).c_str(),
                        verbose ? "in verbose mode.\n" : ".");
   int result = -1;
@@ -279,8 +274,7 @@ command_result run_progress(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string &argument = ctx.fetch_argument();
   double value = 0;
-  char end = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%lf%c", &value, &end) != 1) {
+  if (!argument_forms::read_number(argument, value)) {
     std::string expression(argument);
     restore_controls(expression);
     Kovo<float> no_image;

@@ -16,6 +16,7 @@
 
 #include "expr/math_parser.h"
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 #include "library/d3/marching.h"
 #include "library/d3/mesh.h"
@@ -31,62 +32,34 @@ using kovo_library::KovoArgumentException;
 using kovo_library::KovoInstanceException;
 typedef Kovo<float>::kovo_math_parser math_parser;
 
-// ---- Argument fields ----
+// ---- Argument forms ----
 
-// The comma-separated fields of a text ("" gives one empty field).
-std::vector<std::string> split_fields(const std::string &text) {
-  std::vector<std::string> res;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    res.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return res;
-    start = comma + 1;
-  }
-}
+using argument_forms::form;
+using argument_forms::match_form;
+using argument_forms::read_formula;
+using argument_forms::read_number;
+using argument_forms::read_number_or_percent;
+using argument_forms::split_fields;
 
-// A field that is one number and nothing else; float or double as the form
-// reads it.
-template<typename N> bool read_number(const std::string &field, N &value) {
-  char end = 0;
-  return kovo::sscanf_locked(field.c_str(), sizeof(N) == sizeof(float) ? "%f%c" : "%lf%c", &value, &end) == 1;
-}
-// A field that is one unsigned number.
-bool read_unsigned(const std::string &field, unsigned int &value) {
-  char end = 0;
-  return kovo::sscanf_locked(field.c_str(), "%u%c", &value, &end) == 1;
-}
-// A number, or a number followed by '%'.
-template<typename N> bool read_number_or_percent(const std::string &field, N &value, bool &is_percent) {
-  is_percent = false;
-  if (read_number(field, value)) return true;
-  char c1 = 0, c2 = 0;
-  return (is_percent = kovo::sscanf_locked(field.c_str(), sizeof(N) == sizeof(float) ? "%f%c%c" : "%lf%c%c", &value,
-                                           &c1, &c2) == 2 && c1 == '%');
-}
-// One to 'most' numbers; false for any other text.
-bool read_numbers(const std::string &text, unsigned int most, float *values, unsigned int &count) {
-  const std::vector<std::string> fields = split_fields(text);
-  if (fields.size() > most) return false;
-  for (std::size_t k = 0; k < fields.size(); ++k)
-    if (!read_number(fields[k], values[k])) return false;
-  count = (unsigned int)fields.size();
-  return true;
+// One to three numbers: the displacement of add3d and sub3d, the factors of
+// mul3d and div3d; the targets are the three values in order.
+const form one_to_three_numbers[] = { { "%f%c", 1, 0 }, { "%f,%f%c", 2, 0 }, { "%f,%f,%f%c", 3, 0 } };
+
+// The number of values of the form an argument fits, or 0.
+template<std::size_t N, std::size_t M>
+unsigned int read_values(const std::string &argument, const form (&forms)[N], float (&values)[M]) {
+  void *targets[M];
+  for (std::size_t k = 0; k < M; ++k) targets[k] = &values[k];
+  return (unsigned int)(match_form(argument.c_str(), forms, targets) + 1);
 }
 
-// A formula argument: the text between the first two single quotes (1 to
-// 4095 characters, control bytes turned back) and the fields after the
-// comma that follows it.
-bool read_formula(const std::string &argument, std::string &formula, std::vector<std::string> &fields) {
-  if (argument.size() < 4 || argument[0] != '\'') return false;
-  const std::size_t close = argument.find('\'', 1);
-  if (close == std::string::npos || close == 1 || close > 4096 || close + 1 >= argument.size() ||
-      argument[close + 1] != ',')
-    return false;
-  formula = argument.substr(1, close - 1);
-  restore_controls(formula);
-  fields = split_fields(argument.substr(close + 2));
-  return true;
+// A position field: up to 255 characters of a number, or of a number
+// followed by '%'.
+bool read_position(const std::string &field, float &value, bool &is_percent) {
+  static const form position_class[] = { { "%255[0-9.eE%+-]%c", 1, 0 } };
+  char text[256];
+  void *const targets[] = { text };
+  return match_form(field.c_str(), position_class, targets) >= 0 && read_number_or_percent(field, value, is_percent);
 }
 
 const char *percent_mark(bool is_percent) { return is_percent ? "%" : ""; }
@@ -161,10 +134,9 @@ const std::atomic<bool> *abort_flag() { return kovo::current_abort_flag(); }
 // ---- Editing commands ----
 
 // One to three numbers, missing ones 0: the displacement of add3d and sub3d.
-bool read_displacement(const std::string &text, float d[3]) {
-  unsigned int count = 0;
+bool read_displacement(const std::string &text, float (&d)[3]) {
   d[0] = d[1] = d[2] = 0;
-  return read_numbers(text, 3, d, count);
+  return read_values(text, one_to_three_numbers, d) > 0;
 }
 
 command_result run_add3d(command_context &ctx) {
@@ -237,8 +209,8 @@ command_result run_sub3d(command_context &ctx) {
 command_result run_scale3d(command_context &ctx, bool is_div) {
   const std::string &argument = ctx.fetch_argument(false);
   float f[3] = { 0, 1, 1 };
-  unsigned int count = 0;
-  if (!read_numbers(argument, 3, f, count)) ctx.argument_error(argument.c_str());
+  const unsigned int count = read_values(argument, one_to_three_numbers, f);
+  if (!count) ctx.argument_error(argument.c_str());
   if (count == 1) f[1] = f[2] = f[0];
   ctx.interp.print_message(ctx.images,
                            is_div ? "Scale 3D object%s with factors (1/%g,1/%g,1/%g)."
@@ -254,10 +226,11 @@ command_result run_div3d(command_context &ctx) { return run_scale3d(ctx, true); 
 
 command_result run_color3d(command_context &ctx) {
   const std::string argument = ctx.peek_argument(false);
+  static const form forms[] = { { "%f%c", 1, 0 }, { "%f,%f%c", 2, 0 }, { "%f,%f,%f%c", 3, 0 },
+                                { "%f,%f,%f,%f%c", 4, 0 } };
   float v[4] = { 0, 0, 0, -1 };
-  unsigned int count = 0;
   float r = 200, g = 200, b = 200, opacity = -1;
-  if (read_numbers(argument, 4, v, count)) {
+  if (const unsigned int count = read_values(argument, forms, v)) {
     ctx.consume_argument();
     r = v[0];
     g = count == 1 ? v[0] : v[1];
@@ -290,9 +263,9 @@ command_result run_opacity3d(command_context &ctx) {
 
 command_result run_rotate3d(command_context &ctx) {
   const std::string &argument = ctx.fetch_argument(false);
+  static const form forms[] = { { "%f,%f,%f,%f%c", 4, 0 } };
   float v[4] = { 0, 0, 0, 0 };
-  unsigned int count = 0;
-  if (!read_numbers(argument, 4, v, count) || count != 4) ctx.argument_error(argument.c_str());
+  if (!read_values(argument, forms, v)) ctx.argument_error(argument.c_str());
   ctx.interp.print_message(ctx.images, "Rotate 3D object%s around axis (%g,%g,%g), with angle %g deg.",
                            ctx.selection_display.c_str(), v[0], v[1], v[2], v[3]);
   const Kovo<float> matrix = kovo::d3::axis_rotation_matrix(v[0], v[1], v[2], v[3]);
@@ -309,11 +282,7 @@ command_result run_reverse3d(command_context &ctx) {
 // An optional argument that is exactly "0" or "1": consumed, its value in
 // 'flag'; anything else leaves it and 'flag' unchanged.
 void read_optional_flag(command_context &ctx, bool &flag) {
-  const std::string argument = ctx.peek_argument(false);
-  if (argument == "0" || argument == "1") {
-    flag = argument == "1";
-    ctx.consume_argument();
-  }
+  if (argument_forms::read_flag(ctx.peek_argument(false), flag)) ctx.consume_argument();
 }
 
 // ---- split3d ----
@@ -555,7 +524,7 @@ bool read_trace_options(const std::vector<std::string> &fields, std::size_t firs
   if (n > first + 1 && !read_number(fields[first + 1], o.dl)) return false;
   unsigned int *const u[3] = { &o.interpolation, &o.backward, &o.oriented };
   for (std::size_t k = first + 2; k < n; ++k)
-    if (!read_unsigned(fields[k], *u[k - first - 2])) return false;
+    if (!read_number(fields[k], *u[k - first - 2])) return false;
   return true;
 }
 
@@ -567,10 +536,7 @@ bool streamline_of_images(command_context &ctx, const std::string &argument) {
   trace_options o;
   if (fields.size() < 3) return false;
   for (unsigned int k = 0; k < 3; ++k)
-    if (fields[k].empty() || fields[k].size() > 255 ||
-        fields[k].find_first_not_of("0123456789.eE%+-") != std::string::npos ||
-        !read_number_or_percent(fields[k], p[k], is_percent[k]))
-      return false;
+    if (!read_position(fields[k], p[k], is_percent[k])) return false;
   if (!read_trace_options(fields, 3, o) || !(o.L >= 0) || !(o.dl > 0) || o.interpolation > 3 || o.backward > 1 ||
       o.oriented > 1)
     return false;
@@ -651,9 +617,9 @@ command_result run_streamline3d(command_context &ctx) {
 
 command_result run_sphere3d(command_context &ctx) {
   const std::string &argument = ctx.fetch_argument(false);
+  static const form forms[] = { { "%f%c", 1, 0 }, { "%f,%f%c", 2, 0 } };
   float v[2] = { 100, 3 };
-  unsigned int count = 0;
-  if (!read_numbers(argument, 2, v, count) || !(v[1] >= 0)) ctx.argument_error(argument.c_str());
+  if (!read_values(argument, forms, v) || !(v[1] >= 0)) ctx.argument_error(argument.c_str());
   const float radius = v[0], recursions = std::floor(v[1] + 0.5f);
   ctx.interp.print_message(ctx.images, "Input 3D sphere, with radius %g and %g recursions.", radius, recursions);
   Kovo<float> object = kovo::d3::sphere_object(radius, recursions, abort_flag());
@@ -674,13 +640,6 @@ struct object3d_parameters {
   float focale = 0, light[3] = { 0, 0, 0 }, specl = 0, specs = 0;
 };
 
-// A position field: up to 255 characters of a number, or of a number
-// followed by '%'.
-bool read_position(const std::string &field, float &value, bool &is_percent) {
-  if (field.empty() || field.size() > 255 || field.find_first_not_of("0123456789.eE%+-") != std::string::npos)
-    return false;
-  return read_number_or_percent(field, value, is_percent);
-}
 
 // The fields after the object; false when they match no form.
 bool read_object3d_fields(const std::vector<std::string> &fields, object3d_parameters &o) {
@@ -696,7 +655,7 @@ bool read_object3d_fields(const std::vector<std::string> &fields, object3d_param
   for (std::size_t k = 2; k < 4 && k < n; ++k)
     if (!read_number(field(k), *numbers[k - 2])) return false;
   for (std::size_t k = 4; k < 7 && k < n; ++k)
-    if (!read_unsigned(field(k), *flags[k - 4]) || *flags[k - 4] > most[k - 4]) return false;
+    if (!read_number(field(k), *flags[k - 4]) || *flags[k - 4] > most[k - 4]) return false;
   for (std::size_t k = 7; k < n; ++k)
     if (!read_number(field(k), *tail[k - 7])) return false;
   return true;

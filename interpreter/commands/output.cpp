@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <unistd.h>
 
+#include "interpreter/commands/forms.h"
 #include "interpreter/commands/input.h"
 #include "interpreter/commands/output.h"
 #include "interpreter/loop_internal.h"
@@ -236,7 +237,7 @@ struct output_run {
         prefix = t.substr(0, p);
         filename = t.substr(p + 1, q - p - 1);
         char buffer[256] = { 0 };
-        if (q < t.size() && t[q] == ',' && kovo::sscanf_locked(t.c_str() + q + 1, "%255s", buffer) == 1)
+        if (q < t.size() && t[q] == ',' && argument_forms::leading_values(t.c_str() + q + 1, "%255s", buffer) == 1)
           options = buffer;
         done = true;
       }
@@ -245,7 +246,7 @@ struct output_run {
       std::size_t q = 0;
       while (q < t.size() && t[q] != ',' && q < 4095) ++q;
       char buffer[256] = { 0 };
-      if (q > 0 && q < t.size() && t[q] == ',' && kovo::sscanf_locked(t.c_str() + q + 1, "%255s", buffer) == 1) {
+      if (q > 0 && q < t.size() && t[q] == ',' && argument_forms::leading_values(t.c_str() + q + 1, "%255s", buffer) == 1) {
         filename = t.substr(0, q);
         options = buffer;
       } else
@@ -446,12 +447,12 @@ void parse_tiff(output_run &run, format_options &o) {
   float multipage = 0, bigtiff = 1;
   if (!rest.empty()) {
     float a = 0, b = 1;
-    const int n = kovo::sscanf_locked(rest.c_str(), "%255[a-z],%f,%f", word, &a, &b);
+    const int n = argument_forms::leading_values(rest.c_str(), "%255[a-z],%f,%f", word, &a, &b);
     if (n >= 1) {
       if (n >= 2) multipage = a;
       if (n >= 3) bigtiff = b;
     } else {
-      const int m = kovo::sscanf_locked(rest.c_str(), "%f,%f", &a, &b);
+      const int m = argument_forms::leading_values(rest.c_str(), "%f,%f", &a, &b);
       if (m >= 1) multipage = a;
       if (m >= 2) bigtiff = b;
     }
@@ -494,7 +495,8 @@ void write_tiff(output_run &run, const format_options &o) {
 void parse_gif(output_run &run, format_options &o) {
   float fps = 0, loops = 0;
   char end = 0;
-  const int n = run.options.empty() ? 0 : kovo::sscanf_locked(run.options.c_str(), "%f,%f%c", &fps, &loops, &end);
+  const int n =
+    run.options.empty() ? 0 : argument_forms::leading_values(run.options.c_str(), "%f,%f%c", &fps, &loops, &end);
   o.animated = run.count > 1 && n >= 1 && fps > 0;
   o.fps = fps;
   o.loops = n >= 2 ? (unsigned int)std::max(0L, std::lround(loops)) : 0U;
@@ -554,9 +556,8 @@ void write_gif(output_run &run, const format_options &o) {
 // JPEG: quality.
 void parse_jpeg(output_run &run, format_options &o) {
   float value = 100;
-  char end = 0;
   double quality = 100;
-  if (kovo::sscanf_locked(run.options.c_str(), "%f%c", &value, &end) == 1) quality = value;
+  if (argument_forms::read_number(run.options, value)) quality = value;
   o.quality = std::min(100.0, std::max(0.0, quality));
 }
 void log_jpeg(output_run &run, const format_options &o) {
@@ -593,7 +594,7 @@ void write_raw(output_run &run, const format_options &o) {
 void parse_yuv(output_run &run, format_options &o) {
   float value = 444;
   double chroma = 444;
-  if (kovo::sscanf_locked(run.options.c_str(), "%f", &value) == 1) chroma = std::floor(value + 0.5);
+  if (argument_forms::leading_values(run.options.c_str(), "%f", &value) == 1) chroma = std::floor(value + 0.5);
   if (chroma != 420 && chroma != 422 && chroma != 444)
     run.ctx.error("Command 'output': YUV file '%s', specified chroma subsampling '%g' is invalid.", run.given(),
                   chroma);
@@ -634,7 +635,8 @@ void write_named_list(output_run &run, const format_options &o) {
 void parse_video(output_run &run, format_options &o) {
   float fps = 0, keep_open = 0;
   char codec[8] = { 0 };
-  if (!run.options.empty()) kovo::sscanf_locked(run.options.c_str(), "%f,%7[a-zA-Z0-9],%f", &fps, codec, &keep_open);
+  if (!run.options.empty())
+    argument_forms::leading_values(run.options.c_str(), "%f,%7[a-zA-Z0-9],%f", &fps, codec, &keep_open);
   const double rate = std::floor(fps + 0.5);
   o.fps = rate == 0 ? 25.0f : (float)rate;
   o.codec = *codec && std::strcmp(codec, "0") ? codec : "";

@@ -1,6 +1,6 @@
 // What the output command's table of options, derived from the format list
 // (library/io/format_list.h), picks for an extension: the tables test
-// compares it with the table as it was kept by hand.
+// checks that every extension of a row picks that row.
 #ifndef VAMO_INTERPRETER_COMMANDS_OUTPUT_H
 #define VAMO_INTERPRETER_COMMANDS_OUTPUT_H
 

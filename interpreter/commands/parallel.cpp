@@ -4,6 +4,7 @@
 #include "interpreter/parallel.h"
 
 #include "interpreter/commands/custom.h"
+#include "interpreter/commands/readers.h"
 
 #include <cstring>
 #include <string>
@@ -29,7 +30,7 @@ command_result run_parallel(command_context &ctx) {
     wait = text[0] == '1';
     text.erase(0, text[1] ? 2 : 1);
   }
-  const std::vector<std::string> lines = split_at_commas(text);
+  const std::vector<std::string> lines = argument_forms::split_at_commas(text);
   const unsigned int n = (unsigned int)lines.size();
   const std::string shown = ctx.messages_on() ? clip_text(text.c_str()) : std::string();
   interp.print_message(ctx.images, "Execute %u command%s '%s' in parallel%s.", n, n > 1 ? "s" : "",

@@ -6,23 +6,22 @@
 #include <string>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {
 namespace {
 
-using pointwise_commands::single_image_argument;
-
-// One double-precision number and nothing after it.
-bool read_double(const std::string &text, double &value) {
-  char end = 0;
-  return kovo::sscanf_locked(text.c_str(), "%lf%c", &value, &end) == 1;
-}
+using argument_forms::form;
+using argument_forms::match_form;
+using argument_forms::read_flag;
+using argument_forms::read_number;
+using argument_forms::single_image_argument;
 
 command_result run_focale3d(command_context &ctx) {
   const std::string &argument = ctx.peek_argument();
   double value = 0;
-  if (read_double(argument, value)) {
+  if (read_number(argument, value)) {
     ctx.interp.focal_length3d = (float)value;
     ctx.consume_argument();
   } else
@@ -35,7 +34,7 @@ command_result run_focale3d(command_context &ctx) {
 void set_specular(command_context &ctx, float &setting, float default_value, const char *log) {
   const std::string &argument = ctx.peek_argument();
   double value = 0;
-  if (read_double(argument, value) && value >= 0) {
+  if (read_number(argument, value) && value >= 0) {
     setting = (float)value;
     ctx.consume_argument();
   } else
@@ -63,9 +62,7 @@ const char *mode_name(int mode) {
 void set_mode(command_context &ctx, int &setting, int default_value, const char *log) {
   const std::string &argument = ctx.peek_argument();
   float value = 0;
-  char end = 0;
-  const float rounded = kovo::sscanf_locked(argument.c_str(), "%f%c", &value, &end) == 1
-                          ? std::floor(value + 0.5f) : (float)default_value + 100;
+  const float rounded = read_number(argument, value) ? std::floor(value + 0.5f) : (float)default_value + 100;
   if (rounded >= -1 && rounded <= 5) {
     setting = (int)rounded;
     ctx.consume_argument();
@@ -87,10 +84,7 @@ command_result run_moded3d(command_context &ctx) {
 command_result run_double3d(command_context &ctx) {
   const std::string &argument = ctx.peek_argument();
   bool flag = true;
-  if (argument == "0" || argument == "1") {
-    flag = argument == "1";
-    ctx.consume_argument();
-  }
+  if (read_flag(argument, flag)) ctx.consume_argument();
   ctx.interp.double_sided3d = flag;
   ctx.interp.print_message(ctx.images, "%s double-sided mode for 3D rendering.", flag ? "Enable" : "Disable");
   return command_result::next_item;
@@ -114,10 +108,11 @@ void set_light_texture(Kovo<unsigned char> &texture, const Kovo<float> &img) {
 command_result run_light3d(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string &argument = ctx.peek_argument(true);
+  static const form position_forms[] = { { "%f,%f,%f%c", 3, 0 } };
   float x = 0, y = 0, z = 0;
-  char end = 0;
+  void *const targets[] = { &x, &y, &z };
   unsigned int j = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%f,%f,%f%c", &x, &y, &z, &end) == 3) {
+  if (match_form(argument.c_str(), position_forms, targets) >= 0) {
     interp.print_message(ctx.images, "Set 3D light position to (%g,%g,%g).", x, y, z);
     interp.light3d_position[0] = x;
     interp.light3d_position[1] = y;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "interpreter/commands/arith.h"
+#include "interpreter/commands/forms.h"
 #include "interpreter/loop_internal.h"
 
 namespace vamo_lang {
@@ -29,35 +30,22 @@ const char *boundary_word(unsigned int code) {
   return words[code];
 }
 
-// The comma-separated fields of an argument ("" gives one empty field).
-std::vector<std::string> resize_split_fields(const std::string &text) {
-  std::vector<std::string> fields(1);
-  for (const char c : text)
-    if (c == ',') fields.emplace_back();
-    else fields.back() += c;
-  return fields;
-}
+using argument_forms::form;
+using argument_forms::match_form;
+using argument_forms::read_number;
+using argument_forms::read_number_or_percent;
+using argument_forms::read_percent;
+using argument_forms::split_fields;
 
-// True when the whole text is one field of the character class `format`
-// (a scanf set with its width, as "%255[0-9]").
-bool is_field(const std::string &text, const char *format) {
-  char buffer[4096], end = 0;
-  const std::string with_end = std::string(format) + "%c";
-  return kovo::sscanf_locked(text.c_str(), with_end.c_str(), buffer, &end) == 1;
-}
+// The character classes of a field: one field of the class and nothing
+// else.
+const form size_field_class[] = { { "%255[][a-zA-Z0-9_.eE%+-]%c", 1, 0 } };
+const form coordinate_field_class[] = { { "%63[0-9.eE%+-]%c", 1, 0 } };
 
-// A whole text read as one value of the scanf conversion `format`.
-template<typename V> bool read_whole(const std::string &text, const char *format, V &value) {
-  char end = 0;
-  const std::string with_end = std::string(format) + "%c";
-  return kovo::sscanf_locked(text.c_str(), with_end.c_str(), &value, &end) == 1;
-}
-
-// A number followed by '%' and nothing else.
-template<typename V> bool read_percent(const std::string &text, const char *format, V &value) {
-  char c1 = 0, c2 = 0;
-  const std::string with_end = std::string(format) + "%c%c";
-  return kovo::sscanf_locked(text.c_str(), with_end.c_str(), &value, &c1, &c2) == 2 && c1 == '%';
+template<std::size_t N> bool is_field(const std::string &text, const form (&field_class)[N]) {
+  char buffer[4096];
+  void *const targets[] = { buffer };
+  return match_form(text.c_str(), field_class, targets) >= 0;
 }
 
 // floor(v + 0.5) in the precision of v, when it fits a signed 32-bit integer.
@@ -74,8 +62,6 @@ unsigned int resize_axis_size(const Kovo<float> &img, int axis) {
 
 // ---- resize ----
 
-const char *const size_field_format = "%255[][a-zA-Z0-9_.eE%+-]";
-
 struct size_field {
   double value = 100;  // absolute size, or percentage of the current size
   bool is_percent = true;
@@ -84,16 +70,16 @@ struct size_field {
 // A size: a reference to one image (its size along the axis), a number of
 // at least 1, or a percentage; false for anything else or a size not above 0.
 bool read_size(command_context &ctx, const std::string &text, int axis, size_field &field) {
-  if (!is_field(text, size_field_format)) return false;
+  if (!is_field(text, size_field_class)) return false;
   unsigned int index = 0;
   float v = 0;
   if (single_image_argument(ctx, text, index)) {
     field.value = resize_axis_size(ctx.images[index], axis);
     field.is_percent = false;
-  } else if (read_whole(text, "%f", v) && v >= 1) {
+  } else if (read_number(text, v) && v >= 1) {
     field.value = v;
     field.is_percent = false;
-  } else if (read_percent(text, "%f", v)) {
+  } else if (read_percent(text, v)) {
     field.value = v;
     field.is_percent = true;
   } else
@@ -109,14 +95,14 @@ struct resize_arguments {
 };
 
 bool parse_resize(command_context &ctx, const std::string &argument, resize_arguments &a) {
-  const std::vector<std::string> fields = resize_split_fields(argument);
+  const std::vector<std::string> fields = split_fields(argument);
   if (fields.size() > 10) return false;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     bool ok = false;
     if (k < 4) ok = read_size(ctx, fields[k], (int)k, a.size[k]);
-    else if (k == 4) ok = read_whole(fields[k], "%d", a.interpolation) && a.interpolation >= -1 && a.interpolation <= 6;
-    else if (k == 5) ok = read_whole(fields[k], "%u", a.boundary) && a.boundary <= 3;
-    else ok = read_whole(fields[k], "%f", a.centering[k - 6]) && a.centering[k - 6] >= 0 && a.centering[k - 6] <= 1;
+    else if (k == 4) ok = read_number(fields[k], a.interpolation) && a.interpolation >= -1 && a.interpolation <= 6;
+    else if (k == 5) ok = read_number(fields[k], a.boundary) && a.boundary <= 3;
+    else ok = read_number(fields[k], a.centering[k - 6]) && a.centering[k - 6] >= 0 && a.centering[k - 6] <= 1;
     if (!ok) return false;
   }
   return true;
@@ -174,11 +160,7 @@ struct resize_coordinate {
 };
 
 bool read_coordinate(const std::string &text, resize_coordinate &c) {
-  if (!is_field(text, "%63[0-9.eE%+-]")) return false;
-  c.is_percent = false;
-  if (read_whole(text, "%f", c.value)) return true;
-  c.is_percent = true;
-  return read_percent(text, "%f", c.value);
+  return is_field(text, coordinate_field_class) && read_number_or_percent(text, c.value, c.is_percent);
 }
 
 // A coordinate of an image along an axis of extent `size`: percentages
@@ -191,14 +173,14 @@ bool crop_position(const resize_coordinate &c, unsigned int size, int &position)
 command_result run_crop(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string argument = ctx.fetch_argument(false);
-  const std::vector<std::string> fields = resize_split_fields(argument);
+  const std::vector<std::string> fields = split_fields(argument);
   // x0,x1 / x0,y0,x1,y1 / ... each optionally followed by the boundary.
   const unsigned int axes = (unsigned int)fields.size() / 2;
   const bool has_boundary = fields.size() % 2 == 1;
   unsigned int boundary = 0;
   resize_coordinate corner[2][4];
   if (axes < 1 || axes > 4 ||
-      (has_boundary && !(read_whole(fields.back(), "%u", boundary) && boundary <= 3)))
+      (has_boundary && !(read_number(fields.back(), boundary) && boundary <= 3)))
     ctx.argument_error();
   for (unsigned int k = 0; k < 2 * axes; ++k)
     if (!read_coordinate(fields[k], corner[k / axes][k % axes])) ctx.argument_error();
@@ -245,7 +227,8 @@ command_result run_crop(command_context &ctx) {
 command_result run_autocrop(command_context &ctx) {
   vamo &interp = ctx.interp;
   const std::string argument = ctx.peek_argument(false);
-  const bool has_colour = is_field(argument, "%4095[0-9.,eEinfa+-]");
+  static const form colour_form[] = { { "%4095[0-9.,eEinfa+-]%c", 1, 0 } };
+  const bool has_colour = is_field(argument, colour_form);
   interp.images_changed = true;
   if (has_colour) {
     Kovo<float> probe(1, 1, 1, 1, 0.0f);
@@ -299,16 +282,14 @@ struct range_bound {
 // A bound: a reference to one image (its size along the axis minus one), a
 // number or a percentage.
 bool read_bound(command_context &ctx, const std::string &text, int axis, range_bound &bound) {
-  if (!is_field(text, size_field_format)) return false;
+  if (!is_field(text, size_field_class)) return false;
   unsigned int index = 0;
   bound.is_percent = false;
   if (single_image_argument(ctx, text, index)) {
     bound.value = (double)resize_axis_size(ctx.images[index], axis) - 1;
     return true;
   }
-  if (read_whole(text, "%lf", bound.value)) return true;
-  bound.is_percent = true;
-  return read_percent(text, "%lf", bound.value);
+  return read_number_or_percent(text, bound.value, bound.is_percent);
 }
 
 bool range_position(const range_bound &bound, unsigned int size, int &position) {
@@ -319,7 +300,7 @@ command_result run_range(command_context &ctx) {
   const resize_range_command *cmd = range_commands;
   while (ctx.name != cmd->name) ++cmd;
   const std::string argument = ctx.fetch_argument(true);
-  const std::vector<std::string> fields = resize_split_fields(argument);
+  const std::vector<std::string> fields = split_fields(argument);
   range_bound bound[2];
   if (fields.size() > 2) ctx.argument_error();
   for (std::size_t k = 0; k < fields.size(); ++k)

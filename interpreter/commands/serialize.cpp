@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "interpreter/commands/forms.h"
 #include "interpreter/commands/input.h"
 #include "interpreter/loop_internal.h"
 
@@ -60,13 +61,14 @@ command_result run_serialize(command_context &ctx) {
   bool is_compressed = true, is_named = true;
   {
     const std::string &argument = ctx.peek_argument();
-    char word[256] = { 0 }, end = 0;
+    // datatype[,compressed[,named]]
+    static const argument_forms::form forms[] = {
+      { "%255[a-z ]%c", 1, 0 }, { "%255[a-z ],%u%c", 2, 0 }, { "%255[a-z ],%u,%u%c", 3, 0 },
+    };
+    char word[256] = { 0 };
     unsigned int flag1 = 1, flag2 = 1;
-    const char *const a = argument.c_str();
-    bool matches = false;
-    if (kovo::sscanf_locked(a, "%255[a-z ]%c", word, &end) == 1) matches = true;
-    else if (kovo::sscanf_locked(a, "%255[a-z ],%u%c", word, &flag1, &end) == 2) matches = true;
-    else if (kovo::sscanf_locked(a, "%255[a-z ],%u,%u%c", word, &flag1, &flag2, &end) == 3) matches = true;
+    void *const targets[] = { word, &flag1, &flag2 };
+    const bool matches = argument_forms::match_form(argument.c_str(), forms, targets) >= 0;
     if (matches && is_datatype(word) && flag1 <= 1 && flag2 <= 1) {
       type = word;
       is_compressed = flag1 == 1;

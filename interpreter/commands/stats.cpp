@@ -20,18 +20,11 @@ using namespace pointwise_commands;
 
 // ---- Shared pieces ----
 
-// A number of an argument, plain ("%lf%c") or followed by '%'
-// ("%lf%c%c"). N is float or double, as the command reads it.
-template<typename N>
-bool read_number(const char *text, N &value, bool &is_percent) {
-  char c1 = 0, c2 = 0;
-  const char *const format = sizeof(N) == sizeof(float) ? "%f%c" : "%lf%c";
-  const char *const format_percent = sizeof(N) == sizeof(float) ? "%f%c%c" : "%lf%c%c";
-  if (kovo::sscanf_locked(text, format, &value, &c1) == 1) return !(is_percent = false);
-  c1 = 0;
-  if (kovo::sscanf_locked(text, format_percent, &value, &c1, &c2) == 2 && c1 == '%') return (is_percent = true);
-  return false;
-}
+using argument_forms::form;
+using argument_forms::match_form;
+using argument_forms::read_number_or_percent;
+using argument_forms::single_image_argument;
+using argument_forms::split_fields;
 
 // A value bound, resolved for one image: p percent of the image's range
 // (both ends 0 for an empty image), or the value itself.
@@ -76,18 +69,20 @@ bool read_bound(command_context &ctx, const char *text, bool is_low, value_bound
     bound.is_percent = false;
     return true;
   }
-  return read_number(text, bound.value, bound.is_percent);
+  return read_number_or_percent(text, bound.value, bound.is_percent);
 }
 
 range_argument read_range(command_context &ctx, const std::string &argument, bool with_ratio) {
   range_argument res;
   const char *const text = argument.c_str();
-  char low[256] = { 0 }, high[256] = { 0 }, end = 0;
-  bool is_pair = kovo::sscanf_locked(text, "%255[][a-zA-Z0-9_.eE%+-],%255[][a-zA-Z0-9_.eE%+-]%c", low, high,
-                                     &end) == 2;
-  if (!is_pair && with_ratio)
-    is_pair = kovo::sscanf_locked(text, "%255[][a-zA-Z0-9_.eE%+-],%255[][a-zA-Z0-9_.eE%+-],%lf%c", low, high,
-                                  &res.ratio, &end) == 3;
+#define BOUND "%255[][a-zA-Z0-9_.eE%+-]"
+  static const form pair_forms[] = { { BOUND "," BOUND "%c", 2, 0 } };
+  static const form pair_ratio_forms[] = { { BOUND "," BOUND "%c", 2, 0 }, { BOUND "," BOUND ",%lf%c", 3, 0 } };
+#undef BOUND
+  char low[256] = { 0 }, high[256] = { 0 };
+  void *const targets[] = { low, high, &res.ratio };
+  const bool is_pair = with_ratio ? match_form(text, pair_ratio_forms, targets) >= 0
+                                  : match_form(text, pair_forms, targets) >= 0;
   if (is_pair && read_bound(ctx, low, true, res.low) && read_bound(ctx, high, false, res.high)) return res;
   res.ratio = 0;
   if (!single_image_argument(ctx, argument, res.reference)) ctx.argument_error(text);
@@ -176,15 +171,16 @@ command_result run_rand(command_context &ctx) { return run_range_command(ctx, ra
 command_result run_noise(command_context &ctx) {
   const std::string &argument = ctx.fetch_argument(false);
   const char *const text = argument.c_str();
+  // sigma[%][,type]: the percent forms are the odd ones.
+  static const form forms[] = {
+    { "%f%c", 1, 0 }, { "%f%c%c", 2, 0, '%' }, { "%f,%d%c", 2, 0 }, { "%f%c,%d%c", 3, '%' },
+  };
   float sigma = 0;
   int type = 0;
-  char c1 = 0, c2 = 0;
-  bool is_percent = false;
-  if (read_number(text, sigma, is_percent)) {
-  } else if (kovo::sscanf_locked(text, "%f,%d%c", &sigma, &type, &c1) == 2) {
-  } else if (c1 = 0, kovo::sscanf_locked(text, "%f%c,%d%c", &sigma, &c1, &type, &c2) == 3 && c1 == '%')
-    is_percent = true;
-  else ctx.argument_error(text);
+  void *const targets[] = { &sigma, &type };
+  const int matched = match_form(text, forms, targets);
+  if (matched < 0) ctx.argument_error(text);
+  const bool is_percent = matched == 1 || matched == 3;
   if (!(sigma >= 0) || type < 0 || type > 4) ctx.argument_error(text);
   static const char *const type_names[] = { "gaussian", "uniform", "salt&pepper", "poisson", "rice" };
   ctx.interp.print_message(ctx.images, "Add %s noise to image%s, with standard deviation %g%s.", type_names[type],
@@ -212,17 +208,13 @@ levels_argument read_levels(const std::string &argument) {
   levels_argument res;
   res.high.value = 100;
   res.low.is_percent = res.high.is_percent = true;
-  std::vector<std::string> parts(1);
-  for (const char c : argument) {
-    if (c == ',') parts.emplace_back();
-    else parts.back().push_back(c);
-  }
+  const std::vector<std::string> parts = split_fields(argument);
   levels_argument read;
-  if ((parts.size() != 1 && parts.size() != 3) || !read_number(parts[0].c_str(), read.levels, read.is_percent))
+  if ((parts.size() != 1 && parts.size() != 3) || !read_number_or_percent(parts[0], read.levels, read.is_percent))
     return res;
   if (parts.size() == 3) {
-    if (!read_number(parts[1].c_str(), read.low.value, read.low.is_percent) ||
-        !read_number(parts[2].c_str(), read.high.value, read.high.is_percent))
+    if (!read_number_or_percent(parts[1], read.low.value, read.low.is_percent) ||
+        !read_number_or_percent(parts[2], read.high.value, read.high.is_percent))
       return res;
   } else {
     read.low = res.low;
@@ -299,20 +291,16 @@ command_result run_equalize(command_context &ctx) {
 
 // ---- index, map: a colour table of the list ----
 
-// "[table]" alone, or with one or two more fields read by the forms
-// `tail_format1` and `tail_format2` into `first` and `second`; false when
-// no form fits or the table is not exactly one image.
-template<typename A, typename B>
-bool read_table_argument(command_context &ctx, const std::string &argument, const char *tail_format1,
-                         const char *tail_format2, unsigned int &table, A &first, B &second) {
-  char selection[256] = { 0 }, c1 = 0, c2 = 0;
-  const char *const text = argument.c_str();
-  int fields = -1;
-  if (kovo::sscanf_locked(text, "[%255[a-zA-Z0-9_.%+-]%c%c", selection, &c1, &c2) == 2 && c1 == ']') fields = 0;
-  else if (tail_format1 && kovo::sscanf_locked(text, tail_format1, selection, &first, &c1) == 2) fields = 1;
-  else if (tail_format2 && kovo::sscanf_locked(text, tail_format2, selection, &first, &second, &c1) == 3)
-    fields = 2;
-  if (fields < 0) return false;
+// "[table]" alone, or followed by more fields: `forms` reads the table's
+// selection and the fields into `first` and `second`; false when no form
+// fits or the table is not exactly one image.
+#define TABLE "[%255[a-zA-Z0-9_.%+-]"
+template<std::size_t N>
+bool read_table_argument(command_context &ctx, const std::string &argument, const form (&forms)[N],
+                         unsigned int &table, void *first, void *second) {
+  char selection[256] = { 0 };
+  void *const targets[] = { selection, first, second };
+  if (match_form(argument.c_str(), forms, targets) < 0) return false;
   const Kovo<unsigned int> indices =
     ctx.interp.parse_selection(selection, ctx.images.size, ctx.names, ctx.name.c_str(), true);
   if (!indices.data || indices.size() != 1) return false;
@@ -324,8 +312,8 @@ command_result run_index(command_context &ctx) {
   const std::string argument = ctx.peek_argument(true);
   unsigned int table = 0, mapping = 0;
   float dithering = 0;
-  if (!read_table_argument(ctx, argument, "[%255[a-zA-Z0-9_.%+-]],%f%c", "[%255[a-zA-Z0-9_.%+-]],%f,%u%c", table,
-                           dithering, mapping))
+  static const form forms[] = { { TABLE "%c%c", 2, ']' }, { TABLE "],%f%c", 2, 0 }, { TABLE "],%f,%u%c", 3, 0 } };
+  if (!read_table_argument(ctx, argument, forms, table, &dithering, &mapping))
     return command_result::not_taken;
   ctx.consume_argument();
   dithering = dithering < 0 ? 0 : dithering > 1 ? 1 : dithering;
@@ -339,9 +327,9 @@ command_result run_index(command_context &ctx) {
 
 command_result run_map(command_context &ctx) {
   const std::string argument = ctx.peek_argument(true);
-  unsigned int table = 0, boundary = 0, unused = 0;
-  if (!read_table_argument(ctx, argument, "[%255[a-zA-Z0-9_.%+-]],%u%c", nullptr, table, boundary, unused) ||
-      boundary >= 4)
+  static const form forms[] = { { TABLE "%c%c", 2, ']' }, { TABLE "],%u%c", 2, 0 } };
+  unsigned int table = 0, boundary = 0;
+  if (!read_table_argument(ctx, argument, forms, table, &boundary, nullptr) || boundary >= 4)
     return command_result::not_taken;
   ctx.consume_argument();
   static const char *const boundary_names[] = { "dirichlet", "neumann", "periodic", "mirror" };
@@ -353,6 +341,8 @@ command_result run_map(command_context &ctx) {
   return command_result::next_item;
 }
 
+#undef TABLE
+
 // ---- cumulate, sort, discard, endian ----
 
 // "i" for one axis, "e" for several ("axis", "axes").
@@ -360,7 +350,7 @@ char axis_plural(const std::string &axes) { return axes.size() > 1 ? 'e' : 'i'; 
 
 command_result run_cumulate(command_context &ctx) {
   const std::string axes = ctx.peek_argument(false);
-  const bool is_axes = !axes.empty() && axes.find_first_not_of("xyzc") == std::string::npos;
+  const bool is_axes = argument_forms::only_of(axes, "xyzc");
   if (is_axes) {
     ctx.consume_argument();
     ctx.interp.print_message(ctx.images, "Cumulate values of image%s along the '%s'-ax%cs.",
@@ -386,16 +376,12 @@ command_result run_cumulate(command_context &ctx) {
 
 command_result run_sort(command_context &ctx) {
   const std::string &argument = ctx.peek_argument(false);
-  char order = '+', axis = 0, c1 = 0, c2 = 0;
-  const char *const text = argument.c_str();
-  bool is_matched = false;
-  if (kovo::sscanf_locked(text, "%c%c", &c1, &c2) == 1) {
-    is_matched = true;
-    order = c1;
-  } else if (kovo::sscanf_locked(text, "%c,%c%c", &c1, &axis, &c2) == 2) {
-    is_matched = axis == 'x' || axis == 'y' || axis == 'z' || axis == 'c';
-    order = c1;
-  }
+  // order[,axis]
+  static const form forms[] = { { "%c%c", 1, 0 }, { "%c,%c%c", 2, 0 } };
+  char order = '+', axis = 0;
+  void *const targets[] = { &order, &axis };
+  const int matched = match_form(argument.c_str(), forms, targets);
+  bool is_matched = matched == 0 || (matched == 1 && (axis == 'x' || axis == 'y' || axis == 'z' || axis == 'c'));
   if (!is_matched || (order != '+' && order != '-')) {
     order = '+';
     axis = 0;
@@ -432,9 +418,12 @@ Kovo<float> discarded(const Kovo<float> &img, const Kovo<float> &sequence, char 
 
 command_result run_discard(command_context &ctx) {
   const std::string argument = ctx.peek_argument(false);
-  char axes_text[256] = { 0 }, c = 0;
-  const int fields = kovo::sscanf_locked(argument.c_str(), "%255[xyzc]%c", axes_text, &c);
-  const bool is_axes = fields == 1, is_axes_values = fields == 2 && c == ',';
+  // Axes alone, or axes and a comma before the values.
+  static const form forms[] = { { "%255[xyzc]%c", 1, 0 }, { "%255[xyzc]%c", 2, 0, ',' } };
+  char axes_text[256] = { 0 };
+  void *const targets[] = { axes_text };
+  const int matched = match_form(argument.c_str(), forms, targets);
+  const bool is_axes = matched == 0, is_axes_values = matched == 1;
   const std::string axes = is_axes || is_axes_values ? axes_text : "";
   const std::string sequence_text = is_axes ? "" : is_axes_values ? argument.substr(axes.size() + 1) : argument;
   const std::string shown = clip_text(sequence_text.c_str());
@@ -481,10 +470,11 @@ command_result run_endian(command_context &ctx) {
 
 command_result run_dijkstra(command_context &ctx) {
   const std::string &argument = ctx.fetch_argument(false);
+  static const form forms[] = { { "%f,%f%c", 2, 0 } };
   float start = 0, end = 0;
-  char c = 0;
+  void *const targets[] = { &start, &end };
   unsigned int starting_node = 0, ending_node = 0;
-  if (kovo::sscanf_locked(argument.c_str(), "%f,%f%c", &start, &end, &c) != 2 || !(start >= 0) || !(end >= 0) ||
+  if (match_form(argument.c_str(), forms, targets) < 0 || !(start >= 0) || !(end >= 0) ||
       !rounded_uint(start, starting_node) || !rounded_uint(end, ending_node))
     ctx.argument_error(argument.c_str());
   const unsigned int n = selected_count(ctx);

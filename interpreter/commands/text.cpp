@@ -38,12 +38,7 @@ struct marked_value {
   float value = 0;
   char unit = 0;
   // False when the text is neither form.
-  bool read(const char *text, const char *units) {
-    char c1 = 0, c2 = 0;
-    if (kovo::sscanf_locked(text, "%f%c", &value, &c1) == 1) return true;
-    return kovo::sscanf_locked(text, "%f%c%c", &value, &c1, &c2) == 2 && c1 && std::strchr(units, c1) &&
-           (unit = c1);
-  }
+  bool read(const char *text, const char *units) { return argument_forms::read_marked(text, units, value, unit); }
   const char *mark() const { return unit == '%' ? "%" : unit == '~' ? "~" : ""; }
 };
 

@@ -279,8 +279,7 @@ command_result run_wait(command_context &ctx) {
   vamo &interp = ctx.interp;
   const Kovo<unsigned int> windows = selected_windows(ctx);
   double delay = 0;
-  char end = 0;
-  if (kovo::sscanf_locked(ctx.peek_argument().c_str(), "%lf%c", &delay, &end) == 1) ctx.consume_argument();
+  if (argument_forms::read_number(ctx.peek_argument(), delay)) ctx.consume_argument();
   else delay = 0;
   const std::string shown = windows_text(ctx, windows);
   if (!vamo::has_screen()) {
@@ -353,12 +352,13 @@ command_result run_cursor(command_context &ctx) {
 
 command_result run_screen(command_context &ctx) {
   vamo &interp = ctx.interp;
-  char text[4][256] = { { 0 }, { 0 }, { 0 }, { 0 } }, end = 0;
+  static const argument_forms::form corner_forms[] = {
+    { VAMO_POSITION "," VAMO_POSITION "," VAMO_POSITION "," VAMO_POSITION "%c", 4, 0 },
+  };
+  char text[4][256] = { { 0 }, { 0 }, { 0 }, { 0 } };
+  void *const targets[] = { text[0], text[1], text[2], text[3] };
   written_coordinate at[4];
-  bool has_corners =
-    kovo::sscanf_locked(ctx.peek_argument().c_str(), VAMO_POSITION "," VAMO_POSITION "," VAMO_POSITION
-                                                     "," VAMO_POSITION "%c",
-                        text[0], text[1], text[2], text[3], &end) == 4;
+  bool has_corners = argument_forms::match_form(ctx.peek_argument().c_str(), corner_forms, targets) >= 0;
   for (int k = 0; k < 4 && has_corners; ++k) has_corners = at[k].read(text[k]);
   double corner[4] = { 0, 0, 2147483647.0, 2147483647.0 };
   std::string name = "[Screenshot]";
@@ -403,24 +403,20 @@ const shared_form shared_forms[] = {
 // Reads 1 to 5 coordinates (no minus sign); the count read, or 0.
 int read_shared_argument(const std::string &argument, written_coordinate (&at)[5]) {
 #define U VAMO_UNSIGNED_POSITION
-  static const char *const formats[] = { U "," U "," U "," U "," U "%c", U "," U "," U "," U "%c",
-                                         U "," U "," U "%c", U "," U "%c", U "%c" };
+  // In the order of shared_forms: five coordinates first.
+  static const argument_forms::form forms[] = {
+    { U "," U "," U "," U "," U "%c", 5, 0 }, { U "," U "," U "," U "%c", 4, 0 }, { U "," U "," U "%c", 3, 0 },
+    { U "," U "%c", 2, 0 },                   { U "%c", 1, 0 },
+  };
 #undef U
   char text[5][256] = { { 0 }, { 0 }, { 0 }, { 0 }, { 0 } };
-  char end = 0;
-  for (const shared_form &form : shared_forms) {
-    const char *const format = formats[5 - form.fields];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int read = kovo::sscanf_locked(argument.c_str(), format, text[0], text[1], text[2], text[3], text[4], &end);
-#pragma GCC diagnostic pop
-    // Unused trailing targets receive the end character, harmlessly.
-    if (read != form.fields) continue;
-    bool ok = true;
-    for (int k = 0; k < form.fields && ok; ++k) ok = at[k].read(text[k]);
-    if (ok) return form.fields;
-  }
-  return 0;
+  void *const targets[] = { text[0], text[1], text[2], text[3], text[4] };
+  const int matched = argument_forms::match_form(argument.c_str(), forms, targets);
+  if (matched < 0) return 0;
+  const int fields = forms[matched].fields;
+  for (int k = 0; k < fields; ++k)
+    if (!at[k].read(text[k])) return 0;
+  return fields;
 }
 
 unsigned int resolve(const written_coordinate &c, unsigned int n) {

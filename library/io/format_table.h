@@ -1,7 +1,7 @@
 // The choices of the dispatch tables that load.cpp and save.cpp derive from
 // the format list (library/io/format_list.h), by the names the list gives
-// the readers and writers: what the tables test compares with the tables
-// as they were kept by hand.
+// the readers and writers: the tables test checks that every extension of a
+// row picks that row.
 #ifndef KOVO_IO_FORMAT_TABLE_H
 #define KOVO_IO_FORMAT_TABLE_H
 

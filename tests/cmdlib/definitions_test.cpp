@@ -374,6 +374,11 @@ TEST(CommandFiles, EmptyOrMissingFileDefinesNothing) {
   EXPECT_EQ(v.command_files.size, 0U);
 }
 
+// Whether the lookup's answer is the row of `name`.
+bool is_builtin(int index, const char *name) {
+  return index >= 0 && !std::strcmp(vamo::builtin_command_table[index], name);
+}
+
 TEST(CommandTables, InterpretersBuiltInParallelThreads) {
   // Concurrent first constructions share one unpacking and one index.
   constexpr int n_threads = 6;
@@ -386,7 +391,7 @@ TEST(CommandTables, InterpretersBuiltInParallelThreads) {
       ok[i] = get_command(v, "gui_preview").found &&
               get_command(v, ("thread_cmd" + std::to_string(i)).c_str()).uses_arguments == 1 &&
               !get_command(v, ("thread_cmd" + std::to_string((i + 1) % n_threads)).c_str()).found &&
-              vamo::find_builtin_command("blur") == 36;
+              is_builtin(vamo::find_builtin_command("blur"), "blur");
     });
   for (std::thread &t : threads) t.join();
   for (int i = 0; i < n_threads; ++i) EXPECT_TRUE(ok[i]) << i;

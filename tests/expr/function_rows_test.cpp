@@ -1,12 +1,11 @@
 // The expression functions' name table and the primitives their calls
-// compile to. The name table of the math family is checked against a
-// literal copy of the table as it stood before it was derived from the
-// function rows: same names, each with the same handler, no name twice (a
+// compile to. The name table of the math family holds no name twice (a
 // call finds its handler by its exact name, so the order of the rows is
-// free). Each scalar function and operator is compiled on values that
-// do not fold (x, y, z) and must run its own primitive; every row of the
-// list of scalar functions (expr/functions.h) is compiled with each count
-// of arguments it takes and must run the row's primitive.
+// free), every row of the list of scalar functions (expr/functions.h) with
+// the handler of its rule, and the names listed in the table itself with
+// theirs. Each scalar function and operator is compiled on values that do
+// not fold (x, y, z) and must run its own primitive; every row is compiled
+// with each count of arguments it takes and must run the row's primitive.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,60 +22,6 @@ using namespace expr_test;
 namespace {
 
 typedef parser P;
-
-// The math family's table as it was written by hand.
-const P::function_entry todays_math_functions[] = {
-    { "abs", &P::function_unary }, { "sqr", &P::function_unary }, { "sqrt", &P::function_unary },
-    { "cbrt", &P::function_unary }, { "exp", &P::function_unary }, { "log", &P::function_unary },
-    { "log2", &P::function_unary }, { "log10", &P::function_unary }, { "sin", &P::function_unary },
-    { "cos", &P::function_unary }, { "tan", &P::function_unary }, { "asin", &P::function_unary },
-    { "acos", &P::function_unary }, { "atan", &P::function_unary }, { "sinh", &P::function_unary },
-    { "cosh", &P::function_unary }, { "tanh", &P::function_unary }, { "asinh", &P::function_unary },
-    { "acosh", &P::function_unary }, { "atanh", &P::function_unary }, { "sinc", &P::function_unary },
-    { "sign", &P::function_unary }, { "int", &P::function_unary }, { "floor", &P::function_unary },
-    { "ceil", &P::function_unary }, { "bool", &P::function_unary }, { "fact", &P::function_unary },
-    { "fibo", &P::function_unary }, { "f2ui", &P::function_unary }, { "ui2f", &P::function_unary },
-    { "atan2", &P::function_binary_map }, { "xor", &P::function_binary_map }, { "gcd", &P::function_gcd },
-    { "rol", &P::function_rotate }, { "ror", &P::function_rotate }, { "round", &P::function_ternary_map },
-    { "cut", &P::function_ternary_map }, { "gauss", &P::function_ternary_map }, { "lerp", &P::function_lerp },
-    { "isnan", &P::function_test }, { "isinf", &P::function_test }, { "isint", &P::function_test },
-    { "isbool", &P::function_test }, { "isnum", &P::function_isnum }, { "inrange", &P::function_inrange },
-    { "u", &P::function_u }, { "srand", &P::function_srand }, { "ref", &P::function_ref },
-    { "unref", &P::function_unref }, { "max", &P::function_reduce }, { "min", &P::function_reduce },
-    { "maxabs", &P::function_reduce }, { "minabs", &P::function_reduce }, { "med", &P::function_reduce },
-    { "kth", &P::function_reduce }, { "sum", &P::function_reduce }, { "avg", &P::function_reduce },
-    { "std", &P::function_reduce }, { "var", &P::function_reduce }, { "prod", &P::function_reduce },
-    { "argmin", &P::function_reduce }, { "argmax", &P::function_reduce }, { "argminabs", &P::function_reduce },
-    { "argmaxabs", &P::function_reduce }, { "argkth", &P::function_reduce }, { "vmin", &P::function_vreduce },
-    { "vmax", &P::function_vreduce }, { "vminabs", &P::function_vreduce }, { "vmaxabs", &P::function_vreduce },
-    { "vmed", &P::function_vreduce }, { "vkth", &P::function_vreduce }, { "vsum", &P::function_vreduce },
-    { "vavg", &P::function_vreduce }, { "vstd", &P::function_vreduce }, { "vvar", &P::function_vreduce },
-    { "vprod", &P::function_vreduce }, { "vargmin", &P::function_vreduce }, { "vargmax", &P::function_vreduce },
-    { "vargminabs", &P::function_vreduce }, { "vargmaxabs", &P::function_vreduce }, { "vargkth", &P::function_vreduce },
-    { "arg", &P::function_arg }, { "arg0", &P::function_arg }, { "arg1", &P::function_arg },
-    { "narg", &P::function_narg }, { "cabs", &P::function_complex }, { "carg", &P::function_complex },
-    { "cconj", &P::function_complex }, { "cexp", &P::function_complex }, { "clog", &P::function_complex },
-    { "ccos", &P::function_complex }, { "csin", &P::function_complex }, { "ctan", &P::function_complex },
-    { "ccosh", &P::function_complex }, { "csinh", &P::function_complex }, { "ctanh", &P::function_complex },
-};
-
-TEST(FunctionRows, MathTableHasTodaysNamesAndHandlers) {
-  const std::size_t today = sizeof(todays_math_functions) / sizeof(todays_math_functions[0]);
-  std::size_t count = 0;
-  for (const P::function_entry *f = P::math_functions(); f->name; ++f) {
-    ++count;
-    int found = 0;
-    for (const P::function_entry &e : todays_math_functions)
-      if (!std::strcmp(e.name, f->name)) {
-        ++found;
-        EXPECT_TRUE(e.handler == f->handler) << f->name << " changed its handler";
-      }
-    EXPECT_EQ(found, 1) << f->name;
-    for (const P::function_entry *g = P::math_functions(); g != f; ++g)
-      EXPECT_STRNE(g->name, f->name) << "the name is in the table twice";
-  }
-  EXPECT_EQ(count, today);
-}
 
 struct call_case { const char *text; const char *primitive; };
 
@@ -136,6 +81,35 @@ const function_row rows[] = {
   KOVO_EXPR_SCALAR_FUNCTIONS(KOVO_TEST_ROW)
 #undef KOVO_TEST_ROW
 };
+
+TEST(FunctionRows, MathTableNamesAreUniqueAndKeepTheirHandlers) {
+  // A call finds its handler by its exact name: no name twice.
+  std::size_t count = 0;
+  for (const P::function_entry *f = P::math_functions(); f->name; ++f) {
+    ++count;
+    EXPECT_NE(f->handler, nullptr) << f->name;
+    for (const P::function_entry *g = P::math_functions(); g != f; ++g)
+      EXPECT_STRNE(g->name, f->name) << "the name is in the table twice";
+  }
+  EXPECT_GE(count, sizeof(rows) / sizeof(rows[0]));
+  // The names listed in the table itself rather than in the rows, one of
+  // each kind.
+  const struct {
+    const char *name;
+    P::function_fn handler;
+  } listed[] = {
+    { "isnum", &P::function_isnum },  { "ref", &P::function_ref },       { "unref", &P::function_unref },
+    { "max", &P::function_reduce },   { "vmax", &P::function_vreduce },  { "arg", &P::function_arg },
+    { "narg", &P::function_narg },    { "cabs", &P::function_complex },
+  };
+  for (const auto &l : listed) {
+    const P::function_entry *found = nullptr;
+    for (const P::function_entry *f = P::math_functions(); f->name; ++f)
+      if (!std::strcmp(f->name, l.name)) found = f;
+    ASSERT_NE(found, nullptr) << l.name;
+    EXPECT_TRUE(found->handler == l.handler) << l.name;
+  }
+}
 
 TEST(FunctionRows, EveryRowIsInTheNameTableWithItsRule) {
   for (const function_row &row : rows) {

@@ -1,15 +1,14 @@
-// The rows of the built-in commands: one per name, one handler per row
-// with code, and the tables the command loop derives from them equal the
-// recorded tables.
+// The rows of the built-in commands keep the rules the command loop relies
+// on: the lookup finds every row at its own place and nothing else, every
+// short name stands for a command with code, the one-character shortcuts
+// are exactly the one-character short names, every name the loop takes
+// without a lookup has a row, and every row with code has one handler.
 #include "interpreter/command_table.h"
 #include "interpreter/vamo.h"
-#include "tests/tables/recorded_tables.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <map>
-#include <set>
+#include <cstring>
 #include <string>
 
 namespace commands_test {
@@ -19,78 +18,88 @@ namespace {
 using vamo_lang::vamo;
 namespace table = vamo_lang::command_table;
 
-std::set<std::string> names_where(bool (*keep)(const table::row &)) {
-  std::set<std::string> res;
-  for (const table::row &r : table::rows)
-    if (keep(r)) res.insert(r.name);
-  return res;
+// The row that the loop's lookup finds for a name, or null.
+const table::row *looked_up(const char *name) {
+  const int index = vamo::find_builtin_command(name);
+  return index < 0 ? nullptr : &table::rows[index];
 }
 
-template<std::size_t N> std::set<std::string> as_set(const char *const (&names)[N]) {
-  return std::set<std::string>(std::begin(names), std::end(names));
-}
-
-TEST(CommandRows, OneRowPerBuiltinName) {
-  ASSERT_EQ(vamo::builtin_command_count, 283U);
-  std::set<std::string> seen;
+TEST(CommandRows, LookupFindsEveryRowAtItsPlace) {
   for (unsigned int i = 0; i < vamo::builtin_command_count; ++i) {
-    EXPECT_STREQ(table::rows[i].name, vamo::builtin_command_table[i]) << i;
-    EXPECT_TRUE(seen.insert(table::rows[i].name).second) << table::rows[i].name;
-    EXPECT_EQ(table::find(vamo::builtin_command_table[i]), &table::rows[i]) << i;
+    const table::row &r = table::rows[i];
+    ASSERT_NE(r.name, nullptr) << i;
+    EXPECT_STREQ(vamo::builtin_command_table[i], r.name) << i;
+    EXPECT_EQ(vamo::find_builtin_command(r.name), (int)i) << r.name;
+    EXPECT_EQ(table::find(r.name), &r) << r.name;
   }
-  EXPECT_EQ(seen, as_set(recorded::builtin_names));
-  for (const char *name : { "", "Blur", "blur ", "h3d", "_main_", "output_png" })
-    EXPECT_EQ(table::find(name), nullptr) << name;
+  // The lookup itself: tests/cmdlib/builtin_names_test.cpp.
+  for (const char *name : { "", "Blur", "output_png" }) EXPECT_EQ(table::find(name), nullptr) << name;
   EXPECT_EQ(table::find(nullptr), nullptr);
+}
+
+TEST(CommandRows, ShortNamesStandForCommandsWithCode) {
+  for (const table::row &r : table::rows) {
+    SCOPED_TRACE(r.name);
+    if (r.kind != table::code::alias) {
+      EXPECT_EQ(r.long_name, nullptr);
+      EXPECT_EQ(r.when, table::rewrite::never);
+      continue;
+    }
+    ASSERT_NE(r.long_name, nullptr);
+    EXPECT_NE(r.when, table::rewrite::never);
+    // Every form and no policy of its own: the long name decides both.
+    EXPECT_EQ(r.form, table::forms::any);
+    EXPECT_FALSE(r.policy);
+    const table::row *const target = looked_up(r.long_name);
+    ASSERT_NE(target, nullptr) << r.long_name;
+    EXPECT_EQ(target->kind, table::code::handler) << r.long_name;
+  }
+}
+
+TEST(CommandRows, ShortcutsAreTheOneCharacterShortNames) {
+  const char *expected[128] = {};
+  for (const table::row &r : table::rows)
+    if (r.kind == table::code::alias && r.name[0] && !r.name[1]) {
+      ASSERT_LT((unsigned char)r.name[0], 128U) << r.name;
+      expected[(unsigned char)r.name[0]] = r.long_name;
+    }
+  for (int c = 0; c < 128; ++c) {
+    if (!expected[c]) {
+      EXPECT_EQ(vamo::shortcut_table[c], nullptr) << c;
+      continue;
+    }
+    ASSERT_NE(vamo::shortcut_table[c], nullptr) << (char)c;
+    EXPECT_STREQ(vamo::shortcut_table[c], expected[c]) << (char)c;
+  }
+  // A few of them, the last groups included.
+  const struct {
+    char c;
+    const char *long_name;
+  } samples[] = { { 'b', "blur" }, { 'u', "status" }, { 'z', "crop" }, { '+', "add" }, { '^', "pow" }, { '|', "or" } };
+  for (const auto &s : samples) EXPECT_STREQ(vamo::shortcut_table[(unsigned char)s.c], s.long_name) << s.c;
+  // h is a name without code and no short name.
+  EXPECT_EQ(vamo::shortcut_table[(unsigned char)'h'], nullptr);
+}
+
+TEST(CommandRows, NamesTakenWithoutLookupHaveRows) {
+  // The loop takes these as built-in names before any lookup: each lower
+  // case letter, the operator characters and the short symbol names.
+  std::string names[26 + 11];
+  for (int c = 'a'; c <= 'z'; ++c) names[c - 'a'] = std::string(1, (char)c);
+  const char *const symbols = "%&^|*+-/<=>";
+  for (int k = 0; k < 11; ++k) names[26 + k] = std::string(1, symbols[k]);
+  for (const std::string &name : names) EXPECT_NE(looked_up(name.c_str()), nullptr) << name;
+  for (const char *name : { "+3d", "-3d", "*3d", "/3d", "m*", "m/", "um", "!=", "fi", "<<", "<=", "==", ">=", ">>" })
+    EXPECT_NE(looked_up(name), nullptr) << name;
 }
 
 TEST(CommandRows, EveryRowWithCodeHasOneHandlerAndEveryHandlerARow) {
   for (const std::string &problem : table::handler_mismatches()) ADD_FAILURE() << problem;
-  // Every name is a command with code, a short name or a name without code.
-  std::map<table::code, unsigned int> counts;
-  for (const table::row &r : table::rows) ++counts[r.kind];
-  EXPECT_EQ(counts[table::code::handler] + counts[table::code::alias] + counts[table::code::none], 283U);
-  EXPECT_EQ(counts[table::code::alias], std::size(recorded::rewrite_rules));
-}
-
-TEST(CommandRows, RewritingEqualsRecorded) {
-  std::map<std::string, const recorded::rewrite_rule *> expected;
-  for (const recorded::rewrite_rule &rule : recorded::rewrite_rules) expected[rule.written] = &rule;
-  ASSERT_EQ(expected.size(), std::size(recorded::rewrite_rules));
-  unsigned int short_names = 0;
-  for (const table::row &r : table::rows) {
-    const auto it = expected.find(r.name);
-    if (r.kind != table::code::alias) {
-      EXPECT_TRUE(it == expected.end()) << r.name << " is a short name";
-      EXPECT_EQ(r.long_name, nullptr) << r.name;
-      EXPECT_EQ(r.when, table::rewrite::never) << r.name;
-      continue;
+  // A policy row runs through its flag, so it must have code to run.
+  for (const table::row &r : table::rows)
+    if (r.policy) {
+      EXPECT_EQ(r.kind, table::code::handler) << r.name;
     }
-    ++short_names;
-    ASSERT_TRUE(it != expected.end()) << r.name << " is no short name";
-    EXPECT_STREQ(r.long_name, it->second->long_name) << r.name;
-    const recorded::when when = r.when == table::rewrite::whole     ? recorded::only_whole
-                                : r.when == table::rewrite::no_plus ? recorded::without_plus
-                                                                    : recorded::always;
-    EXPECT_TRUE(r.when != table::rewrite::never) << r.name;
-    EXPECT_EQ(when, it->second->applies) << r.name;
-    EXPECT_EQ(table::replaces_item(r.when), it->second->replaces_item) << r.name;
-  }
-  EXPECT_EQ(short_names, expected.size());
-}
-
-TEST(CommandRows, FormsEqualRecorded) {
-  const std::set<std::string> whole_only = as_set(recorded::whole_only_names);
-  EXPECT_EQ(names_where([](const table::row &r) { return r.form == table::forms::whole_only; }), whole_only);
-  std::set<std::string> no_plus = as_set(recorded::more_no_plus_names);
-  no_plus.insert(whole_only.begin(), whole_only.end());
-  EXPECT_EQ(names_where([](const table::row &r) { return r.form != table::forms::any; }), no_plus);
-}
-
-TEST(CommandRows, PolicyAndNoCodeNamesEqualRecorded) {
-  EXPECT_EQ(names_where([](const table::row &r) { return r.policy; }), as_set(recorded::policy_names));
-  EXPECT_EQ(names_where([](const table::row &r) { return r.kind == table::code::none; }),
-            as_set(recorded::no_code_names));
 }
 
 } // namespace

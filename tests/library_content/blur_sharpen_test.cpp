@@ -53,6 +53,11 @@ TEST(BlurSharpenFilters, ConstantLayerStaysConstant) {
     "fx_adaptive_wiener 8,3", "fx_jpeg_artefacts 12,40,3,5", "fx_remove_halos 2,100", "fx_remove_impulses 7,20",
     "fx_deinterlace 1,2", "fx_deinterlace 0,3", "fx_reduce_banding 12,3,0", "fx_skin_smoothing 70,6,25,0",
     "fx_antialias 1.5,0", "fx_even_lighting 10,100,1", "fx_remove_stripes 1,10,100", "fx_colors_to_edges 4,100",
+    // Repair
+    "fx_heal_spots 50,50,20,20,nan,nan,nan,nan,5,1,0", "fx_heal_spots 50,50,20,20,nan,nan,nan,nan,5,0,1",
+    "fx_clone_stamp 20,30,70,60,10,30,1", "fx_dust_scratches 3,25,2,0", "fx_defringe 2,100,40,4",
+    "fx_descreen 4,100", "fx_decontaminate 100,95,1", "fx_ca_correction 0.5,-0.5,30,40,0",
+    "fx_straighten_perspective 10,20,90,5,80,80,5,95,0,2", "fx_align_channels 2.5,-1,0,3,0,6",
   };
   for (const char *line : lines)
     for (int channels : {1, 4}) {
@@ -133,7 +138,7 @@ TEST(BlurSharpenFilters, LensBlurSpreadsAPointIntoTheAperture) {
 // Tilt-shift, iris and field blur keep their sharp parts exactly and blur
 // the far parts as a Gaussian of the full deviation does.
 TEST(BlurSharpenFilters, FocusBlursKeepTheSharpPartAndBlurTheRest) {
-  const Image checker = makeImage(60, 50, 3, "(x%6<3)^(y%4<2)?200:20+40*c");
+  const Image checker = makeImage(60, 50, 3, "(x%6<3)!=(y%4<2)?200:20+40*c");
   const Outcome gauss = runOn("b 6", checker);
   ASSERT_TRUE(gauss.ok);
   struct Case {

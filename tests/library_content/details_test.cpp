@@ -159,7 +159,7 @@ TEST(DetailsFilters, FocusPeakingMarksTheSharpPart) {
   for (int channels : {1, 3}) {
     SCOPED_TRACE(channels);
     const Outcome layer = run("i 60,30,1," + std::to_string(channels) +
-                              ",\"100+60*((x%4<2)^(y%4<2))\" +b 3 z[1] 0,0,29,29 j[0] [1]");
+                              ",\"100+60*((x%4<2)!=(y%4<2))\" +b 3 z[1] 0,0,29,29 j[0] [1]");
     ASSERT_TRUE(layer.ok) << layer.error;
     const Outcome out = run("fx_focus_peaking 50,1,255,0,0,0", oneLayer(layer.images[0]));
     ASSERT_TRUE(out.ok) << out.error;

@@ -39,6 +39,8 @@ const std::set<QString> changesAlphaOrSize = {
   "Swirl", "Waves",
   // Several layers made of each layer.
   "Frequency Separation", "Wavelet Decompose",
+  // The transparency is what they change; a choice of size.
+  "Refine Cut-Out Edge", "Straighten Perspective",
 };
 
 // Two layers of one layout: the test image and its mirror image.

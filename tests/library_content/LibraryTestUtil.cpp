@@ -40,7 +40,7 @@ QString defaultArguments(const FilterRecord &record, bool *ok) {
   return *ok ? panel.valueString() : QString();
 }
 
-Outcome run(const std::string &commands, const ImageList &images) {
+Outcome run(const std::string &commands, const ImageList &images, std::atomic<bool> *abort) {
   Outcome result;
   vamo_test::output_capture quiet;
   result.images = images;
@@ -48,11 +48,12 @@ Outcome run(const std::string &commands, const ImageList &images) {
   for (unsigned int k = 0; k < names.size; ++k) names[k].assign(1, 1, 1, 1, 0);
   try {
     vamo_lang::vamo interpreter(nullptr, nullptr);
-    interpreter.run_command_line(commands.c_str(), result.images, names);
+    interpreter.run_command_line(commands.c_str(), result.images, names, nullptr, abort);
     if (interpreter.status_text.data) result.status = interpreter.status_text.data;
     result.ok = true;
   } catch (vamo_lang::vamo_exception &e) {
     result.error = e.what();
+    result.errorCommand = e.command_name();
   }
   for (unsigned int k = 0; k < names.size; ++k)
     result.names.push_back(names[k].data ? std::string(names[k].data) : std::string());

@@ -4,6 +4,7 @@
 #ifndef VAMO_TESTS_LIBRARY_CONTENT_LIBRARYTESTUTIL_H
 #define VAMO_TESTS_LIBRARY_CONTENT_LIBRARYTESTUTIL_H
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,17 @@ QString defaultArguments(const FilterRecord &record, bool *ok);
 struct Outcome {
   bool ok = false;
   std::string error;
+  // The command that raised the error ("error" for a message of the
+  // library's own).
+  std::string errorCommand;
   std::string status;
   ImageList images;
   std::vector<std::string> names;
 };
-Outcome run(const std::string &commands, const ImageList &images = ImageList());
+// Runs the command line; setting `abort` (when given) cancels the run as
+// the filter window cancels one.
+Outcome run(const std::string &commands, const ImageList &images = ImageList(),
+            std::atomic<bool> *abort = nullptr);
 
 // A w x h image of `channels` channels whose values are the expression
 // `fill` (x, y, c as the pixel's position and channel).

@@ -259,6 +259,71 @@ TEST(BlurSharpenFilters, SharpeningASoftStep) {
   }
 }
 
+
+// Two layers: an active one and one below of other channels and size.
+ImageList activeOver(const Image &active, const Image &below) {
+  ImageList layers(2);
+  layers[0] = active;
+  layers[1] = below;
+  return layers;
+}
+
+// The depth map below decides the blur: where it holds the focus depth the
+// layer stays exactly as it is, where it is far from it the layer takes the
+// full Gaussian blur; any channel counts and sizes work; without a layer
+// below the filter says what it needs.
+TEST(BlurSharpenFilters, DepthOfFieldFollowsTheDepthMap) {
+  const Image layer = makeImage(40, 30, 4, "c==3?200:(x%5<2)!=(y%3<1)?180:40+c");
+  // Left half at depth 50 %, right half at 0 % (black); smaller, gray.
+  const Image depth = makeImage(20, 15, 1, "x<10?127.5:0");
+  const Outcome out = run("_input_layers=3 fx_depth_blur 50,10,20,5,0", activeOver(layer, depth));
+  ASSERT_TRUE(out.ok) << out.error;
+  ASSERT_EQ(out.images.size, 1u);
+  ASSERT_EQ(out.images[0].spectrum, 4u);
+  const Outcome gauss = runOn("b 5", layer);
+  ASSERT_TRUE(gauss.ok);
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_NEAR(at(out.images[0], 5, 15, c), at(layer, 5, 15, c), 1e-3);
+    EXPECT_NEAR(at(out.images[0], 35, 15, c), c == 3 ? 200 : at(gauss.images[0], 35, 15, c), 1e-3);
+  }
+  const Outcome alone = runOn("fx_depth_blur 50,10,20,5,0", layer);
+  EXPECT_FALSE(alone.ok);
+  EXPECT_NE(alone.error.find("choose the input layers 'Active and below'"), std::string::npos) << alone.error;
+}
+
+// Smoothing that follows the layer below: a noisy active layer whose step
+// lies where the layer below has one keeps that step sharp, and its flat
+// parts lose their noise.
+TEST(BlurSharpenFilters, SmoothingFollowsTheEdgesBelow) {
+  const Image noisy = makeImage(40, 20, 3, "(x<20?60:190)+8*((x*7+y*5)%3-1)");
+  const Image guide = makeImage(40, 20, 1, "x<20?0:255");
+  for (const char *method : {"0", "1"}) {
+    SCOPED_TRACE(method);
+    const Outcome out =
+        run(std::string("_input_layers=3 fx_smooth_by_below ") + method + ",4,20", activeOver(noisy, guide));
+    ASSERT_TRUE(out.ok) << out.error;
+    ASSERT_EQ(out.images.size, 1u);
+    EXPECT_GT(at(out.images[0], 20, 10, 0) - at(out.images[0], 19, 10, 0), 120);
+    EXPECT_NEAR(at(out.images[0], 8, 10, 0), 60, 3);
+    EXPECT_NEAR(at(out.images[0], 31, 10, 0), 190, 3);
+  }
+}
+
+// A shape of one bright horizontal bar spreads a dot along the bar and not
+// across it; a shape of one pixel leaves the layer as it is (within the
+// rounding of the transforms, raised by the return from linear light).
+TEST(BlurSharpenFilters, ShapeFromBelowIsTheKernel) {
+  const Image dot = makeImage(31, 21, 3, "x==15&&y==10?255:0");
+  const Outcome bar = run("_input_layers=3 fx_blur_by_shape 9,0,200", activeOver(dot, makeImage(9, 3, 1, "y==1?255:0")));
+  ASSERT_TRUE(bar.ok) << bar.error;
+  EXPECT_GT(at(bar.images[0], 18, 10, 0), 1);
+  EXPECT_NEAR(at(bar.images[0], 15, 13, 0), 0, 0.5);
+  const Outcome point =
+      run("_input_layers=3 fx_blur_by_shape 1,0,200", activeOver(dot, makeImage(1, 1, 1, "255")));
+  ASSERT_TRUE(point.ok) << point.error;
+  EXPECT_LT(maxDifference(point.images[0], dot), 0.5f);
+}
+
 } // namespace
 
 } // namespace blur_sharpen_test

@@ -193,6 +193,44 @@ TEST(DetailsFilters, GradientBoostSteepensARamp) {
   }
 }
 
+
+ImageList activeOver(const Image &active, const Image &below) {
+  ImageList layers(2);
+  layers[0] = active;
+  layers[1] = below;
+  return layers;
+}
+
+// Detail transfer: at 0 % the active layer comes back as it was; at 100 %
+// a blurred copy of a textured layer over that layer gets its texture back.
+TEST(DetailsFilters, DetailsComeFromTheLayerBelow) {
+  const Image sharp = makeImage(40, 30, 3, "100+40*((x+y)%2)+c");
+  const Outcome blurred = runOn("b 2", sharp);
+  ASSERT_TRUE(blurred.ok);
+  const Outcome none = run("_input_layers=3 fx_transfer_details 0,3,20", activeOver(blurred.images[0], sharp));
+  ASSERT_TRUE(none.ok) << none.error;
+  ASSERT_EQ(none.images.size, 1u);
+  EXPECT_LT(maxDifference(none.images[0], blurred.images[0]), 1e-3f);
+  const Outcome full = run("_input_layers=3 fx_transfer_details 100,3,60", activeOver(blurred.images[0], sharp));
+  ASSERT_TRUE(full.ok) << full.error;
+  EXPECT_GT(deviation(full.images[0], 5, 35), 0.7 * deviation(sharp, 5, 35));
+  EXPECT_LT(deviation(blurred.images[0], 5, 35), 0.2 * deviation(sharp, 5, 35));
+}
+
+// Focus stacking of two layers, each sharp on one half: the result is
+// sharp on both halves.
+TEST(DetailsFilters, FocusStackTakesTheSharpParts) {
+  const Image sharp = makeImage(60, 30, 1, "100+60*((x%4<2)!=(y%4<2))");
+  const Outcome layers = run("+b[0] 3 +f[0] \"x<30?i:i(#1,x,y,z,c)\" +f[0] \"x>=30?i:i(#1,x,y,z,c)\" k[2,3]",
+                             oneLayer(sharp));
+  ASSERT_TRUE(layers.ok) << layers.error;
+  const Outcome out = run("_input_layers=5 fx_focus_stack 1,6", layers.images);
+  ASSERT_TRUE(out.ok) << out.error;
+  ASSERT_EQ(out.images.size, 1u);
+  EXPECT_GT(deviation(out.images[0], 5, 25), 0.8 * deviation(sharp, 5, 25));
+  EXPECT_GT(deviation(out.images[0], 35, 55), 0.8 * deviation(sharp, 35, 55));
+}
+
 } // namespace
 
 } // namespace details_test

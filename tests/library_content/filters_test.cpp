@@ -41,6 +41,9 @@ const std::set<QString> changesAlphaOrSize = {
   "Frequency Separation", "Wavelet Decompose",
   // The transparency is what they change; a choice of size.
   "Refine Cut-Out Edge", "Straighten Perspective",
+  // One result from the active layer and the layer below, or from all.
+  "Depth of Field Blur", "Smooth Following Layer Below", "Blur With Shape From Layer Below",
+  "Transfer Details From Layer Below", "Focus Stack", "Exposure Fusion", "Fill Holes From Layer Below",
 };
 
 // Two layers of one layout: the test image and its mirror image.

@@ -341,6 +341,34 @@ TEST(RepairFilters, ColorChannelsAreRealigned) {
   EXPECT_LT(after, before / 4);
 }
 
+
+// A hole in the active layer filled from a second shot that is 30 levels
+// brighter: as it is without matching, shaded down to the active layer's
+// light with matching; the rest stays; the result is opaque.
+TEST(RepairFilters, HolesAreFilledFromTheLayerBelow) {
+  const std::string picture = "60+2*x+y+10*c";
+  ImageList layers(2);
+  layers[0] = makeImage(50, 40, 4, "c==3?(norm(x-25,y-20)<8?0:255):" + picture);
+  layers[1] = makeImage(50, 40, 3, picture + "+30");
+  const Outcome plain = run("_input_layers=3 fx_fill_from_below 0,50", layers);
+  const Outcome matched = run("_input_layers=3 fx_fill_from_below 1,50", layers);
+  ASSERT_TRUE(plain.ok && matched.ok) << plain.error << matched.error;
+  ASSERT_EQ(matched.images.size, 1u);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(at(plain.images[0], 25, 20, c), at(layers[1], 25, 20, c), 1e-3);
+    EXPECT_NEAR(at(matched.images[0], 25, 20, c), at(layers[0], 25, 20, c), 1.5);
+    EXPECT_EQ(at(matched.images[0], 5, 5, c), at(layers[0], 5, 5, c));
+  }
+  EXPECT_EQ(at(matched.images[0], 25, 20, 3), 255);
+  // Without transparency there is no hole.
+  ImageList opaque(2);
+  opaque[0] = makeImage(50, 40, 3, picture);
+  opaque[1] = layers[1];
+  const Outcome same = run("_input_layers=3 fx_fill_from_below 1,50", opaque);
+  ASSERT_TRUE(same.ok);
+  EXPECT_EQ(maxDifference(same.images[0], opaque[0]), 0);
+}
+
 } // namespace
 
 } // namespace repair_test

@@ -324,6 +324,39 @@ TEST(BlurSharpenFilters, ShapeFromBelowIsTheKernel) {
   EXPECT_LT(maxDifference(point.images[0], dot), 0.5f);
 }
 
+
+// A straight path smears a dot along it only: a level path through the
+// middle spreads the dot along x, none of it up or down, and keeps its
+// total.
+TEST(BlurSharpenFilters, PathBlurFollowsThePath) {
+  const Image dot = makeImage(41, 21, 1, "x==20&&y==10?255:0");
+  const Outcome out = runOn("fx_path_blur 0,50,50,50,100,50,8", dot);
+  ASSERT_TRUE(out.ok) << out.error;
+  double total = 0;
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 41; ++x) {
+      total += at(out.images[0], x, y, 0);
+      if (y != 10) {
+        EXPECT_NEAR(at(out.images[0], x, y, 0), 0, 1e-3) << x << "," << y;
+      }
+    }
+  EXPECT_NEAR(total, 255, 0.5);
+  EXPECT_GT(at(out.images[0], 23, 10, 0), 10);
+}
+
+// Blurring all but a colour: a red area stays exactly as it is, the middle
+// of a blue area takes the full blur.
+TEST(BlurSharpenFilters, ColourFocusKeepsTheColour) {
+  const Image layer = makeImage(60, 30, 3, "x<30?[200+(x+y)%3*10,40,40][c]:[40,60,200+(x+y)%3*10][c]");
+  const Outcome out = runOn("fx_color_focus 210,40,40,20,50,3,0", layer);
+  const Outcome gauss = runOn("b 3", layer);
+  ASSERT_TRUE(out.ok && gauss.ok) << out.error;
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(at(out.images[0], 10, 15, c), at(layer, 10, 15, c), 1e-3);
+    EXPECT_NEAR(at(out.images[0], 48, 15, c), at(gauss.images[0], 48, 15, c), 1e-3);
+  }
+}
+
 } // namespace
 
 } // namespace blur_sharpen_test

@@ -231,6 +231,22 @@ TEST(DetailsFilters, FocusStackTakesTheSharpParts) {
   EXPECT_GT(deviation(out.images[0], 35, 55), 0.8 * deviation(sharp, 35, 55));
 }
 
+
+// Depth from focus: of two layers, the first sharp on the left and the
+// second on the right, the depth is dark on the left and bright on the
+// right.
+TEST(DetailsFilters, DepthFromFocusFindsTheSharpLayer) {
+  const Image sharp = makeImage(60, 30, 1, "100+60*((x%4<2)!=(y%4<2))");
+  const Outcome layers = run("+b[0] 3 +f[0] \"x<30?i:i(#1,x,y,z,c)\" +f[0] \"x>=30?i:i(#1,x,y,z,c)\" k[2,3]",
+                             oneLayer(sharp));
+  ASSERT_TRUE(layers.ok) << layers.error;
+  const Outcome out = run("_input_layers=5 fx_depth_from_focus 1,0,6", layers.images);
+  ASSERT_TRUE(out.ok) << out.error;
+  ASSERT_EQ(out.images.size, 1u);
+  EXPECT_LT(at(out.images[0], 10, 15, 0), 30);
+  EXPECT_GT(at(out.images[0], 50, 15, 0), 225);
+}
+
 } // namespace
 
 } // namespace details_test

@@ -306,6 +306,79 @@ TEST(EnhanceFilters, ExposuresAreFused) {
   EXPECT_LT(m, mean(shots.images[1]) - 10);
 }
 
+
+// A linear gradient of each channel is fitted through the samples (as a
+// plane, or as a curved surface whose curved terms come out 0) and taken
+// away: the layer becomes flat; with fewer than three samples there is
+// nothing to fit.
+TEST(EnhanceFilters, BackgroundGradientIsRemoved) {
+  const Image ramp = makeImage(40, 30, 3, "100+x+2*y+10*c");
+  for (const char *shape : {"0", "1"}) {
+    SCOPED_TRACE(shape);
+    const Outcome out =
+        runOn(std::string("fx_remove_gradient 10,10,90,10,10,90,90,90,50,10,10,50,2,") + shape + ",0,100", ramp);
+    ASSERT_TRUE(out.ok) << out.error;
+    for (int c = 0; c < 3; ++c) {
+      float low = 255, high = 0;
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) low = std::min(low, at(out.images[0], x, y, c)), high = std::max(high, at(out.images[0], x, y, c));
+      EXPECT_LT(high - low, 0.01) << c;
+    }
+  }
+  const Outcome two = runOn("fx_remove_gradient 10,10,90,90,nan,nan,nan,nan,nan,nan,nan,nan,2,0,0,100", ramp);
+  ASSERT_TRUE(two.ok);
+  EXPECT_EQ(maxDifference(two.images[0], ramp), 0);
+}
+
+// The trimmed mean of the 3x3 window: without trim the mean, with the most
+// trim the median.
+TEST(EnhanceFilters, TrimmedMeanGoesFromMeanToMedian) {
+  const Image layer = makeImage(5, 5, 1, "(x*37+y*11)%23*10");
+  const Outcome mean3 = runOn("fx_trimmed_mean 0,0", layer);
+  const Outcome median3 = runOn("fx_trimmed_mean 0,45", layer);
+  ASSERT_TRUE(mean3.ok && median3.ok);
+  std::vector<float> window;
+  for (int b = 1; b <= 3; ++b)
+    for (int a = 1; a <= 3; ++a) window.push_back(at(layer, a, b, 0));
+  double sum = 0;
+  for (float v : window) sum += v;
+  std::sort(window.begin(), window.end());
+  EXPECT_NEAR(at(mean3.images[0], 2, 2, 0), sum / 9, 1e-3);
+  EXPECT_FLOAT_EQ(at(median3.images[0], 2, 2, 0), window[4]);
+}
+
+// Stars: small bright points on a dark sky lose most of their brightness,
+// the middle of a large bright disc stays as it is.
+TEST(EnhanceFilters, StarsAreReduced) {
+  const Image sky = makeImage(80, 60, 1, "(x%13==6&&y%11==5)?230:norm(x-60,y-40)<15?200:20");
+  const Outcome out = runOn("fx_reduce_stars 6,100,20", sky);
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_LT(at(out.images[0], 6, 5, 0), 100);
+  EXPECT_FLOAT_EQ(at(out.images[0], 60, 40, 0), 200);
+}
+
+// Shine on skin: a whitish spot in a skin-coloured area takes about the
+// skin's colour; the skin away from it stays exactly as it was.
+TEST(EnhanceFilters, ShineIsToneDown) {
+  const Image face = makeImage(60, 40, 3, "norm(x-30,y-20)<4?[250,245,240][c]:[210,160,130][c]");
+  const Outcome out = runOn("fx_reduce_shine 100,225,8,1", face);
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_NEAR(at(out.images[0], 30, 20, 0), 210, 12);
+  EXPECT_NEAR(at(out.images[0], 30, 20, 2), 130, 12);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(at(out.images[0], 5, 5, c), at(face, 5, 5, c));
+}
+
+// Eyes brightened within their circles only.
+TEST(EnhanceFilters, EyesAreBrightened) {
+  const Image face = makeImage(100, 60, 3, "100+c*10");
+  const Outcome out = runOn("fx_brighten_eyes 30,50,70,50,10,50,0", face);
+  ASSERT_TRUE(out.ok) << out.error;
+  // (29.7,29.5) and (69.3,29.5), radius 6: the centres get the whole lift.
+  EXPECT_NEAR(at(out.images[0], 30, 30, 0), 255 * std::pow(100 / 255.0, 1 / 1.5), 1e-2);
+  EXPECT_EQ(at(out.images[0], 50, 30, 0), 100);
+  EXPECT_EQ(at(out.images[0], 5, 5, 2), 120);
+}
+
 } // namespace
 
 } // namespace enhance_test

@@ -44,6 +44,9 @@ const std::set<QString> changesAlphaOrSize = {
   // One result from the active layer and the layer below, or from all.
   "Depth of Field Blur", "Smooth Following Layer Below", "Blur With Shape From Layer Below",
   "Transfer Details From Layer Below", "Focus Stack", "Exposure Fusion", "Fill Holes From Layer Below",
+  "Depth From Focus",
+  // A mosaic of one channel becomes colour; holes filled become opaque.
+  "Demosaic Raw Pattern", "Fill From Mirror Side",
 };
 
 // Two layers of one layout: the test image and its mirror image.

@@ -369,6 +369,45 @@ TEST(RepairFilters, HolesAreFilledFromTheLayerBelow) {
   EXPECT_EQ(maxDifference(same.images[0], opaque[0]), 0);
 }
 
+
+// A picture symmetric about its middle column, with a hole on the right:
+// filled from the left side it is whole again (without matching, exactly)
+// and opaque.
+TEST(RepairFilters, MirrorSideFillsAHole) {
+  // 41 wide: the axis 50 % is x = 20.
+  const Image layer = makeImage(41, 30, 4, "c==3?(norm(x-30,y-15)<5?0:255):100+2*abs(x-20)+y+c");
+  const Outcome out = runOn("fx_mirror_fill 50,50,0,0,50", layer);
+  ASSERT_TRUE(out.ok) << out.error;
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(at(out.images[0], 30, 15, c), 100 + 20 + 15 + c, 1e-3);
+  EXPECT_EQ(at(out.images[0], 30, 15, 3), 255);
+  EXPECT_EQ(at(out.images[0], 5, 5, 1), at(layer, 5, 5, 1));
+}
+
+// A flat colour and a smooth gradient, mosaicked in each pattern, come
+// back from the mosaic: the flat colour exactly, the gradient closely.
+TEST(RepairFilters, DemosaicRebuildsTheColours) {
+  const char *patterns[] = {"[0,1,1,2]", "[2,1,1,0]", "[1,0,2,1]", "[1,2,0,1]"};
+  for (int p = 0; p < 4; ++p)
+    for (int method : {0, 1}) {
+      SCOPED_TRACE(std::to_string(p) + " " + std::to_string(method));
+      const std::string colour = "[200,100,50]";
+      const Outcome flat = run("i 20,16,1,1,\"" + colour + "[" + patterns[p] + "[(x%2)+2*(y%2)]]\" fx_demosaic " +
+                               std::to_string(p) + "," + std::to_string(method));
+      ASSERT_TRUE(flat.ok) << flat.error;
+      ASSERT_EQ(flat.images[0].spectrum, 3u);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(at(flat.images[0], 8, 8, c), (c == 0 ? 200 : c == 1 ? 100 : 50), 1e-3);
+      const std::string smooth = "[60+3*x,80+2*y,120+x+y]";
+      const Outcome ramp = run("i 20,16,1,1,\"" + smooth + "[" + patterns[p] + "[(x%2)+2*(y%2)]]\" fx_demosaic " +
+                               std::to_string(p) + "," + std::to_string(method));
+      ASSERT_TRUE(ramp.ok) << ramp.error;
+      for (int y = 2; y < 14; ++y)
+        for (int x = 2; x < 18; ++x) {
+          EXPECT_NEAR(at(ramp.images[0], x, y, 0), 60 + 3 * x, 3);
+          EXPECT_NEAR(at(ramp.images[0], x, y, 2), 120 + x + y, 3);
+        }
+    }
+}
+
 } // namespace
 
 } // namespace repair_test

@@ -127,6 +127,16 @@ TEST(EnhanceFilters, DeblockingSpreadsSmallBlockSteps) {
   ASSERT_TRUE(a.ok && b.ok);
   for (int y = 0; y < 32; ++y)
     for (int x = 8; x < 40; ++x) ASSERT_NEAR(at(a.images[0], x, y, 0), at(b.images[0], x - 3, y, 0) + 6, 1e-3) << x;
+  // Small steps next to black and white, whose slopes push the spread
+  // step past the ends of the range: the values stay within 0..255.
+  for (const char *nearEnd : {"(x%8==6)*8+(x%8==7)*4", "x%8==0?249:255"}) {
+    SCOPED_TRACE(nearEnd);
+    const Outcome edge = runOn("fx_jpeg_artefacts 12,40,0,0", makeImage(16, 4, 1, nearEnd));
+    ASSERT_TRUE(edge.ok) << edge.error;
+    const Image &got = edge.images[0];
+    EXPECT_GE(*std::min_element(got.data, got.data + got.size()), 0);
+    EXPECT_LE(*std::max_element(got.data, got.data + got.size()), 255);
+  }
 }
 
 // A step with a one-pixel dark rim on its dark side and a bright one on its

@@ -339,6 +339,18 @@ TEST(RepairFilters, ColorChannelsAreRealigned) {
         after += std::abs(at(out.images[0], x, y, c) - at(scene, x, y, c));
       }
   EXPECT_LT(after, before / 4);
+  // A preview of the layer reduced to half measures in its own pixels and
+  // still shows the shifts of the full layer (on wavy shapes: the squares'
+  // edges repeat too closely for the reduced search).
+  const Image waves = makeImage(120, 90, 3, "60+120*(sin(x/5+sin(y/7)*2)*cos(y/6+x/23)>0.1)+20*c");
+  const Outcome preview = run("s c shift[0] 3.4,-2,0,0,1,1 shift[2] -1.5,4.2,0,0,1,1 a c "
+                              "r 50%,50%,1,100%,2 _preview_zoom=0.5 fx_align_channels 0,0,0,0,1,6",
+                              oneLayer(waves));
+  ASSERT_TRUE(preview.ok) << preview.error;
+  ASSERT_EQ(std::sscanf(preview.status.c_str(), "\x18%lf\x19\x18%lf\x19\x18%lf\x19\x18%lf\x19", v, v + 1, v + 2, v + 3),
+            4)
+      << preview.status;
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(v[k], truth[k], 0.5) << k;
 }
 
 

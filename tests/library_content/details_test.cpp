@@ -172,6 +172,14 @@ TEST(DetailsFilters, FocusPeakingMarksTheSharpPart) {
       }
     EXPECT_LT(left, 30);
     EXPECT_GT(right, 300);
+    // The blurred half alone (as a preview of that part shows it) is not
+    // marked either: the level does not follow the sharpest pixel.
+    const Outcome blurred = run("z 0,0,29,29 fx_focus_peaking 50,1,255,0,0,0", oneLayer(layer.images[0]));
+    ASSERT_TRUE(blurred.ok) << blurred.error;
+    int marked = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) marked += at(blurred.images[0], x, y, 0) == 255;
+    EXPECT_LT(marked, 30);
   }
 }
 

@@ -172,15 +172,23 @@ TEST(DetailsFilters, FocusPeakingMarksTheSharpPart) {
       }
     EXPECT_LT(left, 30);
     EXPECT_GT(right, 300);
-    // The blurred half alone (as a preview of that part shows it) is not
-    // marked either: the level does not follow the sharpest pixel.
-    const Outcome blurred = run("z 0,0,29,29 fx_focus_peaking 50,1,255,0,0,0", oneLayer(layer.images[0]));
-    ASSERT_TRUE(blurred.ok) << blurred.error;
-    int marked = 0;
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 30; ++x) marked += at(blurred.images[0], x, y, 0) == 255;
-    EXPECT_LT(marked, 30);
   }
+  // A faint checker on the left and one hard white spot on the right: the
+  // checker is marked alike in the whole layer and in its left half alone
+  // (as a preview of that part shows it), away from the cut.
+  const Outcome layer = run("i 60,30,1,3,\"x<30?100+20*((x%4<2)!=(y%4<2)):"
+                            "(x>=45&&x<=47&&y>=14&&y<=16?255:100)\"");
+  ASSERT_TRUE(layer.ok) << layer.error;
+  const Outcome whole = run("fx_focus_peaking 50,1,255,0,0,0", oneLayer(layer.images[0]));
+  const Outcome part = run("z 0,0,29,29 fx_focus_peaking 50,1,255,0,0,0", oneLayer(layer.images[0]));
+  ASSERT_TRUE(whole.ok && part.ok) << whole.error << part.error;
+  int marked = 0;
+  for (int y = 3; y < 27; ++y)
+    for (int x = 3; x < 26; ++x) {
+      marked += at(part.images[0], x, y, 1) == 0;
+      ASSERT_EQ(at(whole.images[0], x, y, 1), at(part.images[0], x, y, 1)) << x << "," << y;
+    }
+  EXPECT_GT(marked, 100);
 }
 
 // The gradient boost steepens the slopes near its detail slope: a ramp of

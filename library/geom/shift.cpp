@@ -107,7 +107,8 @@ std::vector<axis_step> axis_steps(unsigned int n, float d, bool interpolated, un
 } // namespace
 
 template<typename T>
-Kovo<T> &Kovo<T>::shift(int dx, int dy, int dz, int dc, unsigned int boundary_conditions) {
+Kovo<T> &Kovo<T>::shift(int dx, int dy, int dz, int dc, kovo::boundary boundary_rule) {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
   if (is_empty()) return *this;
   const i64 n[4] = { width, height, depth, spectrum }, d[4] = { dx, dy, dz, dc };
   if (boundary_conditions == 3) {
@@ -123,7 +124,7 @@ Kovo<T> &Kovo<T>::shift(int dx, int dy, int dz, int dc, unsigned int boundary_co
         kovo::throw_image<KovoArgumentException>(*this, "shift(): Image too large for a mirror shift.");
     }
     Kovo<T> res = get_crop((int)lo[0], (int)lo[1], (int)lo[2], (int)lo[3], (int)hi[0], (int)hi[1], (int)hi[2],
-                           (int)hi[3], 3);
+                           (int)hi[3], kovo::boundary::mirror);
     if (res.is_shared || is_shared) std::memcpy((void *)data, (const void *)res.data, size() * sizeof(T));
     else swap(res);
     return *this;
@@ -143,7 +144,8 @@ Kovo<T> &Kovo<T>::shift(int dx, int dy, int dz, int dc, unsigned int boundary_co
 }
 
 template<typename T>
-Kovo<T> Kovo<T>::get_shift(float dx, float dy, float dz, float dc, unsigned int boundary_conditions) const {
+Kovo<T> Kovo<T>::get_shift(float dx, float dy, float dz, float dc, kovo::boundary boundary_rule) const {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
   if (is_empty()) return Kovo<T>();
   const unsigned int rule = boundary_conditions <= 3 ? boundary_conditions : 0;
   // Interpolated axes: up to the last one with a non-zero offset (a NaN
@@ -210,10 +212,10 @@ Kovo<T> Kovo<T>::get_shift(float dx, float dy, float dz, float dc, unsigned int 
   return res;
 }
 
-#define KOVO_INSTANTIATE_SHIFT(T) template Kovo<T> &Kovo<T>::shift(int, int, int, int, unsigned int);
+#define KOVO_INSTANTIATE_SHIFT(T) template Kovo<T> &Kovo<T>::shift(int, int, int, int, kovo::boundary);
 KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_SHIFT)
 #undef KOVO_INSTANTIATE_SHIFT
-template Kovo<float> Kovo<float>::get_shift(float, float, float, float, unsigned int) const;
-template Kovo<double> Kovo<double>::get_shift(float, float, float, float, unsigned int) const;
+template Kovo<float> Kovo<float>::get_shift(float, float, float, float, kovo::boundary) const;
+template Kovo<double> Kovo<double>::get_shift(float, float, float, float, kovo::boundary) const;
 
 } // namespace kovo_library

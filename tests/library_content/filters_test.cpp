@@ -47,6 +47,8 @@ const std::set<QString> changesAlphaOrSize = {
   "Depth From Focus",
   // A mosaic of one channel becomes colour; holes filled become opaque.
   "Demosaic Raw Pattern", "Fill From Mirror Side",
+  // Channels of a colour space as gray layers, or such layers merged back.
+  "Split / Merge In Color Space",
 };
 
 // Two layers of one layout: the test image and its mirror image.

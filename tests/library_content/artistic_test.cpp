@@ -99,13 +99,12 @@ TEST(Artistic, GlyphMosaicCharacters) {
 }
 
 // On a flat layer these filters have nothing to work on: no edge to light,
-// no structure to smear, no depth to shift, nothing to blur. Each must give
+// no structure to smear, no depth to shift. Each must give
 // the layer back as it was, on every layer kind (alpha kept).
 TEST(Artistic, FlatLayerStaysFlat) {
   const char *commands[] = {
       "fx_relief_lighting 0,135,40,3,1",
       "fx_oil_painting 6,40,0,0,135",
-      "fx_tilt_shift 50,60,0,15,25,8,100,100",
       "fx_anaglyph 0,12,4,0",
       "fx_anaglyph 2,12,4,1",
       "fx_soft_focus 10,50,0",

@@ -39,6 +39,14 @@ const std::set<QString> changesAlphaOrSize = {
   "Swirl", "Waves",
 };
 
+// The folders whose filters combine layers, make sequences of new layers or
+// draw analyses: the number, size and alpha of their results are their own.
+bool makesOtherLayers(const FilterRecord &record) {
+  for (const char *folder : {"Layers", "Sequences", "Analysis"})
+    if (record.plainPath.contains(QString::fromLatin1(folder))) return true;
+  return false;
+}
+
 // Two layers of one layout: the test image and its mirror image.
 ImageList twoLayers(int channels) {
   return run("+mirror x", layoutImage(channels)).images;
@@ -85,7 +93,7 @@ TEST(LibraryFilters, EveryFilterRunsOnEveryLayout) {
           EXPECT_LE(image.spectrum, 4u) << k;
           for (const float *p = image.data; p < image.data + image.size(); ++p) ASSERT_TRUE(std::isfinite(*p));
         }
-        if (changesAlphaOrSize.count(record.plainName)) continue;
+        if (changesAlphaOrSize.count(record.plainName) || makesOtherLayers(record)) continue;
         ASSERT_EQ(result.images.size, input.size);
         for (unsigned int k = 0; k < input.size; ++k) {
           ASSERT_EQ(result.images[k].width, input[k].width);

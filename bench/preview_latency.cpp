@@ -26,7 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FakeHost.h"
-#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/ActiveLayerCache.h"
 #include "plugin/catalog/CommandLibrary.h"
 #include "plugin/settings/DialogSettings.h"
 #include "plugin/support/EngineBridge.h"
@@ -34,7 +34,7 @@
 #include "plugin/host/HostImageCache.h"
 #include "plugin/host/HostState.h"
 #include "plugin/preview/ImageBridge.h"
-#include "plugin/preview/PreviewComposer.h"
+#include "plugin/runs/PreviewComposer.h"
 #include "plugin/preview/PreviewWidget.h"
 #include "plugin/runs/VamoProcessor.h"
 #include "alternating.h"

@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FakeHost.h"
-#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/ActiveLayerCache.h"
 #include "plugin/settings/DialogSettings.h"
 #include "plugin/host/HostState.h"
 #include "plugin/preview/PreviewWidget.h"

@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include "plugin/window/InOutPanel.h"
 #include "plugin/support/PluginIdentity.h"
 #include "plugin/support/PluginLog.h"
 
@@ -35,8 +34,8 @@ VamoQt::InOutState readInOutState(const QJsonObject &object) {
 QJsonObject writeInOutState(const VamoQt::InOutState &state) {
   QJsonObject object;
   if (state.inputMode != VamoQt::InputMode::Unset) object["InputLayers"] = static_cast<int>(state.inputMode);
-  if (state.outputMode != InOutPanel::defaultOutputMode) object["OutputMode"] = static_cast<int>(state.outputMode);
-  if (state.previewMode != InOutPanel::defaultPreviewMode)
+  if (state.outputMode != VamoQt::defaultOutputMode) object["OutputMode"] = static_cast<int>(state.outputMode);
+  if (state.previewMode != VamoQt::defaultPreviewMode)
     object["PreviewMode"] = static_cast<int>(state.previewMode);
   return object;
 }
@@ -76,8 +75,8 @@ VamoQt::InOutState ParameterMemory::storedInOutState(const QString &hash) {
   const auto it = inOutTable().constFind(hash);
   if (it != inOutTable().constEnd()) return *it;
   VamoQt::InOutState state;
-  state.outputMode = InOutPanel::defaultOutputMode;
-  state.previewMode = InOutPanel::defaultPreviewMode;
+  state.outputMode = VamoQt::defaultOutputMode;
+  state.previewMode = VamoQt::defaultPreviewMode;
   return state;
 }
 

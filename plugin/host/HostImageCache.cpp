@@ -25,9 +25,6 @@ InputCache &inputCache() {
   return cache;
 }
 
-// An ordered difference: a value that is not a number never differs.
-bool differs(double a, double b) { return a < b || a > b; }
-
 // A size times the zoom, rounded to the nearest integer with halves away
 // from zero; 0 when the product is not a usable size.
 int scaledSize(int size, double zoom) {
@@ -40,8 +37,8 @@ int scaledSize(int size, double zoom) {
 void HostImageCache::fetch(KovoList<float> &images, KovoList<char> &names, int inputMode, double x, double y,
                            double width, double height, double zoom) {
   InputCache &cache = inputCache();
-  if (differs(x, cache.x) || differs(y, cache.y) || differs(width, cache.width) || differs(height, cache.height) ||
-      differs(zoom, cache.zoom) || inputMode != cache.inputMode) {
+  if (cacheKeyDiffers(x, cache.x) || cacheKeyDiffers(y, cache.y) || cacheKeyDiffers(width, cache.width) || cacheKeyDiffers(height, cache.height) ||
+      cacheKeyDiffers(zoom, cache.zoom) || inputMode != cache.inputMode) {
     cache.x = x;
     cache.y = y;
     cache.width = width;

@@ -14,4 +14,9 @@ public:
   static void clear();
 };
 
+// Whether two values of a cache's key differ, in the ordered sense: a value
+// that is not a number never differs. Both host image caches (this one and
+// the active layer's) compare their keys so.
+inline bool cacheKeyDiffers(double a, double b) { return a < b || a > b; }
+
 #endif

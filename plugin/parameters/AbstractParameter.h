@@ -16,7 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "plugin/preview/Keypoint.h"
+#include "plugin/parameters/Keypoint.h"
 
 class QAbstractSpinBox;
 class QGridLayout;

@@ -10,7 +10,7 @@
 
 #include "plugin/catalog/ArgumentString.h"
 #include "plugin/settings/DialogSettings.h"
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 #include "plugin/parameters/ParameterSupport.h"
 
 FolderParameter::FolderParameter(QObject *parent) : AbstractParameter(parent, true) {}

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 
 #include "plugin/catalog/ArgumentString.h"
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 #include "plugin/parameters/MultilineTextParameterWidget.h"
 #include "plugin/parameters/ParameterSupport.h"
 

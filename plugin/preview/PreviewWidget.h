@@ -26,7 +26,7 @@
 
 #include "library/kovo.h"
 #include "plugin/host/LayerInput.h"
-#include "plugin/preview/Keypoint.h"
+#include "plugin/parameters/Keypoint.h"
 #include "plugin/preview/ZoomConstraint.h"
 
 class PreviewWidget : public QWidget {

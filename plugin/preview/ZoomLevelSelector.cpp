@@ -16,7 +16,7 @@
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 #include "plugin/preview/PreviewWidget.h"
 #include "plugin/preview/ZoomLevelValidator.h"
 

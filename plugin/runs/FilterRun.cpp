@@ -4,12 +4,15 @@
 #include "plugin/catalog/CommandLibrary.h"
 #include "plugin/support/EngineBridge.h"
 #include "plugin/support/PluginLog.h"
+#include "plugin/support/VamoQt.h"
 
 QString buildFilterCommandLine(int messageMode, const QString &command, const QString &arguments) {
+  using VamoQt::OutputMessageMode;
+  const auto mode = static_cast<OutputMessageMode>(messageMode);
   QString line;
-  if (messageMode == 4 || messageMode == 5)
+  if (mode == OutputMessageMode::VeryVerboseConsole || mode == OutputMessageMode::VeryVerboseLogFile)
     line = QStringLiteral("v 3");
-  else if (messageMode == 6 || messageMode == 7)
+  else if (mode == OutputMessageMode::DebugConsole || mode == OutputMessageMode::DebugLogFile)
     line = QStringLiteral("debug");
   if (!line.isEmpty() && !command.isEmpty()) line += QChar(' ');
   line += command;

@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/ActiveLayerCache.h"
 #include "plugin/support/EngineBridge.h"
 #include "plugin/runs/FilterSyncRunner.h"
 #include "plugin/runs/FilterThread.h"
@@ -17,7 +17,7 @@
 #include "plugin/host/LayerOutput.h"
 #include "plugin/support/OverrideCursor.h"
 #include "plugin/support/PluginLog.h"
-#include "plugin/preview/PreviewComposer.h"
+#include "plugin/runs/PreviewComposer.h"
 #include "plugin/runs/StatusParser.h"
 
 using kovo_library::Kovo;

@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QSettings>
 
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 
 // The file and folder defaults are the home folder until read.
 DialogSettings::Values DialogSettings::values = [] {

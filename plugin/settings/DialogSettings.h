@@ -2,7 +2,9 @@
 // store before any window exists, read through the static accessors, and
 // the modal dialog in which the user changes them. Every slot but the
 // theme's changes the live preference at once; closing the dialog in any
-// way writes them all to the store. GUI thread only.
+// way writes them all to the store. GUI thread only. The preferences are
+// kept by DialogSettings.cpp here; the dialog's form and slots are in
+// plugin/window/DialogSettingsForm.cpp, with the windows it works with.
 #ifndef VAMO_PLUGIN_DIALOGSETTINGS_H
 #define VAMO_PLUGIN_DIALOGSETTINGS_H
 

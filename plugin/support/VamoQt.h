@@ -56,8 +56,21 @@ struct InOutState {
   PreviewMode previewMode = PreviewMode::Unset;
 };
 
+// The process-wide default modes: what a filter gets when it names none and
+// nothing is remembered for it. The window's input/output panel corrects
+// them against the host's lists when it is built and names them
+// InOutPanel::defaultInputMode and so on; the parameter memory and the
+// filter presenter read them here.
+inline InputMode defaultInputMode = InputMode::Active;
+inline OutputMode defaultOutputMode = OutputMode::InPlace;
+inline PreviewMode defaultPreviewMode = PreviewMode::FirstOutput;
+
 // Whether a message mode sends the front end's messages to the log file.
-inline bool messageModeUsesLogFile(int mode) { return mode == 3 || mode == 5 || mode == 7; }
+inline bool messageModeUsesLogFile(int mode) {
+  const auto m = static_cast<OutputMessageMode>(mode);
+  return m == OutputMessageMode::VerboseLogFile || m == OutputMessageMode::VeryVerboseLogFile ||
+         m == OutputMessageMode::DebugLogFile;
+}
 
 } // namespace VamoQt
 

@@ -9,7 +9,6 @@
 #include "plugin/tree/FilterTreeItem.h"
 #include "plugin/tree/FiltersView.h"
 #include "plugin/catalog/HiddenFilterSet.h"
-#include "plugin/window/InOutPanel.h"
 #include "plugin/support/MarkupStripper.h"
 #include "plugin/catalog/ParameterMemory.h"
 #include "plugin/tree/TreeView.h"
@@ -33,8 +32,8 @@ bool matchesKeywords(const QStringList &keywords, const QStringList &texts) {
 }
 
 bool sameState(const VamoQt::InOutState &a, VamoQt::InputMode input) {
-  return a.inputMode == input && a.outputMode == InOutPanel::defaultOutputMode &&
-         a.previewMode == InOutPanel::defaultPreviewMode;
+  return a.inputMode == input && a.outputMode == VamoQt::defaultOutputMode &&
+         a.previewMode == VamoQt::defaultPreviewMode;
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 
 SearchFieldWidget::SearchFieldWidget(QWidget *parent) : QWidget(parent) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("SearchFieldWidget"));

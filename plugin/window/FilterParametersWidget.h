@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "plugin/preview/Keypoint.h"
+#include "plugin/parameters/Keypoint.h"
 
 class AbstractParameter;
 class QLabel;

@@ -12,15 +12,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 
 using VamoQt::InputMode;
 using VamoQt::OutputMode;
 using VamoQt::PreviewMode;
 
-InputMode InOutPanel::defaultInputMode = InputMode::Active;
-OutputMode InOutPanel::defaultOutputMode = OutputMode::InPlace;
-PreviewMode InOutPanel::defaultPreviewMode = PreviewMode::FirstOutput;
+InputMode &InOutPanel::defaultInputMode = VamoQt::defaultInputMode;
+OutputMode &InOutPanel::defaultOutputMode = VamoQt::defaultOutputMode;
+PreviewMode &InOutPanel::defaultPreviewMode = VamoQt::defaultPreviewMode;
 
 QList<InputMode> InOutPanel::hostInputModes = {InputMode::NoLayers,       InputMode::Active,
                                                InputMode::All,            InputMode::ActiveAndBelow,

@@ -42,10 +42,11 @@ public:
   bool hasActiveControls() const;
 
   // The process-wide default modes, corrected against the host's lists by
-  // the construction of a panel.
-  static VamoQt::InputMode defaultInputMode;
-  static VamoQt::OutputMode defaultOutputMode;
-  static VamoQt::PreviewMode defaultPreviewMode;
+  // the construction of a panel. They are VamoQt::defaultInputMode and the
+  // two others, which the rooms below the window read.
+  static VamoQt::InputMode &defaultInputMode;
+  static VamoQt::OutputMode &defaultOutputMode;
+  static VamoQt::PreviewMode &defaultPreviewMode;
 
   // The modes the host offers, in value order (every mode for GIMP); the
   // construction of a panel reads them.

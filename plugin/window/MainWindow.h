@@ -1,12 +1,13 @@
 // The filter window of the interactive run: the filter tree and search
 // field, the selected filter's parameters with the input/output panel, the
 // preview with its zoom row, and the row of buttons at the bottom. It is
-// always a top-level window. The window is spread over several files:
-// MainWindow.cpp (form, construction, wiring), MainWindowSettings.cpp
-// (saved state), MainWindowEvents.cpp (events, full screen, closing),
-// MainWindowCatalog.cpp (catalogue and updates), MainWindowPresentation.cpp
-// (presenting the selected filter, faves, zoom slots) and MainWindowRuns.cpp
-// (preview and full-image runs). GUI thread only.
+// always a top-level window. The window is spread over files by role:
+// MainWindowForm.cpp (the form), MainWindow.cpp (construction, icons,
+// wiring), MainWindowSettings.cpp (saved state), MainWindowEvents.cpp
+// (events, full screen, closing), MainWindowCatalog.cpp (catalogue and
+// updates), MainWindowPresentation.cpp (presenting the selected filter,
+// faves, zoom slots) and MainWindowRuns.cpp (preview and full-image runs).
+// GUI thread only.
 #ifndef VAMO_PLUGIN_MAINWINDOW_H
 #define VAMO_PLUGIN_MAINWINDOW_H
 
@@ -124,8 +125,10 @@ public:
   // Makes the cached extent unknown.
   static void forgetCachedLayersExtent();
 
-  // ---- Form and wiring (MainWindow.cpp) ----
+  // ---- Form (MainWindowForm.cpp) ----
   void setupForm();
+
+  // ---- Construction and wiring (MainWindow.cpp) ----
   // Sets the window's and the buttons' icons.
   void setIcons();
   // The constructor's signal/slot connections.

@@ -20,15 +20,26 @@ bool MainWindow::isRunnableCommand(const QString &command) {
   return !command.isEmpty() && command != QLatin1String("_none_");
 }
 
+namespace {
+
+// A burst keypoint's move previews in the GUI thread only while previews
+// are fast: the newest one took at most FastPreviewMs, or at most
+// SlowestPreviewMs with a mean (truncated) of at most MeanPreviewMs.
+constexpr int FastPreviewMs = 150;
+constexpr int SlowestPreviewMs = 500;
+constexpr long long MeanPreviewMs = 325;
+
+} // namespace
+
 bool MainWindow::keypointBurstPreviewAllowed(const std::deque<int> &durations, std::uint64_t time,
                                              std::uint64_t lastTime) {
   if (durations.empty()) return true;
   const int newest = durations.back();
-  if (newest > 150) {
-    if (newest > 500) return false;
+  if (newest > FastPreviewMs) {
+    if (newest > SlowestPreviewMs) return false;
     long long sum = 0;
     for (int duration : durations) sum += duration;
-    if (sum / static_cast<long long>(durations.size()) > 325) return false;
+    if (sum / static_cast<long long>(durations.size()) > MeanPreviewMs) return false;
   }
   // Unsigned: a time before the last one counts as long after it.
   return time - lastTime >= static_cast<std::uint64_t>(newest);

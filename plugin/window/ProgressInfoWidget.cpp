@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "plugin/runs/FilterThread.h"
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 #include "plugin/runs/VamoProcessor.h"
 
 ProgressInfoWidget::ProgressInfoWidget(QWidget *parent) : QWidget(parent) {

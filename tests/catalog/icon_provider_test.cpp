@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 
 namespace icon_provider_test {
 

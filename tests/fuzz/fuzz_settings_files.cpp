@@ -16,14 +16,7 @@
 #include "plugin/catalog/HiddenFilterSet.h"
 #include "plugin/catalog/ParameterMemory.h"
 #include "plugin/window/HiddenFilterFile.h"
-#include "plugin/window/InOutPanel.h"
 #include "tests/fuzz/fuzz_front_end.h"
-
-// The process-wide modes of the input/output panel, whose class this
-// program does not link.
-VamoQt::InputMode InOutPanel::defaultInputMode = VamoQt::InputMode::Active;
-VamoQt::OutputMode InOutPanel::defaultOutputMode = VamoQt::OutputMode::InPlace;
-VamoQt::PreviewMode InOutPanel::defaultPreviewMode = VamoQt::PreviewMode::FirstOutput;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <QtTest/QTest>
 
 #include "CapturedLog.h"
-#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/ActiveLayerCache.h"
 #include "plugin/settings/DialogSettings.h"
 #include "plugin/runs/FilterThread.h"
 #include "plugin/catalog/HiddenFilterSet.h"

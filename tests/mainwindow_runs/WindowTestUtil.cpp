@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QtTest/QTest>
 
-#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/ActiveLayerCache.h"
 #include "plugin/catalog/CommandLibrary.h"
 #include "plugin/tree/FiltersPresenter.h"
 #include "plugin/catalog/HiddenFilterSet.h"

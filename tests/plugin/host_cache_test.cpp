@@ -7,7 +7,7 @@
 #include <libgen.h>
 
 #include "FakeHost.h"
-#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/ActiveLayerCache.h"
 #include "plugin/host/HostImageCache.h"
 #include "plugin/host/HostState.h"
 #include "plugin/support/Platform.h"

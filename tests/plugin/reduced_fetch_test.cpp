@@ -9,7 +9,7 @@
 #include "plugin/host/HostImageCache.h"
 #include "plugin/host/HostState.h"
 #include "plugin/host/LayerInput.h"
-#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/ActiveLayerCache.h"
 
 namespace reduced_fetch_test {
 

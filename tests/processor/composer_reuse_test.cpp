@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "plugin/preview/PreviewComposer.h"
+#include "plugin/runs/PreviewComposer.h"
 
 namespace composer_reuse_test {
 

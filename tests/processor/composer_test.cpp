@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plugin/catalog/CommandLibrary.h"
-#include "plugin/preview/PreviewComposer.h"
+#include "plugin/runs/PreviewComposer.h"
 
 namespace composer_test {
 

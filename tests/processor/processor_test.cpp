@@ -21,7 +21,7 @@
 
 #include "FakeHost.h"
 #include "CapturedLog.h"
-#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/ActiveLayerCache.h"
 #include "plugin/catalog/CommandLibrary.h"
 #include "plugin/support/EngineBridge.h"
 #include "plugin/runs/FilterThread.h"

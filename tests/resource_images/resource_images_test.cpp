@@ -10,7 +10,7 @@
 
 
 #include "plugin/settings/DialogSettings.h"
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 #include "tests/common/qt_test_main.h"
 
 namespace {

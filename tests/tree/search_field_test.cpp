@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 #include "plugin/tree/SearchFieldWidget.h"
 
 namespace search_field_test {

@@ -1,5 +1,5 @@
 // The repeat run.
-#include "plugin/runs/RepeatRun.h"
+#include "plugin/start/RepeatRun.h"
 
 #include <QApplication>
 #include <QIcon>

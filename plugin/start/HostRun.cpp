@@ -1,5 +1,5 @@
 // Registration of "plug-in-vamo-qt" and dispatch of the three run modes.
-#include "plugin/host/HostRun.h"
+#include "plugin/start/HostRun.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -24,7 +24,7 @@
 #include "plugin/support/Platform.h"
 #include "plugin/support/PluginIdentity.h"
 #include "plugin/support/PluginLog.h"
-#include "plugin/runs/RepeatRun.h"
+#include "plugin/start/RepeatRun.h"
 #include "plugin/support/VamoQt.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The active layer's cached pixels (GUI thread only). The pixels are read
 // when first asked for: the preview's layout needs only the size, and its
 // painting only the pixels it shows.
-#include "plugin/preview/ActiveLayerCache.h"
+#include "plugin/host/ActiveLayerCache.h"
 
+#include "plugin/host/HostImageCache.h"
 #include "plugin/host/HostState.h"
 
 using kovo_library::Kovo;
@@ -30,14 +31,11 @@ ActiveCache &activeCache() {
 
 unsigned long long cacheGeneration = 0;
 
-// An ordered difference: a value that is not a number never differs.
-bool differs(double a, double b) { return a < b || a > b; }
-
 // Forgets what is held when the rectangle changed.
 void rekey(double x, double y, double width, double height) {
   ActiveCache &cache = activeCache();
-  if (!differs(x, cache.x) && !differs(y, cache.y) && !differs(width, cache.width) &&
-      !differs(height, cache.height))
+  if (!cacheKeyDiffers(x, cache.x) && !cacheKeyDiffers(y, cache.y) && !cacheKeyDiffers(width, cache.width) &&
+      !cacheKeyDiffers(height, cache.height))
     return;
   cache = ActiveCache();
   cache.x = x;

@@ -1,5 +1,5 @@
 // Dark-theme icons.
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 
 #include <QImage>
 #include <QPixmap>

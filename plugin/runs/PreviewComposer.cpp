@@ -1,5 +1,5 @@
 // Composition of the preview image from a run's results.
-#include "plugin/preview/PreviewComposer.h"
+#include "plugin/runs/PreviewComposer.h"
 
 #include <algorithm>
 #include <cstring>

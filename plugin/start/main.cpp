@@ -2,7 +2,7 @@
 #include <libgimp/gimp.h>
 
 #include "library/io/external.h"
-#include "plugin/host/HostRun.h"
+#include "plugin/start/HostRun.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 // The settings dialog: its form, construction and slots, and the switch of
-// the log's destination.
+// the log's destination. The preferences it edits are kept by
+// settings/DialogSettings.cpp, which every room reads; the dialog itself
+// lives with the windows, since it asks the filter window for updates and
+// for its processor.
 #include "plugin/settings/DialogSettings.h"
 
 #include <climits>
@@ -25,7 +28,7 @@
 #include <QTimer>
 
 #include "plugin/settings/ClickableLabel.h"
-#include "plugin/support/IconProvider.h"
+#include "plugin/settings/IconProvider.h"
 #include "plugin/settings/LanguageSelectionWidget.h"
 #include "plugin/window/MainWindow.h"
 #include "plugin/support/PluginLog.h"

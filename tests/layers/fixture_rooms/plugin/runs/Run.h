@@ -1,0 +1,2 @@
+// Fixture of the room check: a header of the runs room.
+#include "library/kovo.h"

@@ -37,6 +37,8 @@ const std::set<QString> changesAlphaOrSize = {
   "Height Map In 3D", "Isosurface In 3D",
   // Geometry: alpha moves with the pixels.
   "Swirl", "Waves",
+  // Glows and outlines drawn into the transparency around shapes.
+  "Outline Glow", "Offset Outlines",
 };
 
 // The folders whose filters combine layers, make sequences of new layers or

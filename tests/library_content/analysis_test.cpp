@@ -111,6 +111,18 @@ TEST(LibraryAnalysis, VectorscopeOfGrayIsTheMiddle) {
   EXPECT_EQ(lit, 1);
 }
 
+// A layer red on its left half and blue on its right: the corners read
+// red and blue, the middle of the left half read over a square of 3 the
+// same; unmarked, the layer is left as it was.
+TEST(LibraryAnalysis, SampleColorsReadsThePoints) {
+  const Image layer = makeImage(8, 6, 3, "x<4?(c==0?255:0):(c==2?255:0)");
+  const Outcome out = runOne("fx_sample_colors 0,0,100,0,0,100,100,100,3,0,\"\"", layer);
+  EXPECT_NE(out.status.find("1 #ff0000 rgb 255 0 0; 2 #0000ff rgb 0 0 255; 3 #ff0000 rgb 255 0 0; 4 #0000ff"),
+            std::string::npos)
+      << out.status;
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(at(out.images[0], x, 3, 0), x < 4 ? 255 : 0) << x;
+}
+
 } // namespace
 
 } // namespace analysis_test

@@ -303,6 +303,23 @@ TEST(LibraryLayers, ExposureFusionOfEqualShotsIsTheShot) {
   }
 }
 
+// Three gray layers, the top one first, make the channels: 10, 20 and 30
+// as red, green and blue; 0, 255 and 255 as hue, saturation and value give
+// pure red. Fewer than three layers stay as they are.
+TEST(LibraryLayers, MergeChannelsOfThreeGrayLayers) {
+  const Image a = makeImage(4, 3, 1, "10"), b = makeImage(5, 2, 2, "c?255:20"), c = makeImage(4, 3, 3, "30");
+  const Outcome rgb = runOn("fx_merge_channels 0,0", {a, b, c});
+  ASSERT_EQ(rgb.images.size, 1u);
+  ASSERT_EQ(rgb.images[0].spectrum, 3u);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(rgb.images[0], 2, 1, k), 10 * (k + 1), 1e-3) << k;
+  const Outcome hsv =
+      runOn("fx_merge_channels 1,0", {makeImage(4, 3, 1, "0"), makeImage(4, 3, 1, "255"), makeImage(4, 3, 1, "255")});
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(hsv.images[0], 1, 1, k), k ? 0 : 255, 1e-2) << k;
+  const Outcome two = runOn("fx_merge_channels 0,0", {a, c});
+  ASSERT_EQ(two.images.size, 2u);
+  EXPECT_EQ(at(two.images[1], 0, 0, 2), 30);
+}
+
 } // namespace
 
 } // namespace layers_test

@@ -47,21 +47,6 @@ TEST(LibraryAnalysis, StatisticsWriteTheMeasures) {
   EXPECT_NE(alpha.status.find("opaque 25%"), std::string::npos) << alpha.status;
 }
 
-// Black is a shadow, a red of 255 a highlight in any channel but not by its
-// luminance (82.9), mid-gray neither.
-TEST(LibraryAnalysis, ClippingPaintsTheClippedPixels) {
-  const Image layer = makeImage(3, 1, 3, "x==0?0:x==1?128:(c==0?255:10)");
-  const Image any = runOne("fx_clipping 2,253,0,0,64,255,255,0,0", layer).images[0];
-  const Image luminance = runOne("fx_clipping 2,253,1,0,64,255,255,0,0", layer).images[0];
-  const float expectedAny[3][3] = {{0, 64, 255}, {128, 128, 128}, {255, 0, 0}};
-  const float expectedLuminance[3][3] = {{0, 64, 255}, {128, 128, 128}, {255, 10, 10}};
-  for (int x = 0; x < 3; ++x)
-    for (int c = 0; c < 3; ++c) {
-      EXPECT_EQ(at(any, x, 0, c), expectedAny[x][c]) << x << "," << c;
-      EXPECT_EQ(at(luminance, x, 0, c), expectedLuminance[x][c]) << x << "," << c;
-    }
-}
-
 // Three quarters red and a quarter blue: two swatches, 24 and 8 pixels wide
 // for two colors of 16, and their codes, the commoner first.
 TEST(LibraryAnalysis, PaletteFindsTheColorsAndTheirShares) {

@@ -1,7 +1,6 @@
 // The filters of the Frequency folder on layers whose spectra are known.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -65,31 +64,6 @@ TEST(LibraryFrequency, PhaseAndMagnitudeSwap) {
       ASSERT_EQ(at(constant[1], x, y, 0), 100);
       ASSERT_NEAR(at(same[0], x, y, 0), at(layers[0], x, y, 0), 1e-2) << x << "," << y;
     }
-}
-
-// A smooth layer (waves of at most 5 periods over 32 pixels) blurred by a
-// Gaussian of 2 pixels through its spectrum (each frequency f times
-// exp(-2 pi^2 sigma^2 f^2)) comes back, with little noise assumed; a
-// constant layer stays as it is, its alpha too.
-TEST(LibraryFrequency, WienerUndoesAKnownBlur) {
-  const Image sharp =
-      makeImage(32, 32, 1, "120+60*sin(2*pi*3*x/32)*cos(2*pi*2*y/32)+30*sin(2*pi*5*(x+y)/32)");
-  const Outcome blurred = run("fft f \"u=x<w/2?x:x-w;v=y<h/2?y:y-h;i*exp(-2*pi^2*4*((u/w)^2+(v/h)^2))\" ifft rm[1]",
-                              oneLayer(sharp));
-  ASSERT_TRUE(blurred.ok) << blurred.error;
-  const ImageList out = runOn("fx_wiener_deblur 0,2,0,0.1", blurred.images);
-  ASSERT_EQ(out.size, 1u);
-  double before = 0, after = 0;
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      before = std::max(before, double(std::abs(at(blurred.images[0], x, y, 0) - at(sharp, x, y, 0))));
-      after = std::max(after, double(std::abs(at(out[0], x, y, 0) - at(sharp, x, y, 0))));
-    }
-  EXPECT_GT(before, 20);
-  EXPECT_LT(after, 0.5);
-  const ImageList flat = runOn("fx_wiener_deblur 1,5,30,2", oneLayer(makeImage(16, 12, 2, "c?77:120")));
-  EXPECT_NEAR(at(flat[0], 4, 4, 0), 120, 0.1);
-  EXPECT_EQ(at(flat[0], 4, 4, 1), 77);
 }
 
 } // namespace

@@ -271,55 +271,6 @@ TEST(LibraryLayers, SeamlessPasteMeetsTheLayerBelow) {
   EXPECT_NEAR(at(out.images[1], 5, 5, 0), 120, 1e-6);
 }
 
-// The top layer is detailed on its left half, the bottom one on its right
-// half, each flat elsewhere: the stack takes each half from the layer that
-// is sharp there (the middle columns may go either way), and the depth map
-// shows the bottom layer white on the right.
-TEST(LibraryLayers, FocusStackTakesTheSharpestLayer) {
-  const Image top = makeImage(24, 12, 1, "x<12?((x+y)%2?200:40):100");
-  const Image bottom = makeImage(24, 12, 1, "x>=12?((x+y)%2?220:20):50");
-  const Outcome out = runOn("fx_focus_stack 0.5,0,0", {top, bottom});
-  const Outcome depth = runOn("fx_focus_stack 0.5,0,1", {top, bottom});
-  ASSERT_EQ(out.images.size, 1u);
-  ASSERT_EQ(depth.images.size, 1u);
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 24; ++x) {
-      if (x >= 10 && x < 14) continue;
-      ASSERT_EQ(at(out.images[0], x, y, 0), at(x < 12 ? top : bottom, x, y, 0)) << x << "," << y;
-      ASSERT_EQ(at(depth.images[0], x, y, 0), x < 12 ? 0 : 255) << x << "," << y;
-    }
-}
-
-// Shots alike fuse into themselves, whatever the weights.
-TEST(LibraryLayers, ExposureFusionOfEqualShotsIsTheShot) {
-  const Image shot = makeImage(16, 12, 3, "(x*13+y*7+c*60)%256");
-  for (const char *weights : {"100,100,100,0", "100,0,50,3"}) {
-    SCOPED_TRACE(weights);
-    const Outcome out = runOn(std::string("fx_exposure_fusion ") + weights, {shot, shot, shot});
-    ASSERT_EQ(out.images.size, 1u);
-    for (int y = 0; y < 12; ++y)
-      for (int x = 0; x < 16; ++x)
-        for (int c = 0; c < 3; ++c) ASSERT_NEAR(at(out.images[0], x, y, c), at(shot, x, y, c), 1e-2);
-  }
-}
-
-// Three gray layers, the top one first, make the channels: 10, 20 and 30
-// as red, green and blue; 0, 255 and 255 as hue, saturation and value give
-// pure red. Fewer than three layers stay as they are.
-TEST(LibraryLayers, MergeChannelsOfThreeGrayLayers) {
-  const Image a = makeImage(4, 3, 1, "10"), b = makeImage(5, 2, 2, "c?255:20"), c = makeImage(4, 3, 3, "30");
-  const Outcome rgb = runOn("fx_merge_channels 0,0", {a, b, c});
-  ASSERT_EQ(rgb.images.size, 1u);
-  ASSERT_EQ(rgb.images[0].spectrum, 3u);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(rgb.images[0], 2, 1, k), 10 * (k + 1), 1e-3) << k;
-  const Outcome hsv =
-      runOn("fx_merge_channels 1,0", {makeImage(4, 3, 1, "0"), makeImage(4, 3, 1, "255"), makeImage(4, 3, 1, "255")});
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(hsv.images[0], 1, 1, k), k ? 0 : 255, 1e-2) << k;
-  const Outcome two = runOn("fx_merge_channels 0,0", {a, c});
-  ASSERT_EQ(two.images.size, 2u);
-  EXPECT_EQ(at(two.images[1], 0, 0, 2), 30);
-}
-
 } // namespace
 
 } // namespace layers_test

@@ -21,7 +21,11 @@ namespace kovo {
   // input is /dev/null, its standard error is discarded, its standard output
   // goes into 'stdout_path' (created or truncated) when given, else it is
   // discarded too (never the caller's). It is started as start_contained()
-  // does. While it runs the calling thread's abort flag is watched:
+  // does, under the converters' limits (address space, file size, processor
+  // time, and the pixel, memory and disk budgets of ImageMagick and
+  // GraphicsMagick), with its temporary folder (TMPDIR and the converters'
+  // own) in the calling thread's innermost exchange folder, or in one made
+  // for the run. While it runs the calling thread's abort flag is watched:
   // when it is set, the program (with its process group) is killed and
   // KovoAbortException thrown. Returns the exit status, -1 when the program
   // could not be started or ended by a signal.

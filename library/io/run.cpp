@@ -1,7 +1,7 @@
 // Running outside programs for the converters of this family: looked up in
 // PATH and started with an argument vector (never through a shell), with
-// their standard streams redirected and the calling thread's abort flag
-// watched; the private exchange folders and the outputs that replace their
+// their standard streams redirected, under limits, inside an exchange
+// folder, and the calling thread's abort flag watched; the private exchange folders and the outputs that replace their
 // target only once a converter has written them.
 #include <dirent.h>
 #include <fcntl.h>

@@ -87,11 +87,26 @@ template<typename T, int Mode> void lines_generic(const axis_plan &p, const T *s
 // operations, clamped to the float range and rounded to float. Blocks near
 // the line's end, where those 8 values would leave the line, go one value
 // at a time.
-KOVO_AVX2 void cubic_lines_avx2(const axis_plan &p, const float *src, float *dst, std::size_t count) {
+// The cubic value of four lanes in the scalar order of operations, clamped
+// to the float range and rounded to float.
+KOVO_AVX2 inline __m128 cubic_values(__m256d a, __m256d bv, __m256d c, __m256d d, __m256d t) {
   const __m256d half = _mm256_set1_pd(0.5), two = _mm256_set1_pd(2), three = _mm256_set1_pd(3),
                 four = _mm256_set1_pd(4), five = _mm256_set1_pd(5),
                 lowest = _mm256_set1_pd((double)std::numeric_limits<float>::lowest()),
                 highest = _mm256_set1_pd((double)std::numeric_limits<float>::max());
+  // b + 0.5 t ((c - a) + t ((2a - 5b + 4c - d) + t (3 (b - c) - a + d)))
+  const __m256d cubic = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(three, _mm256_sub_pd(bv, c)), a), d);
+  const __m256d square = _mm256_sub_pd(
+    _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(two, a), _mm256_mul_pd(five, bv)), _mm256_mul_pd(four, c)), d);
+  const __m256d slope =
+    _mm256_add_pd(_mm256_sub_pd(c, a), _mm256_mul_pd(t, _mm256_add_pd(square, _mm256_mul_pd(t, cubic))));
+  __m256d v = _mm256_add_pd(bv, _mm256_mul_pd(_mm256_mul_pd(half, t), slope));
+  v = _mm256_blendv_pd(v, lowest, _mm256_cmp_pd(v, lowest, _CMP_LT_OQ));
+  v = _mm256_blendv_pd(v, highest, _mm256_cmp_pd(v, highest, _CMP_GT_OQ));
+  return _mm256_cvtpd_ps(v);
+}
+
+KOVO_AVX2 void cubic_lines_avx2(const axis_plan &p, const float *src, float *dst, std::size_t count) {
   const __m256i tap_major = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const unsigned int blocks = p.m / 4;
   for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m) {
@@ -115,16 +130,7 @@ KOVO_AVX2 void cubic_lines_avx2(const axis_plan &p, const float *src, float *dst
       const __m256d a = _mm256_cvtps_pd(_mm256_castps256_ps128(vab)), bv = _mm256_cvtps_pd(_mm256_extractf128_ps(vab, 1)),
                     c = _mm256_cvtps_pd(_mm256_castps256_ps128(vcd)), d = _mm256_cvtps_pd(_mm256_extractf128_ps(vcd, 1)),
                     t = _mm256_loadu_pd(p.fraction.data + k);
-      // b + 0.5 t ((c - a) + t ((2a - 5b + 4c - d) + t (3 (b - c) - a + d)))
-      const __m256d cubic = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(three, _mm256_sub_pd(bv, c)), a), d);
-      const __m256d square = _mm256_sub_pd(
-        _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(two, a), _mm256_mul_pd(five, bv)), _mm256_mul_pd(four, c)), d);
-      const __m256d slope =
-        _mm256_add_pd(_mm256_sub_pd(c, a), _mm256_mul_pd(t, _mm256_add_pd(square, _mm256_mul_pd(t, cubic))));
-      __m256d v = _mm256_add_pd(bv, _mm256_mul_pd(_mm256_mul_pd(half, t), slope));
-      v = _mm256_blendv_pd(v, lowest, _mm256_cmp_pd(v, lowest, _CMP_LT_OQ));
-      v = _mm256_blendv_pd(v, highest, _mm256_cmp_pd(v, highest, _CMP_GT_OQ));
-      _mm_storeu_ps(dst + k, _mm256_cvtpd_ps(v));
+      _mm_storeu_ps(dst + k, cubic_values(a, bv, c, d, t));
     }
     line_values<float, 5>(p, src, dst, 4 * blocks, p.m);
   }
@@ -139,8 +145,7 @@ template<typename T, int Mode> void lines(const axis_plan &p, const T *src, T *d
   lines_generic<T, Mode>(p, src, dst, count);
 }
 
-// Each result row combines up to four source rows with one fraction (the
-// loop is vectorized by the compiler, four doubles at a time with AVX2).
+// Each result row combines up to four source rows with one fraction.
 template<typename T, int Mode>
 inline __attribute__((always_inline)) void row_values(const T *__restrict a, const T *__restrict b,
                                                       const T *__restrict c, const T *__restrict d, T *__restrict out,
@@ -153,10 +158,15 @@ void row_values_generic(const T *a, const T *b, const T *c, const T *d, T *out, 
                         std::size_t inner) {
   row_values<T, Mode>(a, b, c, d, out, t, w, inner);
 }
-template<typename T, int Mode>
-KOVO_AVX2 void row_values_avx2(const T *a, const T *b, const T *c, const T *d, T *out, double t, const double *w,
-                               std::size_t inner) {
-  row_values<T, Mode>(a, b, c, d, out, t, w, inner);
+// Cubic rows of floats, four values at a time.
+KOVO_AVX2 void cubic_row_values_avx2(const float *a, const float *b, const float *c, const float *d, float *out,
+                                     double t, std::size_t inner) {
+  const __m256d vt = _mm256_set1_pd(t);
+  std::size_t r = 0;
+  for (; r + 4 <= inner; r += 4)
+    _mm_storeu_ps(out + r, cubic_values(_mm256_cvtps_pd(_mm_loadu_ps(a + r)), _mm256_cvtps_pd(_mm_loadu_ps(b + r)),
+                                        _mm256_cvtps_pd(_mm_loadu_ps(c + r)), _mm256_cvtps_pd(_mm_loadu_ps(d + r)), vt));
+  row_values<float, 5>(a + r, b + r, c + r, d + r, out + r, t, nullptr, inner - r);
 }
 
 template<typename T, int Mode>
@@ -168,9 +178,9 @@ void rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsi
     const T *const a = rows + (nb[0] - first_row) * inner, *const b = rows + (nb[1] - first_row) * inner,
                 *const c = rows + (nb[2] - first_row) * inner, *const d = rows + (nb[3] - first_row) * inner;
     const double t = p.fraction[k], *const w = weights_of<Mode>(p, k);
-    if constexpr (std::is_same<T, float>::value)
+    if constexpr (std::is_same<T, float>::value && Mode == 5)
       if (avx2) {
-        row_values_avx2<T, Mode>(a, b, c, d, dst, t, w, inner);
+        cubic_row_values_avx2(a, b, c, d, dst, t, inner);
         continue;
       }
     row_values_generic<T, Mode>(a, b, c, d, dst, t, w, inner);

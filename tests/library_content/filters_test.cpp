@@ -34,7 +34,7 @@ const std::set<QString> changesAlphaOrSize = {
   // One result from the active layer and the layer below.
   "Morph Toward Layer Below", "Patch Transfer From Layer Below",
   // Opaque renderings that replace the layer.
-  "Height Map In 3D", "Isosurface In 3D",
+  "Height Map In 3D", "Isosurface In 3D", "Extrude In 3D",
   // Geometry: alpha moves with the pixels.
   "Swirl", "Waves",
   // Several layers made of each layer.

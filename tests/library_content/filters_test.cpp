@@ -37,6 +37,8 @@ const std::set<QString> changesAlphaOrSize = {
   "Height Map In 3D", "Isosurface In 3D",
   // Geometry: alpha moves with the pixels.
   "Swirl", "Waves",
+  // Channels of a colour space as gray layers, or such layers merged back.
+  "Split / Merge In Color Space",
 };
 
 // Two layers of one layout: the test image and its mirror image.

@@ -23,14 +23,14 @@ namespace panel_room_test {
 
 using namespace WindowTest;
 
-namespace {
-
 class PanelRoomTest : public ::testing::Test {
 protected:
   void SetUp() override { scene = std::make_unique<HostScene>(); }
   void TearDown() override { scene.reset(); }
   std::unique_ptr<HostScene> scene;
 };
+
+namespace {
 
 // A shown window on a fresh store with `keys`, its start-up update ended.
 std::unique_ptr<MainWindow> shownWindow(const QVariantMap &keys) {

@@ -15,6 +15,13 @@ using kovo_library::Kovo;
 using kovo_library::KovoList;
 using VamoQt::InputMode;
 
+std::string hostImageRefusal(int image) {
+  constexpr int IndexedImage = 2;
+  if (currentHost()->imageBaseType(image) != IndexedImage) return std::string();
+  return "V'AMO-Qt works on RGB and grayscale images only; this image is indexed. "
+         "Convert it first with Image > Mode > RGB or Grayscale.";
+}
+
 std::vector<int> hostFlatLayerList(int image) {
   HostInterface *host = currentHost();
   std::vector<int> flat;

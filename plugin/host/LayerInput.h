@@ -11,6 +11,12 @@
 #include "library/kovo.h"
 #include "plugin/support/VamoQt.h"
 
+// Empty when the plug-in can work on the image; otherwise the sentence that
+// tells the caller why it cannot. An indexed image is refused: its layers
+// hold palette positions, and results written back would be mapped to the
+// nearest palette entries, changing pixels and palette without a word.
+std::string hostImageRefusal(int image);
+
 // Every layer of the image that is not a group, from the top of the stack
 // down, groups replaced by their children.
 std::vector<int> hostFlatLayerList(int image);

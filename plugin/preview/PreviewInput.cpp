@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +18,8 @@
 namespace {
 
 constexpr unsigned long BurstIntervalMs = 15;
+// A resize with no further size change for this long has settled.
+constexpr int ResizeSettleMs = 300;
 
 // Rounded to nearest, halves away from zero, kept within +-2^28 so that
 // what a filter definition gives stays a usable pixel value (NaN gives 0).
@@ -49,12 +50,21 @@ float percentOf(int pointer, int first, int last) {
 // Events
 
 void PreviewWidget::settleResize() {
+  if (resizeTimerId) {
+    killTimer(resizeTimerId);
+    resizeTimerId = 0;
+  }
   if (!resizePending) return;
   resizePending = false;
   if (!width() || !height()) return;
   refit();
   savedPreviewValid = false;
   requestPreviewForNewSize();
+}
+
+void PreviewWidget::restartResizeTimer() {
+  if (resizeTimerId) killTimer(resizeTimerId);
+  resizeTimerId = startTimer(ResizeSettleMs, Qt::CoarseTimer);
 }
 
 void PreviewWidget::requestPreviewForNewSize() {
@@ -78,6 +88,10 @@ bool PreviewWidget::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void PreviewWidget::timerEvent(QTimerEvent *event) {
+  if (resizeTimerId && event->timerId() == resizeTimerId) {
+    settleResize();
+    return;
+  }
   if (!settleTimerId || event->timerId() != settleTimerId) {
     QWidget::timerEvent(event);
     return;
@@ -224,7 +238,13 @@ void PreviewWidget::leaveEvent(QEvent *event) {
 }
 
 void PreviewWidget::resizeEvent(QResizeEvent *event) {
-  if (isVisible()) resizePending = true;
+  // A button release or the window's activation settles a resize at once;
+  // the timer settles the others (a maximise by the window's own button,
+  // a resize made by a program), which neither of those may follow.
+  if (isVisible()) {
+    resizePending = true;
+    restartResizeTimer();
+  }
   event->accept();
   const int w = event->size().width(), h = event->size().height();
   if (!w || !h) return;
@@ -234,10 +254,11 @@ void PreviewWidget::resizeEvent(QResizeEvent *event) {
   } else {
     refit();
   }
-  const QWidgetList topLevels = QApplication::topLevelWidgets();
-  if (!topLevels.isEmpty() && topLevels.first()->isMaximized()) {
+  if (window()->isMaximized()) {
+    // Asked for at once: nothing is left to settle.
     savedPreviewValid = false;
-    requestPreviewForNewSize();
+    resizePending = true;
+    settleResize();
   } else {
     showingOriginal = true;
     update();

@@ -149,6 +149,8 @@ private:
   // The notifications of every zoom change.
   void notifyZoomStep();
   void settleResize();
+  // (Re)starts the timer after which a resize counts as settled.
+  void restartResizeTimer();
   // Emits previewUpdateRequested with settlingResize set.
   void requestPreviewForNewSize();
 
@@ -208,6 +210,10 @@ private:
   ZoomConstraint zoomConstraint = ZoomConstraint::Free;
   float previewFactor = -1.0f;
   int settleTimerId = 0;
+  // Runs while a resize waits to settle: the size stopped changing when it
+  // fires, whatever made the change (the user's drag, the window's own
+  // buttons, the window manager, a program).
+  int resizeTimerId = 0;
   bool previewEnabled = true;
   double visibleX = 0.0, visibleY = 0.0, visibleW = 1.0, visibleH = 1.0;
   double centerX = 0.5, centerY = 0.5;

@@ -19,6 +19,7 @@
 #include "plugin/runs/HeadlessProcessor.h"
 #include "plugin/runs/HeadlessServices.h"
 #include "plugin/host/HostState.h"
+#include "plugin/host/LayerInput.h"
 #include "plugin/settings/LanguageTable.h"
 #include "plugin/window/MainWindow.h"
 #include "plugin/support/Platform.h"
@@ -29,7 +30,9 @@
 
 namespace {
 
-GimpParam returnValues[1];
+GimpParam returnValues[2];
+// The message of a refused call, handed to GIMP with the status.
+std::string refusalMessage;
 
 // GEGL loads every operation module it finds when it starts, which costs
 // more than a whole layer transfer; the plug-in uses GEGL's buffers and
@@ -152,6 +155,17 @@ void hostRun(const gchar *, gint nparams, const GimpParam *param, gint *nreturn_
   *return_vals = returnValues;
 
   const int image = nparams > 1 ? param[1].data.d_image : -1;
+  // An image the plug-in cannot write back faithfully is refused before
+  // anything runs, in every run mode: the caller gets the reason with a
+  // calling-error status and the image stays as it was.
+  refusalMessage = runMode >= 0 && runMode <= 2 ? hostImageRefusal(image) : std::string();
+  if (!refusalMessage.empty()) {
+    returnValues[0].data.d_status = GIMP_PDB_CALLING_ERROR;
+    returnValues[1].type = GIMP_PDB_STRING;
+    returnValues[1].data.d_string = &refusalMessage[0];
+    *nreturn_vals = 2;
+    return;
+  }
   switch (runMode) {
   case static_cast<int>(VamoQt::RunMode::WithLastValues):
     hostImageId = image;

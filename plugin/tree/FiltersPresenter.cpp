@@ -60,10 +60,10 @@ void FiltersPresenter::populateView(const QString &searchText) {
 
   view->showModel(&view->emptyModel);
   view->clearModel();
-  addFilters(keywords);
+  const int shownFilters = addFilters(keywords);
   addFaves(keywords);
   view->model.sort(0, Qt::AscendingOrder);
-  setHeaders();
+  setHeaders(shownFilters);
   view->showModel(&view->model);
   if (view->selectionMode) {
     const int w = QFontMetrics(QApplication::font())
@@ -80,12 +80,14 @@ void FiltersPresenter::populateView(const QString &searchText) {
   previousSearchText = searchText;
 }
 
-void FiltersPresenter::addFilters(const QStringList &keywords) {
+int FiltersPresenter::addFilters(const QStringList &keywords) {
   QStandardItem *root = view->model.invisibleRootItem();
+  int counted = 0;
   for (const FilterRecord &filter : catalogue) {
     if (!matchesKeywords(keywords, QStringList(filter.translatedPath) << filter.translatedName)) continue;
     const bool visible = !HiddenFilterSet::contains(filter.hash);
     if (!visible && !view->selectionMode) continue;
+    if (filter.path.isEmpty() || filter.path.first() != QLatin1String("<b>Testing</b>")) ++counted;
     QStandardItem *folder = view->findFolder(filter.path);
     if (!folder) folder = view->createFolderPath(root, filter.path);
     auto *entry = new FilterTreeItem(filter.name);
@@ -98,6 +100,7 @@ void FiltersPresenter::addFilters(const QStringList &keywords) {
       view->appendRow(folder, folder->rowCount(), entry);
     }
   }
+  return counted;
 }
 
 void FiltersPresenter::addFaves(const QStringList &keywords) {
@@ -106,11 +109,8 @@ void FiltersPresenter::addFaves(const QStringList &keywords) {
     if (matchesKeywords(keywords, {title, fave.plainName})) view->addFaveItem(fave.name, fave.hash);
 }
 
-void FiltersPresenter::setHeaders() {
-  int count = 0;
-  for (const FilterRecord &filter : catalogue)
-    if (filter.path.isEmpty() || filter.path.first() != QLatin1String("<b>Testing</b>")) ++count;
-  view->model.setHeaderData(0, Qt::Horizontal, tr("Available filters (%1)").arg(count));
+void FiltersPresenter::setHeaders(int shownFilters) {
+  view->model.setHeaderData(0, Qt::Horizontal, tr("Available filters (%1)").arg(shownFilters));
   if (view->selectionMode) {
     view->uncheckAllHiddenFolders(view->model.invisibleRootItem());
     view->model.setColumnCount(2);

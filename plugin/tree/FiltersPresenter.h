@@ -55,9 +55,11 @@ public slots:
   void removeFave(const QString &hash);
 
 private:
-  void addFilters(const QStringList &keywords);
+  // Adds the filters that match and may be shown; returns how many of them
+  // lie outside the "<b>Testing</b>" folder (the count the header gives).
+  int addFilters(const QStringList &keywords);
   void addFaves(const QStringList &keywords);
-  void setHeaders();
+  void setHeaders(int shownFilters);
   void selectFilterInFolder(const FilterRecord &filter);
   void moveRememberedState(const QString &oldHash, const FaveRecord &fave);
 };

@@ -1,6 +1,7 @@
 // The filter window's panel of modes.
 #include "plugin/window/InOutPanel.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include <QComboBox>
@@ -159,6 +160,21 @@ void InOutPanel::buildForm() {
   labelInputLayers->setText(tr("Input layers"));
   labelOutputMode->setText(tr("Output mode"));
   labelPreviewMode->setText(tr("Preview mode"));
+}
+
+QSize InOutPanel::sizeHint() const { return minimumSizeHint(); }
+
+QSize InOutPanel::minimumSizeHint() const {
+  const QMargins margins = verticalLayout->contentsMargins();
+  QSize need = horizontalLayout->sizeHint();
+  if (!scrollArea->isHidden()) {
+    // The scroll area's own hint keeps the size its rows had when it was
+    // first asked; the rows' layout gives the size they need now.
+    const int frame = 2 * scrollArea->frameWidth();
+    const QSize rows = gridLayout->sizeHint() + QSize(frame, frame);
+    need = QSize(std::max(need.width(), rows.width()), need.height() + std::max(0, verticalLayout->spacing()) + rows.height());
+  }
+  return need + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
 void InOutPanel::fillCombos() {

@@ -41,6 +41,13 @@ public:
   // Whether any combo holds two entries or more.
   bool hasActiveControls() const;
 
+  // The room the title row and the rows of combos need, every entry's text
+  // whole: the panel asks for it and takes no less, so that a narrow
+  // parameter panel or a window that gets shorter (a run's progress row)
+  // never cuts the rows or gives them scroll bars.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
   // The process-wide default modes, corrected against the host's lists by
   // the construction of a panel. They are VamoQt::defaultInputMode and the
   // two others, which the rooms below the window read.

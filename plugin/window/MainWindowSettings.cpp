@@ -119,8 +119,13 @@ void MainWindow::readSettings() {
     QRect area(0, 0, static_cast<int>(screen.width() * 0.66), static_cast<int>(screen.height() * 0.66));
     area.moveCenter(screen.center());
     setGeometry(area);
+    // The preview and the parameters 40 % each, the filters 20 %, on
+    // whichever side the preview is.
     const int width = area.width();
-    f.splitter->setSizes({static_cast<int>(width * 0.4), static_cast<int>(width * 0.2), static_cast<int>(width * 0.4)});
+    QList<int> sizes;
+    for (int i = 0; i < f.splitter->count(); ++i)
+      sizes << static_cast<int>(width * (f.splitter->widget(i) == f.filtersFrame ? 0.2 : 0.4));
+    f.splitter->setSizes(sizes);
   }
 
   QList<int> panelSizes;

@@ -56,11 +56,18 @@ TEST_F(ShowTest, ParameterSplitterOnFirstShow) {
     EXPECT_EQ(givenSizes(splitter), QList<int>({height - splitter->handleWidth() - panel, panel}));
     EXPECT_EQ(w->form->inOutSelector->height(), panel);
   }
-  // Stored sizes that fit are taken.
+  // Stored sizes that fit are taken; but the panel never gets less than
+  // its rows need (they would be cut or scroll).
+  const int rows = InOutPanel().minimumSizeHint().height();
   {
-    auto w =
-        shownWindow({{"Config/ParamsVerticalSplitterSizeTop", 200}, {"Config/ParamsVerticalSplitterSizeBottom", 100}});
-    EXPECT_EQ(givenSizes(w->form->verticalSplitter), QList<int>({200, 100}));
+    auto w = shownWindow(
+        {{"Config/ParamsVerticalSplitterSizeTop", 200}, {"Config/ParamsVerticalSplitterSizeBottom", rows + 20}});
+    EXPECT_EQ(givenSizes(w->form->verticalSplitter), QList<int>({200, rows + 20}));
+  }
+  {
+    auto w = shownWindow(
+        {{"Config/ParamsVerticalSplitterSizeTop", 200}, {"Config/ParamsVerticalSplitterSizeBottom", rows - 40}});
+    EXPECT_EQ(givenSizes(w->form->verticalSplitter), QList<int>({200, rows}));
   }
 }
 

@@ -75,6 +75,8 @@ SessionRecord parse(const std::string &text) {
       int status = -1;
       in >> status;
       current->statuses.push_back(status);
+      auto f = fields(in);
+      current->messages.push_back(f.count("message") ? unescape(f["message"]) : std::string());
     } else if (word == "image" && current) {
       if (!dump) {
         current->dumps.emplace_back();
@@ -90,6 +92,11 @@ SessionRecord parse(const std::string &text) {
       image.baseType = std::atoi(f["base"].c_str());
       image.precision = std::atoi(f["precision"].c_str());
       dump->push_back(image);
+    } else if (word == "colormap" && dump && !dump->empty()) {
+      std::string hex;
+      in >> hex;
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        dump->back().colormap.push_back(static_cast<unsigned char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16)));
     } else if (word == "layer" && dump && !dump->empty()) {
       DumpLayer layer;
       std::string name;

@@ -19,19 +19,22 @@ struct DumpLayer {
   int x = 0, y = 0, width = 0, height = 0, channels = 0;
   bool visible = false, active = false;
   int position = 0;
-  std::vector<unsigned char> pixels; // interleaved 8-bit values
+  std::vector<unsigned char> pixels;
+  // Interleaved 8-bit values; an indexed layer's are palette positions.
   int at(int px, int py, int c) const { return pixels.at((static_cast<std::size_t>(py) * width + px) * channels + c); }
 };
 
 struct DumpImage {
   bool current = false;
   int width = 0, height = 0, baseType = 0, precision = 0;
+  std::vector<unsigned char> colormap; // an indexed image's palette, 3 values per entry
   std::vector<DumpLayer> layers;
   const DumpLayer *find(const std::string &name) const;
 };
 
 struct CaseRecord {
   std::vector<int> statuses;
+  std::vector<std::string> messages; // the message returned with each status (empty: none)
   std::vector<std::vector<DumpImage>> dumps;
 };
 

@@ -4,6 +4,7 @@
 // results. Each test starts GIMP once for a group of cases.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include <QByteArray>
@@ -325,6 +326,53 @@ TEST(GimpHeadless, SelectionsAndFailures) {
     ASSERT_EQ(result.layers.size(), 2u);
     expectPattern(result.layers[0], 7);
     expectPattern(result.layers[1], 7);
+  }
+}
+
+// An indexed image is refused in every run mode, whatever the output mode:
+// a calling error with a message that says why, and the pixels, the palette
+// and the image list exactly as they were. (Written back, its layers would
+// be mapped to the nearest palette entries.)
+TEST(GimpHeadless, IndexedImagesAreRefusedAndLeftAsTheyWere) {
+  SKIP_WITHOUT_GIMP();
+  const std::string scenario = "case indexed\n"
+                               "image 8 6 rgb\nlayer L 8 6 rgb 0 0 100 28 1 3\nindexed 48\ndump\n"
+                               "call 1 1 0\ndump\n"
+                               "call 1 2 3\ndump\n"
+                               "call 2 1 0\ndump\n"
+                               "call 0 1 0\ndump\n";
+  // A stored filter, so that the repeat run would have something to run.
+  const SessionRecord record = GimpSession::run(scenario, "[LastExecution]\n"
+                                                          "host_gimp\\FilterName=Skip\n"
+                                                          "host_gimp\\Command=skip\n"
+                                                          "host_gimp\\Arguments=0\n");
+  ASSERT_TRUE(record.finished) << diagnostics(record);
+  const CaseRecord &c = record.cases.at("indexed");
+  // GIMP's calling error, once per call.
+  EXPECT_EQ(c.statuses, std::vector<int>(4, 1)) << diagnostics(record);
+  ASSERT_EQ(c.messages.size(), 4u);
+  for (const std::string &message : c.messages) {
+    EXPECT_NE(message.find("indexed"), std::string::npos) << message;
+    EXPECT_NE(message.find("Image > Mode > RGB"), std::string::npos) << message;
+  }
+  ASSERT_EQ(c.dumps.size(), 5u);
+  // The fixture: one indexed image whose layer uses many palette entries.
+  ASSERT_EQ(c.dumps[0].size(), 1u);
+  const DumpImage &before = c.dumps[0][0];
+  ASSERT_EQ(before.baseType, 2);
+  ASSERT_EQ(before.layers.size(), 1u);
+  const std::vector<unsigned char> &indices = before.layers[0].pixels;
+  ASSERT_EQ(indices.size(), 48u);
+  ASSERT_GT(std::set<unsigned char>(indices.begin(), indices.end()).size(), 20u);
+  ASSERT_GE(before.colormap.size(), 3u * 20);
+  for (std::size_t k = 1; k < c.dumps.size(); ++k) {
+    ASSERT_EQ(c.dumps[k].size(), 1u) << "call " << k << " changed the image list";
+    const DumpImage &after = c.dumps[k][0];
+    EXPECT_EQ(after.baseType, 2) << "call " << k;
+    EXPECT_EQ(after.colormap, before.colormap) << "call " << k;
+    ASSERT_EQ(after.layers.size(), 1u) << "call " << k;
+    EXPECT_EQ(after.layers[0].pixels, indices) << "call " << k;
+    EXPECT_EQ(after.layers[0].name, "L");
   }
 }
 

@@ -15,9 +15,13 @@
  *   group NAME [PARENT]            a layer group
  *   active NAME                    makes the layer active
  *   select X Y W H                 replaces the selection by a rectangle
+ *   indexed COLORS                 converts the current image to an indexed
+ *                                  one with a palette of at most COLORS
  *   call RUN INPUT OUTPUT COMMAND  calls plug-in-vamo-qt (the command is
  *                                  the rest of the line, %XX-escaped)
- *   dump                           writes every image and its layers
+ *   dump                           writes every image and its layers (an
+ *                                  indexed image with its palette, its
+ *                                  layers as palette positions)
  *   info                           writes the registration of plug-in-vamo-qt
  */
 #include <libgimp/gimp.h>
@@ -144,6 +148,8 @@ static void dump_layers(FILE *f, gint32 image, gint *ids, gint n, int depth) {
     const int group = gimp_item_is_group(id) ? 1 : 0;
     const int w = gimp_drawable_width(id), h = gimp_drawable_height(id);
     const int c = drawable_channels(id);
+    /* An indexed layer is read in its own format: palette positions. */
+    const Babl *format = gimp_drawable_is_indexed(id) ? gimp_drawable_get_format(id) : u8_format(c);
     fprintf(f, "layer %d ", depth);
     write_escaped(f, name);
     fprintf(f, " group=%d mode=%d opacity=%.4f x=%d y=%d w=%d h=%d c=%d visible=%d active=%d pos=%d", group,
@@ -154,7 +160,7 @@ static void dump_layers(FILE *f, gint32 image, gint *ids, gint n, int depth) {
     if (!group) {
       guchar *buf = g_malloc((gsize)w * h * c);
       GeglBuffer *buffer = gimp_drawable_get_buffer(id);
-      gegl_buffer_get(buffer, GEGL_RECTANGLE(0, 0, w, h), 1.0, u8_format(c), buf, GEGL_AUTO_ROWSTRIDE,
+      gegl_buffer_get(buffer, GEGL_RECTANGLE(0, 0, w, h), 1.0, format, buf, GEGL_AUTO_ROWSTRIDE,
                       GEGL_ABYSS_NONE);
       g_object_unref(buffer);
       fputs(" pixels=", f);
@@ -181,6 +187,14 @@ static void dump_images(FILE *f) {
     fprintf(f, "image %s w=%d h=%d base=%d precision=%d\n", images[i] == current_image ? "current" : "other",
             gimp_image_width(images[i]), gimp_image_height(images[i]), (int)gimp_image_base_type(images[i]),
             (int)gimp_image_get_precision(images[i]));
+    if (gimp_image_base_type(images[i]) == GIMP_INDEXED) {
+      gint colors = 0;
+      guchar *colormap = gimp_image_get_colormap(images[i], &colors);
+      fputs("colormap ", f);
+      for (gint k = 0; k < 3 * colors; ++k) fprintf(f, "%02x", colormap[k]);
+      fputc('\n', f);
+      g_free(colormap);
+    }
     dump_layers(f, images[i], layers, m, 0);
     g_free(layers);
   }
@@ -245,7 +259,12 @@ static void do_call(FILE *f, int run_mode, int input, int output, const char *co
   GimpParam *ret = gimp_run_procedure("plug-in-vamo-qt", &nret, GIMP_PDB_INT32, run_mode, GIMP_PDB_IMAGE,
                                       current_image, GIMP_PDB_DRAWABLE, active, GIMP_PDB_INT32, input,
                                       GIMP_PDB_INT32, output, GIMP_PDB_STRING, command, GIMP_PDB_END);
-  fprintf(f, "status %d nret=%d\n", nret > 0 ? (int)ret[0].data.d_status : -1, nret);
+  fprintf(f, "status %d nret=%d", nret > 0 ? (int)ret[0].data.d_status : -1, nret);
+  if (nret > 1 && ret[1].type == GIMP_PDB_STRING) {
+    fputs(" message=", f);
+    write_escaped(f, ret[1].data.d_string);
+  }
+  fputc('\n', f);
   gimp_destroy_params(ret, nret);
 }
 
@@ -314,6 +333,10 @@ static void run_scenario(FILE *in, FILE *f) {
       const double w = atof(strtok_r(NULL, " ", &save));
       const double h = atof(strtok_r(NULL, " ", &save));
       gimp_image_select_rectangle(current_image, GIMP_CHANNEL_OP_REPLACE, x, y, w, h);
+    } else if (!strcmp(word, "indexed")) {
+      const int colors = atoi(strtok_r(NULL, " ", &save));
+      gimp_image_convert_indexed(current_image, GIMP_CONVERT_DITHER_NONE, GIMP_CONVERT_PALETTE_GENERATE, colors,
+                                 FALSE, FALSE, "");
     } else if (!strcmp(word, "call")) {
       const int run_mode = atoi(strtok_r(NULL, " ", &save));
       const int input = atoi(strtok_r(NULL, " ", &save));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "PreviewTestUtil.h"
 
@@ -332,6 +333,33 @@ TEST(PreviewGeometry, ResizeSettlesAtTheNextButtonRelease) {
   EXPECT_FALSE(widget->isResizePending());
   EXPECT_EQ(requestSpy.count(), 1);
   PreviewTest::release(parent, QPoint(590, 590), Qt::LeftButton);
+  EXPECT_EQ(requestSpy.count(), 1);
+}
+
+// A resize that neither a button release nor an activation follows (the
+// window's own Fullscreen button, a program) still settles: once the size
+// has stopped changing, one request for the new size, and no more.
+TEST(PreviewGeometry, ResizeSettlesOnItsOwnOnceTheSizeStopsChanging) {
+  PreviewInWindow window(QSize(1000, 1000), 0.0f); // zoom 1: part of the image
+  PreviewWidget *widget = window.widget;
+  // Active already: no activation comes to settle the resize.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window.parent));
+  QCoreApplication::processEvents();
+  bool settling = false;
+  QSignalSpy requestSpy(widget, &PreviewWidget::previewUpdateRequested);
+  QObject::connect(widget, &PreviewWidget::previewUpdateRequested,
+                   [&] { settling = widget->isSettlingResize(); });
+  for (const QSize size : {QSize(400, 250), QSize(450, 300), QSize(520, 340)}) widget->resize(size);
+  EXPECT_EQ(requestSpy.count(), 0);
+  ASSERT_TRUE(requestSpy.wait(5000));
+  EXPECT_EQ(requestSpy.count(), 1);
+  EXPECT_TRUE(settling);
+  EXPECT_FALSE(widget->isResizePending());
+  EXPECT_FALSE(widget->isSavedPreviewValid());
+  expectRect(*widget, 0.25, 0.25, 0.52, 0.34);
+  EXPECT_FALSE(requestSpy.wait(1000));
+  // A release after it finds nothing left to settle.
+  PreviewTest::release(window.parent, QPoint(5, 5), Qt::LeftButton);
   EXPECT_EQ(requestSpy.count(), 1);
 }
 

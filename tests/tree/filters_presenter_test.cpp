@@ -1,6 +1,7 @@
 // The filters presenter on a small catalogue with faves: search, hidden
-// filters and selection mode, the header count, folder expansion across a
-// search, the current filter, and renaming and removing faves.
+// filters and selection mode, the header's count of the filters shown,
+// folder expansion across a search, the current filter, and renaming and
+// removing faves.
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,33 +109,36 @@ protected:
 TEST_F(PresenterTest, SearchMatchesEveryKeywordInTranslatedPathOrNameAndFavesByNameOrFolderTitle) {
   const QSet<QString> all = {gauss.hash,   radial.hash, sepia.hash,   sharpen.hash, testing.hash,
                              top.hash,     warn.hash,   mySepia.hash, ghost.hash};
+  // The header counts the filters shown, faves and the Testing folder left
+  // out.
   struct Case {
     QString search;
     QSet<QString> expected;
+    int count;
   };
   const std::vector<Case> cases = {
-      {"", all},
-      {"   ", all},
-      {"blur gauss", {gauss.hash}},
-      {"GAUSS  blur", {gauss.hash}},
-      {"BLUR", {gauss.hash, radial.hash}},
-      {"motion", {radial.hash}},
-      {"farben", {sepia.hash, warn.hash}},
-      {"colors", {}},
-      {QString::fromUtf8("SCHÄRFEN"), {sharpen.hash}},
-      {"sharpen", {}},
-      {"<i>", {}},
-      {"fav", {mySepia.hash, ghost.hash}},
-      {"sepia", {sepia.hash, mySepia.hash}},
-      {"aves sep", {mySepia.hash}},
-      {"b>", {}},
-      {"testing me", {testing.hash}},
-      {"zzz", {}},
+      {"", all, 6},
+      {"   ", all, 6},
+      {"blur gauss", {gauss.hash}, 1},
+      {"GAUSS  blur", {gauss.hash}, 1},
+      {"BLUR", {gauss.hash, radial.hash}, 2},
+      {"motion", {radial.hash}, 1},
+      {"farben", {sepia.hash, warn.hash}, 2},
+      {"colors", {}, 0},
+      {QString::fromUtf8("SCHÄRFEN"), {sharpen.hash}, 1},
+      {"sharpen", {}, 0},
+      {"<i>", {}, 0},
+      {"fav", {mySepia.hash, ghost.hash}, 0},
+      {"sepia", {sepia.hash, mySepia.hash}, 1},
+      {"aves sep", {mySepia.hash}, 0},
+      {"b>", {}, 0},
+      {"testing me", {testing.hash}, 0},
+      {"zzz", {}, 0},
   };
   for (const Case &c : cases) {
     presenter->populateView(c.search);
     EXPECT_EQ(shown(), c.expected) << '"' << c.search.toStdString() << '"';
-    EXPECT_EQ(header(0), "Available filters (6)") << c.search.toStdString();
+    EXPECT_EQ(header(0), QString("Available filters (%1)").arg(c.count)) << c.search.toStdString();
     EXPECT_EQ(view.treeView->model(), &view.model);
   }
 }
@@ -158,7 +162,8 @@ TEST_F(PresenterTest, HiddenFiltersAreLeftOutAndShownUncheckedInSelectionMode) {
   EXPECT_FALSE(shown().contains(gauss.hash));
   EXPECT_FALSE(shown().contains(ghost.hash));
   EXPECT_TRUE(shown().contains(mySepia.hash));
-  EXPECT_EQ(header(0), "Available filters (6)");
+  // Two hidden filters are not shown, so not counted.
+  EXPECT_EQ(header(0), "Available filters (4)");
 
   view.show();
   presenter->toggleSelectionMode(true);
@@ -166,6 +171,7 @@ TEST_F(PresenterTest, HiddenFiltersAreLeftOutAndShownUncheckedInSelectionMode) {
   EXPECT_EQ(shown().size(), 9);
   EXPECT_EQ(view.model.columnCount(), 2);
   EXPECT_EQ(header(1), "Visible");
+  // Selection mode shows the hidden ones too.
   EXPECT_EQ(header(0), "Available filters (6)");
   const auto checkOf = [&](const QString &hash) {
     for (const FilterTreeItem *entry : entries())

@@ -251,7 +251,7 @@ const cancel_row last_rows[] = {
   { "distance[0] 0,[1],0", input_kind::two_noises, 1000, 1000, 1, false },
   { "equalize 65536", input_kind::noise, 7000, 7000, 1, true },
   { "noise 10", input_kind::noise, 3500, 3500, 3, true },
-  { "matchpatch[0] [1],11,11,1,1,8", input_kind::two_noises, 400, 400, 3, false },
+  { "matchpatch[0] [1],11,11,1,1,8", input_kind::two_noises, 500, 500, 3, false },
   { "distance 0", input_kind::binary, 4000, 4000, 1, true },
   { "histogram 65536", input_kind::noise, 5000, 5000, 1, false },
 };

@@ -99,6 +99,20 @@ void deriche_lines(T *p, const deriche_coefficients &k, int N, std::uint64_t str
 
 constexpr int block_lines = 16;
 
+// Filters every line of `img` along the axis `a` (n values long).
+template<typename T>
+void deriche_along(Kovo<T> &img, char a, unsigned int n, const deriche_coefficients &k, bool is_neumann) {
+  Kovo<double> causal(n, block_lines);  // the causal results of the lines being filtered
+  kovo::filter::for_each_line<block_lines>(
+    img, a,
+    [&](T *p, int N, std::uint64_t stride) {
+      deriche_lines<T, block_lines>(p, k, N, stride, is_neumann, causal.data);
+    },
+    [&](T *p, int N, std::uint64_t stride) {
+      deriche_lines<T, 1>(p, k, N, stride, is_neumann, causal.data);
+    });
+}
+
 } // namespace
 
 template<typename T>
@@ -112,17 +126,8 @@ Kovo<T> &Kovo<T>::deriche(float sigma, unsigned int order, char axis, kovo::boun
     kovo::throw_image<KovoArgumentException>(*this, "deriche(): Invalid specified filter order %u (should be { "
                                              "0=smoothing | 1=1st-derivative | 2=2nd-derivative }).",
                                              order);
-  const deriche_coefficients k = make_coefficients(sigma, order);
   const bool is_neumann = boundary_conditions != kovo::boundary::dirichlet;
-  Kovo<double> causal(n, block_lines);  // the causal results of the lines being filtered
-  kovo::filter::for_each_line<block_lines>(
-    *this, a,
-    [&](T *p, int N, std::uint64_t stride) {
-      deriche_lines<T, block_lines>(p, k, N, stride, is_neumann, causal.data);
-    },
-    [&](T *p, int N, std::uint64_t stride) {
-      deriche_lines<T, 1>(p, k, N, stride, is_neumann, causal.data);
-    });
+  deriche_along(*this, a, n, make_coefficients(sigma, order), is_neumann);
   return *this;
 }
 

@@ -104,6 +104,62 @@ std::vector<axis_step> axis_steps(unsigned int n, float d, bool interpolated, un
   return steps;
 }
 
+// Interpolates `src` into `res` (of the same size) along the steps of each
+// axis, the first `dims` axes interpolated.
+template<typename T>
+void shift_by_steps(const Kovo<T> &src, const std::vector<axis_step> (&steps)[4], int dims, Kovo<T> &res) {
+  typedef typename Kovo<T>::sample_type S;
+  const unsigned int width = src.width, height = src.height, depth = src.depth, spectrum = src.spectrum;
+  const T *const data = src.data;
+  const std::size_t W = width, WH = W * height, WHD = WH * depth;
+  auto read = [&](i64 x, i64 y, i64 z, i64 c) -> S {
+    return x < 0 || y < 0 || z < 0 || c < 0 ? (S)0 : (S)data[(std::size_t)x + W * y + WH * z + WHD * c];
+  };
+  // One loop nest per number of interpolated axes.
+  auto run = [&](auto dims_constant) {
+    constexpr int D = decltype(dims_constant)::value;
+    T *out = res.data;
+    for (unsigned int c = 0; c < spectrum; ++c)
+      for (unsigned int z = 0; z < depth; ++z)
+        for (unsigned int y = 0; y < height; ++y) {
+          const axis_step &sy = steps[1][y], &sz = steps[2][z], &sc = steps[3][c];
+          for (unsigned int x = 0; x < width; ++x, ++out) {
+            const axis_step &sx = steps[0][x];
+            S v;
+            if constexpr (D == 1) {
+              const S a = read(sx.i0, sy.i0, sz.i0, sc.i0);
+              v = a + sx.t * (read(sx.i1, sy.i0, sz.i0, sc.i0) - a);
+            } else if constexpr (D == 2) {
+              const S Icc = read(sx.i0, sy.i0, sz.i0, sc.i0), Inc = read(sx.i1, sy.i0, sz.i0, sc.i0),
+                      Icn = read(sx.i0, sy.i1, sz.i0, sc.i0), Inn = read(sx.i1, sy.i1, sz.i0, sc.i0);
+              v = Icc + sy.t * (Icn - Icc) + sx.t * ((Inc - Icc) + sy.t * (Icc + Inn - Icn - Inc));
+            } else {
+              // Multilinear over the 8 (3-D) or 16 (4-D) corners.
+              const axis_step *s[4] = { &sx, &sy, &sz, &sc };
+              v = 0;
+              for (unsigned int corner = 0; corner < (1U << D); ++corner) {
+                i64 p[4];
+                float w = 1;
+                for (int k = 0; k < 4; ++k) {
+                  const bool upper = (corner >> k) & 1;
+                  p[k] = upper ? s[k]->i1 : s[k]->i0;
+                  w *= upper ? s[k]->t : 1 - s[k]->t;
+                }
+                if (w != 0) v += w * read(p[0], p[1], p[2], p[3]);
+              }
+            }
+            *out = (T)v;
+          }
+        }
+  };
+  switch (dims) {
+  case 1: run(std::integral_constant<int, 1>()); break;
+  case 2: run(std::integral_constant<int, 2>()); break;
+  case 3: run(std::integral_constant<int, 3>()); break;
+  default: run(std::integral_constant<int, 4>()); break;
+  }
+}
+
 } // namespace
 
 template<typename T>
@@ -160,55 +216,8 @@ Kovo<T> Kovo<T>::get_shift(float dx, float dy, float dz, float dc, kovo::boundar
   const unsigned int n[4] = { width, height, depth, spectrum };
   std::vector<axis_step> steps[4];
   for (int k = 0; k < 4; ++k) steps[k] = axis_steps(n[k], d[k], k < dims, rule);
-  typedef sample_type S;
-  const std::size_t W = width, WH = W * height, WHD = WH * depth;
-  auto read = [&](i64 x, i64 y, i64 z, i64 c) -> S {
-    return x < 0 || y < 0 || z < 0 || c < 0 ? (S)0 : (S)data[(std::size_t)x + W * y + WH * z + WHD * c];
-  };
   Kovo<T> res(width, height, depth, spectrum);
-  // One loop nest per number of interpolated axes.
-  auto run = [&](auto dims_constant) {
-    constexpr int D = decltype(dims_constant)::value;
-    T *out = res.data;
-    for (unsigned int c = 0; c < spectrum; ++c)
-      for (unsigned int z = 0; z < depth; ++z)
-        for (unsigned int y = 0; y < height; ++y) {
-          const axis_step &sy = steps[1][y], &sz = steps[2][z], &sc = steps[3][c];
-          for (unsigned int x = 0; x < width; ++x, ++out) {
-            const axis_step &sx = steps[0][x];
-            S v;
-            if constexpr (D == 1) {
-              const S a = read(sx.i0, sy.i0, sz.i0, sc.i0);
-              v = a + sx.t * (read(sx.i1, sy.i0, sz.i0, sc.i0) - a);
-            } else if constexpr (D == 2) {
-              const S Icc = read(sx.i0, sy.i0, sz.i0, sc.i0), Inc = read(sx.i1, sy.i0, sz.i0, sc.i0),
-                      Icn = read(sx.i0, sy.i1, sz.i0, sc.i0), Inn = read(sx.i1, sy.i1, sz.i0, sc.i0);
-              v = Icc + sy.t * (Icn - Icc) + sx.t * ((Inc - Icc) + sy.t * (Icc + Inn - Icn - Inc));
-            } else {
-              // Multilinear over the 8 (3-D) or 16 (4-D) corners.
-              const axis_step *s[4] = { &sx, &sy, &sz, &sc };
-              v = 0;
-              for (unsigned int corner = 0; corner < (1U << D); ++corner) {
-                i64 p[4];
-                float w = 1;
-                for (int k = 0; k < 4; ++k) {
-                  const bool upper = (corner >> k) & 1;
-                  p[k] = upper ? s[k]->i1 : s[k]->i0;
-                  w *= upper ? s[k]->t : 1 - s[k]->t;
-                }
-                if (w != 0) v += w * read(p[0], p[1], p[2], p[3]);
-              }
-            }
-            *out = (T)v;
-          }
-        }
-  };
-  switch (dims) {
-  case 1: run(std::integral_constant<int, 1>()); break;
-  case 2: run(std::integral_constant<int, 2>()); break;
-  case 3: run(std::integral_constant<int, 3>()); break;
-  default: run(std::integral_constant<int, 4>()); break;
-  }
+  shift_by_steps(*this, steps, dims, res);
   return res;
 }
 

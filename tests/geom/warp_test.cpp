@@ -198,8 +198,9 @@ TEST(Warp, NonFiniteAndHugeFieldsStayInside) {
             ASSERT_EQ(res.size(), src.size());
             for (const float v : res) ASSERT_TRUE(std::isfinite(v));
             // Outside for dirichlet and for forward targets.
-            if ((boundary == 0 && mode < 2) || mode >= 2)
+            if ((boundary == 0 && mode < 2) || mode >= 2) {
               for (const float v : res) ASSERT_EQ(v, 0);
+            }
           }
     }
 }

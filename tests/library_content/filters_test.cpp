@@ -37,9 +37,27 @@ const std::set<QString> changesAlphaOrSize = {
   "Height Map In 3D", "Isosurface In 3D",
   // Geometry: alpha moves with the pixels.
   "Swirl", "Waves",
+  // Several layers made of each layer.
+  "Frequency Separation", "Wavelet Decompose",
+  // The transparency is what they change; a choice of size.
+  "Refine Cut-Out Edge", "Straighten Perspective",
+  // One result from the active layer and the layer below, or from all.
+  "Depth of Field Blur", "Smooth Following Layer Below", "Blur With Shape From Layer Below",
+  "Transfer Details From Layer Below", "Focus Stack", "Exposure Fusion", "Fill Holes From Layer Below",
+  "Depth From Focus",
+  // A mosaic of one channel becomes colour; holes filled become opaque.
+  "Demosaic Raw Pattern", "Fill From Mirror Side",
   // Channels of a colour space as gray layers, or such layers merged back.
   "Split / Merge In Color Space",
 };
+
+// The folders of filters that move pixels, crop, grow the canvas or cut
+// shapes out: alpha moves with the pixels and the size may change.
+bool movesPixels(const FilterRecord &record) {
+  for (const char *folder : {"Geometry", "Distort", "Tiles", "Frames"})
+    if (record.plainPath.contains(QString::fromLatin1(folder))) return true;
+  return false;
+}
 
 // Two layers of one layout: the test image and its mirror image.
 ImageList twoLayers(int channels) {
@@ -87,7 +105,7 @@ TEST(LibraryFilters, EveryFilterRunsOnEveryLayout) {
           EXPECT_LE(image.spectrum, 4u) << k;
           for (const float *p = image.data; p < image.data + image.size(); ++p) ASSERT_TRUE(std::isfinite(*p));
         }
-        if (changesAlphaOrSize.count(record.plainName)) continue;
+        if (changesAlphaOrSize.count(record.plainName) || movesPixels(record)) continue;
         ASSERT_EQ(result.images.size, input.size);
         for (unsigned int k = 0; k < input.size; ++k) {
           ASSERT_EQ(result.images[k].width, input[k].width);

@@ -103,8 +103,9 @@ TEST_F(ReducedFetchTest, CacheAtAZoomEqualsTheResizedWholeFetch) {
     // No row is read twice, and rows that the reduction skips are read only
     // when they share a strip with the rows it keeps.
     EXPECT_LE(host.rowsRead, static_cast<long long>(expectedSizes(0, 1)));
-    if (c.zoom <= 0.3 && expectedSizes(0, 1) > HostInterface::stripRows(expectedSizes(0, 0), expectedSizes(0, 3), 1 << 30))
+    if (c.zoom <= 0.3 && expectedSizes(0, 1) > HostInterface::stripRows(expectedSizes(0, 0), expectedSizes(0, 3), 1 << 30)) {
       EXPECT_EQ(host.rowsRead, static_cast<long long>(expected.height));
+    }
     EXPECT_TRUE(host.errors.empty());
   }
 }

@@ -146,14 +146,23 @@ Kovo<T> &Kovo<T>::operator+=(const Kovo<T> &img) {
 //----------------------------------------------------------------------
 // Extremes
 //----------------------------------------------------------------------
+// The scans over all values poll before each block of this many.
+constexpr std::size_t extreme_block = (std::size_t)1 << 16;
+
 template<typename T>
 T &Kovo<T>::min_max(T &max_val) {
   if (is_empty()) kovo::throw_image<KovoInstanceException>(*this, "min_max(): Empty instance.");
   T *pmin = data, max_v = *data;
-  for (T *p = data + 1, *const pe = data + size(); p < pe; ++p) {
-    const T v = *p;
-    if (v < *pmin) pmin = p;
-    if (v > max_v) max_v = v;
+  kovo::abort_poll poll;
+  for (T *begin = data + 1, *const pe = data + size(); begin < pe;) {
+    T *const end = (std::size_t)(pe - begin) > extreme_block ? begin + extreme_block : pe;
+    poll((std::uint64_t)(end - begin));
+    for (T *p = begin; p < end; ++p) {
+      const T v = *p;
+      if (v < *pmin) pmin = p;
+      if (v > max_v) max_v = v;
+    }
+    begin = end;
   }
   max_val = max_v;
   return *pmin;
@@ -171,10 +180,16 @@ template<typename T>
 T &Kovo<T>::max_min(T &min_val) {
   if (is_empty()) kovo::throw_image<KovoInstanceException>(*this, "max_min(): Empty instance.");
   T *pmax = data, min_v = *data;
-  for (T *p = data + 1, *const pe = data + size(); p < pe; ++p) {
-    const T v = *p;
-    if (!(*pmax >= v)) pmax = p;
-    if (!(min_v < v)) min_v = v;
+  kovo::abort_poll poll;
+  for (T *begin = data + 1, *const pe = data + size(); begin < pe;) {
+    T *const end = (std::size_t)(pe - begin) > extreme_block ? begin + extreme_block : pe;
+    poll((std::uint64_t)(end - begin));
+    for (T *p = begin; p < end; ++p) {
+      const T v = *p;
+      if (!(*pmax >= v)) pmax = p;
+      if (!(min_v < v)) min_v = v;
+    }
+    begin = end;
   }
   min_val = min_v;
   return *pmax;

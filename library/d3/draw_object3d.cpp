@@ -1,7 +1,7 @@
 // Rendering of an object in list form into a float image: checks, the
 // lock of the light-texture caches for phong shading, then the steps of
 // render_order.cpp, render_light.cpp, render_lighting.cpp and
-// render_draw.cpp in turn.
+// render_draw.cpp in turn, each polling before every vertex or primitive.
 #include <cmath>
 #include <memory>
 
@@ -18,9 +18,10 @@ using namespace kovo_detail::d3;
 // not throws (the size error, or the list check's message).
 template<typename tc>
 void check_primitives(const Kovo<float> &img, const Kovo<float> &vertices, const KovoList<unsigned int> &primitives,
-                      const KovoList<tc> &colors, const KovoList<float> &opacities) {
+                      const KovoList<tc> &colors, const KovoList<float> &opacities, kovo::abort_poll &poll) {
   const unsigned int N = vertices.width, P = primitives.size;
   for (unsigned int p = 0; p < P; ++p) {
+    poll(1);
     const Kovo<unsigned int> &q = primitives[p];
     const unsigned int size = q.is_empty() ? 0U : (unsigned int)q.size();
     if (!is_valid_size(size))
@@ -68,7 +69,8 @@ Kovo<T> &Kovo<T>::draw_object3d(Kovo<float> &zbuffer, float x0, float y0, float 
   if (!vertices.validate_object3d(primitives, colors, opacities, false, message))
     kovo::throw_image<KovoArgumentException>(*this, "draw_object3d(): Invalid specified 3D object (%u,%u) (%s).",
                                              vertices.width, primitives.size, message);
-  check_primitives(*this, vertices, primitives, colors, opacities);
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
+  check_primitives(*this, vertices, primitives, colors, opacities, poll);
 
   std::unique_ptr<kovo::mutex_guard> lock;
   if (render_type == 5) lock.reset(new kovo::mutex_guard(kovo::kovo_lock::light_texture));
@@ -98,11 +100,11 @@ Kovo<T> &Kovo<T>::draw_object3d(Kovo<float> &zbuffer, float x0, float y0, float 
   if (render_type == 5)
     f.light = light_texture(colors.size > primitives.size ? &colors[primitives.size] : nullptr, f, spec,
                             specular_shininess);
-  project_vertices(f);
-  order_primitives(f, opacities, is_near_first(f, colors, opacities));
+  project_vertices(f, poll);
+  order_primitives(f, opacities, is_near_first(f, colors, opacities), poll);
   if (f.order.empty()) return *this;
-  compute_lighting(f, spec);
-  draw_primitives(*this, zbuffer, f, colors, opacities, g_opacity);
+  compute_lighting(f, spec, poll);
+  draw_primitives(*this, zbuffer, f, colors, opacities, g_opacity, poll);
   return *this;
 }
 

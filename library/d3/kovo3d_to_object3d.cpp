@@ -1,6 +1,7 @@
 // Unpacking a Kovo3d into the list form: the vertex image (one column per
 // vertex), one column per primitive, one image per colour and opacity, and
-// shared views for shared entries.
+// shared views for shared entries. The loops over primitives poll before
+// each one.
 #include <type_traits>
 
 #include "library/d3/d3_impl.h"
@@ -26,9 +27,10 @@ template<typename tc, typename T> inline tc colour_value(T v) {
 // then not in the vector); 'primitive' receives its index.
 template<typename tc, typename T>
 bool unpack_properties(const T *data, std::size_t pos, std::size_t N, unsigned int P, bool is_opacity,
-                       KovoList<tc> &out, unsigned int &primitive) {
+                       KovoList<tc> &out, unsigned int &primitive, kovo::abort_poll &poll) {
   out.assign(P);
   for (unsigned int k = 0; k < P; ++k) {
+    poll(1);
     const T *const e = data + pos;
     bool is_shared = false;
     unsigned int j = 0;
@@ -66,18 +68,20 @@ Kovo<T> &Kovo<T>::Kovo3dtoobject3d(KovoList<unsigned int> &primitives, KovoList<
   if (!walk_sections(*this, V, P, true, s)) refuse_kovo3d(*this, "Kovo3dtoobject3d");
   const std::size_t N = size();
 
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   KovoList<tc> new_colors;
   KovoList<float> new_opacities;
   unsigned int k = 0;
   for (int section = 0; section < 2; ++section)
-    if (!(section ? unpack_properties(data, s.opacities, N, P, true, new_opacities, k)
-                  : unpack_properties(data, s.colors, N, P, false, new_colors, k)))
+    if (!(section ? unpack_properties(data, s.opacities, N, P, true, new_opacities, k, poll)
+                  : unpack_properties(data, s.colors, N, P, false, new_colors, k, poll)))
       kovo::throw_image<KovoArgumentException>(
         *this, "Kovo3dtoobject3d(): Texture of primitive [%u] has a value count that overflows 32 bits.", k);
 
   KovoList<unsigned int> new_primitives(P);
   const T *p = data + s.primitives;
   for (unsigned int i = 0; i < P; ++i) {
+    poll(1);
     const unsigned int n = plain_uint(p[0]);
     if (n) {
       Kovo<unsigned int> &prim = new_primitives[i];

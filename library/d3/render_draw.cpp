@@ -365,15 +365,18 @@ template<typename tc> struct drawer {
 
 template<typename tc>
 void draw_primitives(Kovo<float> &img, Kovo<float> &zbuffer, const render_frame &f, const KovoList<tc> &colors,
-                     const KovoList<float> &opacities, float g_opacity) {
+                     const KovoList<float> &opacities, float g_opacity, kovo::abort_poll &poll) {
   drawer<tc> d(img, zbuffer, f, colors, opacities, g_opacity);
-  for (unsigned int l = 0; l < (unsigned int)f.order.size(); ++l) d.draw(l);
+  for (unsigned int l = 0; l < (unsigned int)f.order.size(); ++l) {
+    poll(1);
+    d.draw(l);
+  }
 }
 
 template void draw_primitives(Kovo<float> &, Kovo<float> &, const render_frame &, const KovoList<float> &,
-                              const KovoList<float> &, float);
+                              const KovoList<float> &, float, kovo::abort_poll &);
 template void draw_primitives(Kovo<float> &, Kovo<float> &, const render_frame &, const KovoList<unsigned char> &,
-                              const KovoList<float> &, float);
+                              const KovoList<float> &, float, kovo::abort_poll &);
 
 } // namespace d3
 } // namespace kovo_detail

@@ -96,21 +96,23 @@ template<typename tc>
 Kovo<float> light_texture(const Kovo<tc> *given, const render_frame &f, const specular_curve &spec,
                           float shininess);
 
+// The steps below poll before each vertex or primitive.
+
 // The projection table, the depth limit, zmin, zmax and zoff.
-void project_vertices(render_frame &f);
+void project_vertices(render_frame &f, kovo::abort_poll &poll);
 
 // The visible primitives in drawing order. 'translucent(p)'
 // and the near-first flag come from the caller (they depend on the colour
 // and opacity lists).
-void order_primitives(render_frame &f, const KovoList<float> &opacities, bool near_first);
+void order_primitives(render_frame &f, const KovoList<float> &opacities, bool near_first, kovo::abort_poll &poll);
 
 // The lighting values of the render type.
-void compute_lighting(render_frame &f, const specular_curve &spec);
+void compute_lighting(render_frame &f, const specular_curve &spec, kovo::abort_poll &poll);
 
 // The drawing loop over f.order.
 template<typename tc>
 void draw_primitives(Kovo<float> &img, Kovo<float> &zbuffer, const render_frame &f, const KovoList<tc> &colors,
-                     const KovoList<float> &opacities, float g_opacity);
+                     const KovoList<float> &opacities, float g_opacity, kovo::abort_poll &poll);
 
 } // namespace d3
 } // namespace kovo_detail

@@ -35,7 +35,7 @@ inline bool is_face(unsigned int size) { return size == 3 || size == 4 || size =
 
 // The vertex normals: the front sums (3 per vertex), after the back sums
 // of a double-sided render have taken over where they are longer.
-std::vector<float> vertex_normals(const render_frame &f) {
+std::vector<float> vertex_normals(const render_frame &f, kovo::abort_poll &poll) {
   const unsigned int N = f.N;
   std::vector<float> front(3 * (std::size_t)N, 0.0f), back;
   if (f.is_double_sided) back.assign(3 * (std::size_t)N, 0.0f);
@@ -46,6 +46,7 @@ std::vector<float> vertex_normals(const render_frame &f) {
     if (is_face(d.size)) faces.push_back(d.index);
   std::sort(faces.begin(), faces.end());
   for (const unsigned int p : faces) {
+    poll(1);
     const unsigned int size = f.size_of(p), *const v = f.values_of(p);
     vec3 m = face_normal(f, v);
     const float n = norm(m) + 0.00001f;
@@ -79,7 +80,7 @@ inline float clamp_coordinate(float u, unsigned int size) {
 
 } // namespace
 
-void compute_lighting(render_frame &f, const specular_curve &spec) {
+void compute_lighting(render_frame &f, const specular_curve &spec, kovo::abort_poll &poll) {
   const unsigned int N = f.N;
   f.lighting.clear();
   const vec3 light = { f.lightx, f.lighty, f.lightz }, offset = { f.x0, f.y0, f.z0 };
@@ -87,6 +88,7 @@ void compute_lighting(render_frame &f, const specular_curve &spec) {
   case 3: {
     f.lighting.resize(f.order.size());
     for (std::size_t l = 0; l < f.order.size(); ++l) {
+      poll(1);
       float brightness = 1;
       if (is_face(f.order[l].size)) {
         const unsigned int *const v = f.order[l].values;
@@ -101,9 +103,10 @@ void compute_lighting(render_frame &f, const specular_curve &spec) {
     break;
   }
   case 4: {
-    const std::vector<float> normals = vertex_normals(f);
+    const std::vector<float> normals = vertex_normals(f, poll);
     f.lighting.resize(N);
     for (unsigned int i = 0; i < N; ++i) {
+      poll(1);
       const vec3 n = { normals[3 * (std::size_t)i], normals[3 * (std::size_t)i + 1], normals[3 * (std::size_t)i + 2] };
       const vec3 D = { f.vx[i] + offset.x - light.x, f.vy[i] + offset.y - light.y, f.vz[i] + offset.z - light.z };
       const float c = -dot(D, n) / ((norm(D) + 0.00001f) * (norm(n) + 0.00001f));
@@ -112,11 +115,12 @@ void compute_lighting(render_frame &f, const specular_curve &spec) {
     break;
   }
   case 5: {
-    const std::vector<float> normals = vertex_normals(f);
+    const std::vector<float> normals = vertex_normals(f, poll);
     const unsigned int LW = f.light.width, LH = f.light.height;
     const float fu = (float)(LW / 2) - 1, fv = (float)(LH / 2) - 1;
     f.lighting.resize(2 * (std::size_t)N);
     for (unsigned int i = 0; i < N; ++i) {
+      poll(1);
       const float *const n = &normals[3 * (std::size_t)i];
       const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) + 0.00001f;
       f.lighting[2 * (std::size_t)i] = clamp_coordinate((n[0] / len + 1) * fu, LW);

@@ -20,7 +20,7 @@ specular_curve::specular_curve(float lightness, float shininess) {
   k = 1 + h - a - b;
 }
 
-void project_vertices(render_frame &f) {
+void project_vertices(render_frame &f, kovo::abort_poll &poll) {
   const unsigned int N = f.N;
   const float nf = f.nf, x0 = f.x0, y0 = f.y0, z0 = f.z0;
   f.projected.resize(N);
@@ -33,6 +33,7 @@ void project_vertices(render_frame &f) {
   f.depth_limit = nf ? 1.5f - nf : std::numeric_limits<float>::lowest();
   f.zoff = nf ? z0 + nf : z0 + 100000 - f.zmin;
   for (unsigned int i = 0; i < N; ++i) {
+    poll(1);
     float X, Y;
     if (nf) {
       const float d = f.vz[i] + z0 + nf;
@@ -103,13 +104,14 @@ bool visible_primitive(const render_frame &f, unsigned int p, float &key) {
 
 } // namespace
 
-void order_primitives(render_frame &f, const KovoList<float> &opacities, bool near_first) {
+void order_primitives(render_frame &f, const KovoList<float> &opacities, bool near_first, kovo::abort_poll &poll) {
   const unsigned int P = f.primitives->size;
   std::vector<drawn_primitive> visible;
   std::vector<float> keys;
   visible.reserve(P);
   keys.reserve(P);
   for (unsigned int p = 0; p < P; ++p) {
+    poll(1);
     float key = 0;
     if (!visible_primitive(f, p, key)) continue;
     // Translucent primitives come after the opaque ones, farthest first.
@@ -131,6 +133,7 @@ void order_primitives(render_frame &f, const KovoList<float> &opacities, bool ne
   Kovo<float> sorted(keys.data(), n, 1, 1, 1);
   Kovo<int> permutation;
   sorted.sort(permutation, near_first);
+  poll(0);
   f.order.resize(n);
   for (unsigned int l = 0; l < n; ++l) f.order[l] = visible[(unsigned int)permutation[l]];
 }

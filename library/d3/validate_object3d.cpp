@@ -73,8 +73,11 @@ bool check_object(const Kovo<T> &vertices, const KovoList<unsigned int> &primiti
     return false;
   }
   if (!is_full_check) return true;
-  for (unsigned int j = 0; j < P; ++j)
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
+  for (unsigned int j = 0; j < P; ++j) {
+    poll(1);
     if (!check_list_primitive(primitives[j], j, N, P, message)) return false;
+  }
   for (unsigned int j = 0; j < C; ++j)
     if (!colors[j].data) {
       set_message(message, "3D object (%u,%u) defines no color for primitive [%u]", N, P, j);

@@ -103,12 +103,14 @@ public:
         sums(g.size[0]), squares(g.size[0]) {}
 
   // Output row (Y, Z) of image channel c with kernel channel m: S, and N
-  // when normalized, into the row buffers.
-  void row(unsigned int Y, unsigned int Z, unsigned int c, unsigned int m) {
+  // when normalized, into the row buffers. The poll comes before each line
+  // of kernel taps (integral positions) or each output sample (interpolated
+  // ones), so that a wide kernel on a wide image still stops soon.
+  void row(unsigned int Y, unsigned int Z, unsigned int c, unsigned int m, kovo::abort_poll &poll) {
     std::fill(sums.begin(), sums.end(), (T)0);
     std::fill(squares.begin(), squares.end(), (T)0);
-    if (g.is_integral) integral_row(Y, Z, c, m);
-    else interpolated_row(Y, Z, c, m);
+    if (g.is_integral) integral_row(Y, Z, c, m, poll);
+    else interpolated_row(Y, Z, c, m, poll);
   }
   // Value of output sample X of the last row, M2 the squared kernel norm.
   T value(unsigned int X, T M2) const {
@@ -127,7 +129,7 @@ private:
     if (is_normalized) squares[X] = (T)(squares[X] + v * v);
   }
 
-  void integral_row(unsigned int Y, unsigned int Z, unsigned int c, unsigned int m) {
+  void integral_row(unsigned int Y, unsigned int Z, unsigned int c, unsigned int m, kovo::abort_poll &poll) {
     const std::int64_t W = g.size[0], w = img.width;
     const std::int64_t bz = (std::int64_t)g.start[2] + (std::int64_t)Z * g.istride[2],
                        by = (std::int64_t)g.start[1] + (std::int64_t)Y * g.istride[1];
@@ -139,6 +141,7 @@ private:
         const std::int64_t yi = kovo::filter::boundary_position(
           by + ((std::int64_t)q - g.center[1]) * g.idilation[1], img.height, bc);
         const T *const taps = kernel.data + kernel.offset(0, q, r, m);
+        poll((std::uint64_t)W * kernel.width);
         if (zi < 0 || yi < 0) {  // dirichlet, outside: every tap reads 0
           for (unsigned int p = 0; p < kernel.width; ++p)
             for (std::int64_t X = 0; X < W; ++X) add((unsigned int)X, taps[p], (T)0);
@@ -165,9 +168,11 @@ private:
     return i < 0 ? (T)0 : line[i];
   }
 
-  void interpolated_row(unsigned int Y, unsigned int Z, unsigned int c, unsigned int m) {
+  void interpolated_row(unsigned int Y, unsigned int Z, unsigned int c, unsigned int m, kovo::abort_poll &poll) {
     const float fz0 = (float)g.start[2] + (float)Z * g.stride[2], fy0 = (float)g.start[1] + (float)Y * g.stride[1];
+    const std::uint64_t taps = (std::uint64_t)kernel.width * kernel.height * kernel.depth;
     for (unsigned int X = 0; X < g.size[0]; ++X) {
+      poll(taps);
       const float fx0 = (float)g.start[0] + (float)X * g.stride[0];
       for (unsigned int r = 0; r < kernel.depth; ++r) {
         const float fz = fz0 + (float)((std::int64_t)r - g.center[2]) * g.dilation[2];
@@ -204,7 +209,7 @@ Kovo<T> general_rule(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int bou
   Kovo<T> res(g.size[0], g.size[1], g.size[2], pairing.count());
   general_correlation<T> rule(img, kernel, boundary_conditions, is_normalized, g);
   for (unsigned int k = 0; k < res.spectrum; ++k) {
-    poll((std::uint64_t)res.width * res.height * res.depth);
+    poll(0);
     const unsigned int m = pairing.kernel_channel(k);
     T M2 = 0;
     if (is_normalized) {
@@ -218,7 +223,7 @@ Kovo<T> general_rule(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int bou
       for (unsigned int Y = 0; Y < res.height; ++Y) {
         T *const out = res.data + res.offset(0, Y, Z, k);
         for (unsigned int c = c_first; c <= c_last; ++c) {
-          rule.row(Y, Z, c, m);
+          rule.row(Y, Z, c, m, poll);
           for (unsigned int X = 0; X < res.width; ++X)
             out[X] = c == c_first ? rule.value(X, M2) : (T)(out[X] + rule.value(X, M2));
         }

@@ -1,12 +1,14 @@
 // Warping: an image resampled through a field of coordinates or
 // displacements. Backward modes sample the source at the position each
 // result value maps to; forward modes push each source value to its target,
-// overwriting the nearest value or blending it into the neighbours.
+// overwriting the nearest value or blending it into the neighbours. Each
+// row of the result (backward) or of the source (forward) is polled.
 #include <immintrin.h>
 
 #include <cstdint>
 #include <type_traits>
 
+#include "library/core/abort.h"
 #include "library/core/list.h"
 #include "library/core/simd.h"
 #include "library/geom/sampling_rules.h"
@@ -90,12 +92,13 @@ template<typename T> bool has_vector_warp(const Kovo<T> &src) {
 // Backward modes: every result value sampled at the absolute position the
 // field holds, or at its own position minus the displacement.
 template<int D, bool RELATIVE, typename T, typename Rule>
-void warp_backward(const Kovo<T> &field, Kovo<T> &res, const Rule &rule) {
+void warp_backward(const Kovo<T> &field, Kovo<T> &res, const Rule &rule, kovo::abort_poll &poll) {
   constexpr bool is_vector_rule = std::is_same<Rule, real_rule<float, 1, 0, 2>>::value && D == 2 && RELATIVE;
   const bool vectors = is_vector_rule && has_vector_warp(rule.src);
   for (unsigned int c = 0; c < res.spectrum; ++c)
     for (unsigned int z = 0; z < res.depth; ++z)
       for (unsigned int y = 0; y < res.height; ++y) {
+        poll(res.width);
         const T *w[3];
         field_rows<D>(field, y, z, w);
         T *const out = res.data + res.offset(0, y, z, c);
@@ -125,11 +128,12 @@ void warp_backward(const Kovo<T> &field, Kovo<T> &res, const Rule &rule) {
 // Forward modes, nearest: each source value overwrites the value at its
 // rounded target; targets outside the result are dropped.
 template<int D, bool RELATIVE, typename T>
-void warp_forward_nearest(const Kovo<T> &src, const Kovo<T> &field, Kovo<T> &res) {
+void warp_forward_nearest(const Kovo<T> &src, const Kovo<T> &field, Kovo<T> &res, kovo::abort_poll &poll) {
   const i64 W = res.width, H = res.height, Dp = res.depth;
   for (unsigned int c = 0; c < src.spectrum; ++c)
     for (unsigned int z = 0; z < src.depth; ++z)
       for (unsigned int y = 0; y < src.height; ++y) {
+        poll(src.width);
         const T *w[3];
         field_rows<D>(field, y, z, w);
         const T *const in = src.data + src.offset(0, y, z, c);
@@ -146,12 +150,13 @@ void warp_forward_nearest(const Kovo<T> &src, const Kovo<T> &field, Kovo<T> &res
 // Forward modes, linear: each source value blended into the neighbours of
 // its real target with their linear weights (no normalisation).
 template<int D, bool RELATIVE, typename T>
-void warp_forward_linear(const Kovo<T> &src, const Kovo<T> &field, Kovo<T> &res) {
+void warp_forward_linear(const Kovo<T> &src, const Kovo<T> &field, Kovo<T> &res, kovo::abort_poll &poll) {
   typedef typename Kovo<T>::sample_type S;
   const int W = (int)res.width;
   for (unsigned int c = 0; c < src.spectrum; ++c)
     for (unsigned int z = 0; z < src.depth; ++z)
       for (unsigned int y = 0; y < src.height; ++y) {
+        poll(src.width);
         const T *w[3];
         field_rows<D>(field, y, z, w);
         const T *const in = src.data + src.offset(0, y, z, c);
@@ -178,18 +183,19 @@ void warp_forward_linear(const Kovo<T> &src, const Kovo<T> &field, Kovo<T> &res)
 template<int D, typename T>
 void warp_dimension(const Kovo<T> &src, const Kovo<T> &field, Kovo<T> &res, unsigned int mode,
                     unsigned int interpolation, unsigned int boundary) {
+  kovo::abort_poll poll;
   if (mode >= 2) {
     const bool relative = mode != 2;
     if (interpolation == 0) {
-      if (relative) warp_forward_nearest<D, true>(src, field, res);
-      else warp_forward_nearest<D, false>(src, field, res);
-    } else if (relative) warp_forward_linear<D, true>(src, field, res);
-    else warp_forward_linear<D, false>(src, field, res);
+      if (relative) warp_forward_nearest<D, true>(src, field, res, poll);
+      else warp_forward_nearest<D, false>(src, field, res, poll);
+    } else if (relative) warp_forward_linear<D, true>(src, field, res, poll);
+    else warp_forward_linear<D, false>(src, field, res, poll);
     return;
   }
   with_sampling_rule<T, D>(src, interpolation, boundary, [&](const auto &rule) {
-    if (mode == 1) warp_backward<D, true>(field, res, rule);
-    else warp_backward<D, false>(field, res, rule);
+    if (mode == 1) warp_backward<D, true>(field, res, rule, poll);
+    else warp_backward<D, false>(field, res, rule, poll);
   });
 }
 

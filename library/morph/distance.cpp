@@ -2,11 +2,13 @@
 // replaced by its lower envelope under a metric (chebyshev, manhattan or
 // squared euclidean), built in one forward and one backward scan over
 // 64-bit integers; the euclidean distance is the root of the squared one.
+// Each block of lines, and each row of the scans before and after, polls.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "library/core/abort.h"
 #include "library/core/list.h"
 
 namespace kovo_library {
@@ -98,10 +100,11 @@ constexpr unsigned int block_lanes = 16;
 
 template<typename T, typename M>
 void envelope_lines(const M &m, T *first, kovo_int64 n, std::size_t stride, std::size_t count, std::size_t step,
-                    envelope_work &work) {
+                    envelope_work &work, kovo::abort_poll &poll) {
   const unsigned int lanes = work.g.height;
   for (std::size_t start = 0; start < count; start += lanes) {
     const unsigned int nb = (unsigned int)std::min<std::size_t>(lanes, count - start);
+    poll((std::uint64_t)nb * (std::uint64_t)n);
     T *const base = first + start * step;
     for (kovo_int64 i = 0; i < n; ++i) {
       const T *const row = base + (std::size_t)i * stride;
@@ -117,22 +120,23 @@ void envelope_lines(const M &m, T *first, kovo_int64 n, std::size_t stride, std:
 }
 
 template<typename T, typename M>
-void separable_passes(Kovo<T> &img, const M &m) {
+void separable_passes(Kovo<T> &img, const M &m, kovo::abort_poll &poll) {
   const std::size_t w = img.width, h = img.height, d = img.depth, wh = w * h;
   for (unsigned int c = 0; c < img.spectrum; ++c) {
     T *const channel = img.data + c * wh * d;
     {
       // Along x: each line is contiguous.
       envelope_work work((kovo_int64)w, 1);
-      for (std::size_t line = 0; line < h * d; ++line) envelope_lines(m, channel + line * w, (kovo_int64)w, 1, 1, 1, work);
+      for (std::size_t line = 0; line < h * d; ++line)
+        envelope_lines(m, channel + line * w, (kovo_int64)w, 1, 1, 1, work, poll);
     }
     if (h > 1) {
       envelope_work work((kovo_int64)h, (unsigned int)std::min<std::size_t>(block_lanes, w));
-      for (std::size_t z = 0; z < d; ++z) envelope_lines(m, channel + z * wh, (kovo_int64)h, w, w, 1, work);
+      for (std::size_t z = 0; z < d; ++z) envelope_lines(m, channel + z * wh, (kovo_int64)h, w, w, 1, work, poll);
     }
     if (d > 1) {
       envelope_work work((kovo_int64)d, (unsigned int)std::min<std::size_t>(block_lanes, wh));
-      envelope_lines(m, channel, (kovo_int64)d, wh, wh, 1, work);
+      envelope_lines(m, channel, (kovo_int64)d, wh, wh, 1, work, poll);
     }
   }
 }
@@ -142,14 +146,15 @@ void separable_passes(Kovo<T> &img, const M &m) {
 template<typename T>
 Kovo<T> &Kovo<T>::distance_separable(distance_function separator, distance_function distance) {
   if (is_empty()) return *this;
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   if (separator == &distance_sep_euclidean && distance == &distance_dist_euclidean)
-    separable_passes(*this, fixed_metric<&distance_sep_euclidean, &distance_dist_euclidean>());
+    separable_passes(*this, fixed_metric<&distance_sep_euclidean, &distance_dist_euclidean>(), poll);
   else if (separator == &distance_sep_manhattan && distance == &distance_dist_manhattan)
-    separable_passes(*this, fixed_metric<&distance_sep_manhattan, &distance_dist_manhattan>());
+    separable_passes(*this, fixed_metric<&distance_sep_manhattan, &distance_dist_manhattan>(), poll);
   else if (separator == &distance_sep_chebyshev && distance == &distance_dist_chebyshev)
-    separable_passes(*this, fixed_metric<&distance_sep_chebyshev, &distance_dist_chebyshev>());
+    separable_passes(*this, fixed_metric<&distance_sep_chebyshev, &distance_dist_chebyshev>(), poll);
   else
-    separable_passes(*this, pointer_metric{ separator, distance });
+    separable_passes(*this, pointer_metric{ separator, distance }, poll);
   return *this;
 }
 
@@ -165,14 +170,18 @@ Kovo<T> &Kovo<T>::distance(const T &isovalue, int metric) {
   const std::size_t n = (std::size_t)width * height * depth;
   bool any = false;
   Kovo<bool> has_seed(spectrum, 1, 1, 1, false);
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   for (unsigned int c = 0; c < spectrum; ++c) {
     T *const channel = data + c * n;
-    for (std::size_t k = 0; k < n; ++k)
-      if (channel[k] == isovalue) {
-        channel[k] = 0;
-        has_seed.data[c] = any = true;
-      } else
-        channel[k] = unreached;
+    for (std::size_t row = 0; row < n; row += width) {
+      poll(width);
+      for (std::size_t k = row; k < row + width; ++k)
+        if (channel[k] == isovalue) {
+          channel[k] = 0;
+          has_seed.data[c] = any = true;
+        } else
+          channel[k] = unreached;
+    }
   }
   if (!any) return fill(std::numeric_limits<T>::max());
   if (metric == 0) distance_separable(&distance_sep_chebyshev, &distance_dist_chebyshev);
@@ -181,7 +190,10 @@ Kovo<T> &Kovo<T>::distance(const T &isovalue, int metric) {
   for (unsigned int c = 0; c < spectrum; ++c)
     if (!has_seed.data[c]) std::fill(data + c * n, data + (c + 1) * n, (T)99999999);
   if (metric != 0 && metric != 1 && metric != 3)
-    for (T &v : *this) v = v > 0 ? (T)std::sqrt(v) : (T)0;
+    for (T *row = data, *const end = data + size(); row < end; row += width) {
+      poll(width);
+      for (T *p = row; p < row + width; ++p) *p = *p > 0 ? (T)std::sqrt(*p) : (T)0;
+    }
   return *this;
 }
 

@@ -2,9 +2,11 @@
 // a pixel costs its metric value times the step's length, pixels leave the
 // priority queue (keyed by the negated cost, in double precision) nearest
 // first, and each pixel keeps the cost and direction of the step that
-// reached it first.
+// reached it first. The seed scan polls per row and the queue per pixel
+// taken out of it.
 #include <limits>
 
+#include "library/core/abort.h"
 #include "library/core/list.h"
 #include "library/morph/priority_queue.h"
 
@@ -51,6 +53,7 @@ Kovo<double> Kovo<T>::get_distance_dijkstra(const T &value, const Kovo<T> &metri
   const std::size_t n = (std::size_t)width * height * depth, wh = (std::size_t)width * height;
   const std::int64_t w = width, h = height, d = depth;
   const unsigned int nb_steps = is_high_connectivity ? 26 : 6;
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   for (unsigned int c = 0; c < spectrum; ++c) {
     const T *const in = data + c * n, *const f = metric.data + (c % metric.spectrum) * n;
     double *const dist = res.data + c * n;
@@ -60,7 +63,8 @@ Kovo<double> Kovo<T>::get_distance_dijkstra(const T &value, const Kovo<T> &metri
     unsigned int count = 0;
     std::size_t off = 0;
     for (unsigned int z = 0; z < depth; ++z)
-      for (unsigned int y = 0; y < height; ++y)
+      for (unsigned int y = 0; y < height; ++y) {
+        poll(width);
         for (unsigned int x = 0; x < width; ++x, ++off)
           if (in[off] == value) {
             kovo_detail::queue_push(queue, count, 0.0, x, y, z);
@@ -68,7 +72,9 @@ Kovo<double> Kovo<T>::get_distance_dijkstra(const T &value, const Kovo<T> &metri
             dist[off] = 0;
             if (path) path[off] = 0;
           }
+      }
     while (count) {
+      poll(nb_steps);
       const std::size_t qw = queue.width;
       const double key = queue.data[0];
       const std::int64_t x = (std::int64_t)queue.data[qw], y = (std::int64_t)queue.data[2 * qw],

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "library/core/abort.h"
 #include "library/core/list.h"
 #include "library/morph/priority_queue.h"
 
@@ -63,17 +64,22 @@ Kovo<T> Kovo<T>::distance_eikonal(const T &value, const Kovo<T> &metric) const {
   Kovo<T> queue;
   const std::size_t n = (std::size_t)width * height * depth, wh = (std::size_t)width * height;
   const unsigned int w = width, h = height, d = depth;
+  // The scans poll per row, the queue per pixel taken out of it.
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   for (unsigned int c = 0; c < spectrum; ++c) {
     const T *const in = data + c * n, *const f = metric.data + (c % metric.spectrum) * n;
     T *const dist = res.data + c * n;
     unsigned char *const st = state.data;
     std::fill(st, st + n, far_state);
     unsigned int count = 0;
-    for (std::size_t k = 0; k < n; ++k)
-      if (in[k] == value) {
-        dist[k] = 0;
-        st[k] = frozen_state;
-      }
+    for (std::size_t row = 0; row < n; row += w) {
+      poll(w);
+      for (std::size_t k = row; k < row + w; ++k)
+        if (in[k] == value) {
+          dist[k] = 0;
+          st[k] = frozen_state;
+        }
+    }
     // Calls visit(nx, ny, nz, offset) for the face neighbours inside the image.
     auto for_each_face = [&](unsigned int x, unsigned int y, unsigned int z, std::size_t off, auto visit) {
       if (x > 0) visit(x - 1, y, z, off - 1);
@@ -85,7 +91,8 @@ Kovo<T> Kovo<T>::distance_eikonal(const T &value, const Kovo<T> &metric) const {
     };
     std::size_t off = 0;
     for (unsigned int z = 0; z < d; ++z)
-      for (unsigned int y = 0; y < h; ++y)
+      for (unsigned int y = 0; y < h; ++y) {
+        poll(w);
         for (unsigned int x = 0; x < w; ++x, ++off) {
           if (st[off] != frozen_state) continue;
           for_each_face(x, y, z, off, [&](unsigned int nx, unsigned int ny, unsigned int nz, std::size_t noff) {
@@ -96,7 +103,9 @@ Kovo<T> Kovo<T>::distance_eikonal(const T &value, const Kovo<T> &metric) const {
             st[noff] = trial_state;
           });
         }
+      }
     while (count) {
+      poll(6);
       const std::size_t qw = queue.width;
       const unsigned int x = (unsigned int)queue.data[qw], y = (unsigned int)queue.data[2 * qw],
                          z = (unsigned int)queue.data[3 * qw];

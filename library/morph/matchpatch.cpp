@@ -132,11 +132,12 @@ struct patch_matcher {
 
   // Initial targets (the guide's, or random draws x, y, z per pixel) and
   // their full scores.
-  void initialise(const image &guide) {
+  void initialise(const image &guide, kovo::abort_poll &poll) {
     const bool has_guide = guide.data != nullptr;
     std::uint64_t state = has_guide ? 0 : take_generator_state();
     for (unsigned int z = 0; z < D; ++z)
-      for (unsigned int y = 0; y < H; ++y)
+      for (unsigned int y = 0; y < H; ++y) {
+        poll(W);
         for (unsigned int x = 0; x < W; ++x) {
           const std::size_t off = map.offset(x, y, z);
           const int cx = px.offsets[x], cy = py.offsets[y], cz = is_volume ? pz.offsets[z] : 0;
@@ -153,6 +154,7 @@ struct patch_matcher {
           score.data[off] = distance((int)x, (int)y, (int)z, mx[off], my[off], is_volume ? mz[off] : 0,
                                      std::numeric_limits<float>::infinity(), 0, 0, 0, nullptr, false);
         }
+      }
     if (!has_guide) kovo::srand(state);
   }
 
@@ -180,17 +182,19 @@ struct patch_matcher {
 
   // One pass: every pixel that is neither perfect nor locked tries the
   // shifted targets of its flagged neighbours and nb_randoms random ones.
-  void iterate(unsigned int k, unsigned int nb_randoms) {
+  void iterate(unsigned int k, unsigned int nb_randoms, kovo::abort_poll &poll) {
     std::uint64_t state = take_generator_state();
     const unsigned char bit = (k & 1) ? 1 : 2;
     const bool forward = !(k & 1);
     for (unsigned int zz = 0; zz < D; ++zz)
-      for (unsigned int yy = 0; yy < H; ++yy)
+      for (unsigned int yy = 0; yy < H; ++yy) {
+        poll(W);
         for (unsigned int xx = 0; xx < W; ++xx) {
           const unsigned int x = forward ? xx : W - 1 - xx, y = forward ? yy : H - 1 - yy,
                              z = forward ? zz : D - 1 - zz;
           visit((int)x, (int)y, (int)z, bit, nb_randoms, state);
         }
+      }
     kovo::srand(state);
   }
 
@@ -259,12 +263,9 @@ Kovo<int> run_matching(const Kovo<T> &instance, const Kovo<T> &patch_image, unsi
                        const Kovo<T> &guide, unsigned int N, Kovo<float> &score) {
   patch_matcher<T, is_volume> m(instance, patch_image, pw, ph, pd, penalization);
   if (guide.data && guide.spectrum > N) m.lock = guide.data + N * m.whd;
-  m.initialise(guide);
   kovo::abort_poll poll(kovo::abort_poll::at_once);
-  for (unsigned int k = 0; k < nb_iterations; ++k) {
-    poll(m.whd);
-    m.iterate(k, nb_randoms);
-  }
+  m.initialise(guide, poll);
+  for (unsigned int k = 0; k < nb_iterations; ++k) m.iterate(k, nb_randoms, poll);
   m.score.move_to(score);
   if (m.map.spectrum == N) return std::move(m.map);
   return Kovo<int>(m.map.get_shared_channels(0, N - 1), false);

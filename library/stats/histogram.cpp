@@ -1,6 +1,8 @@
-// Counting the values of an image into equal-width bins over a range.
+// Counting the values of an image into equal-width bins over a range, in
+// blocks of values that each poll first.
 #include <cstdint>
 
+#include "library/core/abort.h"
 #include "library/stats/stats_impl.h"
 
 namespace kovo_library {
@@ -19,20 +21,27 @@ Kovo<kovo_uint64> Kovo<T>::get_histogram(unsigned int nb_levels, const T &value_
   const double scale = levels / range, tolerance = (levels + 1) * 1e-15;
   const bool is_divided = !(scale > 0 && scale < 1e300);
   auto exact_bin = [&](const T v) { return (((double)v - dlo) * levels) / range; };
-  for (const T *p = data + size(); p-- > data;) {
-    const T v = *p;
-    if (!(v >= lo && v < hi)) {  // outside, equal to hi, or NaN
-      if (!(lo > v || v > hi)) ++counts[last];
-      continue;
+  kovo::abort_poll poll;
+  const std::size_t block = (std::size_t)1 << 16;
+  for (const T *end = data + size(); end > data;) {
+    const T *const begin = (std::size_t)(end - data) > block ? end - block : data;
+    poll((std::uint64_t)(end - begin));
+    for (const T *p = end; p-- > begin;) {
+      const T v = *p;
+      if (!(v >= lo && v < hi)) {  // outside, equal to hi, or NaN
+        if (!(lo > v || v > hi)) ++counts[last];
+        continue;
+      }
+      // Signed conversions (the quotient is below 2^33): one instruction each.
+      const double e = is_divided ? exact_bin(v) : ((double)v - dlo) * scale;
+      std::int64_t bin = (std::int64_t)e;
+      if (!is_divided) {
+        const double f = e - (double)bin;
+        if (f < tolerance || f > 1 - tolerance) bin = (std::int64_t)exact_bin(v);
+      }
+      ++counts[(std::size_t)bin < last ? (std::size_t)bin : last];  // a range far wider than the values may round up
     }
-    // Signed conversions (the quotient is below 2^33): one instruction each.
-    const double e = is_divided ? exact_bin(v) : ((double)v - dlo) * scale;
-    std::int64_t bin = (std::int64_t)e;
-    if (!is_divided) {
-      const double f = e - (double)bin;
-      if (f < tolerance || f > 1 - tolerance) bin = (std::int64_t)exact_bin(v);
-    }
-    ++counts[(std::size_t)bin < last ? (std::size_t)bin : last];  // a range far wider than the values may round up
+    end = begin;
   }
   return res;
 }

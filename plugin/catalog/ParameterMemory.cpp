@@ -6,8 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QtEndian>
 
+#include "plugin/support/CompressedText.h"
 #include "plugin/support/PluginIdentity.h"
 #include "plugin/support/PluginLog.h"
 
@@ -38,18 +38,6 @@ QJsonObject writeInOutState(const VamoQt::InOutState &state) {
   if (state.previewMode != VamoQt::defaultPreviewMode)
     object["PreviewMode"] = static_cast<int>(state.previewMode);
   return object;
-}
-
-// The JSON text of a file in the toolkit's compressed form (big-endian
-// length, then a zlib stream), or an empty text when it does not unpack.
-// The stated length is checked against what the stream can expand to
-// before anything is allocated.
-QByteArray uncompressedText(const QByteArray &data) {
-  if (data.size() < 4) return QByteArray();
-  const quint64 stated = qFromBigEndian<quint32>(data.constData());
-  const quint64 limit = static_cast<quint64>(data.size() - 4) * 1032 + 64;
-  if (stated > limit) return QByteArray();
-  return qUncompress(data);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "plugin/catalog/HiddenFilterSet.h"
+#include "plugin/support/CompressedText.h"
 #include "plugin/support/PluginIdentity.h"
 #include "plugin/support/PluginLog.h"
 
@@ -24,7 +25,7 @@ void read(const QString &path) {
     if (file.readLine() == HiddenFilterHeader)
       break;
   QBuffer payload;
-  payload.setData(qUncompress(file.readAll()));
+  payload.setData(uncompressedText(file.readAll()));
   payload.open(QIODevice::ReadOnly);
   bool ok = false;
   const int count = QString::fromLatin1(payload.readLine()).trimmed().toInt(&ok, 10);

@@ -60,6 +60,9 @@ struct cancel_row {
   // The operation works in the image itself: an abort may leave it partly
   // done, with its sizes unchanged.
   bool is_in_place;
+  // Made before the timed run and not grown with the input: a kernel, a
+  // field or a mesh, appended after the inputs.
+  const char *setup = nullptr;
 };
 
 void PrintTo(const cancel_row &row, std::ostream *os) { *os << "'" << row.line << "'"; }
@@ -179,6 +182,9 @@ TEST_P(CancelTable, RunEndsSoonAfterTheAbortWithItsImagesAsTheyWere) {
   for (int attempt = 0; attempt < 3 && !run.was_raised; ++attempt) {
     if (attempt) grow *= std::sqrt(2.0);
     make_inputs(row, grow, images, names);
+    if (row.setup) {
+      ASSERT_EQ(run_line(*interp, row.setup, images, names), "") << row.setup;
+    }
     before.assign(images);
     run = run_with_abort(*interp, row.line, images, names);
   }
@@ -230,6 +236,22 @@ const cancel_row more_rows[] = {
   { "sort +,x", input_kind::noise, 8000000, 1, 1, false },
 };
 INSTANTIATE_TEST_SUITE_P(OtherLoops, CancelTable, ::testing::ValuesIn(more_rows));
+
+// Loops of kernels, fields, meshes, queues and value counts.
+const cancel_row last_rows[] = {
+  { "convolve[0] [1]", input_kind::noise, 400, 400, 1, false, "101,101,1,1,'(x*7+y*13)%11'" },
+  { "warp[0] [1],0,2", input_kind::noise, 1000, 1000, 3, false, "2000,2000,1,2,'c?y+9*sin(x/9):x+9*cos(y/7)'" },
+  // A mesh of 330000 triangles, drawn into the image itself.
+  { "object3d[0] [1],50%,50%,0,1", input_kind::noise, 1000, 1000, 3, true, "sphere3d 300,7" },
+  { "distance[0] 0,[1],1", input_kind::two_noises, 1000, 1000, 1, false },
+  { "distance[0] 0,[1],0", input_kind::two_noises, 1000, 1000, 1, false },
+  { "equalize 65536", input_kind::noise, 7000, 7000, 1, true },
+  { "noise 10", input_kind::noise, 3500, 3500, 3, true },
+  { "matchpatch[0] [1],11,11,1,1,8", input_kind::two_noises, 500, 500, 3, false },
+  { "distance 0", input_kind::binary, 4000, 4000, 1, true },
+  { "histogram 65536", input_kind::noise, 5000, 5000, 1, false },
+};
+INSTANTIATE_TEST_SUITE_P(LastLoops, CancelTable, ::testing::ValuesIn(last_rows));
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // Fuzz target: arbitrary bytes as the command library, read into a filter
 // catalogue by the definition parser (with French as the configured
-// language, so that language-marked lines are read too).
+// language, so that language-marked lines are read too). Our own command
+// library is read once at the start, outside the inputs: it must give a
+// catalogue of filters.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include "plugin/catalog/CommandLibrary.h"
@@ -31,6 +34,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   setenv("XDG_CONFIG_HOME", folder, 1);
   fuzz_front_end::startGuiApplication("fuzz_catalog");
   QSettings().setValue(QStringLiteral("Config/LanguageCode"), QStringLiteral("fr"));
+  QFile library(QStringLiteral(VAMO_FUZZ_LIBRARY_TEXT));
+  if (!library.open(QIODevice::ReadOnly)) std::abort();
+  CommandLibrary::setText(library.readAll());
+  FilterCatalog catalog;
+  FilterDefinitionParser::parse(catalog);
+  if (catalog.isEmpty()) std::abort();
   return 0;
 }
 

@@ -1,11 +1,10 @@
 // Shared set-up of the interpreter fuzz drivers: one interpreter record
 // (tables and stores only: no command library, nothing run), a quiet
-// library that finds no outside program and fetches nothing, and the
-// private folder of the file readers as the working folder.
+// library that finds no outside program and fetches nothing. The process
+// keeps its working folder, so that relative corpus paths stay valid (the
+// forms these targets reach write no file).
 #ifndef VAMO_FUZZ_INTERP_COMMON_H
 #define VAMO_FUZZ_INTERP_COMMON_H
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -23,7 +22,6 @@ inline vamo &interpreter() {
   static vamo *interp = [] {
     fuzz_io::quiet();
     kovo_library::kovo::network_mode(false);
-    if (chdir(fuzz_io::folder().c_str())) std::abort();
     return new vamo(vamo::record_only_t{});
   }();
   return *interp;

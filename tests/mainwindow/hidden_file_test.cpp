@@ -114,6 +114,9 @@ TEST_F(HiddenFileTest, DamagedFiles) {
   };
   const QByteArray a = HashA.toLatin1(), b = HashB.toLatin1();
   const QByteArray twoPayload = compressed("2\n" + a + "\n" + b + "\n");
+  // A stated length of about 2 GB, which 50 bytes of stream cannot hold:
+  // refused before anything is reserved for it.
+  const QByteArray overstated = QByteArray("\x79\0\0\0", 4) + twoPayload.mid(4);
   const Case cases[] = {
       {"valid", Head + twoPayload, {HashA, HashB}, false},
       {"lines before the header", "junk\n" + Head + compressed("1\n" + a + "\n"), {HashA}, false},
@@ -125,6 +128,7 @@ TEST_F(HiddenFileTest, DamagedFiles) {
       {"count beyond int", Head + compressed("99999999999999\n" + a + "\n"), {}, true},
       {"count not a number", Head + compressed("two\n" + a + "\n"), {}, true},
       {"cut payload", Head + twoPayload.left(twoPayload.size() - 5), {}, true},
+      {"stated length beyond the stream", Head + overstated, {}, true},
       {"no header", "Version=2.9.8\n" + twoPayload, {}, true},
       {"empty file", QByteArray(), {}, true},
   };

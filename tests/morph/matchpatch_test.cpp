@@ -345,7 +345,12 @@ TEST(MatchPatch, AbortBeforeAPassLeavesTheScoreAlone) {
   EXPECT_EQ(kept.size(), 1U);
   EXPECT_EQ(kept[0], 7.0f);
   EXPECT_THROW(I.matchpatch(P, 3, 3, 1, 1, 5, 0, true, nullptr), KovoAbortException);
-  // Without passes the flag is never tested.
+  // The initial matching, as long as a pass, polls too: without passes the
+  // flag still stops it, the score untouched.
+  EXPECT_THROW(I.matchpatch(P, 3, 3, 1, 0, 5, 0, Kovo<float>(), true, kept), KovoAbortException);
+  EXPECT_EQ(kept.size(), 1U);
+  EXPECT_EQ(kept[0], 7.0f);
+  flag = false;
   EXPECT_EQ(I.matchpatch(P, 3, 3, 1, 0, 5, 0, Kovo<float>(), true, kept).spectrum, 2U);
   EXPECT_EQ(kept.width, 12U);
 }

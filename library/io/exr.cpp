@@ -193,30 +193,30 @@ namespace kovo {
 
   } // namespace
 
-  template<typename T> Kovo<T> &load_exr(Kovo<T> &img, const char *filename) {
-    if (!filename) throw_image<KovoArgumentException>(img, "load_exr(): Specified filename is (null).");
-    std::FILE *const f = kovo::fopen(filename, "rb");
-    file_closer closer{f, !is_stdio_name(filename)};
-    std::vector<unsigned char> file;
-    {
-      unsigned char buffer[65536];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) file.insert(file.end(), buffer, buffer + n);
-    }
-    // Past its signature, a file that is not read here is refused for good.
-    auto refuse = [&](const char *why) {
-      throw_image<refused_file>(img, "load_exr(): File '%s' is %s.", filename, why);
+  namespace {
+
+    // A kind of file that the reader does not decode, and why.
+    struct unsupported_exr {
+      const char *why;
     };
-    if (file.size() < 8 || file[0] != 0x76 || file[1] != 0x2f || file[2] != 0x31 || file[3] != 0x01)
-      throw_image<KovoIOException>(img, "load_exr(): File '%s' is not an OpenEXR file.", filename);
-    try {
-      const std::uint32_t version = le32_at(file, 4);
-      if ((version & 0xFF) != 2) refuse("of an OpenEXR version this reader does not know");
-      if (version & 0x200) refuse("a tiled OpenEXR file, which this reader does not decode");
-      if (version & 0x1800) refuse("a deep or multi-part OpenEXR file, which this reader does not decode");
+
+    // The parts of the header that the reader uses, and where the table of
+    // block offsets starts.
+    struct exr_header {
       std::vector<exr_channel> channels;
       int compression = -1;
       std::int32_t box[4] = {0, 0, -1, -1};
+      std::size_t table_at = 0;
+      std::int64_t width = 0, height = 0;
+      unsigned int lines = 0;  // per block
+    };
+
+    exr_header read_header(const std::vector<unsigned char> &file) {
+      const std::uint32_t version = le32_at(file, 4);
+      if ((version & 0xFF) != 2) throw unsupported_exr{"of an OpenEXR version this reader does not know"};
+      if (version & 0x200) throw unsupported_exr{"a tiled OpenEXR file, which this reader does not decode"};
+      if (version & 0x1800) throw unsupported_exr{"a deep or multi-part OpenEXR file, which this reader does not decode"};
+      exr_header h;
       bool has_box = false;
       std::size_t at = 8;
       auto text = [&]() {
@@ -242,101 +242,145 @@ namespace kovo {
             c.y_sampling = (std::int32_t)le32_at(file, at + 12);
             at += 16;
             if (at > end || c.type > 2) throw bad_exr();
-            channels.push_back(c);
+            h.channels.push_back(c);
           }
         } else if (name == "compression" && size == 1) {
-          compression = file[at];
+          h.compression = file[at];
         } else if (name == "dataWindow" && size == 16) {
-          for (int k = 0; k < 4; ++k) box[k] = (std::int32_t)le32_at(file, at + 4 * k);
+          for (int k = 0; k < 4; ++k) h.box[k] = (std::int32_t)le32_at(file, at + 4 * k);
           has_box = true;
         }
         at = end;
       }
-      if (channels.empty() || !has_box || compression < 0) throw bad_exr();
-      for (const exr_channel &c : channels)
-        if (c.x_sampling != 1 || c.y_sampling != 1) refuse("made of subsampled channels, which this reader does not decode");
-      const std::int64_t width = (std::int64_t)box[2] - box[0] + 1, height = (std::int64_t)box[3] - box[1] + 1;
-      if (width <= 0 || height <= 0) throw bad_exr();
-      unsigned int lines = 0;
-      switch (compression) {
-      case 0: case 1: case 2: lines = 1; break;
-      case 3: lines = 16; break;
-      default: refuse("compressed in a way this reader does not decode (only none, RLE, ZIPS and ZIP)");
+      if (h.channels.empty() || !has_box || h.compression < 0) throw bad_exr();
+      for (const exr_channel &c : h.channels)
+        if (c.x_sampling != 1 || c.y_sampling != 1)
+          throw unsupported_exr{"made of subsampled channels, which this reader does not decode"};
+      h.width = (std::int64_t)h.box[2] - h.box[0] + 1;
+      h.height = (std::int64_t)h.box[3] - h.box[1] + 1;
+      if (h.width <= 0 || h.height <= 0) throw bad_exr();
+      switch (h.compression) {
+      case 0: case 1: case 2: h.lines = 1; break;
+      case 3: h.lines = 16; break;
+      default: throw unsupported_exr{"compressed in a way this reader does not decode (only none, RLE, ZIPS and ZIP)"};
       }
-      // Bytes of one line of the file (every channel) and where each
-      // channel starts in it.
-      std::uint64_t line_bytes = 0;
-      std::vector<std::uint64_t> starts;
-      for (const exr_channel &c : channels) {
-        starts.push_back(line_bytes);
-        line_bytes += (std::uint64_t)width * (c.type == 1 ? 2 : 4);
-      }
-      const std::uint64_t blocks = ((std::uint64_t)height + lines - 1) / lines;
-      std::uint64_t values = 0;
-      if (!mul_ok(line_bytes, (std::uint64_t)height, values) || line_bytes * lines > ((std::uint64_t)1 << 31) ||
-          values > (compression ? 1100 : 1) * (std::uint64_t)file.size() || blocks > file.size() / 8)
-        throw_exceeds<refused_file>(img, "load_exr", filename);
+      h.table_at = at;
+      return h;
+    }
 
-      // The image's channels: RGB(A), Y(A), or the file's.
-      std::vector<std::size_t> order;
+    // The file's channels that make the image: RGB(A), Y(A), or all of
+    // them in the file's order.
+    std::vector<std::size_t> image_channels(const std::vector<exr_channel> &channels) {
       auto find = [&](const char *n) {
         for (std::size_t k = 0; k < channels.size(); ++k)
           if (channels[k].name == n) return (long)k;
         return -1L;
       };
       const long R = find("R"), G = find("G"), B = find("B"), A = find("A"), Y = find("Y");
+      std::vector<std::size_t> order;
       if (R >= 0 && G >= 0 && B >= 0) order = {(std::size_t)R, (std::size_t)G, (std::size_t)B};
       else if (Y >= 0) order = {(std::size_t)Y};
       if (!order.empty() && A >= 0) order.push_back((std::size_t)A);
       if (order.empty())
         for (std::size_t k = 0; k < channels.size(); ++k) order.push_back(k);
+      return order;
+    }
 
-      Kovo<T> res((unsigned int)width, (unsigned int)height, 1, (unsigned int)order.size());
-      const std::uint64_t wh = (std::uint64_t)width * height;
+    // Row r of a decoded block into the image's row y.
+    template<typename T>
+    void put_row(Kovo<T> &res, const exr_header &h, const std::vector<std::size_t> &order,
+                 const std::vector<std::uint64_t> &starts, const unsigned char *line, std::uint64_t y) {
+      const std::uint64_t wh = (std::uint64_t)h.width * h.height;
+      for (std::size_t o = 0; o < order.size(); ++o) {
+        const exr_channel &c = h.channels[order[o]];
+        const unsigned char *p = line + starts[order[o]];
+        T *const dst = res.data + o * wh + y * (std::uint64_t)h.width;
+        for (std::int64_t x = 0; x < h.width; ++x) {
+          if (c.type == 1) {
+            dst[x] = to_pixel<T>((double)half_value((std::uint16_t)(p[2 * x] | (p[2 * x + 1] << 8))));
+          } else {
+            const std::uint32_t u = get_le32(p + 4 * x);
+            if (c.type == 0) dst[x] = int_to_pixel<T>((std::int64_t)u);
+            else {
+              float v;
+              std::memcpy(&v, &u, 4);
+              dst[x] = to_pixel<T>((double)v);
+            }
+          }
+        }
+      }
+    }
+
+    // Every block of the file into 'res'; each block once.
+    template<typename T>
+    void read_blocks(const std::vector<unsigned char> &file, const exr_header &h, std::uint64_t line_bytes,
+                     const std::vector<std::uint64_t> &starts, const std::vector<std::size_t> &order, Kovo<T> &res) {
+      const std::uint64_t blocks = ((std::uint64_t)h.height + h.lines - 1) / h.lines;
       std::vector<bool> done((std::size_t)blocks, false);
       std::vector<unsigned char> data;
       for (std::uint64_t k = 0; k < blocks; ++k) {
-        const std::uint64_t offset = (std::uint64_t)le32_at(file, at + 8 * k) |
-                                     ((std::uint64_t)le32_at(file, at + 8 * k + 4) << 32);
+        const std::uint64_t offset = (std::uint64_t)le32_at(file, h.table_at + 8 * k) |
+                                     ((std::uint64_t)le32_at(file, h.table_at + 8 * k + 4) << 32);
         if (offset > file.size() || file.size() - offset < 8) throw bad_exr();
-        const std::int64_t y0 = (std::int64_t)(std::int32_t)le32_at(file, (std::size_t)offset) - box[1];
+        const std::int64_t y0 = (std::int64_t)(std::int32_t)le32_at(file, (std::size_t)offset) - h.box[1];
         const std::uint32_t packed = le32_at(file, (std::size_t)offset + 4);
-        if (y0 < 0 || y0 >= height || y0 % lines || packed > file.size() - offset - 8) throw bad_exr();
-        const std::uint64_t block = (std::uint64_t)y0 / lines;
+        if (y0 < 0 || y0 >= h.height || y0 % h.lines || packed > file.size() - offset - 8) throw bad_exr();
+        const std::uint64_t block = (std::uint64_t)y0 / h.lines;
         if (done[(std::size_t)block]) throw bad_exr();
         done[(std::size_t)block] = true;
-        const std::uint64_t rows = std::min<std::uint64_t>(lines, (std::uint64_t)height - (std::uint64_t)y0);
+        const std::uint64_t rows = std::min<std::uint64_t>(h.lines, (std::uint64_t)h.height - (std::uint64_t)y0);
         data.assign((std::size_t)(rows * line_bytes), 0);
         const unsigned char *in = file.data() + offset + 8;
-        if (!compression || packed == data.size()) {
+        if (!h.compression || packed == data.size()) {
+          // Stored as it is (also a compressed block that did not shrink).
           if (packed != data.size()) throw bad_exr();
           std::memcpy(data.data(), in, data.size());
         } else {
-          if (compression == 1) rle_decode(in, packed, data);
+          if (h.compression == 1) rle_decode(in, packed, data);
           else inflate_block(in, packed, data);
           unpredict(data);
         }
         for (std::uint64_t r = 0; r < rows; ++r)
-          for (std::size_t o = 0; o < order.size(); ++o) {
-            const exr_channel &c = channels[order[o]];
-            const unsigned char *p = data.data() + r * line_bytes + starts[order[o]];
-            T *const dst = res.data + o * wh + ((std::uint64_t)y0 + r) * (std::uint64_t)width;
-            for (std::int64_t x = 0; x < width; ++x) {
-              if (c.type == 1) {
-                dst[x] = to_pixel<T>((double)half_value((std::uint16_t)(p[2 * x] | (p[2 * x + 1] << 8))));
-              } else {
-                const std::uint32_t u = get_le32(p + 4 * x);
-                if (c.type == 0) dst[x] = int_to_pixel<T>((std::int64_t)u);
-                else {
-                  float v;
-                  std::memcpy(&v, &u, 4);
-                  dst[x] = to_pixel<T>((double)v);
-                }
-              }
-            }
-          }
+          put_row(res, h, order, starts, data.data() + r * line_bytes, (std::uint64_t)y0 + r);
       }
+    }
+
+  } // namespace
+
+  template<typename T> Kovo<T> &load_exr(Kovo<T> &img, const char *filename) {
+    if (!filename) throw_image<KovoArgumentException>(img, "load_exr(): Specified filename is (null).");
+    std::FILE *const f = kovo::fopen(filename, "rb");
+    file_closer closer{f, !is_stdio_name(filename)};
+    std::vector<unsigned char> file;
+    {
+      unsigned char buffer[65536];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) file.insert(file.end(), buffer, buffer + n);
+    }
+    if (file.size() < 8 || file[0] != 0x76 || file[1] != 0x2f || file[2] != 0x31 || file[3] != 0x01)
+      throw_image<KovoIOException>(img, "load_exr(): File '%s' is not an OpenEXR file.", filename);
+    // Past its signature, a file that is not read here is refused for good.
+    try {
+      const exr_header h = read_header(file);
+      // Bytes of one line of the file (every channel) and where each
+      // channel starts in it.
+      std::uint64_t line_bytes = 0;
+      std::vector<std::uint64_t> starts;
+      for (const exr_channel &c : h.channels) {
+        starts.push_back(line_bytes);
+        line_bytes += (std::uint64_t)h.width * (c.type == 1 ? 2 : 4);
+      }
+      const std::uint64_t blocks = ((std::uint64_t)h.height + h.lines - 1) / h.lines;
+      std::uint64_t values = 0;
+      if (!mul_ok(line_bytes, (std::uint64_t)h.height, values) || line_bytes * h.lines > ((std::uint64_t)1 << 31) ||
+          values > (h.compression ? 1100 : 1) * (std::uint64_t)file.size() || blocks > file.size() / 8)
+        throw_exceeds<refused_file>(img, "load_exr", filename);
+      const std::vector<std::size_t> order = image_channels(h.channels);
+      Kovo<T> res((unsigned int)h.width, (unsigned int)h.height, 1, (unsigned int)order.size());
+      read_blocks(file, h, line_bytes, starts, order, res);
       res.move_to(img);
+    } catch (unsupported_exr &u) {
+      throw_image<refused_file>(img, "load_exr(): File '%s' is %s.", filename, u.why);
     } catch (bad_exr &) {
       throw_image<refused_file>(img, "load_exr(): Invalid or truncated OpenEXR file '%s'.", filename);
     }

@@ -1,4 +1,5 @@
-# make test:     set up, configure, build and run every test.
+# make test:     set up, configure, build and run every test; a compiler
+#                warning is an error here (VAMO_WERROR=ON), in no other target.
 # make run:      set up, build, then run the main job.
 # make bench:    set up with the benchmarks' peers, build the benchmarks
 #                (left out of the default build) and run them;
@@ -33,7 +34,10 @@ export CCACHE_SLOPPINESS = pch_defines,time_macros,include_file_mtime,include_fi
 setup:
 	sh scripts/setup.sh
 
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
+# Compiler warnings fail the CI build (make test) only: a user's install,
+# run or benchmark build on another compiler version never stops on one.
+WERROR ?= OFF
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVAMO_WERROR=$(WERROR) $(LAUNCHER)
 
 configure: setup
 	$(CONFIGURE)
@@ -41,6 +45,7 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+test: WERROR = ON
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 

@@ -25,6 +25,8 @@ using kovo_library::Kovo;
 
 namespace {
 
+namespace kovo = kovo_library::kovo;
+
 constexpr int side = vamo_bench::source_side;
 constexpr int rounds = 9;
 
@@ -34,7 +36,7 @@ void blur_row(float sigma) {
   const Kovo<float> &src = vamo_bench::source();
   const cv::Mat in(side, side, CV_32F, (void *)src.data);
   auto ours = [&] {
-    Kovo<float> res = src.get_blur(sigma, true, true);
+    Kovo<float> res = src.get_blur(sigma, kovo::boundary::neumann, true);
     sink = res[res.size() / 2];
   };
   auto peer = [&] {

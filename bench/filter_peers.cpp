@@ -26,6 +26,8 @@ using kovo_library::Kovo;
 
 namespace {
 
+namespace kovo = kovo_library::kovo;
+
 constexpr int side = vamo_bench::source_side, rounds = 15;
 
 using vamo_bench::source;
@@ -64,7 +66,8 @@ void rows(const char *what, const std::function<Kovo<float>()> &ours, const std:
 }
 
 Kovo<float> kovo_correlate() {
-  return source().correlate(kernel5(), 1, false, 1, 1, 1, 1, 1, 1, 1, ~0U, ~0U, ~0U, 0, 0, 0, ~0U, ~0U, ~0U, false);
+  return source().correlate(kernel5(), kovo::boundary::neumann, false, 1, 1, 1, 1, 1, 1, 1, ~0U, ~0U, ~0U, 0, 0, 0,
+                            ~0U, ~0U, ~0U, false);
 }
 
 // libvips writes its result to memory it allocates, once per call.

@@ -25,6 +25,8 @@ using kovo_library::Kovo;
 
 namespace {
 
+namespace kovo = kovo_library::kovo;
+
 struct holed_input {
   Kovo<float> img, mask;
   cv::Mat img8, mask8;
@@ -50,7 +52,7 @@ const holed_input &scattered() {
     holed_input res;
     const int side = 1024;
     const Kovo<float> smooth =
-      vamo_bench::source().get_crop(0, 0, 0, 0, side + 15, side + 15, 0, 0).get_blur(3, true, true);
+      vamo_bench::source().get_crop(0, 0, 0, 0, side + 15, side + 15, 0, 0).get_blur(3, kovo::boundary::neumann, true);
     res.img.assign(side, side, 1, 3);
     for (int c = 0; c < 3; ++c)
       for (int y = 0; y < side; ++y)

@@ -45,7 +45,7 @@ void isosurface_image(benchmark::State &state) {
   for (auto _ : state) {
     mesh3d::vertex_list vertices;
     mesh3d::primitive_list triangles(3);
-    mesh3d::isosurface_of_image(volume, 0, vertices, triangles, nullptr);
+    mesh3d::isosurface_of_image(volume, 0, vertices, triangles);
     Kovo<float> object = kovo_library::kovo::d3::pack_flat_mesh(kovo_library::kovo::d3::flat_mesh{
       vertices.xyz.data(), vertices.size(), triangles.indices.data(), 3, triangles.size(), nullptr });
     benchmark::DoNotOptimize(object.data);
@@ -119,7 +119,7 @@ void sphere_command(benchmark::State &state) {
   for (auto _ : state) {
     mesh3d::vertex_list vertices;
     mesh3d::primitive_list triangles(3);
-    mesh3d::unit_sphere(7, vertices, triangles, nullptr);
+    mesh3d::unit_sphere(7, vertices, triangles);
     Kovo<float> object = kovo_library::kovo::d3::pack_flat_mesh(kovo_library::kovo::d3::flat_mesh{
       vertices.xyz.data(), vertices.size(), triangles.indices.data(), 3, triangles.size(), nullptr });
     benchmark::DoNotOptimize(object.data);

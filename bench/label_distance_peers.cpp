@@ -23,10 +23,12 @@ using kovo_library::kovo_uint64;
 
 namespace {
 
+namespace kovo = kovo_library::kovo;
+
 // Blobs: the source blurred and cut at its middle value, 0 or 1.
 const Kovo<float> &blobs() {
   static const Kovo<float> img = [] {
-    Kovo<float> res = vamo_bench::source().get_blur(3, true, true);
+    Kovo<float> res = vamo_bench::source().get_blur(3, kovo::boundary::neumann, true);
     for (float &v : res) v = v > 127.5f ? 1.0f : 0.0f;
     return res;
   }();

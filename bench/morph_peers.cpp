@@ -35,6 +35,8 @@ using kovo_library::Kovo;
 
 namespace {
 
+namespace kovo = kovo_library::kovo;
+
 constexpr int rounds = 15;
 
 const cv::Mat &source_mat() {
@@ -122,8 +124,9 @@ struct shed_input {
 const shed_input &shed() {
   static const shed_input in = [] {
     shed_input res;
-    const Kovo<float> smooth =
-      vamo_bench::source().get_crop(0, 0, 0, 0, shed_side - 1, shed_side - 1, 0, 0).get_blur(4, true, true);
+    const Kovo<float> smooth = vamo_bench::source()
+                                 .get_crop(0, 0, 0, 0, shed_side - 1, shed_side - 1, 0, 0)
+                                 .get_blur(4, kovo::boundary::neumann, true);
     // Gradient magnitude by centred differences; ours floods the highest
     // first, so it reads 255 - magnitude.
     Kovo<float> magnitude(shed_side, shed_side, 1, 1);

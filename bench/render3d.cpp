@@ -57,7 +57,7 @@ const mesh &sphere() {
   if (m.triangles.empty()) {
     kovo_library::kovo::d3::vertex_list vertices;
     kovo_library::kovo::d3::primitive_list triangles(3);
-    kovo_library::kovo::d3::unit_sphere(6, vertices, triangles, nullptr);
+    kovo_library::kovo::d3::unit_sphere(6, vertices, triangles);
     for (float &v : vertices.xyz) v *= 300;
     m.vertices = vertices.joined();
     m.triangles = triangles.indices;

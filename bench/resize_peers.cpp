@@ -32,6 +32,8 @@ using kovo_library::Kovo;
 
 namespace {
 
+namespace kovo = kovo_library::kovo;
+
 constexpr int side = vamo_bench::source_side;
 constexpr int rounds = 7;
 
@@ -64,7 +66,7 @@ void three_channel_row() {
   std::uniform_real_distribution<float> value(0, 255);
   for (float &v : src) v = value(rng);
   auto ours = [&] {
-    Kovo<float> res = src.get_resize(m, m, 1, 3, 3, 0, 0, 0, 0, 0);
+    Kovo<float> res = src.get_resize(m, m, 1, 3, 3, kovo::boundary::dirichlet, 0, 0, 0, 0);
     sink = res[res.size() / 2];
   };
   auto peer = [&] {
@@ -81,7 +83,7 @@ void three_channel_row() {
 void one_channel_rows(const mode_row &mode, int target) {
   const Kovo<float> &src = vamo_bench::source();
   auto ours = [&] {
-    Kovo<float> res = src.get_resize(target, target, 1, 1, mode.kovo_mode, 0, 0, 0, 0, 0);
+    Kovo<float> res = src.get_resize(target, target, 1, 1, mode.kovo_mode, kovo::boundary::dirichlet, 0, 0, 0, 0);
     sink = res[res.size() / 2];
   };
   const cv::Mat in(side, side, CV_32F, (void *)src.data);

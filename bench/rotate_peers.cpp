@@ -22,6 +22,8 @@ using kovo_library::Kovo;
 
 namespace {
 
+namespace kovo = kovo_library::kovo;
+
 constexpr int side = vamo_bench::source_side;
 constexpr float angle = 30;
 
@@ -29,7 +31,7 @@ using vamo_bench::source;
 
 // The size of the rotated image, as the library computes it.
 void rotated_size(int &W, int &H) {
-  const Kovo<float> probe = Kovo<float>(side, side, 1, 1, 0.0f).get_rotate(angle, 0, 1);
+  const Kovo<float> probe = Kovo<float>(side, side, 1, 1, 0.0f).get_rotate(angle, 0, kovo::boundary::neumann);
   W = (int)probe.width;
   H = (int)probe.height;
 }
@@ -47,7 +49,7 @@ void rotate_row(const char *what, unsigned int interpolation, int opencv_mode) {
   const Kovo<float> &src = source();
   const cv::Mat in(side, side, CV_32F, (void *)src.data);
   auto ours = [&] {
-    Kovo<float> res = src.get_rotate(angle, interpolation, 0);
+    Kovo<float> res = src.get_rotate(angle, interpolation, kovo::boundary::dirichlet);
     sink = res[res.size() / 2];
   };
   auto peer = [&] {
@@ -84,7 +86,7 @@ void warp_row() {
     }
   const cv::Mat in(side, side, CV_32F, (void *)src.data);
   auto ours = [&] {
-    Kovo<float> res = src.get_warp(field, 1, 1, 0);
+    Kovo<float> res = src.get_warp(field, 1, 1, kovo::boundary::dirichlet);
     sink = res[res.size() / 2];
   };
   auto peer = [&] {

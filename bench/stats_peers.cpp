@@ -26,6 +26,8 @@ using kovo_library::kovo_uint64;
 
 namespace {
 
+namespace kovo = kovo_library::kovo;
+
 constexpr unsigned int side = 4096;
 
 // Uniform values in [0, 1), the same for every benchmark.
@@ -140,7 +142,7 @@ void map_kovo(benchmark::State &state) {
   const Kovo<float> &img = index_image();
   const Kovo<float> pal = palette256();
   for (auto _ : state) {
-    Kovo<float> res = img.get_map(pal, 0);
+    Kovo<float> res = img.get_map(pal, kovo::boundary::dirichlet);
     benchmark::DoNotOptimize(res.data);
   }
   per_value(state, img.size());

@@ -79,8 +79,4 @@ function(vamo_unity_build target)
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  # In a unity source every file is an included one, for which the compiler
-  # warns of a lambda capturing a type of a file-local namespace inside a
-  # template: the very code that compiles silently as a source of its own.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()

@@ -29,10 +29,6 @@ private:
 
 inline bool is_prefix(char c) { return c == '*' || c == ':' || c == '<' || c == '>'; }
 
-inline void test_abort(const std::atomic<bool> *flag) {
-  if (flag->load(std::memory_order_relaxed)) throw KovoAbortException();
-}
-
 // Whether the output image of the parser is still the image of the given
 // buffer and sizes: run() in the expression may run commands that remove
 // or resize it (the parser then finds it again in its list, or an empty
@@ -51,7 +47,7 @@ bool same_target(const typename Kovo<T>::kovo_math_parser &mp, const T *buffer, 
 // the image being filled, which earlier rows have written. Inside a row
 // no point reads another point of the row.
 template<typename T>
-bool evaluate_runs(typename Kovo<T>::kovo_math_parser &mp, bool backwards, const std::atomic<bool> *abort_flag) {
+bool evaluate_runs(typename Kovo<T>::kovo_math_parser &mp, bool backwards, kovo::abort_poll &poll) {
   typedef typename Kovo<T>::kovo_math_parser parser;
   kovo_mp_runs<T> runs;
   if (!runs.prepare(mp)) return false;
@@ -61,7 +57,7 @@ bool evaluate_runs(typename Kovo<T>::kovo_math_parser &mp, bool backwards, const
   const std::size_t rows = (std::size_t)H * D * S;
   for (std::size_t k = 0; k < rows; ++k) {
     const std::size_t r = backwards ? rows - 1 - k : k;
-    test_abort(abort_flag);
+    poll(W);
     const unsigned int y = (unsigned int)(r % H), z = (unsigned int)(r / H % D), c = (unsigned int)(r / H / D);
     double *const m = mp.mem.data;
     m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
@@ -80,7 +76,7 @@ bool evaluate_runs(typename Kovo<T>::kovo_math_parser &mp, bool backwards, const
 // expression: y, z and c are set once per row.
 template<typename T>
 void evaluate_points(typename Kovo<T>::kovo_math_parser &mp, bool store, bool backwards,
-                     const std::atomic<bool> *abort_flag) {
+                     kovo::abort_poll &poll) {
   typedef typename Kovo<T>::kovo_math_parser parser;
   const Kovo<T> &img = *mp.eval_output;
   const unsigned int W = img.width, H = img.height, D = img.depth, S = img.spectrum;
@@ -94,13 +90,13 @@ void evaluate_points(typename Kovo<T>::kovo_math_parser &mp, bool store, bool ba
     }
   };
   if (!mp.result_size) {
-    if (store && evaluate_runs<T>(mp, backwards, abort_flag)) return;
+    if (store && evaluate_runs<T>(mp, backwards, poll)) return;
     if (!backwards) {
       T *ptrd = buffer;
       for (unsigned int c = 0; c < S; ++c)
         for (unsigned int z = 0; z < D; ++z)
           for (unsigned int y = 0; y < H; ++y) {
-            test_abort(abort_flag);
+            poll(W);
             double *const m = mp.mem.data;
             m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
             for (unsigned int x = 0; x < W; ++x, ++ptrd) {
@@ -114,7 +110,7 @@ void evaluate_points(typename Kovo<T>::kovo_math_parser &mp, bool store, bool ba
       for (unsigned int c = S; c-- > 0;)
         for (unsigned int z = D; z-- > 0;)
           for (unsigned int y = H; y-- > 0;) {
-            test_abort(abort_flag);
+            poll(W);
             double *const m = mp.mem.data;
             m[parser::slot_y] = y; m[parser::slot_z] = z; m[parser::slot_c] = c;
             for (unsigned int x = W; x-- > 0; --ptrd) {
@@ -144,13 +140,13 @@ void evaluate_points(typename Kovo<T>::kovo_math_parser &mp, bool store, bool ba
   if (!backwards) {
     for (unsigned int z = 0; z < D; ++z)
       for (unsigned int y = 0; y < H; ++y) {
-        test_abort(abort_flag);
+        poll(W);
         for (unsigned int x = 0; x < W; ++x) pixel(x, y, z);
       }
   } else {
     for (unsigned int z = D; z-- > 0;)
       for (unsigned int y = H; y-- > 0;) {
-        test_abort(abort_flag);
+        poll(W);
         for (unsigned int x = W; x-- > 0;) pixel(x, y, z);
       }
   }
@@ -166,7 +162,7 @@ Kovo<T> &Kovo<T>::fill_from_expression(const char *expression, unsigned int mode
   if (is_empty() || !expression || !*expression) return *this;
   if (!caller_name) caller_name = "fill";
   quiet_exceptions quiet;
-  const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   std::string formula_error;
   bool has_formula_error = false;
   // Whether this image, when it is an image of the output list, is still
@@ -204,11 +200,11 @@ Kovo<T> &Kovo<T>::fill_from_expression(const char *expression, unsigned int mode
           mp.set_last_position();
           mp.run(mp.begin_t_code);
         }
-        evaluate_points<T>(mp, mode != 2, c0 == '<', abort_flag);
+        evaluate_points<T>(mp, mode != 2, c0 == '<', poll);
         mp.end_t();
         mp.end();
         quiet.restore();
-        test_abort(abort_flag);
+        poll(0);
         return *this;
       } catch (KovoException &e) {
         // Commands run by the expression may have moved or removed this
@@ -245,7 +241,7 @@ Kovo<T> &Kovo<T>::fill_from_expression(const char *expression, unsigned int mode
     }
     if (is_repeated) for (std::size_t k = count; k < n; ++k) data[k] = data[k - count];
   }
-  test_abort(abort_flag);
+  poll(0);
   return *this;
 }
 

@@ -32,6 +32,17 @@ void erase_images(vamo &interp, KovoList<float> &images, KovoList<char> &names,
 // Quick check that an image holds a 3D object.
 bool is_3d_object(const Kovo<float> &image);
 
+// ---- The run's abort test ----
+
+// Whether the run is to stop: its abort flag is set, or its thread-abort
+// flag (a sibling thread failed, or the joining side asks it to stop).
+inline bool is_run_aborted(const vamo &interp) { return interp.abort_flag->load() || interp.thread_abort.load(); }
+// Stops the run (KovoAbortException) when it is to stop: before every item,
+// and in the loops of the commands that wait.
+inline void test_run_abort(const vamo &interp) {
+  if (is_run_aborted(interp)) throw KovoAbortException();
+}
+
 // ---- Texts ----
 
 // The text of an item (up to its NUL) and whether it carries the

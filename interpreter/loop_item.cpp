@@ -302,7 +302,7 @@ bool run_item(vamo &interp, run_frame &frame, KovoList<char> &items, unsigned in
   apply_verbose(ctx);
   show_item(ctx);
   // Abort test.
-  if (interp.abort_flag->load() || interp.thread_abort.load()) throw KovoAbortException();
+  test_run_abort(interp);
   // The command, custom command or expression runs.
   return dispatch_item(ctx, kind) != command_result::leave_run;
 }

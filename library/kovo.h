@@ -6,33 +6,16 @@
 #include "library/core/exception.h"
 #include "library/core/utils.h"
 #include "library/core/abort.h"
+#include "library/core/boundary.h"
 #include "library/core/image.h"
 #include "library/display/display.h"
 #include "library/core/text.h"
-
-#if __has_include("library/core/list.h")
 #include "library/core/list.h"
-#endif
-#if __has_include("library/format/format.h")
 #include "library/format/format.h"
-#endif
-#if __has_include("library/geom/geom.h")
-#include "library/geom/geom.h"
-#endif
-#if __has_include("library/io/io.h")
 #include "library/io/io.h"
-#endif
-#if __has_include("library/pointwise/pointwise.h")
 #include "library/pointwise/pointwise.h"
-#endif
-#if __has_include("library/linalg/linalg.h")
 #include "library/linalg/linalg.h"
-#endif
-#if __has_include("library/d3/d3.h")
 #include "library/d3/d3.h"
-#endif
-#if __has_include("library/stats/stats.h")
 #include "library/stats/stats.h"
-#endif
 
 #endif

@@ -71,11 +71,12 @@ MP_DEF(mp_critical) {
 
 namespace {
   // The loops poll the abort flag every 1024 turns, so that a cancelled run
-  // stops even inside an endless loop of an expression.
-  struct abort_poll {
+  // stops even inside an endless loop of an expression. The flag is looked
+  // up at the poll only: most loops end sooner, and the lookup takes a lock.
+  struct loop_turns {
     unsigned int turns = 0;
     void operator()() {
-      if (!(++turns & 1023)) kovo::test_abort();
+      if (!(++turns & 1023)) kovo::abort_poll{ kovo::abort_poll::at_once }(1024);
     }
   };
 
@@ -98,7 +99,7 @@ MP_DEF(mp_do) {
   const opcode_t<T> *const self = mp.code_pos;
   const unsigned int saved = mp.break_kind;
   mp.break_kind = 0;
-  abort_poll poll;
+  loop_turns poll;
   for (;;) {
     poll();
     run_block_at<T>(mp, self, lb);
@@ -120,7 +121,7 @@ MP_DEF(mp_while) {
   const opcode_t<T> *const self = mp.code_pos;
   const unsigned int saved = mp.break_kind;
   mp.break_kind = 0;
-  abort_poll poll;
+  loop_turns poll;
   for (;;) {
     poll();
     run_block_at<T>(mp, self, lc);
@@ -144,7 +145,7 @@ MP_DEF(mp_for) {
   const unsigned int saved = mp.break_kind;
   mp.break_kind = 0;
   run_block_at<T>(mp, self, li);
-  abort_poll poll;
+  loop_turns poll;
   if (!mp.break_kind) for (;;) {
     poll();
     run_block_at<T>(mp, self + li, lc);
@@ -179,8 +180,7 @@ MP_DEF(mp_continue) {
 }
 
 MP_DEF(mp_breakpoint) {
-  const std::atomic<bool> *const flag = kovo::current_abort_flag();
-  if (flag && flag->load()) throw KovoAbortException();
+  kovo::abort_poll{ kovo::abort_poll::at_once }(0);
   return std::nan("");
 }
 

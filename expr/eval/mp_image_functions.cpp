@@ -247,7 +247,7 @@ MP_DEF(mp_image_resize) {
                                 (unsigned int)sizes[3]);
   }
   const int interpolation = kovo::mp_to_int32(_mp_arg(7));
-  const unsigned int boundary = (unsigned int)kovo::mp_to_int32(_mp_arg(8));
+  const kovo::boundary boundary = kovo::boundary_of_code((unsigned int)kovo::mp_to_int32(_mp_arg(8)));
   const float centering[4] = { (float)_mp_arg(9), (float)_mp_arg(10), (float)_mp_arg(11), (float)_mp_arg(12) };
   // The library formats its errors under mutex 6: released first.
   lock.unlock();
@@ -269,8 +269,9 @@ double filter_vectors(parser_t<T> &mp, bool is_convolve) {
   const Kovo<double> A = image(2), M = image(7);
   const auto centre = [&](unsigned int k) { return (unsigned int)kovo::mp_to_int32(_mp_arg(k)); };
   const auto word = [&](unsigned int k) { return (unsigned int)_mp_op(k); };
+  const kovo::boundary boundary = kovo::boundary_of_code((unsigned int)kovo::mp_to_int32(_mp_arg(12)));
   const Kovo<double> result =
-    A.correlate(M, (unsigned int)kovo::mp_to_int32(_mp_arg(12)), _mp_arg(13) != 0, word(14), (float)_mp_arg(24),
+    A.correlate(M, boundary, _mp_arg(13) != 0, word(14), (float)_mp_arg(24),
                 (float)_mp_arg(25), (float)_mp_arg(26), (float)_mp_arg(27), (float)_mp_arg(28), (float)_mp_arg(29),
                 centre(15), centre(16), centre(17), word(18), word(19), word(20), word(21), word(22), word(23),
                 is_convolve);

@@ -270,8 +270,8 @@ MP_DEF(mp_vector_resize) {
   const kovo_uint64 n = _mp_op(2), size_x = _mp_op(4);
   const Kovo<double> X = size_x ? Kovo<double>(m + _mp_op(3) + 1, (unsigned int)size_x, 1, 1, 1, true)
                                 : Kovo<double>(m + _mp_op(3), 1, 1, 1, 1, true);
-  const Kovo<double> res = X.get_resize((int)n, 1, 1, 1, kovo::mp_to_int32(_mp_arg(5)),
-                                        (unsigned int)kovo::mp_boundary(_mp_arg(6)), 0, 0, 0, 0);
+  const kovo::boundary boundary = kovo::boundary_of_code((unsigned int)kovo::mp_boundary(_mp_arg(6)));
+  const Kovo<double> res = X.get_resize((int)n, 1, 1, 1, kovo::mp_to_int32(_mp_arg(5)), boundary, 0, 0, 0, 0);
   std::copy(res.begin(), res.end(), m + _mp_op(1) + 1);
   return nan_value;
 }

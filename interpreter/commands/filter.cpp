@@ -18,8 +18,6 @@ namespace {
 using namespace pointwise_commands;
 using namespace argument_forms;
 
-const char *const boundary_names[] = { "dirichlet", "neumann", "periodic", "mirror" };
-
 // The axis prefix of blur and boxfilter: a run of x, y, z and c (at most
 // 255 letters) directly followed by ','. `rest` is what follows the comma,
 // or the whole argument without a prefix.
@@ -56,14 +54,15 @@ command_result run_blur(command_context &ctx) {
   const axis_prefix prefix(argument);
   float sigma = 0;
   unsigned int boundary = 1, kernel = 1;
+  kovo::boundary rule = kovo::boundary::neumann;
   void *const targets[] = { &sigma, &boundary, &kernel };
   const int f = match_form(prefix.rest, blur_forms, targets);
-  if (f < 0 || !(sigma >= 0) || boundary > 1 || kernel > 1) ctx.argument_error(argument.c_str());
+  if (f < 0 || !(sigma >= 0) || !boundary_rule(boundary, rule, 2) || kernel > 1) ctx.argument_error(argument.c_str());
   const bool is_percent = blur_forms[f].marker != 0;
   ctx.interp.print_message(ctx.images,
                            "Blur image%s%s%s%s with standard deviation %g%s, %s boundary conditions and %s kernel.",
                            ctx.selection_display.c_str(), prefix.along(), prefix.axes.c_str(), prefix.axes_word(),
-                           sigma, is_percent ? "%" : "", boundary_names[boundary],
+                           sigma, is_percent ? "%" : "", kovo::boundary_name(rule),
                            kernel ? "gaussian" : "quasi-gaussian");
   if (is_percent) sigma = -sigma;
   ctx.interp.images_changed = true;
@@ -71,10 +70,10 @@ command_result run_blur(command_context &ctx) {
     float sigmas[4];
     prefix.per_axis(sigma, sigmas);
     for_each_selected(ctx, [&](Kovo<float> &img) {
-      img.blur(sigmas[0], sigmas[1], sigmas[2], sigmas[3], boundary != 0, kernel != 0);
+      img.blur(sigmas[0], sigmas[1], sigmas[2], sigmas[3], rule, kernel != 0);
     });
   } else
-    for_each_selected(ctx, [&](Kovo<float> &img) { img.blur(sigma, boundary != 0, kernel != 0); });
+    for_each_selected(ctx, [&](Kovo<float> &img) { img.blur(sigma, rule, kernel != 0); });
   return command_result::next_item;
 }
 
@@ -91,10 +90,12 @@ command_result run_boxfilter(command_context &ctx) {
   const axis_prefix prefix(argument);
   float size = 0;
   unsigned int order = 0, boundary = 1;
+  kovo::boundary rule = kovo::boundary::neumann;
   double iterations = 1;
   void *const targets[] = { &size, &order, &boundary, &iterations };
   const int f = match_form(prefix.rest, boxfilter_forms, targets);
-  if (f < 0 || !(size >= 0) || boundary > 1 || order > 2 || !(iterations >= 0)) ctx.argument_error(argument.c_str());
+  if (f < 0 || !(size >= 0) || !boundary_rule(boundary, rule, 2) || order > 2 || !(iterations >= 0))
+    ctx.argument_error(argument.c_str());
   const double rounded = std::floor(iterations + 0.5);
   if (!(rounded <= 4294967295.0)) ctx.argument_error(argument.c_str());
   const unsigned int nb_iter = (unsigned int)rounded;
@@ -103,7 +104,7 @@ command_result run_boxfilter(command_context &ctx) {
                            "Blur image%s%s%s%s with normalized box filter of size %g%s, order %u and %s boundary "
                            "conditions (%u iteration%s).",
                            ctx.selection_display.c_str(), prefix.along(), prefix.axes.c_str(), prefix.axes_word(),
-                           size, is_percent ? "%" : "", order, boundary_names[boundary], nb_iter,
+                           size, is_percent ? "%" : "", order, kovo::boundary_name(rule), nb_iter,
                            nb_iter != 1 ? "s" : "");
   if (is_percent) size = -size;
   ctx.interp.images_changed = true;
@@ -111,12 +112,12 @@ command_result run_boxfilter(command_context &ctx) {
     float sizes[4];
     prefix.per_axis(size, sizes);
     for_each_selected(ctx, [&](Kovo<float> &img) {
-      img.blur_box(sizes[0], sizes[1], sizes[2], sizes[3], order, boundary != 0, nb_iter);
+      img.blur_box(sizes[0], sizes[1], sizes[2], sizes[3], order, rule, nb_iter);
     });
   } else
     for_each_selected(ctx, [&](Kovo<float> &img) {
       const float s = size < 0 ? size * -0.01f * (float)std::max(std::max(img.width, img.height), img.depth) : size;
-      img.blur_box(s, s, s, 0, order, boundary != 0, nb_iter);
+      img.blur_box(s, s, s, 0, order, rule, nb_iter);
     });
   return command_result::next_item;
 }
@@ -173,19 +174,20 @@ command_result run_correlation(command_context &ctx) {
   if (match_form(argument.c_str(), correlation_forms, targets) < 0) ctx.argument_error(argument.c_str());
   const Kovo<unsigned int> indices =
     ctx.interp.parse_selection(a.kernel, ctx.images.size, ctx.names, ctx.name.c_str(), true);
-  if (!indices.data || indices.size() != 1 || a.boundary > 3 || a.channel_mode > 2)
+  kovo::boundary rule = kovo::boundary::neumann;
+  if (!indices.data || indices.size() != 1 || !boundary_rule(a.boundary, rule) || a.channel_mode > 2)
     ctx.argument_error(argument.c_str());
   const unsigned int kernel_index = indices[0];
   const std::string suffixes = ctx.messages_on() ? correlation_suffixes(a) : std::string();
   ctx.interp.print_message(ctx.images, "%s image%s with kernel [%u], %s boundary conditions, with%s normalization, "
                                        "%s channel mode%s.",
                            is_convolve ? "Convolve" : "Correlate", ctx.selection_display.c_str(), kernel_index,
-                           boundary_names[a.boundary], a.is_normalized ? "" : "out",
+                           kovo::boundary_name(rule), a.is_normalized ? "" : "out",
                            channel_mode_names[a.channel_mode], suffixes.c_str());
   ctx.interp.images_changed = true;
   const Kovo<float> kernel = referenced_image(ctx, kernel_index);
   replace_each_selected(ctx, [&](const Kovo<float> &img) {
-    return img.correlate(kernel, a.boundary, a.is_normalized != 0, a.channel_mode, a.stride[0], a.stride[1],
+    return img.correlate(kernel, rule, a.is_normalized != 0, a.channel_mode, a.stride[0], a.stride[1],
                          a.stride[2], a.dilation[0], a.dilation[1], a.dilation[2], a.center[0], a.center[1],
                          a.center[2], a.start[0], a.start[1], a.start[2], a.end[0], a.end[1], a.end[2], is_convolve);
   });
@@ -204,7 +206,7 @@ const form recursive_forms[] = {
 struct recursive_command {
   const char *log;
   unsigned int max_order;
-  Kovo<float> &(Kovo<float>::*filter)(float, unsigned int, char, bool);
+  Kovo<float> &(Kovo<float>::*filter)(float, unsigned int, char, kovo::boundary);
 };
 
 const recursive_command deriche_command = {
@@ -222,17 +224,19 @@ command_result run_recursive(command_context &ctx, const recursive_command &c) {
   const std::string &argument = ctx.fetch_argument(false);
   float sigma = 0;
   unsigned int order = 0, boundary = 1;
+  kovo::boundary rule = kovo::boundary::neumann;
   char axis = 0;
   void *const targets[] = { &sigma, &order, &axis, &boundary };
   const int f = match_form(argument.c_str(), recursive_forms, targets);
-  if (f < 0 || !(sigma >= 0) || order > c.max_order || !axis || !std::strchr("xyzc", axis) || boundary > 1)
+  if (f < 0 || !(sigma >= 0) || order > c.max_order || !axis || !std::strchr("xyzc", axis) ||
+      !boundary_rule(boundary, rule, 2))
     ctx.argument_error(argument.c_str());
   const bool is_percent = recursive_forms[f].marker != 0;
   ctx.interp.print_message(ctx.images, c.log, order, ctx.selection_display.c_str(), axis, sigma,
-                           is_percent ? "%" : "", boundary_names[boundary]);
+                           is_percent ? "%" : "", kovo::boundary_name(rule));
   if (is_percent) sigma = -sigma;
   ctx.interp.images_changed = true;
-  for_each_selected(ctx, [&](Kovo<float> &img) { (img.*c.filter)(sigma, order, axis, boundary != 0); });
+  for_each_selected(ctx, [&](Kovo<float> &img) { (img.*c.filter)(sigma, order, axis, rule); });
   return command_result::next_item;
 }
 

@@ -75,6 +75,17 @@ inline kovo_library::Kovo<float> color_vector(const char *text, unsigned int siz
 // The colour text as the log line names it.
 inline const char *color_log(const char *text) { return *text ? text : "default"; }
 
+// The boundary rule of a script's boundary code: true when the code names
+// one of the first `count` rules (2: dirichlet and neumann; by default all
+// four); false otherwise, and the command refuses the argument as it
+// refuses its other bad values.
+inline bool boundary_rule(unsigned int code, kovo_library::kovo::boundary &rule,
+                          unsigned int count = kovo_library::kovo::boundary_count) {
+  if (code >= count) return false;
+  rule = kovo_library::kovo::boundary_of_code(code);
+  return true;
+}
+
 } // namespace argument_forms
 } // namespace vamo_lang
 

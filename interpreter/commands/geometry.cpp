@@ -16,8 +16,8 @@ namespace vamo_lang {
 namespace {
 
 using namespace pointwise_commands;
+using argument_forms::boundary_rule;
 
-const char *const boundary_words[] = { "dirichlet", "neumann", "periodic", "mirror" };
 const char *const interpolation_words[] = { "nearest-neighbor", "linear", "cubic" };
 
 using argument_forms::form;
@@ -75,6 +75,7 @@ command_result run_mirror(command_context &ctx) {
 struct rotate_arguments {
   float axis[3] = { 0, 0, 1 }, angle = 0;
   unsigned int interpolation = 1, boundary = 0;
+  kovo::boundary rule = kovo::boundary::dirichlet;
   bool is_3d = false, has_centre = false;
   quantity centre[3];
 };
@@ -92,7 +93,7 @@ bool parse_rotate(const std::string &argument, rotate_arguments &a) {
   void *const plane_targets[] = { &a.angle, &a.interpolation, &a.boundary, text[0], text[1] };
   const int plane = match_form(argument.c_str(), plane_forms, plane_targets);
   a.has_centre = plane == 0;
-  if (plane < 0 || a.interpolation > 2 || a.boundary > 3) {
+  if (plane < 0 || a.interpolation > 2 || !boundary_rule(a.boundary, a.rule)) {
     a.interpolation = 1;
     a.boundary = 0;
     a.is_3d = true;
@@ -101,7 +102,7 @@ bool parse_rotate(const std::string &argument, rotate_arguments &a) {
                                    text[0], text[1], text[2] };
     const int axis = match_form(argument.c_str(), axis_forms, axis_targets);
     a.has_centre = axis == 0;
-    if (axis < 0 || a.interpolation > 2 || a.boundary > 3) return false;
+    if (axis < 0 || a.interpolation > 2 || !boundary_rule(a.boundary, a.rule)) return false;
   }
   for (int k = 0; a.has_centre && k < (a.is_3d ? 3 : 2); ++k)
     if (!read_quantity(text[k], "%", a.centre[k])) return false;
@@ -110,7 +111,7 @@ bool parse_rotate(const std::string &argument, rotate_arguments &a) {
 
 void log_rotate(command_context &ctx, const rotate_arguments &a) {
   const char *const sel = ctx.selection_display.c_str(), *const iw = interpolation_words[a.interpolation],
-                    *const bw = boundary_words[a.boundary];
+                    *const bw = kovo::boundary_name(a.rule);
   const quantity *const q = a.centre;
   vamo &interp = ctx.interp;
   if (!a.is_3d && a.has_centre)
@@ -145,11 +146,11 @@ Kovo<float> rotated(const Kovo<float> &img, const rotate_arguments &a) {
   float c[3];
   for (int k = 0; k < 3; ++k) c[k] = centre_of(a.centre[k], axis_size(img, k));
   if (!a.is_3d)
-    return a.has_centre ? img.get_rotate(a.angle, c[0], c[1], a.interpolation, a.boundary)
-                        : img.get_rotate(a.angle, a.interpolation, a.boundary);
+    return a.has_centre ? img.get_rotate(a.angle, c[0], c[1], a.interpolation, a.rule)
+                        : img.get_rotate(a.angle, a.interpolation, a.rule);
   const float *const u = a.axis;
-  return a.has_centre ? img.get_rotate(u[0], u[1], u[2], a.angle, c[0], c[1], c[2], a.interpolation, a.boundary)
-                      : img.get_rotate(u[0], u[1], u[2], a.angle, a.interpolation, a.boundary);
+  return a.has_centre ? img.get_rotate(u[0], u[1], u[2], a.angle, c[0], c[1], c[2], a.interpolation, a.rule)
+                      : img.get_rotate(u[0], u[1], u[2], a.angle, a.interpolation, a.rule);
 }
 
 command_result run_rotate(command_context &ctx) {
@@ -171,6 +172,7 @@ command_result run_rotate(command_context &ctx) {
 struct shift_arguments {
   quantity d[4];
   unsigned int boundary = 0, interpolation = 0;
+  kovo::boundary rule = kovo::boundary::dirichlet;
 };
 
 bool parse_shift(const std::string &argument, shift_arguments &a) {
@@ -190,7 +192,7 @@ bool parse_shift(const std::string &argument, shift_arguments &a) {
     if (fields[4].empty() || !std::isdigit((unsigned char)fields[4][0])) return false;
     if (fields.size() == 6 && (fields[5].empty() || !std::isdigit((unsigned char)fields[5][0]))) return false;
   }
-  return a.boundary <= 3 && a.interpolation <= 1;
+  return boundary_rule(a.boundary, a.rule) && a.interpolation <= 1;
 }
 
 command_result run_shift(command_context &ctx) {
@@ -221,7 +223,7 @@ command_result run_shift(command_context &ctx) {
                            "%s interpolation.",
                            ctx.selection_display.c_str(), (double)d[0].value, unit_text(d[0]), (double)d[1].value,
                            unit_text(d[1]), (double)d[2].value, unit_text(d[2]), (double)d[3].value,
-                           unit_text(d[3]), boundary_words[a.boundary], interpolation_words[a.interpolation]);
+                           unit_text(d[3]), kovo::boundary_name(a.rule), interpolation_words[a.interpolation]);
   ctx.interp.images_changed = true;
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int index = ctx.selection[k];
@@ -236,12 +238,12 @@ command_result run_shift(command_context &ctx) {
     } else if (is_whole[k]) {
       if (ctx.is_plus) {
         Kovo<float> copy(img, false);
-        copy.shift(w[0], w[1], w[2], w[3], a.boundary);
+        copy.shift(w[0], w[1], w[2], w[3], a.rule);
         append_result(ctx, copy, index);
       } else
-        img.shift(w[0], w[1], w[2], w[3], a.boundary);
+        img.shift(w[0], w[1], w[2], w[3], a.rule);
     } else {
-      Kovo<float> result = img.get_shift(r[0], r[1], r[2], r[3], a.boundary);
+      Kovo<float> result = img.get_shift(r[0], r[1], r[2], r[3], a.rule);
       if (ctx.is_plus) append_result(ctx, result, index);
       else result.move_to(img);
     }
@@ -254,6 +256,7 @@ command_result run_shift(command_context &ctx) {
 struct warp_arguments {
   char field[256] = {};
   unsigned int mode = 0, interpolation = 1, boundary = 1;
+  kovo::boundary rule = kovo::boundary::neumann;
   float frames = 1;
 };
 
@@ -302,7 +305,8 @@ command_result run_warp(command_context &ctx) {
   if (!parse_warp(argument, a)) ctx.argument_error();
   const unsigned int field_index = referenced_index(ctx, a.field);
   int frames = 0;
-  if (a.mode > 3 || a.interpolation > 2 || a.boundary > 3 || !(a.frames >= 0.5f) || !rounded_int(a.frames, frames))
+  if (a.mode > 3 || a.interpolation > 2 || !boundary_rule(a.boundary, a.rule) || !(a.frames >= 0.5f) ||
+      !rounded_int(a.frames, frames))
     ctx.argument_error();
   const char *const direction = a.mode < 2 ? "backward" : "forward", *const kind = a.mode % 2 ? "relative" : "absolute";
   if (frames == 1)
@@ -310,18 +314,18 @@ command_result run_warp(command_context &ctx) {
                              "Warp image%s with %s-%s displacement field [%u], %s interpolation, %s boundary "
                              "conditions.",
                              ctx.selection_display.c_str(), direction, kind, field_index,
-                             interpolation_words[a.interpolation], boundary_words[a.boundary]);
+                             interpolation_words[a.interpolation], kovo::boundary_name(a.rule));
   else
     ctx.interp.print_message(ctx.images,
                              "Warp image%s with %s-%s displacement field [%u], %s interpolation, %s boundary "
                              "conditions and %d frames.",
                              ctx.selection_display.c_str(), direction, kind, field_index,
-                             interpolation_words[a.interpolation], boundary_words[a.boundary], frames);
+                             interpolation_words[a.interpolation], kovo::boundary_name(a.rule), frames);
   ctx.interp.images_changed = true;
   const Kovo<float> field = referenced_image(ctx, field_index);
   if (frames == 1) {
     replace_each_selected(
-      ctx, [&](const Kovo<float> &img) { return img.get_warp(field, a.mode, a.interpolation, a.boundary); });
+      ctx, [&](const Kovo<float> &img) { return img.get_warp(field, a.mode, a.interpolation, a.rule); });
     return command_result::next_item;
   }
   const unsigned int n = selected_count(ctx), count = (unsigned int)frames;
@@ -331,7 +335,7 @@ command_result run_warp(command_context &ctx) {
     // Every frame is computed before the list changes.
     KovoList<float> results(count);
     for (unsigned int f = 0; f < count; ++f)
-      ctx.images[index].get_warp(frame_field(field, a.mode, f, count), a.mode, a.interpolation, a.boundary)
+      ctx.images[index].get_warp(frame_field(field, a.mode, f, count), a.mode, a.interpolation, a.rule)
         .move_to(results[f]);
     const Kovo<char> copy_name = get_mark_copy_name(ctx.names[index]);
     if (ctx.is_plus) {

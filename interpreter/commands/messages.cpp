@@ -16,7 +16,6 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -89,15 +88,16 @@ struct held_mutexes {
 };
 thread_local held_mutexes this_thread_mutexes;
 
-// Locks a user mutex, waiting for it; false when the run was aborted first.
-bool lock_user_mutex(vamo &interp, unsigned int index) {
+// Locks a user mutex, waiting for it; stops the run (KovoAbortException)
+// when it is aborted first.
+void lock_user_mutex(vamo &interp, unsigned int index) {
   user_mutex_table &table = user_mutexes();
   user_mutex &entry = table.entries[index];
   const std::thread::id self = std::this_thread::get_id();
   std::unique_lock<std::mutex> lock(table.guard);
-  if (entry.locked && entry.owner == self) return true;
+  if (entry.locked && entry.owner == self) return;
   while (entry.locked) {
-    if (interp.abort_flag->load() || interp.thread_abort.load()) return false;
+    loop::test_run_abort(interp);
     table.released.wait_for(lock, std::chrono::milliseconds(20));
   }
   entry.locked = true;
@@ -106,7 +106,6 @@ bool lock_user_mutex(vamo &interp, unsigned int index) {
   std::vector<unsigned int> &held = this_thread_mutexes.indices;
   held.erase(std::remove(held.begin(), held.end(), index), held.end());
   held.push_back(index);
-  return true;
 }
 
 // Unlocks a user mutex; false when another thread holds it.
@@ -134,7 +133,7 @@ command_result run_mutex(command_context &ctx) {
   if (index > 255 || mode > 1) ctx.argument_error();
   ctx.interp.print_message(ctx.images, "%s mutex #%u.", mode ? "Lock" : "Unlock", index);
   if (mode) {
-    if (!lock_user_mutex(ctx.interp, index)) throw KovoAbortException();
+    lock_user_mutex(ctx.interp, index);
   } else if (!unlock_user_mutex(index))
     ctx.error("Command 'mutex': Mutex #%u is locked by another thread.", index);
   return command_result::next_item;
@@ -188,9 +187,9 @@ command_result run_srand(command_context &ctx) {
 // value: the wait status, -1 when no process could be made), with an
 // argument vector and, unless `verbose`, the output of the whole command
 // line discarded. The command runs in a process group of its own; while it
-// runs, `aborted` is polled, and when it turns true the group is ended
-// (SIGTERM, then SIGKILL after a grace period) and the run is aborted.
-int run_shell(const std::string &command_line, bool verbose, const std::function<bool()> &aborted) {
+// runs, the run's abort test is polled, and when the run is to stop the group
+// is ended (SIGTERM, then SIGKILL after a grace period) and the run stops.
+int run_shell(const std::string &command_line, bool verbose, const vamo &interp) {
   // Started contained: the command ends with the process, even when the
   // process is killed, and a terminating signal ends its group.
   const std::string shell = kovo::find_in_path("sh");
@@ -220,7 +219,7 @@ int run_shell(const std::string &command_line, bool verbose, const std::function
       status = -1;
       break;
     }
-    if (!stopping && aborted()) {
+    if (!stopping && loop::is_run_aborted(interp)) {
       kill(-pid, SIGTERM);
       stopping = true;
       stop_time = clock::now();
@@ -234,7 +233,7 @@ int run_shell(const std::string &command_line, bool verbose, const std::function
   if (stopping) {
     // What the shell left of its group goes as well.
     kill(-pid, SIGKILL);
-    throw KovoAbortException();
+    loop::test_run_abort(interp);
   }
   return status;
 }
@@ -257,8 +256,7 @@ command_result run_exec(command_context &ctx) {
   int result = -1;
   if (!text.empty()) {
     kovo::mutex_guard lock(kovo::kovo_lock::external_programs);
-    result = run_shell(text, verbose,
-                       [&interp] { return interp.abort_flag->load() || interp.thread_abort.load(); });
+    result = run_shell(text, verbose, interp);
   }
   char status[32];
   std::snprintf(status, sizeof(status), "%d", result);

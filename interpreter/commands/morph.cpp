@@ -36,11 +36,10 @@ const form kernel_forms[] = {
   { IMAGE_FIELD "%c%c", 2, ']' }, { IMAGE_FIELD "],%u%c", 2, 0 }, { IMAGE_FIELD "],%u,%u%c", 3, 0 }
 };
 const form box_forms[] = { { "%f%c", 1, 0 }, { "%f,%f%c", 2, 0 }, { "%f,%f,%f%c", 3, 0 } };
-const char *const morph_boundary_names[] = { "dirichlet", "neumann" };
 
 struct morph_command {
   const char *verb;  // "Dilate" or "Erode"
-  Kovo<float> (Kovo<float>::*by_kernel)(const Kovo<float> &, bool, bool) const;
+  Kovo<float> (Kovo<float>::*by_kernel)(const Kovo<float> &, kovo::boundary, bool) const;
   Kovo<float> &(Kovo<float>::*by_box)(unsigned int, unsigned int, unsigned int);
   // The same from a source into a result image, for the '+' form.
   Kovo<float> &(*box_into)(const Kovo<float> &, Kovo<float> &, unsigned int, unsigned int, unsigned int);
@@ -51,18 +50,19 @@ struct morph_command {
 bool run_kernel_form(command_context &ctx, const morph_command &c, const std::string &argument) {
   char selection[256] = { 0 };
   unsigned int boundary = 1, is_real = 0;
+  kovo::boundary rule = kovo::boundary::neumann;
   void *const targets[] = { selection, &boundary, &is_real };
-  if (match_form(argument.c_str(), kernel_forms, targets) < 0 || boundary > 1) return false;
+  if (match_form(argument.c_str(), kernel_forms, targets) < 0 || !boundary_rule(boundary, rule, 2)) return false;
   const Kovo<unsigned int> indices =
     ctx.interp.parse_selection(selection, ctx.images.size, ctx.names, ctx.name.c_str(), true);
   if (!indices.data || indices.size() != 1) return false;
   const unsigned int index = indices[0];
   ctx.interp.print_message(ctx.images, "%s image%s with kernel [%u] and %s boundary conditions, in %s mode.", c.verb,
-                           ctx.selection_display.c_str(), index, morph_boundary_names[boundary],
+                           ctx.selection_display.c_str(), index, kovo::boundary_name(rule),
                            is_real ? "real" : "binary");
   ctx.interp.images_changed = true;
   const Kovo<float> kernel = referenced_image(ctx, index);
-  replace_each_selected(ctx, [&](const Kovo<float> &img) { return (img.*c.by_kernel)(kernel, boundary != 0, is_real != 0); });
+  replace_each_selected(ctx, [&](const Kovo<float> &img) { return (img.*c.by_kernel)(kernel, rule, is_real != 0); });
   return true;
 }
 

@@ -128,8 +128,6 @@ void append_named(command_context &ctx, Kovo<float> &object, const char *format,
   kovo::make_text(name).move_to(ctx.names);
 }
 
-const std::atomic<bool> *abort_flag() { return kovo::current_abort_flag(); }
-
 
 // ---- Editing commands ----
 
@@ -401,7 +399,7 @@ void mesh_of_images(command_context &ctx, const mesh_command &c, double value, b
       continue;
     }
     unsigned int vertex_count = 0;
-    Kovo<float> object = kovo::d3::channel_meshes(img, value, is_percent, c.arity, abort_flag(), vertex_count);
+    Kovo<float> object = kovo::d3::channel_meshes(img, value, is_percent, c.arity, vertex_count);
     if (!vertex_count) {
       if (c.is_surface && img.depth < 2)
         ctx.interp.print_warning(ctx.images, false,
@@ -448,7 +446,7 @@ bool isoline_of_formula(command_context &ctx, const std::string &argument) {
   const kovo::d3::grid_axis ax = kovo::d3::axis_over_range(r[0], r[2], is_percent[0] ? -sizes[0] : sizes[0]),
                             ay = kovo::d3::axis_over_range(r[1], r[3], is_percent[1] ? -sizes[1] : sizes[1]);
   auto sample = [&](unsigned int, unsigned int, float X, float Y) { return (float)f(X, Y, 0, 0); };
-  kovo::d3::march_squares(ax, ay, value, sample, vertices, segments, abort_flag());
+  kovo::d3::march_squares(ax, ay, value, sample, vertices, segments);
   f.finish();
   ctx.interp.images_changed = true;
   Kovo<float> object = kovo::d3::pack_mesh(vertices, segments);
@@ -481,7 +479,7 @@ bool isosurface_of_formula(command_context &ctx, const std::string &argument) {
   auto sample = [&](unsigned int, unsigned int, unsigned int, float X, float Y, float Z) {
     return (float)f(X, Y, Z, 0);
   };
-  kovo::d3::march_cubes(axes[0], axes[1], axes[2], value, sample, vertices, triangles, abort_flag());
+  kovo::d3::march_cubes(axes[0], axes[1], axes[2], value, sample, vertices, triangles);
   f.finish();
   ctx.interp.images_changed = true;
   Kovo<float> object = kovo::d3::pack_mesh(vertices, triangles);
@@ -622,7 +620,7 @@ command_result run_sphere3d(command_context &ctx) {
   if (!read_values(argument, forms, v) || !(v[1] >= 0)) ctx.argument_error(argument.c_str());
   const float radius = v[0], recursions = std::floor(v[1] + 0.5f);
   ctx.interp.print_message(ctx.images, "Input 3D sphere, with radius %g and %g recursions.", radius, recursions);
-  Kovo<float> object = kovo::d3::sphere_object(radius, recursions, abort_flag());
+  Kovo<float> object = kovo::d3::sphere_object(radius, recursions);
   ctx.interp.images_changed = true;
   append_named(ctx, object, "[3D sphere]");
   return command_result::next_item;

@@ -539,7 +539,8 @@ void write_gif(output_run &run, const format_options &o) {
     const Kovo<float> &img = run.views[k - 1];
     if (img.depth <= 1 && img.spectrum == 3) kovo::save_image(img, frames.back().c_str());
     else
-      kovo::save_image(img.get_resize((int)img.width, (int)img.height, 1, 3, 1, 0, 0, 0, 0, 0), frames.back().c_str());
+      kovo::save_image(img.get_resize((int)img.width, (int)img.height, 1, 3, 1,
+                                      kovo::boundary::dirichlet, 0, 0, 0, 0), frames.back().c_str());
   }
   const double delay = std::max(0.0, std::floor(100 / o.fps + 0.5));
   std::vector<std::string> argv = { kovo::imagemagick_path(), "-delay", std::to_string((unsigned int)delay), "-loop",

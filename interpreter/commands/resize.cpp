@@ -18,16 +18,12 @@ namespace vamo_lang {
 namespace {
 
 using namespace pointwise_commands;
+using argument_forms::boundary_rule;
 
 const char *interpolation_word(int code) {
   static const char *const words[] = { "no", "no", "nearest-neighbor", "moving average", "linear",
                                        "grid", "cubic", "lanczos" };
   return words[code + 1];
-}
-
-const char *boundary_word(unsigned int code) {
-  static const char *const words[] = { "dirichlet", "neumann", "periodic", "mirror" };
-  return words[code];
 }
 
 using argument_forms::form;
@@ -91,6 +87,7 @@ struct resize_arguments {
   size_field size[4];
   int interpolation = 1;
   unsigned int boundary = 0;
+  kovo::boundary rule = kovo::boundary::dirichlet;
   float centering[4] = { 0, 0, 0, 0 };
 };
 
@@ -101,7 +98,7 @@ bool parse_resize(command_context &ctx, const std::string &argument, resize_argu
     bool ok = false;
     if (k < 4) ok = read_size(ctx, fields[k], (int)k, a.size[k]);
     else if (k == 4) ok = read_number(fields[k], a.interpolation) && a.interpolation >= -1 && a.interpolation <= 6;
-    else if (k == 5) ok = read_number(fields[k], a.boundary) && a.boundary <= 3;
+    else if (k == 5) ok = read_number(fields[k], a.boundary) && boundary_rule(a.boundary, a.rule);
     else ok = read_number(fields[k], a.centering[k - 6]) && a.centering[k - 6] >= 0 && a.centering[k - 6] <= 1;
     if (!ok) return false;
   }
@@ -134,7 +131,7 @@ command_result run_resize(command_context &ctx) {
                        "alignment (%g,%g,%g,%g).",
                        ctx.selection_display.c_str(), s[0].value, s[0].is_percent ? "%x" : "x", s[1].value,
                        s[1].is_percent ? "%x" : "x", s[2].value, s[2].is_percent ? "%x" : "x", s[3].value,
-                       s[3].is_percent ? "% " : "", interpolation_word(a.interpolation), boundary_word(a.boundary),
+                       s[3].is_percent ? "% " : "", interpolation_word(a.interpolation), kovo::boundary_name(a.rule),
                        (double)a.centering[0], (double)a.centering[1], (double)a.centering[2],
                        (double)a.centering[3]);
   interp.images_changed = true;
@@ -144,10 +141,10 @@ command_result run_resize(command_context &ctx) {
     const int *const t = &sizes[4 * (std::size_t)k];
     if (ctx.is_plus) {
       Kovo<float> result =
-        ctx.images[index].get_resize(t[0], t[1], t[2], t[3], a.interpolation, a.boundary, c[0], c[1], c[2], c[3]);
+        ctx.images[index].get_resize(t[0], t[1], t[2], t[3], a.interpolation, a.rule, c[0], c[1], c[2], c[3]);
       append_result(ctx, result, index);
     } else
-      ctx.images[index].resize(t[0], t[1], t[2], t[3], a.interpolation, a.boundary, c[0], c[1], c[2], c[3]);
+      ctx.images[index].resize(t[0], t[1], t[2], t[3], a.interpolation, a.rule, c[0], c[1], c[2], c[3]);
   }
   return command_result::next_item;
 }
@@ -178,9 +175,10 @@ command_result run_crop(command_context &ctx) {
   const unsigned int axes = (unsigned int)fields.size() / 2;
   const bool has_boundary = fields.size() % 2 == 1;
   unsigned int boundary = 0;
+  kovo::boundary rule = kovo::boundary::dirichlet;
   resize_coordinate corner[2][4];
   if (axes < 1 || axes > 4 ||
-      (has_boundary && !(read_number(fields.back(), boundary) && boundary <= 3)))
+      (has_boundary && !(read_number(fields.back(), boundary) && boundary_rule(boundary, rule))))
     ctx.argument_error();
   for (unsigned int k = 0; k < 2 * axes; ++k)
     if (!read_coordinate(fields[k], corner[k / axes][k % axes])) ctx.argument_error();
@@ -208,16 +206,16 @@ command_result run_crop(command_context &ctx) {
     }
   }
   interp.print_message(ctx.images, "Crop image%s with coordinates %s and %s boundary conditions.",
-                       ctx.selection_display.c_str(), shown.c_str(), boundary_word(boundary));
+                       ctx.selection_display.c_str(), shown.c_str(), kovo::boundary_name(rule));
   interp.images_changed = true;
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int index = ctx.selection[k];
     const int *const b = &box[8 * (std::size_t)k];
     if (ctx.is_plus) {
-      Kovo<float> result = ctx.images[index].get_crop(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], boundary);
+      Kovo<float> result = ctx.images[index].get_crop(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], rule);
       append_result(ctx, result, index);
     } else
-      ctx.images[index].crop(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], boundary);
+      ctx.images[index].crop(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], rule);
   }
   return command_result::next_item;
 }
@@ -333,7 +331,8 @@ command_result run_range(command_context &ctx) {
                                           (int)img.spectrum - 1 };
     lo[cmd->axis] = first;
     hi[cmd->axis] = last;
-    Kovo<float> result = img.get_crop(lo[0], lo[1], lo[2], lo[3], hi[0], hi[1], hi[2], hi[3], 0);
+    Kovo<float> result =
+      img.get_crop(lo[0], lo[1], lo[2], lo[3], hi[0], hi[1], hi[2], hi[3], kovo::boundary::dirichlet);
     append_result(ctx, result, index);
   }
   return command_result::next_item;

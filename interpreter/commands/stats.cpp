@@ -329,15 +329,16 @@ command_result run_map(command_context &ctx) {
   const std::string argument = ctx.peek_argument(true);
   static const form forms[] = { { TABLE "%c%c", 2, ']' }, { TABLE "],%u%c", 2, 0 } };
   unsigned int table = 0, boundary = 0;
-  if (!read_table_argument(ctx, argument, forms, table, &boundary, nullptr) || boundary >= 4)
+  kovo::boundary rule = kovo::boundary::dirichlet;
+  if (!read_table_argument(ctx, argument, forms, table, &boundary, nullptr) ||
+      !argument_forms::boundary_rule(boundary, rule))
     return command_result::not_taken;
   ctx.consume_argument();
-  static const char *const boundary_names[] = { "dirichlet", "neumann", "periodic", "mirror" };
   ctx.interp.print_message(ctx.images, "Map LUT [%u] on image%s, with %s boundary conditions.", table,
-                           ctx.selection_display.c_str(), boundary_names[boundary]);
+                           ctx.selection_display.c_str(), kovo::boundary_name(rule));
   ctx.interp.images_changed = true;
   const Kovo<float> palette = referenced_image(ctx, table);
-  replace_each_selected(ctx, [&](const Kovo<float> &img) { return img.get_map(palette, boundary); });
+  replace_each_selected(ctx, [&](const Kovo<float> &img) { return img.get_map(palette, rule); });
   return command_result::next_item;
 }
 

@@ -40,7 +40,7 @@ double rounded(double v) { return std::floor(v + 0.5); }
 void sleep_abortable(vamo &interp, double ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
   for (;;) {
-    if (interp.abort_flag->load() || interp.thread_abort.load()) throw kovo_library::KovoAbortException();
+    loop::test_run_abort(interp);
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) return;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
@@ -150,7 +150,8 @@ void show_in_window(KovoDisplay &disp, const KovoList<float> &shown) {
     channels = std::max(channels, views[k].spectrum);
   }
   for (Kovo<unsigned char> &view : views)
-    if (view.spectrum < channels) view.resize(-100, -100, -100, (int)channels, 1, 0, 0, 0, 0, 0);
+    if (view.spectrum < channels) view.resize(-100, -100, -100, (int)channels, 1,
+                                              kovo::boundary::dirichlet, 0, 0, 0, 0);
   disp.display(views.get_append('x'));
 }
 

@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "library/core/exception.h"
-
 namespace kovo_library {
 namespace kovo {
 
@@ -55,14 +53,6 @@ void remove_abort_flag() {
   registry_t &entries = registry();
   const auto it = find_entry(entries, id);
   if (it != entries.end()) entries.erase(it);
-}
-
-bool is_abort_requested() {
-  return current_abort_flag(nullptr)->load(std::memory_order_relaxed);
-}
-
-void test_abort() {
-  if (is_abort_requested()) throw KovoAbortException();
 }
 
 abort_flag_scope::abort_flag_scope(const std::atomic<bool> *flag) : previous(nullptr), had_previous(false) {

@@ -63,10 +63,10 @@ template<typename T> struct Cutter {
     const int w1 = (int)img.width - 1, h1 = (int)img.height - 1, d1 = (int)img.depth - 1,
               s1 = (int)img.spectrum - 1;
     switch (axis) {
-    case 0: img.get_crop((int)a, 0, 0, 0, (int)b, h1, d1, s1, 0).move_to(out); break;
-    case 1: img.get_crop(0, (int)a, 0, 0, w1, (int)b, d1, s1, 0).move_to(out); break;
-    case 2: img.get_crop(0, 0, (int)a, 0, w1, h1, (int)b, s1, 0).move_to(out); break;
-    default: img.get_crop(0, 0, 0, (int)a, w1, h1, d1, (int)b, 0).move_to(out); break;
+    case 0: img.get_crop((int)a, 0, 0, 0, (int)b, h1, d1, s1, kovo::boundary::dirichlet).move_to(out); break;
+    case 1: img.get_crop(0, (int)a, 0, 0, w1, (int)b, d1, s1, kovo::boundary::dirichlet).move_to(out); break;
+    case 2: img.get_crop(0, 0, (int)a, 0, w1, h1, (int)b, s1, kovo::boundary::dirichlet).move_to(out); break;
+    default: img.get_crop(0, 0, 0, (int)a, w1, h1, d1, (int)b, kovo::boundary::dirichlet).move_to(out); break;
     }
   }
 };

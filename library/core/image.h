@@ -15,6 +15,7 @@
 #include "library/core/pixel_type.h"
 #include "library/core/utils.h"
 #include "library/core/abort.h"
+#include "library/core/boundary.h"
 
 namespace kovo_library {
 

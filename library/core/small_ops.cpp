@@ -2,7 +2,6 @@
 // one pass, the median-of-three quicksort with its permutation, and the
 // values of an image written as one text.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -69,30 +68,29 @@ template<typename T> std::size_t gather_nans(T *v, int *perm, std::size_t n, boo
 
 // Counts the exchanges and partitions of a sort, and polls the abort flag
 // once per 16384 of them (a partition of many values polls while it runs).
-class sort_poll {
+class sort_ticks {
 public:
-  explicit sort_poll(const std::atomic<bool> &flag) : abort(flag) {}
   void tick() {
     if (--countdown) return;
     countdown = 16384;
-    if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+    poll(16384);
   }
 private:
-  const std::atomic<bool> &abort;
+  kovo::abort_poll poll{ kovo::abort_poll::at_once };
   unsigned int countdown = 16384;
 };
 
 // Median-of-three quicksort of v[first..last], holding no NaN; the
 // permutation entries (perm, may be null) follow the values.
 template<typename T>
-void sort_range(T *const v, int *const perm, long first, long last, bool is_increasing, sort_poll &poll) {
+void sort_range(T *const v, int *const perm, long first, long last, bool is_increasing, sort_ticks &ticks) {
   auto before = [is_increasing](const T &a, const T &b) { return is_increasing ? a < b : a > b; };
   auto swap_at = [v, perm](long i, long j) {
     std::swap(v[i], v[j]);
     if (perm) std::swap(perm[i], perm[j]);
   };
   while (first < last) {
-    poll.tick();
+    ticks.tick();
     const long mid = first + (last - first) / 2;
     if (before(v[mid], v[first])) swap_at(first, mid);
     if (before(v[last], v[mid])) swap_at(mid, last);
@@ -108,7 +106,7 @@ void sort_range(T *const v, int *const perm, long first, long last, bool is_incr
       while (before(v[i], pivot)) ++i;
       while (before(pivot, v[j])) --j;
       if (i <= j) {
-        poll.tick();
+        ticks.tick();
         swap_at(i, j);
         ++i;
         --j;
@@ -117,10 +115,10 @@ void sort_range(T *const v, int *const perm, long first, long last, bool is_incr
     // The two parts are independent: recursing into the smaller one keeps
     // the stack depth logarithmic; the result is the same in either order.
     if (j - first < last - i) {
-      if (first < j) sort_range(v, perm, first, j, is_increasing, poll);
+      if (first < j) sort_range(v, perm, first, j, is_increasing, ticks);
       first = i;
     } else {
-      if (i < last) sort_range(v, perm, i, last, is_increasing, poll);
+      if (i < last) sort_range(v, perm, i, last, is_increasing, ticks);
       last = j;
     }
   }
@@ -195,9 +193,9 @@ Kovo<T> &Kovo<T>::sort(Kovo<int> &permutation, bool is_increasing) {
   permutation.assign(width, height, depth, spectrum);
   if (is_empty()) return *this;
   const std::size_t n = size();
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   for (std::size_t k = 0; k < n; ++k) {
-    if (!(k & 65535) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+    if (!(k & 65535)) poll(65536);
     permutation.data[k] = (int)k;
   }
   return quicksort(0, (long)n - 1, permutation, is_increasing, true);
@@ -215,8 +213,8 @@ Kovo<T> &Kovo<T>::quicksort(long first, long last, Kovo<int> &permutation, bool 
                                        (std::size_t)(last - first + 1), is_increasing);
   if (is_increasing) last -= (long)nans;
   else first += (long)nans;
-  sort_poll poll(*kovo::current_abort_flag());
-  sort_range(data, perm, first, last, is_increasing, poll);
+  sort_ticks ticks;
+  sort_range(data, perm, first, last, is_increasing, ticks);
   return *this;
 }
 

@@ -17,7 +17,7 @@ template<typename T> void crop_axis(Kovo<T> &img, int axis, int lo, int hi) {
   if (lo == a[axis] && hi == b[axis]) return;
   a[axis] = lo;
   b[axis] = hi;
-  img.crop(a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3], 0);
+  img.crop(a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3], kovo::boundary::dirichlet);
 }
 
 inline int axis_of(char letter) {
@@ -33,19 +33,19 @@ inline int axis_of(char letter) {
 
 template<typename T>
 Kovo<T> &Kovo<T>::crop(int x0, int y0, int z0, int c0, int x1, int y1, int z1, int c1,
-                       unsigned int boundary_conditions) {
+                       kovo::boundary boundary_conditions) {
   get_crop(x0, y0, z0, c0, x1, y1, z1, c1, boundary_conditions).move_to(*this);
   return *this;
 }
 
 template<typename T>
 Kovo<T> &Kovo<T>::columns(int x0, int x1) {
-  return crop(x0, 0, 0, 0, x1, (int)height - 1, (int)depth - 1, (int)spectrum - 1, 0);
+  return crop(x0, 0, 0, 0, x1, (int)height - 1, (int)depth - 1, (int)spectrum - 1, kovo::boundary::dirichlet);
 }
 
 template<typename T>
 Kovo<T> &Kovo<T>::channels(int c0, int c1) {
-  return crop(0, 0, 0, c0, (int)width - 1, (int)height - 1, (int)depth - 1, c1, 0);
+  return crop(0, 0, 0, c0, (int)width - 1, (int)height - 1, (int)depth - 1, c1, kovo::boundary::dirichlet);
 }
 
 template<typename T>
@@ -145,7 +145,7 @@ Kovo<T> Kovo<T>::get_autocrop(const Kovo<T> &colour) const {
 }
 
 #define KOVO_INSTANTIATE_SMALL_CROP(T) \
-  template Kovo<T> &Kovo<T>::crop(int, int, int, int, int, int, int, int, unsigned int); \
+  template Kovo<T> &Kovo<T>::crop(int, int, int, int, int, int, int, int, kovo::boundary); \
   template Kovo<T> &Kovo<T>::columns(int, int); \
   template Kovo<T> &Kovo<T>::channels(int, int); \
   template Kovo<int> Kovo<T>::autocrop_bounds(const T &, char) const; \

@@ -43,7 +43,7 @@ inline const signed char square_segments[16][5] = {
 // node before its cells, each cell sampling the next row's node at its right.
 template<typename S>
 void march_squares(const grid_axis &ax, const grid_axis &ay, float v, S &sample, vertex_list &vertices,
-                   primitive_list &segments, const std::atomic<bool> *abort_flag) {
+                   primitive_list &segments) {
   const unsigned int nx = ax.n ? ax.n : 1, rows = ay.n ? ay.n - 1 : 0;
   const std::vector<float> X = marching_detail::node_coordinates({ nx, ax.origin, ax.step });
   const float dx = ax.step, dy = ay.step;
@@ -54,8 +54,9 @@ void march_squares(const grid_axis &ax, const grid_axis &ay, float v, S &sample,
   unsigned int count = vertices.size();
   float Y = ay.origin;
   for (unsigned int x = 0; x < nx; ++x) cur[x] = sample(x, 0U, X[x], Y);
+  abort_poll poll(abort_poll::at_once);
   for (unsigned int y = 0; y < rows; ++y) {
-    poll(abort_flag);
+    poll(nx);
     const float Yn = Y + dy;
     std::fill(inext.begin(), inext.end(), -1);
     next[0] = sample(0U, y + 1, X[0], Yn);
@@ -93,7 +94,7 @@ void march_squares(const grid_axis &ax, const grid_axis &ay, float v, S &sample,
 // the following row, each cell sampling the next slice's node at (x+1, y+1).
 template<typename S>
 void march_cubes(const grid_axis &ax, const grid_axis &ay, const grid_axis &az, float v, S &sample,
-                 vertex_list &vertices, primitive_list &triangles, const std::atomic<bool> *abort_flag) {
+                 vertex_list &vertices, primitive_list &triangles) {
   const unsigned int nx = ax.n ? ax.n : 1, ny = ay.n ? ay.n : 1, slices = az.n ? az.n - 1 : 0;
   const std::vector<float> X = marching_detail::node_coordinates({ nx, ax.origin, ax.step }),
                            Y = marching_detail::node_coordinates({ ny, ay.origin, ay.step });
@@ -109,8 +110,9 @@ void march_cubes(const grid_axis &ax, const grid_axis &ay, const grid_axis &az, 
   float Z = az.origin;
   for (unsigned int y = 0; y < ny; ++y)
     for (unsigned int x = 0; x < nx; ++x) cur[y * nx + x] = sample(x, y, 0U, X[x], Y[y], Z);
+  abort_poll poll(abort_poll::at_once);
   for (unsigned int z = 0; z < slices; ++z) {
-    poll(abort_flag);
+    poll(plane);
     const float Zn = Z + dz;
     std::fill(inext.begin(), inext.end(), -1);
     for (unsigned int x = 0; x < nx; ++x) next[x] = sample(x, 0U, z + 1, X[x], Y[0], Zn);

@@ -31,18 +31,15 @@ grid_axis axis_over_range(float a, float b, float size) {
   return grid_axis{ nodes, a, (b - a) / (float)(nodes - 1) };
 }
 
-void isolines_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &segments,
-                       const std::atomic<bool> *abort_flag) {
+void isolines_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &segments) {
   image_nodes nodes{ img };
-  march_squares(grid_axis{ img.width, 0, 1 }, grid_axis{ img.height, 0, 1 }, isovalue, nodes, vertices, segments,
-                abort_flag);
+  march_squares(grid_axis{ img.width, 0, 1 }, grid_axis{ img.height, 0, 1 }, isovalue, nodes, vertices, segments);
 }
 
-void isosurface_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &triangles,
-                         const std::atomic<bool> *abort_flag) {
+void isosurface_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &triangles) {
   image_nodes nodes{ img };
   march_cubes(grid_axis{ img.width, 0, 1 }, grid_axis{ img.height, 0, 1 }, grid_axis{ img.depth, 0, 1 }, isovalue,
-              nodes, vertices, triangles, abort_flag);
+              nodes, vertices, triangles);
 }
 
 Kovo<unsigned char> channel_colours(unsigned int s) {
@@ -60,7 +57,7 @@ Kovo<unsigned char> channel_colours(unsigned int s) {
 }
 
 Kovo<float> channel_meshes(const Kovo<float> &img, double value, bool is_percent, unsigned int arity,
-                           const std::atomic<bool> *abort_flag, unsigned int &vertex_count) {
+                           unsigned int &vertex_count) {
   const bool is_surface = arity == 3;
   const Kovo<unsigned char> colours = channel_colours(img.spectrum);
   vertex_list vertices;
@@ -75,11 +72,11 @@ Kovo<float> channel_meshes(const Kovo<float> &img, double value, bool is_percent
       v = m + value * 0.01 * (M - m);
     }
     const unsigned int before = primitives.size();
-    if (is_surface) isosurface_of_image(channel, (float)v, vertices, primitives, abort_flag);
+    if (is_surface) isosurface_of_image(channel, (float)v, vertices, primitives);
     else {
       if (channel.depth > 1)
         throw_image<KovoInstanceException>(channel, "get_isoline3d(): Instance is not a 2D image.");
-      isolines_of_image(channel, (float)v, vertices, primitives, abort_flag);
+      isolines_of_image(channel, (float)v, vertices, primitives);
     }
     for (unsigned int p = before; p < primitives.size(); ++p)
       primitive_colours.insert(primitive_colours.end(), &colours(0, ch), &colours(0, ch) + 3);

@@ -7,7 +7,6 @@
 #ifndef KOVO_D3_MESH_H
 #define KOVO_D3_MESH_H
 
-#include <atomic>
 #include <vector>
 
 #include "library/d3/d3.h"
@@ -76,11 +75,6 @@ struct grid_axis {
   float origin, step;
 };
 
-// Throws KovoAbortException when the flag (if any) is raised.
-inline void poll(const std::atomic<bool> *abort_flag) {
-  if (abort_flag && abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
-}
-
 // A grid axis of nodes over [a, b]: 'size' nodes, or for a negated size
 // that percentage of the range (at least one node).
 grid_axis axis_over_range(float a, float b, float size);
@@ -89,10 +83,8 @@ grid_axis axis_over_range(float a, float b, float size);
 // channel (node (x, y, z) is the pixel (x, y, z), origin 0, step 1). New
 // vertices and primitives are appended to the lists, numbered from their
 // current sizes. The abort flag is polled once per row or slice.
-void isolines_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &segments,
-                       const std::atomic<bool> *abort_flag);
-void isosurface_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &triangles,
-                         const std::atomic<bool> *abort_flag);
+void isolines_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &segments);
+void isosurface_of_image(const Kovo<float> &img, float isovalue, vertex_list &vertices, primitive_list &triangles);
 
 // The colour rows of the isolines and isosurfaces of an image of s
 // channels: 220 with uniform noise of amplitude 35 (clamped to 0..255),
@@ -106,7 +98,7 @@ Kovo<unsigned char> channel_colours(unsigned int s);
 // slices throw KovoInstanceException. 'vertex_count' receives the number
 // of vertices found.
 Kovo<float> channel_meshes(const Kovo<float> &img, double value, bool is_percent, unsigned int arity,
-                           const std::atomic<bool> *abort_flag, unsigned int &vertex_count);
+                           unsigned int &vertex_count);
 
 // The Kovo3d of gathered vertices and primitives (colours 200, opacities 1).
 Kovo<float> pack_mesh(const vertex_list &vertices, const primitive_list &primitives);
@@ -116,14 +108,14 @@ Kovo<float> pack_mesh(const vertex_list &vertices, const primitive_list &primiti
 Kovo<float> polyline_object(const Kovo<float> &points);
 
 // The icosahedron subdivided 'recursions' times, every vertex on the unit
-// sphere: vertices and triangles in the order of the subdivision.
-void unit_sphere(unsigned int recursions, vertex_list &vertices, primitive_list &triangles,
-                 const std::atomic<bool> *abort_flag);
+// sphere: vertices and triangles in the order of the subdivision. The
+// abort flag is polled once per round.
+void unit_sphere(unsigned int recursions, vertex_list &vertices, primitive_list &triangles);
 
 // The Kovo3d of the sphere of 'radius' subdivided 'recursions' times (a
 // whole number at least 0). Beyond 12 rounds the counts no longer fit a
 // Kovo3d: KovoInstanceException.
-Kovo<float> sphere_object(float radius, float recursions, const std::atomic<bool> *abort_flag);
+Kovo<float> sphere_object(float radius, float recursions);
 
 // The rotation of 'angle' degrees around the axis (u, v, w), (0, 0, 1) when
 // the axis is null: a 3 x 3 matrix whose rows give the new coordinates.

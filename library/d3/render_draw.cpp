@@ -63,7 +63,7 @@ template<typename tc> struct drawer {
     if (p < colors.size && !colors[p].is_empty()) {
       C = &colors[p];
       if (C->spectrum < f.spectrum && C->size() != f.spectrum) {
-        resized = C->get_resize(-100, -100, -100, (int)f.spectrum, 0, 0, 0, 0, 0, 0);
+        resized = C->get_resize(-100, -100, -100, (int)f.spectrum, 0, kovo::boundary::dirichlet, 0, 0, 0, 0);
         C = &resized;
       }
     }
@@ -120,7 +120,8 @@ template<typename tc> struct drawer {
       typedef typename std::decay<decltype(image)>::type I;
       return image.width == w && image.height == h
                ? I(image, true)
-               : image.get_resize((int)w, (int)h, 1, -100, (int)sprite_interpolation, 0, 0, 0, 0, 0);
+               : image.get_resize((int)w, (int)h, 1, -100, (int)sprite_interpolation,
+                                  kovo::boundary::dirichlet, 0, 0, 0, 0);
     };
     const int x = a.x - (int)(w / 2), y = a.y - (int)(h / 2);
     const Kovo<tc> s = fitted(*C);

@@ -61,7 +61,8 @@ template<typename tc> void take_samples(const Kovo<tc> &texture, double samples[
 }
 
 // Copies the one channel of depth 1 to S channels (nearest neighbour).
-void to_channels(Kovo<float> &img, unsigned int S) { img.resize(-100, -100, 1, (int)S, 1, 0, 0, 0, 0, 0); }
+void to_channels(Kovo<float> &img, unsigned int S) { img.resize(-100, -100, 1, (int)S, 1,
+                                                                kovo::boundary::dirichlet, 0, 0, 0, 0); }
 
 template<typename tc> Kovo<float> given_texture(const Kovo<tc> &texture, unsigned int S) {
   if (texture.is_empty()) return Kovo<float>();

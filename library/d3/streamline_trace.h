@@ -43,8 +43,9 @@ Kovo<float> trace_streamline(const F &field, const float start[3], unsigned int 
     field(q, o.dl, res);
   };
   const float half = o.dl / 2;
+  abort_poll poll(abort_poll::at_once);
   for (unsigned int n = 0; n < N; ++n) {
-    if ((n & 255) == 0) poll(current_abort_flag());
+    if ((n & 255) == 0) poll(256);
     for (unsigned int c = 0; c < 3; ++c) points(n, c) = p[c];
     float s[3];
     switch (o.interpolation) {

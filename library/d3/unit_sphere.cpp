@@ -12,8 +12,7 @@ namespace kovo_library {
 namespace kovo {
 namespace d3 {
 
-void unit_sphere(unsigned int recursions, vertex_list &vertices, primitive_list &triangles,
-                 const std::atomic<bool> *abort_flag) {
+void unit_sphere(unsigned int recursions, vertex_list &vertices, primitive_list &triangles) {
   const float a = (float)0.5257311082596874, b = (float)0.8506508107373089;
   vertices.xyz = { b, a, 0,  -b, a, 0,  -b, -a, 0,  b, -a, 0,  a, 0, b,  a, 0, -b,
                    -a, 0, -b,  -a, 0, b,  0, b, a,  0, -b, a,  0, -b, -a,  0, b, -a };
@@ -24,8 +23,9 @@ void unit_sphere(unsigned int recursions, vertex_list &vertices, primitive_list 
   // A midpoint is shared by the two triangles of its edge: it is found by
   // the edge rather than by searching the vertices near it.
   std::unordered_map<std::uint64_t, unsigned int> midpoints;
+  abort_poll poll(abort_poll::at_once);
   for (unsigned int r = 0; r < recursions; ++r) {
-    poll(abort_flag);
+    poll(triangles.indices.size());
     const std::vector<unsigned int> old = std::move(triangles.indices);
     triangles.indices.clear();
     triangles.indices.reserve(old.size() * 4);
@@ -53,7 +53,7 @@ void unit_sphere(unsigned int recursions, vertex_list &vertices, primitive_list 
   }
 }
 
-Kovo<float> sphere_object(float radius, float recursions, const std::atomic<bool> *abort_flag) {
+Kovo<float> sphere_object(float radius, float recursions) {
   // Beyond 12 rounds the counts no longer fit a Kovo3d.
   if (recursions > 12) {
     const double r = std::min(recursions, 16.0f), V = 10 * std::pow(4.0, r) + 2, P = 20 * std::pow(4.0, r);
@@ -63,7 +63,7 @@ Kovo<float> sphere_object(float radius, float recursions, const std::atomic<bool
   }
   vertex_list vertices;
   primitive_list triangles(3);
-  unit_sphere((unsigned int)recursions, vertices, triangles, abort_flag);
+  unit_sphere((unsigned int)recursions, vertices, triangles);
   for (float &c : vertices.xyz) c *= radius;
   return pack_mesh(vertices, triangles);
 }

@@ -72,7 +72,7 @@ Kovo<unsigned char> text_image(const char *text, const unsigned char *foreground
   img.draw_text(0, 0, "%s", foreground, background, 1.0f, 13, text);
   if (!background)
     for (std::size_t k = 0; k < img.size(); ++k) img.data[k] = (unsigned char)(200 - img.data[k]);
-  if (!img.is_empty()) img.resize((int)img.width, (int)img.height, 1, 3, 1, 0, 0, 0, 0, 0);
+  if (!img.is_empty()) img.resize((int)img.width, (int)img.height, 1, 3, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   return img;
 }
 

@@ -318,7 +318,7 @@ void image_viewer<T>::animate(const Kovo<T> &view) {
                          (int)disp.window_height.load(std::memory_order_relaxed), false);
     if (!a.counter) {
       const Kovo<T> slice = view.get_crop(0, 0, (int)a.z, 0, (int)vw - 1, (int)vh - 1, (int)a.z,
-                                          (int)view.spectrum - 1, 0);
+                                          (int)view.spectrum - 1, kovo::boundary::dirichlet);
       disp.set_window_title("%s | z=%d", title_text.c_str(), (int)a.z);
       disp.display(slice);
       a.z = (a.z + 1) % D;
@@ -380,7 +380,8 @@ void image_viewer<T>::run() {
     // The view: the image itself when whole, else the crop of the box.
     Kovo<T> crop;
     const bool whole = is_whole();
-    if (!whole) crop = img.get_crop(ax.lo, ay.lo, az.lo, 0, ax.hi, ay.hi, az.hi, (int)img.spectrum - 1, 0);
+    if (!whole) crop = img.get_crop(ax.lo, ay.lo, az.lo, 0, ax.hi, ay.hi, az.hi, (int)img.spectrum - 1,
+                                    kovo::boundary::dirichlet);
     const Kovo<T> &view = whole ? (img.is_empty() ? black : img) : crop;
     const int dz = az.extent() + 1 <= 1 ? 0 : az.extent() + 1;
     resize_in_proportion((unsigned int)(ax.extent() + 1 + dz), (unsigned int)(ay.extent() + 1 + dz));

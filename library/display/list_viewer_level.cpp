@@ -83,7 +83,8 @@ void thumbnail_level<T>::compose() {
     const unsigned long long fit = viewer_fit(thumb.width, thumb.height, 1, 85).height;
     unsigned int th = (unsigned int)std::min<unsigned long long>(fit * wh / std::max(1U, max_height), 1U << 30);
     if (th <= 32) th = 32;
-    thumb.resize((int)(ind1 - ind0), (int)th, 1, thumb.spectrum == 1 ? 3 : (int)thumb.spectrum, 1, 0, 0, 0, 0, 0);
+    thumb.resize((int)(ind1 - ind0), (int)th, 1, thumb.spectrum == 1 ? 3 : (int)thumb.spectrum, 1,
+                 kovo::boundary::dirichlet, 0, 0, 0, 0);
     const int y = (int)(0.5f * ((float)wh - (float)th));
     visual.draw_image((int)ind0, y, 0, 0, thumb, 1);
     positions(i, 0) = (int)ind0;

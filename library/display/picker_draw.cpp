@@ -59,7 +59,8 @@ void session::discard_view() { view.assign(); }
 void session::redraw() {
   if (view.is_empty()) {
     build_view();
-    view.resize((int)disp.width, (int)disp.height, (int)view.depth, (int)view.spectrum, 1, 0, 0, 0, 0, 0);
+    view.resize((int)disp.width, (int)disp.height, (int)view.depth, (int)view.spectrum, 1,
+                kovo::boundary::dirichlet, 0, 0, 0, 0);
     view3d.assign();
     vertices.assign();
   }

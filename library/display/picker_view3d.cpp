@@ -70,8 +70,9 @@ void build_object3d(session &ses, const Kovo<T> &img, unsigned int QW, unsigned 
   const T vmin = img.min_max(vmax);
   const float scale = vmin != vmax ? 255 / (float)((double)vmax - (double)vmin) : 255.0f;
   const int W = (int)w - 1, H = (int)h - 1, D = (int)d - 1, S = (int)s - 1;
-  const Kovo<T> xy = img.get_crop(0, 0, Cz, 0, W, H, Cz, S, 0), xz = img.get_crop(0, Cy, 0, 0, W, Cy, D, S, 0),
-                zy = img.get_crop(Cx, 0, 0, 0, Cx, H, D, S, 0);
+  const kovo::boundary zero = kovo::boundary::dirichlet;
+  const Kovo<T> xy = img.get_crop(0, 0, Cz, 0, W, H, Cz, S, zero), xz = img.get_crop(0, Cy, 0, 0, W, Cy, D, S, zero),
+                zy = img.get_crop(Cx, 0, 0, 0, Cx, H, D, S, zero);
   // The XZ and ZY crops keep their values in memory order: read as (w, d) and (h, d).
   ses.colors.assign();
   ses.colors.insert(plane_texture(xy, w, h, (double)vmin, scale, VS));
@@ -138,7 +139,7 @@ void session::render_view3d() {
   Kovo<unsigned char> gradient(1, 2, 1, 1);
   gradient[0] = 64;
   gradient[1] = 128;
-  Kovo<float> canvas(gradient.get_resize((int)QW, (int)QH, 1, (int)VS, 3, 0, 0, 0, 0, 0));
+  Kovo<float> canvas(gradient.get_resize((int)QW, (int)QH, 1, (int)VS, 3, kovo::boundary::dirichlet, 0, 0, 0, 0));
   if (vertices.is_empty()) build_object3d(QW, QH, VS);
   Kovo<float> pose = get_pose();
   if (pose.is_empty()) set_pose(pose = initial_pose());

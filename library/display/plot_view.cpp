@@ -138,7 +138,7 @@ Kovo<unsigned char> make_label(const char *text, bool is_turned) {
       for (unsigned int x = 0; x < h0; ++x) turned(x, y) = label(w0 - 1 - y, x);
     label.swap(turned);
   }
-  label.resize((int)label.width, (int)label.height, 1, 3, 1, 0, 0, 0, 0, 0);
+  label.resize((int)label.width, (int)label.height, 1, 3, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   for (std::size_t k = 0; k < label.size(); ++k) label.data[k] = (unsigned char)(255 - label.data[k]);
   return label;
 }

@@ -71,7 +71,8 @@ template<typename T> KovoDisplay &KovoDisplay::render(const Kovo<T> &img, bool s
                   skip_index);
   const unsigned int depth = kovo::X11_attr().depth;
   if (depth == 8 && (img.width != width || img.height != height))
-    return render(img.get_resize((int)width, (int)height, 1, -100, 1, 0, 0, 0, 0, 0), skip_index);
+    return render(img.get_resize((int)width, (int)height, 1, -100, 1,
+                                 kovo::boundary::dirichlet, 0, 0, 0, 0), skip_index);
   if (depth == 8 && img.spectrum == 3 && !skip_index) {
     // Dithered positions in the table, which equals the colour cube that
     // the colour map of three channels holds: written as pixels unchanged.

@@ -26,7 +26,8 @@ template<typename T> void typed_session<T>::start(const char *title, const unsig
     kovo::snprintf_locked(name, sizeof(name), "Kovo<%s> (%ux%ux%ux%u)", Kovo<T>::pixel_type(), w, h, d, s);
     disp.assign(fit_w, fit_h, name, 1, false, false);
   }
-  if ((int)w > sw || (int)h > sh) thumbnail = img.get_resize((int)fit_w, (int)fit_h, (int)d, -100, 1, 0, 0, 0, 0, 0);
+  if ((int)w > sw || (int)h > sh) thumbnail = img.get_resize((int)fit_w, (int)fit_h, (int)d, -100, 1,
+                                                             kovo::boundary::dirichlet, 0, 0, 0, 0);
   saved_normalization = disp.normalization;
   saved_resized = disp.is_resized.load();
   disp.normalization = 0;

@@ -18,9 +18,9 @@ Kovo<T> Kovo<T>::get_orthogonal_views(unsigned int x0, unsigned int y0, unsigned
   const int x = (int)(x0 < w ? x0 : w - 1), y = (int)(y0 < h ? y0 : h - 1), z = (int)(z0 < d ? z0 : d - 1);
   const Kovo<T> xy = get_crop(0, 0, z, 0, (int)w - 1, (int)h - 1, z, (int)s - 1);
   Kovo<T> zy = get_crop(x, 0, 0, 0, x, (int)h - 1, (int)d - 1, (int)s - 1);
-  zy.permute_axes("xzyc").resize((int)d, (int)h, 1, (int)s, -1, 0, 0, 0, 0, 0);
+  zy.permute_axes("xzyc").resize((int)d, (int)h, 1, (int)s, -1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   Kovo<T> xz = get_crop(0, y, 0, 0, (int)w - 1, y, (int)d - 1, (int)s - 1);
-  xz.resize((int)w, (int)d, 1, (int)s, -1, 0, 0, 0, 0, 0);
+  xz.resize((int)w, (int)d, 1, (int)s, -1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   T unused;
   T fill = std::min(zy.min_max(unused), xy.min_max(unused));
   fill = std::min(fill, xz.min_max(unused));
@@ -74,7 +74,7 @@ Kovo<unsigned char> Kovo<T>::get_display_view(const Kovo<T> &img, const KovoDisp
     if (img.depth <= m) work = float_copy(channels.get_orthogonal_views(x0, y0, z0));
     else {
       // Deeper than the screen's smaller side: the first m slices.
-      const Kovo<T> cut = channels.get_resize(-100, -100, (int)m, -100, 0, 0, 0, 0, 0, 0);
+      const Kovo<T> cut = channels.get_resize(-100, -100, (int)m, -100, 0, kovo::boundary::dirichlet, 0, 0, 0, 0);
       if (m >= 2) work = float_copy(cut.get_orthogonal_views(x0, y0, z0 * m / img.depth));
       else work = float_copy(cut);
     }

@@ -98,13 +98,15 @@ KovoList<unsigned char> build_font(unsigned int h, bool is_variable_width) {
     const int interpolation = h < H ? 2 : 5;
     const unsigned char *const curve = tone_curve();
     for (Kovo<unsigned char> &glyph : font) {
-      glyph.resize((int)w, (int)h, (int)glyph.depth, (int)glyph.spectrum, interpolation, 0, 0, 0, 0, 0);
+      glyph.resize((int)w, (int)h, (int)glyph.depth, (int)glyph.spectrum, interpolation,
+                   kovo::boundary::dirichlet, 0, 0, 0, 0);
       for (unsigned char &v : glyph) v = curve[v];
     }
   }
   if (is_variable_width) {
     for (Kovo<unsigned char> &glyph : font) crop_to_ink(glyph);
-    font[32].resize((int)font[102].width, (int)font[32].height, (int)font[32].depth, (int)font[32].spectrum, 0, 0,
+    font[32].resize((int)font[102].width, (int)font[32].height, (int)font[32].depth, (int)font[32].spectrum, 0,
+                    kovo::boundary::dirichlet,
                     0, 0, 0, 0);
   }
   font.insert(256, 0);

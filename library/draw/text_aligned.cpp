@@ -28,7 +28,7 @@ Kovo<T> &Kovo<T>::draw_text_aligned(float x, float y, char x_unit, char y_unit, 
                                    h);
   if (is_empty()) return *this;
   const unsigned int n = nb_colors > 0 ? (unsigned int)nb_colors : 1U;
-  resize((int)width, (int)height, 1, (int)n, 1, 0, 0, 0, 0, 0);
+  resize((int)width, (int)height, 1, (int)n, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   const std::size_t plane = (std::size_t)width * height;
   for (unsigned int c = 0; c < n; ++c)
     for (T *p = data + c * plane, *const e = p + plane; p < e; ++p) *p = draw_detail::store<T>(*p * colors[c]);

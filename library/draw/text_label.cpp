@@ -78,7 +78,7 @@ void text_detail::style_label(Kovo<unsigned char> &rendering) {
   band -= mask;
   normalise(band, 80);
   rendering += band;
-  rendering.resize(-100, -100, 1, 3, 1, 0, 0, 0, 0, 0);
+  rendering.resize(-100, -100, 1, 3, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
 }
 
 template<typename T>

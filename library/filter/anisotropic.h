@@ -5,7 +5,6 @@
 #ifndef KOVO_FILTER_ANISOTROPIC_H
 #define KOVO_FILTER_ANISOTROPIC_H
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 
@@ -118,7 +117,7 @@ struct curve_settings {
 // img.voxels() * img.spectrum values.
 template<typename T>
 void iterate_block(const block<T> &img, const block<const T> &field, float dl, unsigned int iterations,
-                   T *velocity, const std::atomic<bool> &abort);
+                   T *velocity, kovo::abort_poll &poll);
 
 // Curve-integrated smoothing of every block of `img` (a list of blocks that
 // cover it, each with its field block): the sum over the directions of the
@@ -127,7 +126,7 @@ void iterate_block(const block<T> &img, const block<const T> &field, float dl, u
 // clamped to each block's value range before the call.
 template<typename T>
 void smooth_along_curves(Kovo<T> &img, const Kovo<T> &field, bool by_slice, const curve_settings &s,
-                         const std::atomic<bool> &abort);
+                         kovo::abort_poll &poll);
 
 } // namespace anisotropic
 } // namespace filter

@@ -110,14 +110,14 @@ void make_step_field(const block<const T> &f, T *W, float vx, float vy, float vz
 // abort flag once per row.
 template<typename T, int interpolation, bool is_3d>
 void trace_curves(const block<T> &img, const T *W, const block<T> &res, const curve_settings &s, T *val,
-                  const std::atomic<bool> &abort) {
+                  kovo::abort_poll &poll) {
   constexpr unsigned int C = is_3d ? 4 : 3;
   const unsigned int w = img.width, h = img.height, d = img.depth, S = img.spectrum;
   const std::size_t wh = img.plane();
   const float dx1 = (float)(w - 1), dy1 = (float)(h - 1), dz1 = (float)(d - 1), k = std::sqrt(2 * s.amplitude);
   for (unsigned int z = 0; z < d; ++z)
     for (unsigned int y = 0; y < h; ++y) {
-      poll_abort(&abort);
+      poll(w);
       for (unsigned int x = 0; x < w; ++x) {
         const std::size_t pixel = z * wh + (std::size_t)y * w + x;
         std::fill(val, val + S, (T)0);
@@ -163,10 +163,10 @@ void trace_curves(const block<T> &img, const T *W, const block<T> &res, const cu
 
 template<typename T, bool is_3d>
 void trace_by_interpolation(const block<T> &img, const T *W, const block<T> &res, const curve_settings &s, T *val,
-                            const std::atomic<bool> &abort) {
-  if (s.interpolation == 0) trace_curves<T, 0, is_3d>(img, W, res, s, val, abort);
-  else if (s.interpolation == 1) trace_curves<T, 1, is_3d>(img, W, res, s, val, abort);
-  else trace_curves<T, 2, is_3d>(img, W, res, s, val, abort);
+                            kovo::abort_poll &poll) {
+  if (s.interpolation == 0) trace_curves<T, 0, is_3d>(img, W, res, s, val, poll);
+  else if (s.interpolation == 1) trace_curves<T, 1, is_3d>(img, W, res, s, val, poll);
+  else trace_curves<T, 2, is_3d>(img, W, res, s, val, poll);
 }
 
 // Smallest and largest value of a block.
@@ -187,7 +187,7 @@ std::pair<T, T> block_range(const block<T> &b) {
 
 template<typename T>
 void smooth_along_curves(Kovo<T> &img, const Kovo<T> &field, bool by_slice, const curve_settings &s,
-                         const std::atomic<bool> &abort) {
+                         kovo::abort_poll &poll) {
   const bool is_3d = field.spectrum == 6;
   const unsigned int blocks = by_slice ? img.depth : 1;
   Kovo<T> res(img.width, img.height, img.depth, img.spectrum, (T)0);
@@ -206,9 +206,9 @@ void smooth_along_curves(Kovo<T> &img, const Kovo<T> &field, bool by_slice, cons
     N = for_each_direction(s.da, is_3d, [&](float vx, float vy, float vz) {
       if (is_3d) make_step_field<T, true>(fb, W.data, vx, vy, vz, s.dl);
       else make_step_field<T, false>(fb, W.data, vx, vy, vz, s.dl);
-      poll_abort(&abort);
-      if (is_3d) trace_by_interpolation<T, true>(ib, W.data, rb, s, val.data, abort);
-      else trace_by_interpolation<T, false>(ib, W.data, rb, s, val.data, abort);
+      poll(0);
+      if (is_3d) trace_by_interpolation<T, true>(ib, W.data, rb, s, val.data, poll);
+      else trace_by_interpolation<T, false>(ib, W.data, rb, s, val.data, poll);
     });
   }
   for (unsigned int b = 0; b < blocks; ++b) {
@@ -227,7 +227,7 @@ void smooth_along_curves(Kovo<T> &img, const Kovo<T> &field, bool by_slice, cons
 
 #define KOVO_INSTANTIATE_CURVES(T) \
   template void smooth_along_curves(Kovo<T> &, const Kovo<T> &, bool, const curve_settings &, \
-                                    const std::atomic<bool> &);
+                                    kovo::abort_poll &);
 KOVO_INSTANTIATE_CURVES(float)
 KOVO_INSTANTIATE_CURVES(double)
 #undef KOVO_INSTANTIATE_CURVES

@@ -88,12 +88,12 @@ void add_scaled(T *img, const T *v, std::size_t n, T dl, T veloc_max) {
 
 template<typename T>
 void iterate_block(const block<T> &img, const block<const T> &field, float dl, unsigned int iterations,
-                   T *velocity, const std::atomic<bool> &abort) {
+                   T *velocity, kovo::abort_poll &poll) {
   const std::size_t n = img.voxels();
   for (unsigned int it = 0; it < iterations; ++it) {
     T veloc_max = 0;
     for (unsigned int c = 0; c < img.spectrum; ++c) {
-      poll_abort(&abort);
+      poll(n);
       T *const out = velocity + c * n;
       channel_velocity(img, field, img.channel(c), out);
       veloc_max = largest_magnitude(out, n, veloc_max);
@@ -105,7 +105,7 @@ void iterate_block(const block<T> &img, const block<const T> &field, float dl, u
 
 #define KOVO_INSTANTIATE_ITERATE_BLOCK(T) \
   template void iterate_block(const block<T> &, const block<const T> &, float, unsigned int, T *, \
-                              const std::atomic<bool> &);
+                              kovo::abort_poll &);
 KOVO_INSTANTIATE_ITERATE_BLOCK(float)
 KOVO_INSTANTIATE_ITERATE_BLOCK(double)
 #undef KOVO_INSTANTIATE_ITERATE_BLOCK

@@ -65,9 +65,9 @@ void filter_channel_2d(T *values, const T *guide_values, unsigned int W, unsigne
       grid.data[cell + plane] += 1;
     }
   }
-  if (grid.width >= 2) grid.vanvliet(g[0].grid_sigma, 0, 'x', true);
-  if (grid.height >= 2) grid.vanvliet(g[1].grid_sigma, 0, 'y', true);
-  if (grid.depth >= 2) grid.vanvliet(g[3].grid_sigma, 0, 'z', false);
+  if (grid.width >= 2) grid.vanvliet(g[0].grid_sigma, 0, 'x', kovo::boundary::neumann);
+  if (grid.height >= 2) grid.vanvliet(g[1].grid_sigma, 0, 'y', kovo::boundary::neumann);
+  if (grid.depth >= 2) grid.vanvliet(g[3].grid_sigma, 0, 'z', kovo::boundary::dirichlet);
   for (unsigned int y = 0; y < H; ++y) {
     const lerp ly(g[1].coordinate((float)y));
     for (unsigned int x = 0; x < W; ++x) {
@@ -106,10 +106,10 @@ void filter_channel_3d(T *values, const T *guide_values, unsigned int W, unsigne
         counts.data[cell] += 1;
       }
   for (Kovo<float> *grid : { &sums, &counts }) {
-    if (grid->width >= 2) grid->vanvliet(g[0].grid_sigma, 0, 'x', true);
-    if (grid->height >= 2) grid->vanvliet(g[1].grid_sigma, 0, 'y', true);
-    if (grid->depth >= 2) grid->vanvliet(g[2].grid_sigma, 0, 'z', true);
-    grid->deriche(g[3].grid_sigma, 0, 'c', false);
+    if (grid->width >= 2) grid->vanvliet(g[0].grid_sigma, 0, 'x', kovo::boundary::neumann);
+    if (grid->height >= 2) grid->vanvliet(g[1].grid_sigma, 0, 'y', kovo::boundary::neumann);
+    if (grid->depth >= 2) grid->vanvliet(g[2].grid_sigma, 0, 'z', kovo::boundary::neumann);
+    grid->deriche(g[3].grid_sigma, 0, 'c', kovo::boundary::dirichlet);
   }
   o = 0;
   for (unsigned int z = 0; z < D; ++z)
@@ -136,9 +136,9 @@ Kovo<T> &Kovo<T>::blur_bilateral(const Kovo<T> &guide, float sigma_x, float sigm
   float minimum = 0, maximum = 0;
   if (!finite_range(guide, minimum, maximum) || minimum == maximum) {
     // A constant guide: a plain Gaussian blur.
-    if (width >= 2) vanvliet(sigma_x, 0, 'x', true);
-    if (height >= 2) vanvliet(sigma_y, 0, 'y', true);
-    if (depth >= 2) vanvliet(sigma_z, 0, 'z', true);
+    if (width >= 2) vanvliet(sigma_x, 0, 'x', kovo::boundary::neumann);
+    if (height >= 2) vanvliet(sigma_y, 0, 'y', kovo::boundary::neumann);
+    if (depth >= 2) vanvliet(sigma_z, 0, 'z', kovo::boundary::neumann);
     return *this;
   }
   const float delta = maximum - minimum;

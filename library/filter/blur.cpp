@@ -18,7 +18,7 @@ namespace {
 // in this order, with their sigmas: vanvliet when is_gaussian, else
 // deriche.
 template<typename T>
-Kovo<T> &blur_axes(Kovo<T> &img, const float *sigmas, int n, bool boundary_conditions, bool is_gaussian,
+Kovo<T> &blur_axes(Kovo<T> &img, const float *sigmas, int n, kovo::boundary boundary_conditions, bool is_gaussian,
                    int first = 0) {
   static const char axes[4] = { 'x', 'y', 'z', 'c' };
   if (img.is_empty()) return img;
@@ -33,27 +33,28 @@ Kovo<T> &blur_axes(Kovo<T> &img, const float *sigmas, int n, bool boundary_condi
 } // namespace
 
 template<typename T>
-Kovo<T> &Kovo<T>::blur(float sigma_x, float sigma_y, float sigma_z, float sigma_c, bool boundary_conditions,
-                       bool is_gaussian) {
+Kovo<T> &Kovo<T>::blur(float sigma_x, float sigma_y, float sigma_z, float sigma_c,
+                       kovo::boundary boundary_conditions, bool is_gaussian) {
   const float sigmas[4] = { sigma_x, sigma_y, sigma_z, sigma_c };
   return blur_axes(*this, sigmas, 4, boundary_conditions, is_gaussian);
 }
 
 template<typename T>
-Kovo<T> &Kovo<T>::blur(float sigma_x, float sigma_y, float sigma_z, bool boundary_conditions, bool is_gaussian) {
+Kovo<T> &Kovo<T>::blur(float sigma_x, float sigma_y, float sigma_z,
+                       kovo::boundary boundary_conditions, bool is_gaussian) {
   const float sigmas[3] = { sigma_x, sigma_y, sigma_z };
   return blur_axes(*this, sigmas, 3, boundary_conditions, is_gaussian);
 }
 
 template<typename T>
-Kovo<T> &Kovo<T>::blur(float sigma, bool boundary_conditions, bool is_gaussian) {
+Kovo<T> &Kovo<T>::blur(float sigma, kovo::boundary boundary_conditions, bool is_gaussian) {
   if (is_empty()) return *this;
   const float s = kovo::filter::percent_of(sigma, std::max(std::max(width, height), depth));
   return blur(s, s, s, boundary_conditions, is_gaussian);
 }
 
 template<typename T>
-Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussian) const {
+Kovo<T> Kovo<T>::get_blur(float sigma, kovo::boundary boundary_conditions, bool is_gaussian) const {
   if (is_gaussian && width >= 2) {
     const float s = kovo::filter::percent_of(sigma, std::max(std::max(width, height), depth));
     if (s >= 0.5f) {
@@ -77,7 +78,7 @@ Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussia
   // A copy in pieces between polls: the first touch of a large result
   // alone can take seconds.
   Kovo<T> res(width, height, depth, spectrum);
-  kovo::filter::block_poll poll;
+  kovo::abort_poll poll;
   const std::size_t piece = (std::size_t)1 << 20;
   for (std::size_t i = 0; i < res.size(); i += piece) {
     poll(piece);
@@ -89,7 +90,7 @@ Kovo<T> Kovo<T>::get_blur(float sigma, bool boundary_conditions, bool is_gaussia
 
 template<typename T>
 Kovo<T> &Kovo<T>::blur_box(float size_x, float size_y, float size_z, float size_c, unsigned int order,
-                           bool boundary_conditions, unsigned int nb_iter) {
+                           kovo::boundary boundary_conditions, unsigned int nb_iter) {
   if (is_empty()) return *this;
   const float sizes[4] = { size_x, size_y, size_z, size_c };
   static const char axes[4] = { 'x', 'y', 'z', 'c' };
@@ -108,18 +109,18 @@ template<typename T>
 Kovo<T> &Kovo<T>::blur_box(float size) {
   const float s = kovo::filter::percent_of(size, std::max(std::max(width, height), depth));
   if (is_empty()) return *this;
-  if (width >= 2) boxfilter(s, 0, 'x', true, 1);
-  if (height >= 2) boxfilter(s, 0, 'y', true, 1);
-  if (depth >= 2) boxfilter(s, 0, 'z', true, 1);
+  if (width >= 2) boxfilter(s, 0, 'x', kovo::boundary::neumann, 1);
+  if (height >= 2) boxfilter(s, 0, 'y', kovo::boundary::neumann, 1);
+  if (depth >= 2) boxfilter(s, 0, 'z', kovo::boundary::neumann, 1);
   return *this;
 }
 
 #define KOVO_INSTANTIATE_BLUR(T) \
-  template Kovo<T> &Kovo<T>::blur(float, float, float, float, bool, bool); \
-  template Kovo<T> &Kovo<T>::blur(float, float, float, bool, bool); \
-  template Kovo<T> &Kovo<T>::blur(float, bool, bool); \
-  template Kovo<T> Kovo<T>::get_blur(float, bool, bool) const; \
-  template Kovo<T> &Kovo<T>::blur_box(float, float, float, float, unsigned int, bool, unsigned int); \
+  template Kovo<T> &Kovo<T>::blur(float, float, float, float, kovo::boundary, bool); \
+  template Kovo<T> &Kovo<T>::blur(float, float, float, kovo::boundary, bool); \
+  template Kovo<T> &Kovo<T>::blur(float, kovo::boundary, bool); \
+  template Kovo<T> Kovo<T>::get_blur(float, kovo::boundary, bool) const; \
+  template Kovo<T> &Kovo<T>::blur_box(float, float, float, float, unsigned int, kovo::boundary, unsigned int); \
   template Kovo<T> &Kovo<T>::blur_box(float);
 KOVO_INSTANTIATE_BLUR(float)
 KOVO_INSTANTIATE_BLUR(double)

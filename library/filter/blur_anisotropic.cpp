@@ -35,12 +35,12 @@ Kovo<T> &Kovo<T>::blur_anisotropic(const Kovo<T> &tensor_field, float amplitude,
                                              G.width, G.height, G.depth, G.spectrum, (const void *)G.data);
   if (is_empty() || !(dl >= 0)) return *this;
   const float namplitude = kovo::filter::percent_of(amplitude, std::max(std::max(width, height), depth));
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   const bool by_slice = G.spectrum == 3 && depth > 1;
   namespace an = kovo::filter::anisotropic;
   if (da > 0) {
     const an::curve_settings s = { namplitude, dl, da, precision, interpolation, fast_approx };
-    an::smooth_along_curves(*this, G, by_slice, s, abort);
+    an::smooth_along_curves(*this, G, by_slice, s, poll);
   } else {
     const unsigned int iterations = iteration_count(namplitude);
     if (iterations) {
@@ -48,10 +48,10 @@ Kovo<T> &Kovo<T>::blur_anisotropic(const Kovo<T> &tensor_field, float amplitude,
       Kovo<T> velocity(width, height, by_slice ? 1 : depth, spectrum);
       for (unsigned int z = 0; z < blocks; ++z)
         an::iterate_block(an::block_of<T>(*this, by_slice, z), an::block_of<const T>(G, by_slice, z), dl,
-                          iterations, velocity.data, abort);
+                          iterations, velocity.data, poll);
     }
   }
-  kovo::filter::poll_abort(&abort);
+  poll(0);
   return *this;
 }
 

@@ -15,9 +15,9 @@ namespace {
 // `v` (N of them): position p becomes (v(p-h) + ... + v(p+h) + f (v(p-h-1) +
 // v(p+h+1))) / size, with the values beyond the line by the boundary rule.
 template<typename T>
-void box_pass(T *ptr, const T *v, int N, std::uint64_t stride, bool boundary_conditions, std::int64_t h, double f,
+void box_pass(T *ptr, const T *v, int N, std::uint64_t stride, bool is_neumann, std::int64_t h, double f,
               double inverse) {
-  const T left = boundary_conditions ? v[0] : (T)0, right = boundary_conditions ? v[N - 1] : (T)0;
+  const T left = is_neumann ? v[0] : (T)0, right = is_neumann ? v[N - 1] : (T)0;
   auto at = [&](std::int64_t k) { return k < 0 ? left : k >= N ? right : v[k]; };
   // Sum of v(-h) .. v(h): the samples before the line, inside it, after it.
   const std::int64_t inside_first = 0, inside_last = h < N - 1 ? h : N - 1;
@@ -38,9 +38,9 @@ void box_pass(T *ptr, const T *v, int N, std::uint64_t stride, bool boundary_con
 // The centred difference of the given order (1 or 2) of a line, in place,
 // the values beyond the line by the boundary rule.
 template<typename T>
-void difference_pass(T *ptr, int N, std::uint64_t stride, int order, bool boundary_conditions) {
-  const T last = boundary_conditions ? ptr[(std::uint64_t)(N - 1) * stride] : (T)0;
-  T prev = boundary_conditions ? ptr[0] : (T)0;
+void difference_pass(T *ptr, int N, std::uint64_t stride, int order, bool is_neumann) {
+  const T last = is_neumann ? ptr[(std::uint64_t)(N - 1) * stride] : (T)0;
+  T prev = is_neumann ? ptr[0] : (T)0;
   for (int p = 0; p < N; ++p) {
     T *const q = ptr + (std::uint64_t)p * stride;
     const T cur = *q, next = p + 1 < N ? q[stride] : last;
@@ -53,9 +53,10 @@ void difference_pass(T *ptr, int N, std::uint64_t stride, int order, bool bounda
 } // namespace
 
 template<typename T>
-void Kovo<T>::box_running_sum(T *values, int length, kovo_uint64 stride, int order, bool boundary_conditions,
-                              unsigned int nb_iter, float size) {
+void Kovo<T>::box_running_sum(T *values, int length, kovo_uint64 stride, int order,
+                              kovo::boundary boundary_conditions, unsigned int nb_iter, float size) {
   if (length < 1) return;
+  const bool is_neumann = boundary_conditions != kovo::boundary::dirichlet;
   if (size > 1 && nb_iter) {
     const float d = size - 1;
     const std::int64_t h = (d < 2147483647.0f ? (std::int64_t)d : (std::int64_t)2147483646) / 2;
@@ -63,14 +64,15 @@ void Kovo<T>::box_running_sum(T *values, int length, kovo_uint64 stride, int ord
     Kovo<T> line(length);  // the line as it stands at the start of each pass
     for (unsigned int iter = 0; iter < nb_iter; ++iter) {
       for (int k = 0; k < length; ++k) line.data[k] = values[(std::uint64_t)k * stride];
-      box_pass(values, line.data, length, stride, boundary_conditions, h, f, inverse);
+      box_pass(values, line.data, length, stride, is_neumann, h, f, inverse);
     }
   }
-  if (order == 1 || order == 2) difference_pass(values, length, stride, order, boundary_conditions);
+  if (order == 1 || order == 2) difference_pass(values, length, stride, order, is_neumann);
 }
 
 template<typename T>
-Kovo<T> &Kovo<T>::boxfilter(float size, int order, char axis, bool boundary_conditions, unsigned int nb_iter) {
+Kovo<T> &Kovo<T>::boxfilter(float size, int order, char axis,
+                            kovo::boundary boundary_conditions, unsigned int nb_iter) {
   if (is_empty() || size == 0 || size != size) return *this;
   const char a = kovo::filter::axis_of(axis);
   size = kovo::filter::percent_of(size, kovo::filter::axis_size(*this, a));
@@ -84,8 +86,8 @@ Kovo<T> &Kovo<T>::boxfilter(float size, int order, char axis, bool boundary_cond
 }
 
 #define KOVO_INSTANTIATE_BOXFILTER(T) \
-  template void Kovo<T>::box_running_sum(T *, int, kovo_uint64, int, bool, unsigned int, float); \
-  template Kovo<T> &Kovo<T>::boxfilter(float, int, char, bool, unsigned int);
+  template void Kovo<T>::box_running_sum(T *, int, kovo_uint64, int, kovo::boundary, unsigned int, float); \
+  template Kovo<T> &Kovo<T>::boxfilter(float, int, char, kovo::boundary, unsigned int);
 KOVO_INSTANTIATE_BOXFILTER(float)
 KOVO_INSTANTIATE_BOXFILTER(double)
 #undef KOVO_INSTANTIATE_BOXFILTER

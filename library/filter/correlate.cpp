@@ -71,8 +71,8 @@ Kovo<T> reversed_kernel(const Kovo<T> &kernel) {
 // covered box whose channels are repeated and scaled by the kernel values.
 template<typename T>
 Kovo<T> one_tap(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int channel_mode, const correlation_geometry &g,
-                const std::atomic<bool> *abort_flag) {
-  kovo::filter::poll_abort(abort_flag);
+                kovo::abort_poll &poll) {
+  poll(0);
   Kovo<T> res = img.get_crop((int)g.start[0], (int)g.start[1], (int)g.start[2], 0, (int)g.end[0], (int)g.end[1],
                              (int)g.end[2], (int)img.spectrum - 1);
   const channel_pairing pairing(channel_mode, img.spectrum, kernel.spectrum);
@@ -84,12 +84,12 @@ Kovo<T> one_tap(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int channel_
     }
     res.channels(0, 0);
   }
-  res.resize(-100, -100, -100, (int)pairing.count(), 0, 2, 0, 0, 0, 0);
+  res.resize(-100, -100, -100, (int)pairing.count(), 0, kovo::boundary::periodic, 0, 0, 0, 0);
   for (unsigned int k = 0; k < res.spectrum; ++k) {
     const T v = kernel.data[pairing.kernel_channel(k)];
     for (T *p = res.data + k * plane, *const e = p + plane; p < e; ++p) *p = (T)(*p * v);
   }
-  kovo::filter::poll_abort(abort_flag);
+  poll(0);
   return res;
 }
 
@@ -199,12 +199,12 @@ private:
 
 template<typename T>
 Kovo<T> general_rule(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int boundary_conditions, bool is_normalized,
-                     unsigned int channel_mode, const correlation_geometry &g, const std::atomic<bool> *abort_flag) {
+                     unsigned int channel_mode, const correlation_geometry &g, kovo::abort_poll &poll) {
   const channel_pairing pairing(channel_mode, img.spectrum, kernel.spectrum);
   Kovo<T> res(g.size[0], g.size[1], g.size[2], pairing.count());
   general_correlation<T> rule(img, kernel, boundary_conditions, is_normalized, g);
   for (unsigned int k = 0; k < res.spectrum; ++k) {
-    kovo::filter::poll_abort(abort_flag);
+    poll((std::uint64_t)res.width * res.height * res.depth);
     const unsigned int m = pairing.kernel_channel(k);
     T M2 = 0;
     if (is_normalized) {
@@ -224,20 +224,21 @@ Kovo<T> general_rule(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int bou
         }
       }
   }
-  kovo::filter::poll_abort(abort_flag);
+  poll(0);
   return res;
 }
 
 } // namespace
 
 template<typename T>
-Kovo<T> Kovo<T>::correlate(const Kovo<T> &kernel, unsigned int boundary_conditions, bool is_normalized,
+Kovo<T> Kovo<T>::correlate(const Kovo<T> &kernel, kovo::boundary boundary_rule, bool is_normalized,
                            unsigned int channel_mode, float xstride, float ystride, float zstride, float xdilation,
                            float ydilation, float zdilation, unsigned int xcenter, unsigned int ycenter,
                            unsigned int zcenter, unsigned int xstart, unsigned int ystart, unsigned int zstart,
                            unsigned int xend, unsigned int yend, unsigned int zend, bool is_convolve) const {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
   if (is_empty() || kernel.is_empty()) return Kovo<T>(*this, false);
-  const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   const float stride[3] = { xstride, ystride, zstride }, dilation[3] = { xdilation, ydilation, zdilation };
   const unsigned int start[3] = { xstart, ystart, zstart }, end[3] = { xend, yend, zend };
   correlation_geometry g = make_geometry(*this, is_convolve ? "convolve" : "correlate", stride, dilation, start, end);
@@ -252,17 +253,17 @@ Kovo<T> Kovo<T>::correlate(const Kovo<T> &kernel, unsigned int boundary_conditio
   const Kovo<T> &K = is_convolve ? reversed : kernel;
 
   Kovo<T> res;
-  if (kovo::filter::correlate_small(*this, K, boundary_conditions, is_normalized, channel_mode, g, abort_flag, res))
+  if (kovo::filter::correlate_small(*this, K, boundary_conditions, is_normalized, channel_mode, g, poll, res))
     return res;
   if (K.width == 1 && K.height == 1 && K.depth == 1 && xstride == 1 && ystride == 1 && zstride == 1 &&
       !is_normalized && width <= 0x7FFFFFFFU && height <= 0x7FFFFFFFU && depth <= 0x7FFFFFFFU &&
       spectrum <= 0x7FFFFFFFU)
-    return one_tap(*this, K, channel_mode, g, abort_flag);
-  return general_rule(*this, K, boundary_conditions, is_normalized, channel_mode, g, abort_flag);
+    return one_tap(*this, K, channel_mode, g, poll);
+  return general_rule(*this, K, boundary_conditions, is_normalized, channel_mode, g, poll);
 }
 
 #define KOVO_INSTANTIATE_CORRELATE(T) \
-  template Kovo<T> Kovo<T>::correlate(const Kovo<T> &, unsigned int, bool, unsigned int, float, float, float, \
+  template Kovo<T> Kovo<T>::correlate(const Kovo<T> &, kovo::boundary, bool, unsigned int, float, float, float, \
                                       float, float, float, unsigned int, unsigned int, unsigned int, unsigned int, \
                                       unsigned int, unsigned int, unsigned int, unsigned int, unsigned int, bool) \
     const;

@@ -4,7 +4,6 @@
 #ifndef KOVO_FILTER_CORRELATE_IMPL_H
 #define KOVO_FILTER_CORRELATE_IMPL_H
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -54,12 +53,7 @@ inline unsigned int default_center(unsigned int n) { return n / 2 + n % 2 - 1; }
 template<typename T>
 bool correlate_small(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int boundary_conditions,
                      bool is_normalized, unsigned int channel_mode, const correlation_geometry &g,
-                     const std::atomic<bool> *abort_flag, Kovo<T> &res);
-
-// Throws KovoAbortException when the flag is set.
-inline void poll_abort(const std::atomic<bool> *abort_flag) {
-  if (abort_flag && abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
-}
+                     kovo::abort_poll &poll, Kovo<T> &res);
 
 // Output channel count and the image and kernel channel of output channel
 // k, by channel mode (0: one output per kernel channel, the image channels

@@ -195,18 +195,18 @@ void small_row(T *__restrict out, const T *const rows[R], const T *k, std::int64
 // The neumann case for a padded kernel of KW x KW x (R / KW) taps.
 template<typename T, int KW, int R>
 void small_neumann(const Kovo<T> &img, const Kovo<T> &kernel, bool is_normalized, const channel_pairing &pairing,
-                   const correlation_geometry &g, const std::atomic<bool> *abort_flag, Kovo<T> &res) {
+                   const correlation_geometry &g, kovo::abort_poll &poll, Kovo<T> &res) {
   constexpr int c = KW / 2, KD = R / KW;
   std::vector<T> scratch(is_normalized ? res.width : 0);  // patch norms of a row
   for (unsigned int k = 0; k < res.spectrum; ++k) {
-    kovo::filter::poll_abort(abort_flag);
+    poll(res.width);
     const unsigned int ic = pairing.image_channel(k), m = pairing.kernel_channel(k);
     const T *const taps = kernel.data + kernel.offset(0, 0, 0, m);
     const T M = is_normalized ? (T)kernel.get_shared_channel(m).magnitude() : (T)0;
     for (unsigned int Z = 0; Z < res.depth; ++Z) {
       const std::int64_t z = (std::int64_t)g.start[2] + (std::int64_t)Z * g.istride[2];
       for (unsigned int Y = 0; Y < res.height; ++Y) {
-        if (Y) kovo::filter::poll_abort(abort_flag);
+        if (Y) poll(res.width);
         const std::int64_t y = (std::int64_t)g.start[1] + (std::int64_t)Y * g.istride[1];
         const T *rows[R];
         for (int r = 0; r < KD; ++r) {
@@ -225,7 +225,7 @@ void small_neumann(const Kovo<T> &img, const Kovo<T> &kernel, bool is_normalized
       }
     }
   }
-  kovo::filter::poll_abort(abort_flag);
+  poll(0);
 }
 
 } // namespace
@@ -236,7 +236,7 @@ namespace filter {
 template<typename T>
 bool correlate_small(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int boundary_conditions,
                      bool is_normalized, unsigned int channel_mode, const correlation_geometry &g,
-                     const std::atomic<bool> *abort_flag, Kovo<T> &res) {
+                     kovo::abort_poll &poll, Kovo<T> &res) {
   const unsigned int kw = kernel.width, kd = kernel.depth;
   if (kw != kernel.height || kw < 2 || !((kw <= 5 && kd == 1) || (kw <= 3 && kd == kw))) return false;
   if (boundary_conditions > 1 || channel_mode == 0 || !g.is_integral) return false;
@@ -254,7 +254,8 @@ bool correlate_small(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int bou
   Kovo<T> padded_kernel;
   if (is_even)
     padded_kernel = kernel.get_resize((int)kw + (kw % 2 ? 0 : 1), (int)kw + (kw % 2 ? 0 : 1),
-                                      (int)kd + (kd > 1 && !(kd % 2) ? 1 : 0), (int)kernel.spectrum, 0, 0, 1, 1, 1,
+                                      (int)kd + (kd > 1 && !(kd % 2) ? 1 : 0), (int)kernel.spectrum, 0,
+                                      kovo::boundary::dirichlet, 1, 1, 1,
                                       0);
   const Kovo<T> &K = is_even ? padded_kernel : kernel;
 
@@ -262,23 +263,23 @@ bool correlate_small(const Kovo<T> &img, const Kovo<T> &kernel, unsigned int bou
     // Neumann on a zero border of one voxel along each axis the kernel spans.
     const int pz = K.depth > 1 ? 1 : 0;
     const Kovo<T> bordered = img.get_crop(-1, -1, -pz, 0, (int)img.width, (int)img.height, (int)img.depth - 1 + pz,
-                                          (int)img.spectrum - 1, 0);
-    res = bordered.correlate(K, 1, is_normalized, channel_mode, g.stride[0], g.stride[1], g.stride[2],
-                             g.dilation[0], g.dilation[1], g.dilation[2], ~0U, ~0U, ~0U, g.start[0] + 1,
+                                          (int)img.spectrum - 1, kovo::boundary::dirichlet);
+    res = bordered.correlate(K, kovo::boundary::neumann, is_normalized, channel_mode, g.stride[0], g.stride[1],
+                             g.stride[2], g.dilation[0], g.dilation[1], g.dilation[2], ~0U, ~0U, ~0U, g.start[0] + 1,
                              g.start[1] + 1, g.start[2] + pz, g.end[0] + 1, g.end[1] + 1, g.end[2] + pz, false);
     return true;
   }
   const channel_pairing pairing(channel_mode, img.spectrum, K.spectrum);
   res.assign(g.size[0], g.size[1], g.size[2], pairing.count());
-  if (K.depth == 3) small_neumann<T, 3, 9>(img, K, is_normalized, pairing, g, abort_flag, res);
-  else if (K.width == 3) small_neumann<T, 3, 3>(img, K, is_normalized, pairing, g, abort_flag, res);
-  else small_neumann<T, 5, 5>(img, K, is_normalized, pairing, g, abort_flag, res);
+  if (K.depth == 3) small_neumann<T, 3, 9>(img, K, is_normalized, pairing, g, poll, res);
+  else if (K.width == 3) small_neumann<T, 3, 3>(img, K, is_normalized, pairing, g, poll, res);
+  else small_neumann<T, 5, 5>(img, K, is_normalized, pairing, g, poll, res);
   return true;
 }
 
 #define KOVO_INSTANTIATE_CORRELATE_SMALL(T) \
   template bool correlate_small(const Kovo<T> &, const Kovo<T> &, unsigned int, bool, unsigned int, \
-                                const correlation_geometry &, const std::atomic<bool> *, Kovo<T> &);
+                                const correlation_geometry &, kovo::abort_poll &, Kovo<T> &);
 KOVO_INSTANTIATE_CORRELATE_SMALL(float)
 KOVO_INSTANTIATE_CORRELATE_SMALL(double)
 #undef KOVO_INSTANTIATE_CORRELATE_SMALL

@@ -7,7 +7,6 @@
 // or 1. Patch reads with clamped coordinates; the sizes with their own code
 // read straight from the guide and poll the abort flag once per row.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -71,9 +70,9 @@ struct general_patches {
   static constexpr bool poll_each_pixel = true;
   void read(std::int64_t x, std::int64_t y, std::int64_t z, T *buffer) const {
     const Kovo<T> patch = is_3d ? G.get_crop((int)(x - a), (int)(y - a), (int)(z - a), 0, (int)(x + b),
-                                             (int)(y + b), (int)(z + b), (int)G.spectrum - 1, 1)
+                                             (int)(y + b), (int)(z + b), (int)G.spectrum - 1, kovo::boundary::neumann)
                                 : G.get_crop((int)(x - a), (int)(y - a), 0, 0, (int)(x + b), (int)(y + b), 0,
-                                             (int)G.spectrum - 1, 1);
+                                             (int)G.spectrum - 1, kovo::boundary::neumann);
     std::copy(patch.begin(), patch.end(), buffer);
   }
   float energy(const T *Pp, const T *Pq, std::size_t N, float spatial, const denoise_settings &s) const {
@@ -89,14 +88,14 @@ struct general_patches {
 // The per-pixel steps over the whole image, with the given patch reader.
 template<typename T, typename Patches>
 void denoise_pixels(const Kovo<T> &I, const Kovo<T> &G, Kovo<T> &R, const denoise_settings &s,
-                    const Patches &patches, Kovo<T> &Pp, Kovo<T> &Pq, const std::atomic<bool> &abort) {
+                    const Patches &patches, Kovo<T> &Pp, Kovo<T> &Pq, kovo::abort_poll &poll) {
   const std::int64_t W = I.width, H = I.height, D = I.depth;
   const std::size_t plane = (std::size_t)W * H * D, N = Pp.size();
   for (std::int64_t z = 0; z < D; ++z)
     for (std::int64_t y = 0; y < H; ++y) {
-      if (!Patches::poll_each_pixel && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+      if (!Patches::poll_each_pixel) poll((std::uint64_t)W);
       for (std::int64_t x = 0; x < W; ++x) {
-        if (Patches::poll_each_pixel && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+        if (Patches::poll_each_pixel) poll(1);
         const std::size_t o = (std::size_t)(x + W * (y + H * z));
         patches.read(x, y, z, Pp.data);
         const T g0 = G.data[o];
@@ -138,13 +137,13 @@ void denoise_pixels(const Kovo<T> &I, const Kovo<T> &G, Kovo<T> &R, const denois
 // one (P in 2..9 in 2-D, 2..3 in 3-D); false when there is none.
 template<typename T, int P>
 bool run_fixed(unsigned int patch_size, const Kovo<T> &I, const Kovo<T> &G, Kovo<T> &R, const denoise_settings &s,
-               Kovo<T> &Pp, Kovo<T> &Pq, const std::atomic<bool> &abort) {
+               Kovo<T> &Pp, Kovo<T> &Pq, kovo::abort_poll &poll) {
   if constexpr (P > 9) {
     return false;
   } else {
-    if ((int)patch_size != P) return run_fixed<T, P + 1>(patch_size, I, G, R, s, Pp, Pq, abort);
-    if (!s.is_3d) denoise_pixels(I, G, R, s, fixed_patches<T, P, false>{ G }, Pp, Pq, abort);
-    else if (P <= 3) denoise_pixels(I, G, R, s, fixed_patches<T, P, true>{ G }, Pp, Pq, abort);
+    if ((int)patch_size != P) return run_fixed<T, P + 1>(patch_size, I, G, R, s, Pp, Pq, poll);
+    if (!s.is_3d) denoise_pixels(I, G, R, s, fixed_patches<T, P, false>{ G }, Pp, Pq, poll);
+    else if (P <= 3) denoise_pixels(I, G, R, s, fixed_patches<T, P, true>{ G }, Pp, Pq, poll);
     else return false;
     return true;
   }
@@ -172,9 +171,9 @@ Kovo<T> denoise_patches(const Kovo<T> &img, const Kovo<T> &guide, float std_devi
   if (img.is_empty() || !patch_size || !lookup_size) return Kovo<T>(img, false);
   T m = 0;
   const T M = img.max_min(m);
-  const std::atomic<bool> &abort = *kovo::current_abort_flag(nullptr);
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   Kovo<T> R(img.width, img.height, img.depth, img.spectrum, (T)0);
-  const Kovo<T> G = smoothness > 0 ? guide.get_blur(smoothness, true, true) : Kovo<T>(guide, true);
+  const Kovo<T> G = smoothness > 0 ? guide.get_blur(smoothness, kovo::boundary::neumann, true) : Kovo<T>(guide, true);
   const bool is_3d = img.depth > 1;
   Kovo<T> Pp(patch_size, patch_size, is_3d ? patch_size : 1U, guide.spectrum), Pq(Pp.width, Pp.height, Pp.depth,
                                                                                      Pp.spectrum);
@@ -197,9 +196,9 @@ Kovo<T> denoise_patches(const Kovo<T> &img, const Kovo<T> &guide, float std_devi
   s.before = (std::int64_t)lookup_size - 1 - s.after;
   s.is_3d = is_3d;
   s.fast = fast_approx;
-  if (!allow_specialised || !run_fixed<T, 2>(patch_size, img, G, R, s, Pp, Pq, abort)) {
+  if (!allow_specialised || !run_fixed<T, 2>(patch_size, img, G, R, s, Pp, Pq, poll)) {
     const int b = (int)(patch_size / 2), a = (int)(patch_size - 1 - patch_size / 2);
-    denoise_pixels(img, G, R, s, general_patches<T>{ G, a, b, is_3d }, Pp, Pq, abort);
+    denoise_pixels(img, G, R, s, general_patches<T>{ G, a, b, is_3d }, Pp, Pq, poll);
   }
   for (T &v : R) v = v < m ? m : v > M ? M : v;
   return R;

@@ -55,13 +55,13 @@ deriche_coefficients make_coefficients(float sigma, unsigned int order) {
 
 // L lines (line l: p[l + n * stride], n < N); `causal` holds N * L doubles.
 template<typename T, int L>
-void deriche_lines(T *p, const deriche_coefficients &k, int N, std::uint64_t stride, bool boundary_conditions,
+void deriche_lines(T *p, const deriche_coefficients &k, int N, std::uint64_t stride, bool is_neumann,
                    double *causal) {
   double xm1[L], ym1[L], ym2[L];
   for (int l = 0; l < L; ++l) {
     const double x0 = (double)p[l];
-    xm1[l] = boundary_conditions ? x0 : 0;
-    ym1[l] = ym2[l] = boundary_conditions ? k.coefp * x0 : 0;
+    xm1[l] = is_neumann ? x0 : 0;
+    ym1[l] = ym2[l] = is_neumann ? k.coefp * x0 : 0;
   }
   for (int m = 0; m < N; ++m) {
     const T *const q = p + (std::uint64_t)m * stride;
@@ -79,8 +79,8 @@ void deriche_lines(T *p, const deriche_coefficients &k, int N, std::uint64_t str
   T *const last = p + (std::uint64_t)(N - 1) * stride;
   for (int l = 0; l < L; ++l) {
     const double xl = (double)last[l];
-    xn1[l] = xn2[l] = boundary_conditions ? xl : 0;
-    zn1[l] = zn2[l] = boundary_conditions ? k.coefn * xl : 0;
+    xn1[l] = xn2[l] = is_neumann ? xl : 0;
+    zn1[l] = zn2[l] = is_neumann ? k.coefn * xl : 0;
   }
   for (int n = N - 1; n >= 0; --n) {
     T *const q = p + (std::uint64_t)n * stride;
@@ -99,10 +99,24 @@ void deriche_lines(T *p, const deriche_coefficients &k, int N, std::uint64_t str
 
 constexpr int block_lines = 16;
 
+// Filters every line of `img` along the axis `a` (n values long).
+template<typename T>
+void deriche_along(Kovo<T> &img, char a, unsigned int n, const deriche_coefficients &k, bool is_neumann) {
+  Kovo<double> causal(n, block_lines);  // the causal results of the lines being filtered
+  kovo::filter::for_each_line<block_lines>(
+    img, a,
+    [&](T *p, int N, std::uint64_t stride) {
+      deriche_lines<T, block_lines>(p, k, N, stride, is_neumann, causal.data);
+    },
+    [&](T *p, int N, std::uint64_t stride) {
+      deriche_lines<T, 1>(p, k, N, stride, is_neumann, causal.data);
+    });
+}
+
 } // namespace
 
 template<typename T>
-Kovo<T> &Kovo<T>::deriche(float sigma, unsigned int order, char axis, bool boundary_conditions) {
+Kovo<T> &Kovo<T>::deriche(float sigma, unsigned int order, char axis, kovo::boundary boundary_conditions) {
   if (is_empty()) return *this;
   const char a = kovo::filter::axis_of(axis);
   const unsigned int n = kovo::filter::axis_size(*this, a);
@@ -112,20 +126,12 @@ Kovo<T> &Kovo<T>::deriche(float sigma, unsigned int order, char axis, bool bound
     kovo::throw_image<KovoArgumentException>(*this, "deriche(): Invalid specified filter order %u (should be { "
                                              "0=smoothing | 1=1st-derivative | 2=2nd-derivative }).",
                                              order);
-  const deriche_coefficients k = make_coefficients(sigma, order);
-  Kovo<double> causal(n, block_lines);  // the causal results of the lines being filtered
-  kovo::filter::for_each_line<block_lines>(
-    *this, a,
-    [&](T *p, int N, std::uint64_t stride) {
-      deriche_lines<T, block_lines>(p, k, N, stride, boundary_conditions, causal.data);
-    },
-    [&](T *p, int N, std::uint64_t stride) {
-      deriche_lines<T, 1>(p, k, N, stride, boundary_conditions, causal.data);
-    });
+  const bool is_neumann = boundary_conditions != kovo::boundary::dirichlet;
+  deriche_along(*this, a, n, make_coefficients(sigma, order), is_neumann);
   return *this;
 }
 
-#define KOVO_INSTANTIATE_DERICHE(T) template Kovo<T> &Kovo<T>::deriche(float, unsigned int, char, bool);
+#define KOVO_INSTANTIATE_DERICHE(T) template Kovo<T> &Kovo<T>::deriche(float, unsigned int, char, kovo::boundary);
 KOVO_INSTANTIATE_DERICHE(float)
 KOVO_INSTANTIATE_DERICHE(double)
 #undef KOVO_INSTANTIATE_DERICHE

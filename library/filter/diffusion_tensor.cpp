@@ -39,12 +39,12 @@ template<typename T>
 Kovo<T> &Kovo<T>::diffusion_tensor_field(float sharpness, float anisotropy, float alpha, float sigma,
                                          bool is_sqrt) {
   if (is_empty()) return *this;
-  blur(alpha, true, true);
+  blur(alpha, kovo::boundary::neumann, true);
   normalize((T)0, (T)255);
   const float power1 = std::max(sharpness, 1e-5f) * (is_sqrt ? 0.5f : 1.f),
               power2 = power1 / (1.0000001f - anisotropy);
   Kovo<T> G = get_structure_tensor_field(false);
-  G.blur(sigma, true, true);
+  G.blur(sigma, kovo::boundary::neumann, true);
   Kovo<T> values, vectors;
   kovo::linalg::eigen_field(G, values, vectors);
   const bool is_2d = G.spectrum == 3;

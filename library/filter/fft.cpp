@@ -28,14 +28,7 @@ using kovo::filter::fftw_buffer;
 using kovo::filter::fftw_plan_kind;
 using kovo::filter::fftw_shape;
 
-// The abort flag of the calling thread, read once per row or block (none:
-// a pass that must run to its end once begun).
-struct abort_poll {
-  const std::atomic<bool> *flag = kovo::current_abort_flag();
-  void operator()() const {
-    if (flag && flag->load(std::memory_order_relaxed)) throw KovoAbortException();
-  }
-};
+using kovo::abort_poll;
 
 // The state of one transform: the fftw lock held, the buffer released
 // before the lock.
@@ -98,13 +91,13 @@ template<typename T>
 // blocks between which the abort flag is polled (an abort leaves the part
 // missing, as it was). True when it was missing.
 template<typename T>
-bool zero_imaginary(const Kovo<T> &real, Kovo<T> &imag, const abort_poll &poll) {
+bool zero_imaginary(const Kovo<T> &real, Kovo<T> &imag, abort_poll &poll) {
   if (!imag.is_empty()) return false;
   imag.assign(real.width, real.height, real.depth, real.spectrum);
   const std::size_t n = imag.size(), block = (std::size_t)1 << 20;
   try {
     for (std::size_t k = 0; k < n; k += block) {
-      poll();
+      poll(block);
       std::fill(imag.data + k, imag.data + std::min(n, k + block), (T)0);
     }
   } catch (...) {
@@ -128,14 +121,16 @@ bool prepare_pair(KovoList<T> &list) {
 // Calls op(value, at) for every value of one channel, `value` its offset
 // in the channel and `at` its place in the buffer: element n of line l
 // (along the axis) at l * N + n. Adjacent lines are taken 16 at a time, so
-// that reads and writes both move through memory in runs.
+// that reads and writes both move through memory in runs. The abort flag is
+// polled between groups of lines, unless `poll` is null (a pass that must
+// run to its end once begun).
 template<typename Op>
-void for_each_line_value(const kovo::filter::axis_lines &lines, const abort_poll &poll, Op op) {
+void for_each_line_value(const kovo::filter::axis_lines &lines, abort_poll *poll, Op op) {
   const std::uint64_t N = lines.length, block = 16;
   std::uint64_t l = 0;
   for (std::uint64_t g = 0; g < lines.groups; ++g)
     for (std::uint64_t i = 0; i < lines.group_size; i += block) {
-      poll();
+      if (poll) (*poll)(block * N);
       const std::uint64_t count = std::min(block, lines.group_size - i);
       for (std::uint64_t n = 0; n < N; ++n) {
         const std::uint64_t first = g * lines.group_step + i + n * lines.stride;
@@ -147,10 +142,10 @@ void for_each_line_value(const kovo::filter::axis_lines &lines, const abort_poll
 
 // Transforms lines in place, in blocks of about 2^18 values, polling the
 // abort flag between blocks. False when FFTW cannot plan a block.
-bool transform_lines(fftw_shape shape, fftw_complex *first, const abort_poll &poll) {
+bool transform_lines(fftw_shape shape, fftw_complex *first, abort_poll &poll) {
   const std::int64_t count = shape.count, block = std::max<std::int64_t>(1, ((std::int64_t)1 << 18) / shape.n);
   for (std::int64_t l = 0; l < count; l += block) {
-    poll();
+    poll((std::uint64_t)(block * shape.n));
     shape.count = std::min(block, count - l);
     fftw_complex *const at = first + l * shape.dist;
     const fftw_plan plan = kovo::filter::kept_plan(shape, at);
@@ -164,7 +159,7 @@ bool transform_lines(fftw_shape shape, fftw_complex *first, const abort_poll &po
 // The transform over y then z of complex values laid out in rows of
 // `row_length` (width, or the half-complex width), height rows per plane.
 bool transform_columns(fftw_complex *buffer, std::int64_t row_length, std::int64_t height, std::int64_t depth,
-                       int sign, const abort_poll &poll) {
+                       int sign, abort_poll &poll) {
   const std::int64_t plane = row_length * height;
   if (height >= 2)
     for (std::int64_t z = 0; z < depth; ++z)
@@ -176,9 +171,9 @@ bool transform_columns(fftw_complex *buffer, std::int64_t row_length, std::int64
 }
 
 template<typename T>
-bool is_zero(const T *values, std::uint64_t count, const abort_poll &poll) {
+bool is_zero(const T *values, std::uint64_t count, abort_poll &poll) {
   for (std::uint64_t k = 0; k < count; k += 65536) {
-    poll();
+    poll(65536);
     const T *const end = values + std::min(count, k + 65536);
     if (std::find_if(values + k, end, [](T v) { return v != 0; }) != end) return false;
   }
@@ -189,10 +184,10 @@ bool is_zero(const T *values, std::uint64_t count, const abort_poll &poll) {
 // FFTW cannot plan it.
 template<typename T>
 bool transform_complex(const Kovo<T> &img, const T *re, const T *im, T *ore, T *oim, fftw_complex *buffer,
-                       bool is_inverse, double scale, const abort_poll &poll) {
+                       bool is_inverse, double scale, abort_poll &poll) {
   const std::int64_t w = img.width, h = img.height, d = img.depth, rows = h * d;
   for (std::int64_t r = 0; r < rows; ++r) {
-    poll();
+    poll((std::uint64_t)w);
     fftw_complex *const row = buffer + r * w;
     for (std::int64_t x = 0; x < w; ++x) {
       row[x][0] = (double)re[r * w + x];
@@ -217,11 +212,11 @@ bool transform_complex(const Kovo<T> &img, const T *re, const T *im, T *ore, T *
 // conjugate of the forward transform. False when FFTW cannot plan it.
 template<typename T>
 bool transform_real(const Kovo<T> &img, const T *re, T *ore, T *oim, fftw_complex *buffer, bool is_inverse,
-                    double scale, const abort_poll &poll) {
+                    double scale, abort_poll &poll) {
   const std::int64_t w = img.width, h = img.height, d = img.depth, rows = h * d, half = w / 2 + 1;
   double *const values = (double *)buffer;
   for (std::int64_t r = 0; r < rows; ++r) {
-    poll();
+    poll((std::uint64_t)w);
     double *const row = values + r * 2 * half;
     const T *const in = re + r * w;
     for (std::int64_t x = 0; x < w; ++x) row[x] = (double)in[x];
@@ -255,7 +250,7 @@ template<typename T>
 void Kovo<T>::FFT(Kovo<T> &real, Kovo<T> &imag, char axis, bool is_inverse) {
   if (real.is_empty())
     throw KovoInstanceException("Kovo<%s>::FFT(): Specified real part is empty.", kovo::type_name<T>());
-  const abort_poll poll;
+  abort_poll poll(abort_poll::at_once);
   zero_imaginary(real, imag, poll);
   if (!same_sizes(real, imag)) throw_different_sizes("Kovo", real, imag);
   const char a = kovo::filter::axis_of(axis);
@@ -276,12 +271,12 @@ void Kovo<T>::FFT(Kovo<T> &real, Kovo<T> &imag, char axis, bool is_inverse) {
   const double scale = is_inverse ? 1.0 / (double)N : 1.0;
   for (unsigned int c = 0; c < real.spectrum; ++c) {
     const Kovo<T> re = real.get_shared_channels(c, c), im = imag.get_shared_channels(c, c);
-    for_each_line_value(lines, poll, [&](std::uint64_t value, std::uint64_t at) {
+    for_each_line_value(lines, &poll, [&](std::uint64_t value, std::uint64_t at) {
       buffer[at][0] = (double)re.data[value];
       buffer[at][1] = (double)im.data[value];
     });
     if (!transform_lines(shape, buffer, poll)) throw_plan(real);
-    for_each_line_value(lines, abort_poll{ nullptr }, [&](std::uint64_t value, std::uint64_t at) {
+    for_each_line_value(lines, nullptr, [&](std::uint64_t value, std::uint64_t at) {
       re.data[value] = (T)(buffer[at][0] * scale);
       im.data[value] = (T)(buffer[at][1] * scale);
     });
@@ -300,7 +295,7 @@ KovoList<T> &KovoList<T>::FFT(bool is_inverse) {
   Kovo<T> &real = data[0], &imag = data[1];
   if (real.is_empty())
     throw KovoInstanceException("KovoList<%s>::FFT(): Empty specified real part.", kovo::type_name<T>());
-  const abort_poll poll;
+  abort_poll poll(abort_poll::at_once);
   const bool is_real = zero_imaginary(real, imag, poll);
   if (!same_sizes(real, imag)) throw_different_sizes("KovoList", real, imag);
   fftw_session session;

@@ -4,10 +4,9 @@
 #ifndef KOVO_FILTER_FILTER_LINES_H
 #define KOVO_FILTER_FILTER_LINES_H
 
-#include <atomic>
 #include <cstdint>
 
-#include "library/core/block_poll.h"
+#include "library/core/abort.h"
 #include "library/core/list.h"
 
 namespace kovo_library {
@@ -38,8 +37,6 @@ void check_box_size(const Kovo<T> &img, float size) {
   if (size >= 2147483648.0f)
     kovo::throw_image<KovoArgumentException>(img, "boxfilter(): Invalid box size %g.", (double)size);
 }
-
-using kovo::block_poll;
 
 // The lines of an image along one axis: `length` values `stride` apart.
 // Lines come in groups of `group_size` lines starting at consecutive
@@ -79,7 +76,7 @@ struct axis_lines {
 // polled once per block.
 template<int L, typename T, typename Block, typename Single>
 void for_each_line(Kovo<T> &img, char axis, Block block, Single single) {
-  block_poll poll;
+  abort_poll poll;
   const axis_lines lines(img, axis);
   const int N = (int)lines.length;
   if (axis != 'x') {

@@ -138,8 +138,8 @@ template<typename T>
 Kovo<T> derivative(const Kovo<T> &img, char axis, int scheme) {
   if (scheme == 4 || scheme == 5) {
     Kovo<T> res(img, false);
-    if (scheme == 4) res.deriche(0, 1, axis, true);
-    else res.vanvliet(0, 1, axis, true);
+    if (scheme == 4) res.deriche(0, 1, axis, kovo::boundary::neumann);
+    else res.vanvliet(0, 1, axis, kovo::boundary::neumann);
     return res;
   }
   Kovo<T> res(img.width, img.height, img.depth, img.spectrum);

@@ -48,7 +48,8 @@ Kovo<T> Kovo<T>::get_blur_guided(const Kovo<T> &guide, float radius, float regul
   const Kovo<T> &p = *this, &I = guide;
   const Kovo<T> mean_p = box_mean(Kovo<T>(p, false), w);
   Kovo<T> mean_I = box_mean(Kovo<T>(I, false), w);
-  mean_I.resize((int)mean_p.width, (int)mean_p.height, (int)mean_p.depth, (int)mean_p.spectrum, 1, 0, 0, 0, 0, 0);
+  mean_I.resize((int)mean_p.width, (int)mean_p.height, (int)mean_p.depth, (int)mean_p.spectrum, 1,
+                kovo::boundary::dirichlet, 0, 0, 0, 0);
   Kovo<T> cov = box_mean(product(p, I), w);
   cov -= product(mean_p, mean_I);
   Kovo<T> var = box_mean(I.get_sqr(), w);

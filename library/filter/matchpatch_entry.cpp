@@ -17,7 +17,7 @@ Kovo<T> Kovo<T>::matchpatch(const Kovo<T> &patch_image, unsigned int patch_width
   if (map.data && map.size()) res.assign(map);
   if (score.data) {
     const unsigned int n = res.spectrum;
-    res.resize(-100, -100, -100, (int)(n + 1), 0, 0, 0, 0, 0, 0);
+    res.resize(-100, -100, -100, (int)(n + 1), 0, kovo::boundary::dirichlet, 0, 0, 0, 0);
     res.draw_image(0, 0, 0, (int)n, score, 1.0f);
   }
   return res;

@@ -9,11 +9,8 @@
 #include "library/filter/recursive_smooth.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <vector>
-
-#include <immintrin.h>
 
 #include <immintrin.h>
 
@@ -95,14 +92,14 @@ void end_of_lines(smooth_state &s, const smooth_constants &k, std::size_t L, T *
 
 template<typename T>
 KOVO_INLINE void smooth_columns_body(T *p, int N, std::uint64_t stride, std::size_t L, const smooth_constants &k,
-                                     bool boundary_conditions, double *work) {
+                                     bool is_neumann, double *work) {
   smooth_state s(work, L);
   T *const last = p + (std::uint64_t)(N - 1) * stride;
   for (std::size_t l = 0; l < L; ++l) {
-    const double iplus = boundary_conditions ? (double)last[l] : 0;
+    const double iplus = is_neumann ? (double)last[l] : 0;
     s.uplus[l] = iplus * k.r;
     s.vplus[l] = k.r * s.uplus[l];
-    const double first = boundary_conditions ? (double)p[l] / k.B : 0;
+    const double first = is_neumann ? (double)p[l] / k.B : 0;
     s.h[0][l] = s.h[1][l] = s.h[2][l] = first;
   }
   for (int n = 0; n < N; ++n) {
@@ -120,9 +117,9 @@ KOVO_INLINE void smooth_columns_body(T *p, int N, std::uint64_t stride, std::siz
 // n of row l at buf[n * L + l]), smoothed, and transposed back into dst.
 template<bool Avx, typename T>
 KOVO_INLINE void smooth_rows_body(const T *src, T *dst, std::size_t width, int N, std::size_t L,
-                                  const smooth_constants &k, bool boundary_conditions, T *buf, double *work) {
+                                  const smooth_constants &k, bool is_neumann, T *buf, double *work) {
   transpose_block<Avx>(src, width, buf, L, L, (std::size_t)N);
-  smooth_columns_body(buf, N, (std::uint64_t)L, L, k, boundary_conditions, work);
+  smooth_columns_body(buf, N, (std::uint64_t)L, L, k, is_neumann, work);
   transpose_block<Avx>(buf, L, dst, width, (std::size_t)N, L);
 }
 
@@ -178,17 +175,17 @@ inline KOVO_AVX2 __m256d end_value(const double *M, __m256d u0, __m256d u1, __m2
 }
 
 template<typename T>
-inline KOVO_AVX2 void smooth16_avx2(T *p, int N, const smooth_constants &k, bool boundary_conditions) {
+inline KOVO_AVX2 void smooth16_avx2(T *p, int N, const smooth_constants &k, bool is_neumann) {
   T *const last = p + (std::size_t)(N - 1) * 16;
   const __m256d r = _mm256_set1_pd(k.r), B = _mm256_set1_pd(k.B), sum = _mm256_set1_pd(k.sum);
   __m256d uplus[4], vplus[4];
   history16 h;
 #pragma GCC unroll 4
   for (int v = 0; v < 4; ++v) {
-    const __m256d iplus = boundary_conditions ? load4(last + 4 * v) : _mm256_setzero_pd();
+    const __m256d iplus = is_neumann ? load4(last + 4 * v) : _mm256_setzero_pd();
     uplus[v] = _mm256_mul_pd(iplus, r);
     vplus[v] = _mm256_mul_pd(r, uplus[v]);
-    const __m256d first = boundary_conditions ? _mm256_div_pd(load4(p + 4 * v), B) : _mm256_setzero_pd();
+    const __m256d first = is_neumann ? _mm256_div_pd(load4(p + 4 * v), B) : _mm256_setzero_pd();
     h.h1[v] = h.h2[v] = h.h3[v] = first;
   }
   pass16<false>(p, 0, N, 1, h, k);
@@ -247,8 +244,9 @@ KOVO_AVX2 void y_rows_avx2(T *p, std::ptrdiff_t stride, std::size_t count, std::
 } // namespace
 
 template<typename T>
-void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boundary_conditions,
+void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], kovo::boundary boundary_conditions,
                       const Kovo<T> *from) {
+  const bool is_neumann = boundary_conditions != kovo::boundary::dirichlet;
   const boundary_matrix bm(filter);
   smooth_constants k;
   k.B = filter[0];
@@ -259,7 +257,7 @@ void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boun
   k.r = 1 / (1 - k.a1 - k.a2 - k.a3);
   k.M = bm.M;
   const bool avx2 = kovo_detail::use_avx2();
-  block_poll poll;
+  abort_poll poll;
   const axis_lines lines(img, axis);
   const int N = (int)lines.length;
   if (axis == 'x') {
@@ -271,8 +269,8 @@ void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boun
       poll((std::uint64_t)count * N);
       T *const rows = img.data + r * width;
       const T *const src = from ? from->data + r * width : rows;
-      if (avx2) smooth_rows_avx2(src, rows, width, N, count, k, boundary_conditions, buf.data(), work.data());
-      else smooth_rows_generic(src, rows, width, N, count, k, boundary_conditions, buf.data(), work.data());
+      if (avx2) smooth_rows_avx2(src, rows, width, N, count, k, is_neumann, buf.data(), work.data());
+      else smooth_rows_generic(src, rows, width, N, count, k, is_neumann, buf.data(), work.data());
     }
     return;
   }
@@ -283,8 +281,8 @@ void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boun
       T *const p = img.data + g * lines.group_step + i;
       const std::size_t count = (std::size_t)std::min<std::uint64_t>(C, lines.group_size - i);
       poll((std::uint64_t)count * N);
-      if (avx2) smooth_columns_avx2(p, N, lines.stride, count, k, boundary_conditions, work.data());
-      else smooth_columns_generic(p, N, lines.stride, count, k, boundary_conditions, work.data());
+      if (avx2) smooth_columns_avx2(p, N, lines.stride, count, k, is_neumann, work.data());
+      else smooth_columns_generic(p, N, lines.stride, count, k, is_neumann, work.data());
     }
 }
 
@@ -292,7 +290,9 @@ void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boun
 // and, while it is still in cache, run through the causal pass along y;
 // the anti-causal pass along y then sweeps the plane once, bottom up.
 template<typename T>
-void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_conditions, const Kovo<T> &from) {
+void recursive_smooth_xy(Kovo<T> &img, const double filter[4],
+                         kovo::boundary boundary_conditions, const Kovo<T> &from) {
+  const bool is_neumann = boundary_conditions != kovo::boundary::dirichlet;
   const boundary_matrix bm(filter);
   smooth_constants k;
   k.B = filter[0];
@@ -302,8 +302,8 @@ void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_con
   k.sum = k.B * k.B;
   k.r = 1 / (1 - k.a1 - k.a2 - k.a3);
   k.M = bm.M;
-  const bool avx2 = kovo_detail::use_avx2(), bc = boundary_conditions;
-  block_poll poll;
+  const bool avx2 = kovo_detail::use_avx2(), bc = is_neumann;
+  abort_poll poll;
   const std::size_t W = img.width, H = img.height, planes = (std::size_t)img.depth * img.spectrum;
   std::vector<T> buf(W * block_rows);
   std::vector<double> xwork(5 * block_rows), ywork(5 * W);
@@ -338,10 +338,10 @@ void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_con
   }
 }
 
-template void recursive_smooth(Kovo<float> &, char, const double[4], bool, const Kovo<float> *);
-template void recursive_smooth(Kovo<double> &, char, const double[4], bool, const Kovo<double> *);
-template void recursive_smooth_xy(Kovo<float> &, const double[4], bool, const Kovo<float> &);
-template void recursive_smooth_xy(Kovo<double> &, const double[4], bool, const Kovo<double> &);
+template void recursive_smooth(Kovo<float> &, char, const double[4], kovo::boundary, const Kovo<float> *);
+template void recursive_smooth(Kovo<double> &, char, const double[4], kovo::boundary, const Kovo<double> *);
+template void recursive_smooth_xy(Kovo<float> &, const double[4], kovo::boundary, const Kovo<float> &);
+template void recursive_smooth_xy(Kovo<double> &, const double[4], kovo::boundary, const Kovo<double> &);
 
 void vanvliet_filter(float sigma, double filter[4]) {
   const double s = (double)(sigma >= 0.5f ? sigma : 0.5f);

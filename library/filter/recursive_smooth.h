@@ -38,13 +38,14 @@ void vanvliet_filter(float sigma, double filter[4]);
 // gives the lines to smooth and img only receives the results. Polls the
 // abort flag once per block of lines.
 template<typename T>
-void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], bool boundary_conditions,
+void recursive_smooth(Kovo<T> &img, char axis, const double filter[4], kovo::boundary boundary_conditions,
                       const Kovo<T> *from = nullptr);
 
 // The smoothing of `from` along x then y (both of size 2 or more) into img
 // of the same sizes: the values of recursive_smooth along x, then along y.
 template<typename T>
-void recursive_smooth_xy(Kovo<T> &img, const double filter[4], bool boundary_conditions, const Kovo<T> &from);
+void recursive_smooth_xy(Kovo<T> &img, const double filter[4], kovo::boundary boundary_conditions,
+                         const Kovo<T> &from);
 
 } // namespace filter
 } // namespace kovo

@@ -59,9 +59,9 @@ void inverse_diffusion(const T *in, T *out, unsigned int w, unsigned int h, unsi
 // negative eigenvalues counted as 0.
 template<typename T>
 void shock_guide(const Kovo<T> &img, float nedge, float alpha, float sigma, Kovo<T> &direction, Kovo<T> &amp) {
-  Kovo<T> G = alpha > 0 ? img.get_blur(alpha, true, true).get_structure_tensor_field(false)
+  Kovo<T> G = alpha > 0 ? img.get_blur(alpha, kovo::boundary::neumann, true).get_structure_tensor_field(false)
                         : img.get_structure_tensor_field(false);
-  if (sigma > 0) G.blur(sigma, true, true);
+  if (sigma > 0) G.blur(sigma, kovo::boundary::neumann, true);
   Kovo<T> values, vectors;
   kovo::linalg::eigen_field(G, values, vectors);
   const std::size_t n = (std::size_t)G.width * G.height * G.depth;

@@ -204,7 +204,7 @@ Kovo<float> Kovo<T>::streamline(float x, float y, float z, float L, float dl, un
     stored = trace_by_order(field_sampler<T, false, false>{ *this, scratch, plane, whd }, box, is_bounded, order,
                             start, N, dl, is_backward, res);
   if (stored < N) {
-    if (stored <= 0x7FFFFFFFU) res.resize((int)stored, 3, 1, 1, 0, 0, 0, 0, 0, 0);
+    if (stored <= 0x7FFFFFFFU) res.resize((int)stored, 3, 1, 1, 0, kovo::boundary::dirichlet, 0, 0, 0, 0);
     else {
       Kovo<float> narrowed(stored, 3, 1, 1);
       for (unsigned int r = 0; r < 3; ++r)

@@ -47,19 +47,22 @@ void end_values(const kovo::filter::boundary_matrix &bm, const history<L> &y, co
   }
 }
 
-// Smoothing of L lines (line l: p[l + n * stride], n < N).
+// Smoothing of L lines (line l: p[l + n * stride], n < N). Only the
+// one-line reference apply_recursive_filter() reaches it, which the tests
+// hold the faster smoothing of recursive_smooth.cpp to; vanvliet() smooths
+// through recursive_smooth().
 template<typename T, int L>
-void smooth_lines(T *p, const double filter[4], int N, std::uint64_t stride, bool boundary_conditions) {
+void smooth_lines(T *p, const double filter[4], int N, std::uint64_t stride, bool is_neumann) {
   const double B = filter[0], a1 = filter[1], a2 = filter[2], a3 = filter[3], sum = B * B;
   const kovo::filter::boundary_matrix bm(filter);
   const double r = 1 / (1 - a1 - a2 - a3);
   T *const last = p + (std::uint64_t)(N - 1) * stride;
   double uplus[L], vplus[L], first[L];
   for (int l = 0; l < L; ++l) {
-    const double iplus = boundary_conditions ? (double)last[l] : 0;
+    const double iplus = is_neumann ? (double)last[l] : 0;
     uplus[l] = iplus * r;
     vplus[l] = r * uplus[l];
-    first[l] = boundary_conditions ? (double)p[l] / B : 0;
+    first[l] = is_neumann ? (double)p[l] / B : 0;
   }
   history<L> y;
   y.set(first, first, first);
@@ -85,12 +88,12 @@ void smooth_lines(T *p, const double filter[4], int N, std::uint64_t stride, boo
 // N - 1, where the boundary value p0 is stored.
 template<typename T, int L>
 void derive_lines(T *p, const double filter[4], int N, std::uint64_t stride, unsigned int order,
-                  bool boundary_conditions) {
+                  bool is_neumann) {
   const double a1 = filter[1], a2 = filter[2], a3 = filter[3], sum = filter[0] * filter[0];
   const kovo::filter::boundary_matrix bm(filter);
   double cm1[L], c0[L], zero[L];
   for (int l = 0; l < L; ++l) {
-    cm1[l] = c0[l] = boundary_conditions ? (double)p[l] : 0;
+    cm1[l] = c0[l] = is_neumann ? (double)p[l] : 0;
     zero[l] = 0;
   }
   // Input of the causal pass at a position from c[n-1], c[n], c[n+1].
@@ -136,10 +139,10 @@ void derive_lines(T *p, const double filter[4], int N, std::uint64_t stride, uns
 
 template<typename T, int L>
 void recursive_lines(T *p, const double filter[4], int N, std::uint64_t stride, unsigned int order,
-                     bool boundary_conditions) {
+                     bool is_neumann) {
   if (order > 3 || N < 1) return;
-  if (order == 0) smooth_lines<T, L>(p, filter, N, stride, boundary_conditions);
-  else derive_lines<T, L>(p, filter, N, stride, order, boundary_conditions);
+  if (order == 0) smooth_lines<T, L>(p, filter, N, stride, is_neumann);
+  else derive_lines<T, L>(p, filter, N, stride, order, is_neumann);
 }
 
 // Adjacent lines filtered side by side.
@@ -149,12 +152,12 @@ constexpr int vanvliet_block_lines = 16;
 
 template<typename T>
 void Kovo<T>::apply_recursive_filter(T *ptr, const double filter[4], int N, kovo_uint64 stride, unsigned int order,
-                                     bool boundary_conditions) {
-  recursive_lines<T, 1>(ptr, filter, N, stride, order, boundary_conditions);
+                                     kovo::boundary boundary_conditions) {
+  recursive_lines<T, 1>(ptr, filter, N, stride, order, boundary_conditions != kovo::boundary::dirichlet);
 }
 
 template<typename T>
-Kovo<T> &Kovo<T>::vanvliet(float sigma, unsigned int order, char axis, bool boundary_conditions) {
+Kovo<T> &Kovo<T>::vanvliet(float sigma, unsigned int order, char axis, kovo::boundary boundary_conditions) {
   if (is_empty()) return *this;
   const char a = kovo::filter::axis_of(axis);
   sigma = kovo::filter::percent_of(sigma, kovo::filter::axis_size(*this, a));
@@ -166,20 +169,22 @@ Kovo<T> &Kovo<T>::vanvliet(float sigma, unsigned int order, char axis, bool boun
     kovo::filter::recursive_smooth(*this, a, filter, boundary_conditions);
     return *this;
   }
+  const bool is_neumann = boundary_conditions != kovo::boundary::dirichlet;
   kovo::filter::for_each_line<vanvliet_block_lines>(
     *this, a,
     [&](T *p, int N, std::uint64_t stride) {
-      recursive_lines<T, vanvliet_block_lines>(p, filter, N, stride, order, boundary_conditions);
+      recursive_lines<T, vanvliet_block_lines>(p, filter, N, stride, order, is_neumann);
     },
     [&](T *p, int N, std::uint64_t stride) {
-      recursive_lines<T, 1>(p, filter, N, stride, order, boundary_conditions);
+      recursive_lines<T, 1>(p, filter, N, stride, order, is_neumann);
     });
   return *this;
 }
 
 #define KOVO_INSTANTIATE_VANVLIET(T) \
-  template void Kovo<T>::apply_recursive_filter(T *, const double[4], int, kovo_uint64, unsigned int, bool); \
-  template Kovo<T> &Kovo<T>::vanvliet(float, unsigned int, char, bool);
+  template void Kovo<T>::apply_recursive_filter(T *, const double[4], int, kovo_uint64, unsigned int, \
+                                                kovo::boundary); \
+  template Kovo<T> &Kovo<T>::vanvliet(float, unsigned int, char, kovo::boundary);
 KOVO_INSTANTIATE_VANVLIET(float)
 KOVO_INSTANTIATE_VANVLIET(double)
 #undef KOVO_INSTANTIATE_VANVLIET

@@ -14,7 +14,8 @@ using kovo::boundary_index;
 
 template<typename T>
 Kovo<T> Kovo<T>::get_crop(int x0, int y0, int z0, int c0, int x1, int y1, int z1, int c1,
-                          unsigned int boundary_conditions) const {
+                          kovo::boundary boundary_rule) const {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
   if (is_empty()) kovo::throw_image<KovoInstanceException>(*this, "crop(): Empty instance.");
   const std::int64_t lo[4] = { std::min(x0, x1), std::min(y0, y1), std::min(z0, z1), std::min(c0, c1) },
                      hi[4] = { std::max(x0, x1), std::max(y0, y1), std::max(z0, z1), std::max(c0, c1) },
@@ -62,18 +63,20 @@ Kovo<T> Kovo<T>::get_crop(int x0, int y0, int z0, int c0, int x1, int y1, int z1
 
 template<typename T>
 Kovo<T> &Kovo<T>::rows(int y0, int y1) {
-  get_crop(0, y0, 0, 0, (int)width - 1, y1, (int)depth - 1, (int)spectrum - 1, 0).move_to(*this);
+  get_crop(0, y0, 0, 0, (int)width - 1, y1, (int)depth - 1, (int)spectrum - 1,
+           kovo::boundary::dirichlet).move_to(*this);
   return *this;
 }
 
 template<typename T>
 Kovo<T> &Kovo<T>::slices(int z0, int z1) {
-  get_crop(0, 0, z0, 0, (int)width - 1, (int)height - 1, z1, (int)spectrum - 1, 0).move_to(*this);
+  get_crop(0, 0, z0, 0, (int)width - 1, (int)height - 1, z1, (int)spectrum - 1,
+           kovo::boundary::dirichlet).move_to(*this);
   return *this;
 }
 
 #define KOVO_INSTANTIATE_CROP(T) \
-  template Kovo<T> Kovo<T>::get_crop(int, int, int, int, int, int, int, int, unsigned int) const; \
+  template Kovo<T> Kovo<T>::get_crop(int, int, int, int, int, int, int, int, kovo::boundary) const; \
   template Kovo<T> &Kovo<T>::rows(int, int); \
   template Kovo<T> &Kovo<T>::slices(int, int);
 KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_CROP)

@@ -66,7 +66,7 @@ Kovo<T> resize_raw(const Kovo<T> &src, unsigned int sx, unsigned int sy, unsigne
 // each axis (single precision), the positions outside it by the boundary
 // rule: the crop of the box that the result covers in source coordinates.
 template<typename T>
-Kovo<T> resize_none(const Kovo<T> &src, const unsigned int s[4], unsigned int boundary_conditions,
+Kovo<T> resize_none(const Kovo<T> &src, const unsigned int s[4], kovo::boundary boundary_conditions,
                     const float centering[4]) {
   const unsigned int n[4] = { src.width, src.height, src.depth, src.spectrum };
   int lo[4], hi[4];
@@ -83,7 +83,7 @@ Kovo<T> resize_none(const Kovo<T> &src, const unsigned int s[4], unsigned int bo
 // checked: a copy for unchanged sizes, zeros for an empty image, the
 // interpolation check, then the mode.
 template<typename T>
-Kovo<T> resized(const Kovo<T> &img, const unsigned int s[4], int interpolation, unsigned int boundary_conditions,
+Kovo<T> resized(const Kovo<T> &img, const unsigned int s[4], int interpolation, kovo::boundary boundary_conditions,
                 const float centering[4]) {
   if (s[0] == img.width && s[1] == img.height && s[2] == img.depth && s[3] == img.spectrum)
     return Kovo<T>(img, false);
@@ -93,7 +93,8 @@ Kovo<T> resized(const Kovo<T> &img, const unsigned int s[4], int interpolation, 
   case 0: return resize_none(img, s, boundary_conditions, centering);
   case 1: return resize_nearest(img, s[0], s[1], s[2], s[3]);
   case 2: case 3: case 4: case 5: case 6:
-    return resize_pass::resize_by_passes(img, s, interpolation, boundary_conditions, centering);
+    return resize_pass::resize_by_passes(img, s, interpolation, kovo::boundary_code(boundary_conditions),
+                                         centering);
   default:
     kovo::throw_image<KovoArgumentException>(img, "resize(): Invalid specified interpolation %d (should be { -1=raw | "
                                              "0=none | 1=nearest | 2=average | 3=linear | 4=grid | 5=cubic | "
@@ -106,7 +107,7 @@ Kovo<T> resized(const Kovo<T> &img, const unsigned int s[4], int interpolation, 
 
 template<typename T>
 Kovo<T> Kovo<T>::get_resize(int size_x, int size_y, int size_z, int size_c, int interpolation,
-                            unsigned int boundary_conditions, float centering_x, float centering_y,
+                            kovo::boundary boundary_conditions, float centering_x, float centering_y,
                             float centering_z, float centering_c) const {
   const float centering[4] = { centering_x, centering_y, centering_z, centering_c };
   check_centering(*this, centering);
@@ -118,7 +119,7 @@ Kovo<T> Kovo<T>::get_resize(int size_x, int size_y, int size_z, int size_c, int 
 
 template<typename T>
 Kovo<T> &Kovo<T>::resize(int size_x, int size_y, int size_z, int size_c, int interpolation,
-                         unsigned int boundary_conditions, float centering_x, float centering_y,
+                         kovo::boundary boundary_conditions, float centering_x, float centering_y,
                          float centering_z, float centering_c) {
   if (!size_x || !size_y || !size_z || !size_c) return assign();
   const unsigned int s[4] = { resolve(size_x, width), resolve(size_y, height), resolve(size_z, depth),
@@ -136,8 +137,8 @@ Kovo<T> &Kovo<T>::resize(int size_x, int size_y, int size_z, int size_c, int int
   return *this;
 }
 #define KOVO_INSTANTIATE_RESIZE(T) \
-  template Kovo<T> Kovo<T>::get_resize(int, int, int, int, int, unsigned int, float, float, float, float) const; \
-  template Kovo<T> &Kovo<T>::resize(int, int, int, int, int, unsigned int, float, float, float, float);
+  template Kovo<T> Kovo<T>::get_resize(int, int, int, int, int, kovo::boundary, float, float, float, float) const; \
+  template Kovo<T> &Kovo<T>::resize(int, int, int, int, int, kovo::boundary, float, float, float, float);
 KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_RESIZE)
 #undef KOVO_INSTANTIATE_RESIZE
 

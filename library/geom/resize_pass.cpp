@@ -6,7 +6,7 @@
 #include "library/geom/resize_pass.h"
 
 #include "library/core/huge_pages.h"
-#include "library/core/block_poll.h"
+#include "library/core/abort.h"
 
 #include <algorithm>
 #include <atomic>
@@ -135,7 +135,7 @@ template<typename T> Kovo<T> single_pass(const Kovo<T> &img, int axis, unsigned 
   r[axis] = m;
   Kovo<T> res = new_result<T>(r[0], r[1], r[2], r[3]);
   const axis_plan p = ps.plan(axis, s[axis], m);
-  kovo::block_poll poll;
+  kovo::abort_poll poll;
   if (inner == 1) {
     // Lines in groups of about a million source values, polled between.
     const std::size_t group = std::max<std::size_t>(1, ((std::size_t)1 << 20) / std::max<std::size_t>(p.n, 1));
@@ -162,7 +162,7 @@ Kovo<T> xy_passes(const Kovo<T> &img, unsigned int mx, unsigned int my, const pa
   const axis_plan px = ps.plan(0, w, mx), py = ps.plan(1, h, my);
   const std::size_t wanted_rows = std::max<std::size_t>(16, (std::size_t)(256 * 1024) / ((std::size_t)mx * sizeof(T)));
   Kovo<T> band;
-  kovo::block_poll poll;
+  kovo::abort_poll poll;
   for (std::size_t plane = 0; plane < (std::size_t)img.depth * img.spectrum; ++plane) {
     const T *const src = img.data + plane * w * h;
     T *const dst = res.data + plane * (std::size_t)mx * my;

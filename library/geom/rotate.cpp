@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "library/core/list.h"
-#include "library/core/block_poll.h"
+#include "library/core/abort.h"
 #include "library/geom/rotate_linear.h"
 #include "library/geom/sampling_rules.h"
 
@@ -71,14 +71,15 @@ Kovo<T> quarter_turn(const Kovo<T> &src, int q) {
 
 template<typename T>
 void Kovo<T>::rotate_kernel_2d(Kovo<T> &dest, float angle, unsigned int interpolation,
-                               unsigned int boundary_conditions, float scx, float scy, float dcx,
+                               kovo::boundary boundary_rule, float scx, float scy, float dcx,
                                float dcy) const {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
   const float theta = (float)(angle * degrees_to_radians), s = std::sin(theta), c = std::cos(theta);
   if (interpolation == 1 && (boundary_conditions == 0 || boundary_conditions > 3)) {
     kovo::geom::rotate_linear_zero(*this, dest, s, c, scx, scy, dcx, dcy);
     return;
   }
-  kovo::block_poll poll;
+  kovo::abort_poll poll;
   with_sampling_rule<T, 2>(*this, interpolation, boundary_conditions, [&](const auto &rule) {
     typedef typename std::decay<decltype(rule)>::type Rule;
     T *out = dest.data;
@@ -98,13 +99,14 @@ void Kovo<T>::rotate_kernel_2d(Kovo<T> &dest, float angle, unsigned int interpol
 
 template<typename T>
 void Kovo<T>::rotate_kernel_3d(Kovo<T> &dest, const Kovo<T> &matrix, unsigned int interpolation,
-                               unsigned int boundary_conditions, float scx, float scy, float scz, float dcx,
+                               kovo::boundary boundary_rule, float scx, float scy, float scz, float dcx,
                                float dcy, float dcz) const {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
   typedef sample_type P;
   const T *const m = matrix.data;
   const P m00 = (P)m[0], m01 = (P)m[1], m02 = (P)m[2], m10 = (P)m[3], m11 = (P)m[4], m12 = (P)m[5],
           m20 = (P)m[6], m21 = (P)m[7], m22 = (P)m[8];
-  kovo::block_poll poll;
+  kovo::abort_poll poll;
   with_sampling_rule<T, 3>(*this, interpolation, boundary_conditions, [&](const auto &rule) {
     typedef typename std::decay<decltype(rule)>::type Rule;
     T *out = dest.data;
@@ -128,7 +130,7 @@ void Kovo<T>::rotate_kernel_3d(Kovo<T> &dest, const Kovo<T> &matrix, unsigned in
 
 template<typename T>
 Kovo<T> Kovo<T>::get_rotate(float angle, float cx, float cy, unsigned int interpolation,
-                            unsigned int boundary_conditions) const {
+                            kovo::boundary boundary_conditions) const {
   if (is_empty()) return Kovo<T>(*this);
   Kovo<T> res(width, height, depth, spectrum);
   rotate_kernel_2d(res, angle, interpolation, boundary_conditions, cx, cy, cx, cy);
@@ -136,10 +138,10 @@ Kovo<T> Kovo<T>::get_rotate(float angle, float cx, float cy, unsigned int interp
 }
 
 template<typename T>
-Kovo<T> Kovo<T>::get_rotate(float angle, unsigned int interpolation, unsigned int boundary_conditions) const {
+Kovo<T> Kovo<T>::get_rotate(float angle, unsigned int interpolation, kovo::boundary boundary_conditions) const {
   if (is_empty()) return Kovo<T>(*this);
   const float a = std::isfinite(angle) ? (float)(angle - 360 * std::floor(angle * 0.002777777777777778)) : 0.f;
-  if (boundary_conditions != 1 && (float)(a - 90 * std::floor(a * 0.011111111111111112)) == 0) {
+  if (boundary_conditions != kovo::boundary::neumann && (float)(a - 90 * std::floor(a * 0.011111111111111112)) == 0) {
     const int q = (int)(a / 90);
     if (q == 0 || q == 4) return Kovo<T>(*this);
     return quarter_turn(*this, q);
@@ -156,7 +158,7 @@ Kovo<T> Kovo<T>::get_rotate(float angle, unsigned int interpolation, unsigned in
 
 template<typename T>
 Kovo<T> Kovo<T>::get_rotate(float ax, float ay, float az, float angle, float cx, float cy, float cz,
-                            unsigned int interpolation, unsigned int boundary_conditions) const {
+                            unsigned int interpolation, kovo::boundary boundary_conditions) const {
   if (is_empty()) return Kovo<T>(*this);
   const Kovo<T> matrix(rotation_matrix(ax, ay, az, -angle));
   Kovo<T> res(width, height, depth, spectrum);
@@ -166,7 +168,7 @@ Kovo<T> Kovo<T>::get_rotate(float ax, float ay, float az, float angle, float cx,
 
 template<typename T>
 Kovo<T> Kovo<T>::get_rotate(float ax, float ay, float az, float angle, unsigned int interpolation,
-                            unsigned int boundary_conditions) const {
+                            kovo::boundary boundary_conditions) const {
   if (is_empty()) return Kovo<T>(*this);
   Kovo<float> R = rotation_matrix(ax, ay, az, angle);
   const float W1 = (float)width - 1, H1 = (float)height - 1, D1 = (float)depth - 1;
@@ -189,15 +191,15 @@ Kovo<T> Kovo<T>::get_rotate(float ax, float ay, float az, float angle, unsigned 
 }
 
 #define KOVO_INSTANTIATE_ROTATE(T) \
-  template void Kovo<T>::rotate_kernel_2d(Kovo<T> &, float, unsigned int, unsigned int, float, float, float, \
+  template void Kovo<T>::rotate_kernel_2d(Kovo<T> &, float, unsigned int, kovo::boundary, float, float, float, \
                                           float) const; \
-  template void Kovo<T>::rotate_kernel_3d(Kovo<T> &, const Kovo<T> &, unsigned int, unsigned int, float, float, \
+  template void Kovo<T>::rotate_kernel_3d(Kovo<T> &, const Kovo<T> &, unsigned int, kovo::boundary, float, float, \
                                           float, float, float, float) const; \
-  template Kovo<T> Kovo<T>::get_rotate(float, float, float, unsigned int, unsigned int) const; \
-  template Kovo<T> Kovo<T>::get_rotate(float, unsigned int, unsigned int) const; \
+  template Kovo<T> Kovo<T>::get_rotate(float, float, float, unsigned int, kovo::boundary) const; \
+  template Kovo<T> Kovo<T>::get_rotate(float, unsigned int, kovo::boundary) const; \
   template Kovo<T> Kovo<T>::get_rotate(float, float, float, float, float, float, float, unsigned int, \
-                                       unsigned int) const; \
-  template Kovo<T> Kovo<T>::get_rotate(float, float, float, float, unsigned int, unsigned int) const;
+                                       kovo::boundary) const; \
+  template Kovo<T> Kovo<T>::get_rotate(float, float, float, float, unsigned int, kovo::boundary) const;
 KOVO_INSTANTIATE_ROTATE(float)
 KOVO_INSTANTIATE_ROTATE(double)
 #undef KOVO_INSTANTIATE_ROTATE

@@ -12,7 +12,7 @@
 
 #include "library/core/list.h"
 #include "library/core/simd.h"
-#include "library/core/block_poll.h"
+#include "library/core/abort.h"
 #include "library/geom/sampling_rules.h"
 
 namespace kovo_library {
@@ -91,7 +91,7 @@ KOVO_AVX2 void row_avx2(const rotation<float> &r, const float *plane, float *out
 }
 
 template<typename T>
-void rotate_plane(const rotation<T> &r, Kovo<T> &dest, int z, int ch, bool vectors, block_poll &poll) {
+void rotate_plane(const rotation<T> &r, Kovo<T> &dest, int z, int ch, bool vectors, abort_poll &poll) {
   const T *const plane = r.src.data + (std::size_t)r.src.width * r.src.height * ((std::size_t)z + (std::size_t)r.src.depth * ch);
   T *const first = dest.data + dest.offset(0, 0, z, ch);
   for (unsigned int y0 = 0; y0 < dest.height; y0 += band_rows) {
@@ -121,7 +121,7 @@ void rotate_linear_zero(const Kovo<T> &src, Kovo<T> &dest, float s, float c, flo
   const std::uint64_t plane_size = (std::uint64_t)src.width * src.height;
   const bool vectors = kovo_detail::use_avx2() && src.width < (1U << 24) && src.height < (1U << 24) &&
                        plane_size + src.width + 1 < ((std::uint64_t)1 << 31);
-  block_poll poll;
+  abort_poll poll;
   for (unsigned int ch = 0; ch < dest.spectrum; ++ch)
     for (unsigned int z = 0; z < dest.depth; ++z) rotate_plane(r, dest, (int)z, (int)ch, vectors, poll);
 }

@@ -104,66 +104,17 @@ std::vector<axis_step> axis_steps(unsigned int n, float d, bool interpolated, un
   return steps;
 }
 
-} // namespace
-
+// Interpolates `src` into `res` (of the same size) along the steps of each
+// axis, the first `dims` axes interpolated.
 template<typename T>
-Kovo<T> &Kovo<T>::shift(int dx, int dy, int dz, int dc, unsigned int boundary_conditions) {
-  if (is_empty()) return *this;
-  const i64 n[4] = { width, height, depth, spectrum }, d[4] = { dx, dy, dz, dc };
-  if (boundary_conditions == 3) {
-    // Mirror repeats with the period 2N: the offset is reduced first, so
-    // that the corners fit the crop's arguments.
-    i64 lo[4], hi[4];
-    for (int k = 0; k < 4; ++k) {
-      i64 r = d[k] % (2 * n[k]);
-      if (r < 0) r += 2 * n[k];
-      lo[k] = -r;
-      hi[k] = n[k] - r - 1;
-      if (lo[k] < INT32_MIN || hi[k] > INT32_MAX)
-        kovo::throw_image<KovoArgumentException>(*this, "shift(): Image too large for a mirror shift.");
-    }
-    Kovo<T> res = get_crop((int)lo[0], (int)lo[1], (int)lo[2], (int)lo[3], (int)hi[0], (int)hi[1], (int)hi[2],
-                           (int)hi[3], 3);
-    if (res.is_shared || is_shared) std::memcpy((void *)data, (const void *)res.data, size() * sizeof(T));
-    else swap(res);
-    return *this;
-  }
-  const unsigned int rule = boundary_conditions == 1 || boundary_conditions == 2 ? boundary_conditions : 0;
-  std::size_t unit = 1;
-  for (int k = 0; k < 4; ++k) {
-    if (d[k]) {
-      if (!shift_units(data, size() / (unit * (std::size_t)n[k]), n[k], unit, d[k], rule)) {
-        fill((T)0);
-        return *this;
-      }
-    }
-    unit *= (std::size_t)n[k];
-  }
-  return *this;
-}
-
-template<typename T>
-Kovo<T> Kovo<T>::get_shift(float dx, float dy, float dz, float dc, unsigned int boundary_conditions) const {
-  if (is_empty()) return Kovo<T>();
-  const unsigned int rule = boundary_conditions <= 3 ? boundary_conditions : 0;
-  // Interpolated axes: up to the last one with a non-zero offset (a NaN
-  // offset counts as 0).
-  const float d[4] = { dx, dy, dz, dc };
-  int dims = 1;
-  for (int k = 3; k > 0; --k)
-    if (d[k] > 0 || d[k] < 0) {
-      dims = k + 1;
-      break;
-    }
-  const unsigned int n[4] = { width, height, depth, spectrum };
-  std::vector<axis_step> steps[4];
-  for (int k = 0; k < 4; ++k) steps[k] = axis_steps(n[k], d[k], k < dims, rule);
-  typedef sample_type S;
+void shift_by_steps(const Kovo<T> &src, const std::vector<axis_step> (&steps)[4], int dims, Kovo<T> &res) {
+  typedef typename Kovo<T>::sample_type S;
+  const unsigned int width = src.width, height = src.height, depth = src.depth, spectrum = src.spectrum;
+  const T *const data = src.data;
   const std::size_t W = width, WH = W * height, WHD = WH * depth;
   auto read = [&](i64 x, i64 y, i64 z, i64 c) -> S {
     return x < 0 || y < 0 || z < 0 || c < 0 ? (S)0 : (S)data[(std::size_t)x + W * y + WH * z + WHD * c];
   };
-  Kovo<T> res(width, height, depth, spectrum);
   // One loop nest per number of interpolated axes.
   auto run = [&](auto dims_constant) {
     constexpr int D = decltype(dims_constant)::value;
@@ -207,13 +158,73 @@ Kovo<T> Kovo<T>::get_shift(float dx, float dy, float dz, float dc, unsigned int 
   case 3: run(std::integral_constant<int, 3>()); break;
   default: run(std::integral_constant<int, 4>()); break;
   }
+}
+
+} // namespace
+
+template<typename T>
+Kovo<T> &Kovo<T>::shift(int dx, int dy, int dz, int dc, kovo::boundary boundary_rule) {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
+  if (is_empty()) return *this;
+  const i64 n[4] = { width, height, depth, spectrum }, d[4] = { dx, dy, dz, dc };
+  if (boundary_conditions == 3) {
+    // Mirror repeats with the period 2N: the offset is reduced first, so
+    // that the corners fit the crop's arguments.
+    i64 lo[4], hi[4];
+    for (int k = 0; k < 4; ++k) {
+      i64 r = d[k] % (2 * n[k]);
+      if (r < 0) r += 2 * n[k];
+      lo[k] = -r;
+      hi[k] = n[k] - r - 1;
+      if (lo[k] < INT32_MIN || hi[k] > INT32_MAX)
+        kovo::throw_image<KovoArgumentException>(*this, "shift(): Image too large for a mirror shift.");
+    }
+    Kovo<T> res = get_crop((int)lo[0], (int)lo[1], (int)lo[2], (int)lo[3], (int)hi[0], (int)hi[1], (int)hi[2],
+                           (int)hi[3], kovo::boundary::mirror);
+    if (res.is_shared || is_shared) std::memcpy((void *)data, (const void *)res.data, size() * sizeof(T));
+    else swap(res);
+    return *this;
+  }
+  const unsigned int rule = boundary_conditions == 1 || boundary_conditions == 2 ? boundary_conditions : 0;
+  std::size_t unit = 1;
+  for (int k = 0; k < 4; ++k) {
+    if (d[k]) {
+      if (!shift_units(data, size() / (unit * (std::size_t)n[k]), n[k], unit, d[k], rule)) {
+        fill((T)0);
+        return *this;
+      }
+    }
+    unit *= (std::size_t)n[k];
+  }
+  return *this;
+}
+
+template<typename T>
+Kovo<T> Kovo<T>::get_shift(float dx, float dy, float dz, float dc, kovo::boundary boundary_rule) const {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
+  if (is_empty()) return Kovo<T>();
+  const unsigned int rule = boundary_conditions <= 3 ? boundary_conditions : 0;
+  // Interpolated axes: up to the last one with a non-zero offset (a NaN
+  // offset counts as 0).
+  const float d[4] = { dx, dy, dz, dc };
+  int dims = 1;
+  for (int k = 3; k > 0; --k)
+    if (d[k] > 0 || d[k] < 0) {
+      dims = k + 1;
+      break;
+    }
+  const unsigned int n[4] = { width, height, depth, spectrum };
+  std::vector<axis_step> steps[4];
+  for (int k = 0; k < 4; ++k) steps[k] = axis_steps(n[k], d[k], k < dims, rule);
+  Kovo<T> res(width, height, depth, spectrum);
+  shift_by_steps(*this, steps, dims, res);
   return res;
 }
 
-#define KOVO_INSTANTIATE_SHIFT(T) template Kovo<T> &Kovo<T>::shift(int, int, int, int, unsigned int);
+#define KOVO_INSTANTIATE_SHIFT(T) template Kovo<T> &Kovo<T>::shift(int, int, int, int, kovo::boundary);
 KOVO_FOR_EACH_PIXEL_TYPE(KOVO_INSTANTIATE_SHIFT)
 #undef KOVO_INSTANTIATE_SHIFT
-template Kovo<float> Kovo<float>::get_shift(float, float, float, float, unsigned int) const;
-template Kovo<double> Kovo<double>::get_shift(float, float, float, float, unsigned int) const;
+template Kovo<float> Kovo<float>::get_shift(float, float, float, float, kovo::boundary) const;
+template Kovo<double> Kovo<double>::get_shift(float, float, float, float, kovo::boundary) const;
 
 } // namespace kovo_library

@@ -125,7 +125,8 @@ void warp_dimension(const Kovo<T> &src, const Kovo<T> &field, Kovo<T> &res, unsi
 
 template<typename T>
 Kovo<T> Kovo<T>::get_warp(const Kovo<T> &warping_field, unsigned int mode, unsigned int interpolation,
-                          unsigned int boundary_conditions) const {
+                          kovo::boundary boundary_rule) const {
+  const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
   const Kovo<T> &field = warping_field;
   if (is_empty() || !field.data) return Kovo<T>(*this);
   if (mode && (field.width != width || field.height != height || field.depth != depth))
@@ -142,7 +143,7 @@ Kovo<T> Kovo<T>::get_warp(const Kovo<T> &warping_field, unsigned int mode, unsig
 }
 
 #define KOVO_INSTANTIATE_WARP(T) \
-  template Kovo<T> Kovo<T>::get_warp(const Kovo<T> &, unsigned int, unsigned int, unsigned int) const;
+  template Kovo<T> Kovo<T>::get_warp(const Kovo<T> &, unsigned int, unsigned int, kovo::boundary) const;
 KOVO_INSTANTIATE_WARP(float)
 KOVO_INSTANTIATE_WARP(double)
 #undef KOVO_INSTANTIATE_WARP

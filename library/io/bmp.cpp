@@ -19,6 +19,11 @@ namespace kovo {
 
   namespace {
 
+    // Pixel data (with its last padding) of up to 24 MiB less one byte is
+    // read in one piece; a larger body is read one row at a time, so that
+    // the buffer stays one row long.
+    constexpr std::uint64_t whole_read_limit = ((std::uint64_t)24 << 20) - 1;
+
     inline std::int32_t get_le32s(const unsigned char *p) { return (std::int32_t)get_le32(p); }
     inline unsigned int get_le16(const unsigned char *p) { return (unsigned int)p[0] | ((unsigned int)p[1] << 8); }
     inline void put_le16(unsigned char *p, unsigned int v) { p[0] = (unsigned char)v; p[1] = (unsigned char)(v >> 8); }
@@ -178,7 +183,7 @@ namespace kovo {
     Kovo<T> res((unsigned int)w, (unsigned int)h, 1, 3);
     if (!res.is_empty()) {
       // Every row is decoded whole: no clearing needed.
-      const bool whole = data_bytes + padding <= 25165823;
+      const bool whole = data_bytes + padding <= whole_read_limit;
       const std::size_t buffer_size = (std::size_t)(whole ? h * stride : stride);
       std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_size ? buffer_size : 1]);
       if (whole && !in.read(buffer.get(), (std::size_t)data_bytes)) throw_exceeds(img, "load_bmp", filename);

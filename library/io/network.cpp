@@ -62,7 +62,7 @@ namespace kovo {
     struct transfer {
       std::FILE *file;
       curl_off_t written = 0;
-      const std::atomic<bool> *abort;
+      const abort_poll &poll;
     };
 
     std::size_t write_body(char *data, std::size_t size, std::size_t count, void *user) {
@@ -74,7 +74,7 @@ namespace kovo {
     }
 
     int watch_abort(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-      return static_cast<transfer *>(user)->abort->load(std::memory_order_relaxed) ? 1 : 0;
+      return static_cast<transfer *>(user)->poll.is_raised() ? 1 : 0;
     }
 
     // A new file "<temporary folder>/<8 random characters><extension>",
@@ -95,12 +95,14 @@ namespace kovo {
     }
 
     // The transfer into an open file; true when it completed with a body.
-    bool perform(const char *url, std::FILE *file, unsigned int timeout, bool https_only, bool &aborted) {
+    // `aborted` tells whether the abort flag ended it.
+    bool perform(const char *url, std::FILE *file, unsigned int timeout, bool https_only, const abort_poll &poll,
+                 bool &aborted) {
       static std::once_flag global_init;
       std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
       CURL *const curl = curl_easy_init();
       if (!curl) return false;
-      transfer t{ file, 0, current_abort_flag() };
+      transfer t{ file, 0, poll };
       std::string ca;
       {
         mutex_guard guard(kovo_lock::settings);
@@ -151,14 +153,15 @@ namespace kovo {
       }
       if (name.empty()) return failed();
       std::FILE *const file = std::fopen(name.c_str(), "wb");
+      abort_poll poll(abort_poll::at_once);
       bool ok = false, aborted = false;
       if (file) {
-        ok = perform(url, file, timeout, https_only, aborted);
+        ok = perform(url, file, timeout, https_only, poll, aborted);
         ok = !std::fclose(file) && ok;
       }
       if (!ok) {
         std::remove(name.c_str());
-        if (aborted) throw KovoAbortException();
+        if (aborted) poll(0);
         return failed();
       }
       std::memcpy(filename_local, name.c_str(), name.size() + 1);

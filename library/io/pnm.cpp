@@ -19,7 +19,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "library/core/block_poll.h"
+#include "library/core/abort.h"
 #include "library/core/huge_pages.h"
 #include "library/io/io_internal.h"
 #include "library/io/pnm_pack.h"
@@ -497,7 +497,7 @@ namespace kovo {
       std::size_t fill = header.size();
       std::vector<S> planes;
       const T *const channel[3] = { c0, c1, c2 };
-      block_poll poll;
+      abort_poll poll;
       for (std::uint64_t at = 0; at < wh;) {
         // Up to the run's length, and no further than the pixel that
         // completes the piece.
@@ -634,11 +634,13 @@ namespace kovo {
     output_file out(filename, "wb");
     std::FILE *const f = out.stream();
     const std::uint64_t n = (std::uint64_t)img.width * img.height * img.depth;
+    // Values converted and written per piece: the buffer stays at 4 MiB.
+    constexpr std::uint64_t piece = (std::uint64_t)1 << 20;
     if constexpr (is_byte) {
       std::fprintf(f, "P5\n%u %u %u\n255\n", img.width, img.height, img.depth);
       const unsigned char *p = reinterpret_cast<const unsigned char *>(img.data);
-      for (std::uint64_t start = 0; start < n; start += 1048576)
-        write_bytes(p + start, (std::size_t)std::min<std::uint64_t>(1048576, n - start), f);
+      for (std::uint64_t start = 0; start < n; start += piece)
+        write_bytes(p + start, (std::size_t)std::min<std::uint64_t>(piece, n - start), f);
       finish_output(out, img, "save_pnk", filename);
       return img;
     }
@@ -652,9 +654,9 @@ namespace kovo {
       if (img.depth < 2) std::fprintf(f, "P8\n%u %u\n%d\n", img.width, img.height, max32);
       else std::fprintf(f, "P8\n%u %u %u\n%d\n", img.width, img.height, img.depth, max32);
     }
-    std::vector<unsigned char> buffer((std::size_t)std::min<std::uint64_t>(1048576, n) * 4);
-    for (std::uint64_t start = 0; start < n; start += 1048576) {
-      const std::uint64_t count = std::min<std::uint64_t>(1048576, n - start);
+    std::vector<unsigned char> buffer((std::size_t)std::min<std::uint64_t>(piece, n) * 4);
+    for (std::uint64_t start = 0; start < n; start += piece) {
+      const std::uint64_t count = std::min<std::uint64_t>(piece, n - start);
       unsigned char *q = buffer.data();
       for (std::uint64_t i = start; i < start + count; ++i, q += 4) {
         if constexpr (is_float) put_le32(q, bits_from_float((float)img.data[i]));
@@ -680,7 +682,8 @@ namespace kovo {
     std::fprintf(f, "P%c\n%u %u\n1.0\n", colour ? 'F' : 'f', img.width, img.height);
     const std::uint64_t wh = (std::uint64_t)img.width * img.height, slice = wh * img.depth;
     const unsigned int per_pixel = colour ? 3 : 1;
-    const std::uint64_t pixels_per_block = colour ? 349525 : 1048576;
+    // Whole pixels of at most 2^20 values per block: the buffer stays at 4 MiB.
+    const std::uint64_t pixels_per_block = ((std::uint64_t)1 << 20) / per_pixel;
     std::vector<unsigned char> buffer((std::size_t)(std::min(pixels_per_block, wh) * per_pixel * 4));
     // Rows from the bottom of the image to the top, blocks of whole pixels.
     std::uint64_t in_block = 0;

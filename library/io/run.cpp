@@ -37,15 +37,16 @@ namespace kovo {
       } forget{ pid };
       auto pause = std::chrono::microseconds(50);
       int status = 0;
+      abort_poll poll(abort_poll::at_once);
       for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) return -1;
-        if (is_abort_requested()) {
+        if (poll.is_raised()) {
           kill(-pid, SIGKILL);
           while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
           }
-          throw KovoAbortException();
+          poll(0);
         }
         std::this_thread::sleep_for(pause);
         if (pause < std::chrono::milliseconds(16)) pause *= 2;

@@ -28,8 +28,10 @@ namespace kovo {
         unsigned char *dst = frame.data + wh * c;
         for (std::uint64_t i = 0; i < wh; ++i) dst[i] = to_byte(src[i]);
       }
-      if (frame.width != W || frame.height != H) frame.resize((int)W, (int)H, 1, -100, 0, 0, 0, 0, 0, 0);
-      if (frame.spectrum != 3) frame.resize(-100, -100, -100, 3, frame.spectrum == 1 ? 1 : 0, 0, 0, 0, 0, 0);
+      if (frame.width != W || frame.height != H) frame.resize((int)W, (int)H, 1, -100, 0,
+                                                              kovo::boundary::dirichlet, 0, 0, 0, 0);
+      if (frame.spectrum != 3) frame.resize(-100, -100, -100, 3, frame.spectrum == 1 ? 1 : 0,
+                                            kovo::boundary::dirichlet, 0, 0, 0, 0);
       return frame;
     }
 
@@ -63,7 +65,7 @@ namespace kovo {
           kovo::fwrite(frame.data, wh, f);
           const Kovo<unsigned char> chroma(frame.data + wh, W, H, 1, 2, true);
           const Kovo<unsigned char> reduced =
-            chroma.get_resize((int)(W / 2), (int)(half_y ? H / 2 : H), 1, 2, 2, 0, 0, 0, 0, 0);
+            chroma.get_resize((int)(W / 2), (int)(half_y ? H / 2 : H), 1, 2, 2, kovo::boundary::dirichlet, 0, 0, 0, 0);
           kovo::fwrite(reduced.data, reduced.size(), f);
         }
       }

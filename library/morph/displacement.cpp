@@ -5,7 +5,6 @@
 // in-place semi-implicit sweeps with an energy-driven time step. A guide
 // field can start the estimate and, with a mask channel, pin it.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 
@@ -205,14 +204,15 @@ float displacement_sweep(Kovo<float> &U, displacement_images &images, const disp
 }
 
 unsigned int displacement_iterate(Kovo<float> &U, displacement_images &images, displacement_settings settings,
-                                  unsigned int iteration_max, float threshold, const std::atomic<bool> *abort,
+                                  unsigned int iteration_max, float threshold,
                                   std::vector<std::pair<float, float>> *trace) {
   if (!iteration_max) return 0;
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   const float P = (float)(unsigned int)(U.width * U.height * U.depth);
   float previous = 3.4028235e38f;
   settings.dt = 2;
   for (unsigned int count = 0;;) {
-    if (abort->load()) throw KovoAbortException();
+    poll(U.size());
     const float energy = displacement_sweep(U, images, settings), r = (energy - previous) / P;
     if (trace) trace->emplace_back(energy, settings.dt);
     ++count;
@@ -230,7 +230,7 @@ namespace {
 // The image resized to a scale with averaging, then (value - low) * factor.
 template<typename T>
 Kovo<float> normalised_at(const Kovo<T> &img, int sw, int sh, int sd, T low, T factor) {
-  const Kovo<T> resized = img.get_resize(sw, sh, sd, -100, 2, 0, 0, 0, 0, 0);
+  const Kovo<T> resized = img.get_resize(sw, sh, sd, -100, 2, kovo::boundary::dirichlet, 0, 0, 0, 0);
   Kovo<float> res(resized.width, resized.height, resized.depth, resized.spectrum);
   for (std::size_t i = 0, n = res.size(); i < n; ++i) res.data[i] = (float)((resized.data[i] - low) * factor);
   return res;
@@ -276,12 +276,12 @@ Kovo<float> Kovo<T>::displacement(const Kovo<T> &source, float smoothness, float
     kovo_detail::displacement_images st;
     st.source = normalised_at(source, sw, sh, sd, low_source, factor_source);
     st.instance = normalised_at(*this, sw, sh, sd, low_instance, factor_instance);
-    if (has_constraint) st.constraint = guide.get_resize(sw, sh, sd, -100, 1, 0, 0, 0, 0, 0);
+    if (has_constraint) st.constraint = guide.get_resize(sw, sh, sd, -100, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
     if (U.data) {
       for (float &v : U) v *= 1.5f;
-      U.resize(sw, sh, sd, -100, 3, 0, 0, 0, 0, 0);
+      U.resize(sw, sh, sd, -100, 3, kovo::boundary::dirichlet, 0, 0, 0, 0);
     } else if (guide.data) {
-      U = guide.get_shared_channels(0, n - 1).get_resize(sw, sh, sd, -100, 2, 0, 0, 0, 0, 0);
+      U = guide.get_shared_channels(0, n - 1).get_resize(sw, sh, sd, -100, 2, kovo::boundary::dirichlet, 0, 0, 0, 0);
       for (float &v : U) v *= scale.inv;
     } else
       U.assign(scale.width, scale.height, scale.depth, n, 0.0f);
@@ -289,10 +289,9 @@ Kovo<float> Kovo<T>::displacement(const Kovo<T> &source, float smoothness, float
     // (an axis of size 1 gives zeros).
     const Kovo<float> &warped = is_backward ? st.source : st.instance;
     st.derivatives = warped.get_shared_channel(0).get_gradient(is_3d ? "xyz" : "xy", 0);
-    const std::atomic<bool> *const abort = kovo::current_abort_flag();
     const kovo_detail::displacement_settings settings = { smoothness,   2, scale.inv, is_backward, (float)width,
                                                           (float)height, (float)depth };
-    kovo_detail::displacement_iterate(U, st, settings, iteration_max, threshold, abort);
+    kovo_detail::displacement_iterate(U, st, settings, iteration_max, threshold);
   }
   return U;
 }

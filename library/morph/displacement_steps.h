@@ -5,7 +5,6 @@
 #ifndef KOVO_MORPH_DISPLACEMENT_STEPS_H
 #define KOVO_MORPH_DISPLACEMENT_STEPS_H
 
-#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -55,7 +54,7 @@ float displacement_sweep(Kovo<float> &U, displacement_images &images, const disp
 // before every sweep. Returns the number of sweeps; 'trace' (when given)
 // receives the energy and the dt of every sweep.
 unsigned int displacement_iterate(Kovo<float> &U, displacement_images &images, displacement_settings settings,
-                                  unsigned int iteration_max, float threshold, const std::atomic<bool> *abort,
+                                  unsigned int iteration_max, float threshold,
                                   std::vector<std::pair<float, float>> *trace = nullptr);
 
 } // namespace kovo_detail

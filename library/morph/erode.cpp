@@ -111,11 +111,11 @@ Kovo<T> morph_by_kernel(const Kovo<T> &img, const Kovo<T> &kernel, bool is_neuma
   if (img.is_empty() || kernel.is_empty()) return Kovo<T>(img);
   if (!is_real && std::all_of(kernel.begin(), kernel.end(), [](const T &v) { return v == 0; }))
     return is_erode ? Kovo<T>(img.width, img.height, img.depth, img.spectrum, (T)0) : Kovo<T>(img);
-  const std::atomic<bool> *const abort = kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   Kovo<T> res(img.width, img.height, img.depth, std::max(img.spectrum, kernel.spectrum));
   const std::size_t n = (std::size_t)img.width * img.height * img.depth;
   for (unsigned int c = 0; c < res.spectrum; ++c) {
-    if (abort->load()) throw KovoAbortException();
+    poll(n);
     const Kovo<T> V = img.get_shared_channels(c % img.spectrum, c % img.spectrum),
                   K = kernel.get_shared_channels(c % kernel.spectrum, c % kernel.spectrum);
     const std::vector<kernel_tap<T>> taps = kernel_taps(K, V, is_erode, is_real);
@@ -128,34 +128,34 @@ Kovo<T> morph_by_kernel(const Kovo<T> &img, const Kovo<T> &kernel, bool is_neuma
     else
       morph_channel<T, false, false>(V, taps, K, is_neumann, out);
   }
-  if (abort->load()) throw KovoAbortException();
+  poll(0);
   return res;
 }
 
 } // namespace
 
 template<typename T>
-Kovo<T> Kovo<T>::get_erode(const Kovo<T> &kernel, bool boundary_conditions, bool is_real) const {
-  return morph_by_kernel(*this, kernel, boundary_conditions, is_real, true);
+Kovo<T> Kovo<T>::get_erode(const Kovo<T> &kernel, kovo::boundary boundary_conditions, bool is_real) const {
+  return morph_by_kernel(*this, kernel, boundary_conditions != kovo::boundary::dirichlet, is_real, true);
 }
 template<typename T>
-Kovo<T> Kovo<T>::get_dilate(const Kovo<T> &kernel, bool boundary_conditions, bool is_real) const {
-  return morph_by_kernel(*this, kernel, boundary_conditions, is_real, false);
+Kovo<T> Kovo<T>::get_dilate(const Kovo<T> &kernel, kovo::boundary boundary_conditions, bool is_real) const {
+  return morph_by_kernel(*this, kernel, boundary_conditions != kovo::boundary::dirichlet, is_real, false);
 }
 template<typename T>
-Kovo<T> &Kovo<T>::erode(const Kovo<T> &kernel, bool boundary_conditions, bool is_real) {
+Kovo<T> &Kovo<T>::erode(const Kovo<T> &kernel, kovo::boundary boundary_conditions, bool is_real) {
   return get_erode(kernel, boundary_conditions, is_real).move_to(*this);
 }
 template<typename T>
-Kovo<T> &Kovo<T>::dilate(const Kovo<T> &kernel, bool boundary_conditions, bool is_real) {
+Kovo<T> &Kovo<T>::dilate(const Kovo<T> &kernel, kovo::boundary boundary_conditions, bool is_real) {
   return get_dilate(kernel, boundary_conditions, is_real).move_to(*this);
 }
 
 #define KOVO_INSTANTIATE_ERODE(T) \
-  template Kovo<T> Kovo<T>::get_erode(const Kovo<T> &, bool, bool) const; \
-  template Kovo<T> Kovo<T>::get_dilate(const Kovo<T> &, bool, bool) const; \
-  template Kovo<T> &Kovo<T>::erode(const Kovo<T> &, bool, bool); \
-  template Kovo<T> &Kovo<T>::dilate(const Kovo<T> &, bool, bool);
+  template Kovo<T> Kovo<T>::get_erode(const Kovo<T> &, kovo::boundary, bool) const; \
+  template Kovo<T> Kovo<T>::get_dilate(const Kovo<T> &, kovo::boundary, bool) const; \
+  template Kovo<T> &Kovo<T>::erode(const Kovo<T> &, kovo::boundary, bool); \
+  template Kovo<T> &Kovo<T>::dilate(const Kovo<T> &, kovo::boundary, bool);
 KOVO_INSTANTIATE_ERODE(float)
 KOVO_INSTANTIATE_ERODE(double)
 #undef KOVO_INSTANTIATE_ERODE

@@ -207,11 +207,11 @@ public:
   static std::int64_t rows_for(const box_window &win) { return win.S + win.k; }
 
   void run(const row_set<T> &rows, std::size_t x0, extreme_kernel<T> xkernel, const box_window *xwin, T *pad,
-           const std::atomic<bool> *abort_flag) {
+           kovo::abort_poll &poll) {
     const std::int64_t n = rows.n, last = n + win.S - 2;
     std::int64_t loaded = -1;  // the image row level 0 last received
     for (std::int64_t q = 0; q <= last; ++q) {
-      if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+      poll(span);
       const std::int64_t i = std::min(std::max<std::int64_t>(q - win.r1, 0), n - 1);
       T *const slot = row(0, q);
       if (i == loaded) std::memcpy(slot, row(0, q - 1), span * sizeof(T));
@@ -253,13 +253,12 @@ constexpr std::size_t fused_ring_bytes = (std::size_t)2 << 20, strip_ring_bytes 
 // The x pass alone, on every line of one channel, from `src` (which may be
 // `dst`) into `dst`.
 template<typename T, bool is_max>
-void x_pass(const T *src, T *dst, std::size_t w, std::size_t lines, unsigned int size,
-            const std::atomic<bool> *abort_flag) {
+void x_pass(const T *src, T *dst, std::size_t w, std::size_t lines, unsigned int size, kovo::abort_poll &poll) {
   const box_window win(size, (std::int64_t)w, is_max);
   const extreme_kernel<T> kernel = choose_kernel<T, is_max>();
   std::vector<T> pad(w + (std::size_t)win.S - 1);
   for (std::size_t line = 0; line < lines; ++line) {
-    if (!(line & 15) && abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+    if (!(line & 15)) poll(16 * w);
     line_pass(kernel, win, src + line * w, dst + line * w, (std::int64_t)w, pad.data());
   }
 }
@@ -272,7 +271,7 @@ void x_pass(const T *src, T *dst, std::size_t w, std::size_t lines, unsigned int
 // stored past the caches.
 template<typename T, bool is_max>
 void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, bool is_stream,
-               const std::atomic<bool> *abort_flag) {
+               kovo::abort_poll &poll) {
   const box_window win(size, rows.n, is_max);
   const extreme_kernel<T> kernel = choose_kernel<T, is_max>();
   const bool streams = is_stream && rows.src != rows.dst;
@@ -289,12 +288,12 @@ void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, b
     const box_window xwin(size_x, (std::int64_t)rows.width, is_max);
     std::vector<T> pad(rows.width + (std::size_t)xwin.S - 1);
     row_levels<T> levels(kernel, out_kernel, win, rows.width);
-    levels.run(rows, 0, kernel, &xwin, pad.data(), abort_flag);
+    levels.run(rows, 0, kernel, &xwin, pad.data(), poll);
     return;
   }
   row_set<T> strips = rows;
   if (has_x) {  // rows of the y pass: they follow each other
-    x_pass<T, is_max>(rows.src, rows.dst, rows.width, (std::size_t)rows.n, size_x, abort_flag);
+    x_pass<T, is_max>(rows.src, rows.dst, rows.width, (std::size_t)rows.n, size_x, poll);
     strips.src = rows.dst;
   }
   std::size_t span = strip_ring_bytes / (ring_rows * sizeof(T));
@@ -304,9 +303,9 @@ void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, b
   for (std::size_t x0 = 0; x0 < rows.width; x0 += span) {
     if (x0 + span > rows.width) {
       row_levels<T> tail(kernel, strip_out_kernel, win, rows.width - x0);
-      tail.run(strips, x0, kernel, nullptr, nullptr, abort_flag);
+      tail.run(strips, x0, kernel, nullptr, nullptr, poll);
     } else
-      levels.run(strips, x0, kernel, nullptr, nullptr, abort_flag);
+      levels.run(strips, x0, kernel, nullptr, nullptr, poll);
   }
 }
 
@@ -315,7 +314,7 @@ void rows_pass(const row_set<T> &rows, unsigned int size, unsigned int size_x, b
 template<typename T, bool is_max>
 void erode_box_channels(const T *src, T *dst, std::size_t w, std::size_t h, std::size_t d, unsigned int spectrum,
                         unsigned int size_x, unsigned int size_y, unsigned int size_z) {
-  const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   const bool has_x = size_x >= 2 && w >= 2, has_y = size_y >= 2 && h >= 2, has_z = size_z >= 2 && d >= 2;
   const std::size_t channel_size = w * h * d;
   const bool is_stream = src != dst && channel_size * spectrum * sizeof(T) >= stream_bytes;
@@ -325,16 +324,16 @@ void erode_box_channels(const T *src, T *dst, std::size_t w, std::size_t h, std:
     if (has_y) {
       for (std::size_t z = 0; z < d; ++z)
         rows_pass<T, is_max>(row_set<T>{ in + z * w * h, out + z * w * h, (std::int64_t)h, w, w }, size_y,
-                             has_x ? size_x : 1, is_stream, abort_flag);
+                             has_x ? size_x : 1, is_stream, poll);
       in = out;
     } else if (has_x) {
-      x_pass<T, is_max>(in, out, w, h * d, size_x, abort_flag);
+      x_pass<T, is_max>(in, out, w, h * d, size_x, poll);
       in = out;
     }
     if (has_z)
       for (std::size_t y = 0; y < h; ++y)
         rows_pass<T, is_max>(row_set<T>{ in + y * w, out + y * w, (std::int64_t)d, w * h, w }, size_z, 1, is_stream,
-                             abort_flag);
+                             poll);
     else if (in != out)  // no pass runs on this image: the result is the source
       std::memcpy(out, in, channel_size * sizeof(T));
   }

@@ -71,14 +71,6 @@ struct direction {
   int dx, dy, dz;
 };
 
-// The abort flag of the calling thread, read once per row.
-struct abort_poll {
-  const std::atomic<bool> *flag = kovo::current_abort_flag();
-  void operator()() const {
-    if (flag->load(std::memory_order_relaxed)) throw KovoAbortException();
-  }
-};
-
 // The rows of the image are taken in storage order. A row is first linked
 // along x (each pixel to the start of its run of joined pixels: nothing
 // else points into the row yet), then every pair it forms with an earlier
@@ -170,10 +162,10 @@ struct row_joiner {
   }
 
   void run() {
-    const abort_poll poll;
+    kovo::abort_poll poll(kovo::abort_poll::at_once);
     for (std::int64_t z = 0; z < d; ++z)
       for (std::int64_t y = 0; y < h; ++y) {
-        poll();
+        poll((std::uint64_t)w);
         const std::int64_t row = w * (y + h * z);
         link_along_x(row);
         for (unsigned int k = 1; k < nb_dirs; ++k) {
@@ -243,10 +235,10 @@ Kovo<kovo_uint64> Kovo<T>::get_label_map(bool is_high_connectivity, T tolerance,
   else join_by_channels<T, false>(*this, parent, dirs, nb_dirs, compared);
   // Numbering: a root takes the next number, any other entry its parent's
   // (already numbered: parents lie at smaller offsets).
-  const abort_poll poll;
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   kovo_uint64 counter = 0;
   for (kovo_uint64 first = 0; first < n; first += 65536) {
-    poll();
+    poll(65536);
     const kovo_uint64 last = std::min(n, first + 65536);
     for (kovo_uint64 p = first; p < last; ++p) parent[p] = parent[p] == p ? counter++ : parent[parent[p]];
   }

@@ -7,7 +7,6 @@
 // compared through interleaved copies, so that a patch row is one run of
 // patch_width x spectrum values.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -261,9 +260,9 @@ Kovo<int> run_matching(const Kovo<T> &instance, const Kovo<T> &patch_image, unsi
   patch_matcher<T, is_volume> m(instance, patch_image, pw, ph, pd, penalization);
   if (guide.data && guide.spectrum > N) m.lock = guide.data + N * m.whd;
   m.initialise(guide);
-  const std::atomic<bool> *const abort = kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   for (unsigned int k = 0; k < nb_iterations; ++k) {
-    if (abort->load()) throw KovoAbortException();
+    poll(m.whd);
     m.iterate(k, nb_randoms);
   }
   m.score.move_to(score);

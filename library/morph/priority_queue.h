@@ -29,7 +29,8 @@ void queue_push(Kovo<Q> &queue, unsigned int &count, Q key, unsigned int x, unsi
   ++count;
   if (count >= queue.width) {
     if (queue.is_empty()) queue.assign(64, 4, 1, 1);
-    else if (queue.width <= 0x3FFFFFFFU) queue.resize((int)(2 * queue.width), 4, 1, 1, 0, 0, 0, 0, 0, 0);
+    else if (queue.width <= 0x3FFFFFFFU) queue.resize((int)(2 * queue.width), 4, 1, 1, 0,
+                                                      kovo::boundary::dirichlet, 0, 0, 0, 0);
     else {
       // Beyond the sizes that resize takes: the same widening by hand.
       const std::size_t w = queue.width;

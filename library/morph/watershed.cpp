@@ -59,7 +59,8 @@ void watershed_channel(Kovo<T> &img, const Kovo<t> &priority, bool is_high_conne
       for (std::int64_t x = 0; x < w; ++x) {
         const std::int64_t off = offset_of(x, y, z);
         if (is_unlabelled(v[off])) continue;
-        if (nb_seeds == seeds.width) seeds.resize((int)(2 * (std::size_t)seeds.width), 3, 1, 1, 0, 0, 0, 0, 0, 0);
+        if (nb_seeds == seeds.width) seeds.resize((int)(2 * (std::size_t)seeds.width), 3, 1, 1, 0,
+                                                  kovo::boundary::dirichlet, 0, 0, 0, 0);
         const std::size_t sw = seeds.width;
         seeds.data[nb_seeds] = (unsigned int)x;
         seeds.data[nb_seeds + sw] = (unsigned int)y;

@@ -12,18 +12,16 @@ namespace {
 // (zeros) is u. Neumann truncates to a signed 64-bit integer and clamps;
 // the others truncate to an unsigned 64-bit one (negative values keep
 // their two's-complement bits) and test, wrap or fold it.
-constexpr unsigned int by_dirichlet = 0, by_neumann = 1, by_periodic = 2, by_mirror = 3;
-
-template<unsigned int B> struct entry_rule {
+template<kovo::boundary B> struct entry_rule {
   std::uint64_t u;
   template<typename T> std::uint64_t operator()(T x) const {
-    if constexpr (B == by_neumann) {
+    if constexpr (B == kovo::boundary::neumann) {
       const std::int64_t i = kovo::pointwise::to_int64((double)x);
       return i <= 0 ? 0 : (std::uint64_t)i >= u ? u - 1 : (std::uint64_t)i;
     } else {
       const std::uint64_t i = kovo::pointwise::to_uint64((double)x);
-      if constexpr (B == by_periodic) return i < u ? i : i % u;
-      else if constexpr (B == by_mirror) {
+      if constexpr (B == kovo::boundary::periodic) return i < u ? i : i % u;
+      else if constexpr (B == kovo::boundary::mirror) {
         const std::uint64_t r = i < 2 * u ? i : i % (2 * u);
         return r < u ? r : 2 * u - 1 - r;
       } else return i < u ? i : u;
@@ -61,7 +59,7 @@ void map_values(const Kovo<T> &img, const Kovo<T> &palette, Kovo<T> &res, Rule e
   }
 }
 
-template<unsigned int B, typename T>
+template<kovo::boundary B, typename T>
 void map_with(const Kovo<T> &img, const Kovo<T> &palette, Kovo<T> &res) {
   const entry_rule<B> entry = { (std::uint64_t)palette.width * palette.height * palette.depth };
   switch (palette.spectrum) {
@@ -75,7 +73,7 @@ void map_with(const Kovo<T> &img, const Kovo<T> &palette, Kovo<T> &res) {
 } // namespace
 
 template<typename T>
-Kovo<T> Kovo<T>::get_map(const Kovo<T> &palette, unsigned int boundary_conditions) const {
+Kovo<T> Kovo<T>::get_map(const Kovo<T> &palette, kovo::boundary boundary_conditions) const {
   if (is_empty() || palette.is_empty()) return Kovo<T>();
   const std::uint64_t channels = (std::uint64_t)spectrum * palette.spectrum;
   if (channels > 0xFFFFFFFFULL)
@@ -84,15 +82,15 @@ Kovo<T> Kovo<T>::get_map(const Kovo<T> &palette, unsigned int boundary_condition
       palette.height, palette.depth, palette.spectrum, (const void *)palette.data);
   Kovo<T> res(width, height, depth, (unsigned int)channels);
   switch (boundary_conditions) {
-  case by_neumann: map_with<by_neumann>(*this, palette, res); break;
-  case by_periodic: map_with<by_periodic>(*this, palette, res); break;
-  case by_mirror: map_with<by_mirror>(*this, palette, res); break;
-  default: map_with<by_dirichlet>(*this, palette, res); break;
+  case kovo::boundary::neumann: map_with<kovo::boundary::neumann>(*this, palette, res); break;
+  case kovo::boundary::periodic: map_with<kovo::boundary::periodic>(*this, palette, res); break;
+  case kovo::boundary::mirror: map_with<kovo::boundary::mirror>(*this, palette, res); break;
+  default: map_with<kovo::boundary::dirichlet>(*this, palette, res); break;
   }
   return res;
 }
 
-#define KOVO_STATS_INSTANTIATE_MAP(T) template Kovo<T> Kovo<T>::get_map(const Kovo<T> &, unsigned int) const;
+#define KOVO_STATS_INSTANTIATE_MAP(T) template Kovo<T> Kovo<T>::get_map(const Kovo<T> &, kovo::boundary) const;
 KOVO_STATS_FOR_FLOATS(KOVO_STATS_INSTANTIATE_MAP)
 #undef KOVO_STATS_INSTANTIATE_MAP
 

@@ -1,6 +1,5 @@
 // Sorting the values of an image, or reordering its columns, rows, slices
 // or channels as wholes by the order that sorts their first line.
-#include <atomic>
 #include <cstring>
 
 #include "library/stats/stats_impl.h"
@@ -20,10 +19,10 @@ Kovo<T> &Kovo<T>::sort(bool is_increasing, char axis) {
   // The first line along the axis, its order, then the reordered values in
   // a new buffer that replaces the image's only at the end: an abort (polled
   // every 65536 values) leaves the image as it was.
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   Kovo<T> line((unsigned int)l.count, 1, 1, 1);
   for (std::size_t k = 0; k < l.count; ++k) {
-    if (!(k & 65535) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+    if (!(k & 65535)) poll(65536);
     line.data[k] = data[k * l.step];
   }
   line.sort(permutation, is_increasing);
@@ -31,7 +30,7 @@ Kovo<T> &Kovo<T>::sort(bool is_increasing, char axis) {
   std::size_t moves = 0;
   for (std::size_t o = 0; o < l.outer; ++o)
     for (std::size_t k = 0; k < l.count; ++k) {
-      if (!(moves++ & 65535) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+      if (!(moves++ & 65535)) poll(65536);
       std::memcpy((void *)(res.data + o * l.stride + k * l.step),
                   (const void *)(data + o * l.stride + (std::size_t)permutation[k] * l.step), l.step * sizeof(T));
     }

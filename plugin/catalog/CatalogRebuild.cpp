@@ -122,7 +122,7 @@ bool CatalogRebuild::importOlderFaves(FaveStore &faves, const QString &path) {
     if (nul >= 0) bytes.truncate(nul);
     QString line = QString::fromUtf8(bytes).trimmed();
     line = line.mid(1, line.size() - 2);
-    QStringList parts = line.split(QStringLiteral("}{"), QString::KeepEmptyParts);
+    QStringList parts = line.split(QStringLiteral("}{"), Qt::KeepEmptyParts);
     for (QString &part : parts) part.replace(QChar(24), QChar('{')).replace(QChar(25), QChar('}'));
     if (parts.size() < 4) {
       PluginLog::error(QStringLiteral("Import failed for fave at %1:%2").arg(file.fileName()).arg(lineNumber));

@@ -123,7 +123,7 @@ const Kovo<float> &ActiveLayerCache::displayed(double x, double y, double width,
     cache.shown.assign();
   else
     cache.shown = cache.image.get_resize(displayWidth, displayHeight, 1, static_cast<int>(cache.image.spectrum), 1,
-                                         0, 0.0f, 0.0f, 0.0f, 0.0f);
+                                         kovo_library::kovo::boundary::dirichlet, 0.0f, 0.0f, 0.0f, 0.0f);
   return cache.shown;
 }
 

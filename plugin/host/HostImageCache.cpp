@@ -65,7 +65,8 @@ void HostImageCache::fetch(KovoList<float> &images, KovoList<char> &names, int i
         if (w <= 0 || h <= 0)
           image.assign();
         else if (w != static_cast<int>(image.width) || h != static_cast<int>(image.height))
-          image.resize(w, h, 1, static_cast<int>(image.spectrum), 1, 0, 0, 0, 0, 0);
+          image.resize(w, h, 1, static_cast<int>(image.spectrum), 1,
+                       kovo_library::kovo::boundary::dirichlet, 0, 0, 0, 0);
       }
     }
   }

@@ -377,7 +377,7 @@ void addNewImage(OutputContext &out) {
 } // namespace
 
 void hostOutputImages(KovoList<float> &images, const KovoList<char> &names, OutputMode outputMode) {
-  OutputContext out{ currentHost(), hostImageId, images, names };
+  OutputContext out{ currentHost(), hostImageId, images, names, {} };
   HostInterface *host = out.host;
 
   // Results that are not empty, with their index (the index of their layer).

@@ -94,7 +94,8 @@ QImage PreviewWidget::scaledToImageRect(const QImage &picture) const {
 QImage PreviewWidget::scaledToImageRect(const Kovo<float> &image) const {
   QImage picture;
   ImageBridge::toQImage(image.get_resize(imageRectangle.width(), imageRectangle.height(), 1,
-                                         static_cast<int>(image.spectrum), 1, 0, 0.0f, 0.0f, 0.0f, 0.0f),
+                                         static_cast<int>(image.spectrum), 1, kovo_library::kovo::boundary::dirichlet,
+                                         0.0f, 0.0f, 0.0f, 0.0f),
                         picture);
   return picture;
 }

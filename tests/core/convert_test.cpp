@@ -12,8 +12,6 @@ namespace convert_test {
 
 using namespace kovo_library;
 
-namespace {
-
 template<typename T> bool same_value(T a, T b) {
   if constexpr (std::is_floating_point<T>::value) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
@@ -50,8 +48,6 @@ struct Quiet : ::testing::Test {
   core_test::CapturedOutput out{0};
 };
 using Conversion = Quiet;
-
-} // namespace
 
 TEST_F(Conversion, ValueRulesOfThePairsInUse) {
   const float inf = std::numeric_limits<float>::infinity();

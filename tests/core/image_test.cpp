@@ -17,8 +17,6 @@ using namespace kovo_library;
 using core_test::CapturedOutput;
 using core_test::pointer_text;
 
-namespace {
-
 template<typename T> void expect_empty(const Kovo<T> &img, const char *what) {
   EXPECT_EQ(img.width, 0u) << what;
   EXPECT_EQ(img.height, 0u) << what;
@@ -63,8 +61,6 @@ struct Quiet : ::testing::Test {
   CapturedOutput out{0};
 };
 using ImageCore = Quiet;
-
-} // namespace
 
 TEST_F(ImageCore, LayoutAndAccessors) {
   Kovo<float> img = ramp(4, 3, 2, 2);

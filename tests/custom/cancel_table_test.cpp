@@ -198,8 +198,8 @@ TEST_P(CancelTable, RunEndsSoonAfterTheAbortWithItsImagesAsTheyWere) {
   // still ends as an aborted run.
   const std::string line(row.line);
   const bool replaces = line.rfind("rotate", 0) == 0 || line.rfind("resize", 0) == 0 || line.rfind("fft", 0) == 0;
-  if (!replaces && row.is_in_place) EXPECT_TRUE(same_sizes(images, before)) << "the images changed their sizes";
-  if (!replaces && !row.is_in_place) EXPECT_TRUE(same_images(images, before)) << "the images changed";
+  if (!replaces && row.is_in_place) { EXPECT_TRUE(same_sizes(images, before)) << "the images changed their sizes"; }
+  if (!replaces && !row.is_in_place) { EXPECT_TRUE(same_images(images, before)) << "the images changed"; }
   // The interpreter serves the next run.
   EXPECT_EQ(run_line(*interp, "u done", images, names), "");
   EXPECT_EQ(status_of(*interp), "done");

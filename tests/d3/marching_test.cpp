@@ -74,7 +74,7 @@ TEST(MarchingCubes, ConvexVolumesGiveClosedMeshes) {
                             std::pow((z - s.cz) / s.rz, 2.0f) - 1;
     mesh3d::vertex_list vertices;
     mesh3d::primitive_list triangles(3);
-    mesh3d::isosurface_of_image(volume, 0, vertices, triangles, nullptr);
+    mesh3d::isosurface_of_image(volume, 0, vertices, triangles);
     ASSERT_GT(triangles.size(), 20U);
     expect_closed(triangles);
     // Every vertex lies on a grid edge, between two nodes.
@@ -94,7 +94,7 @@ TEST(MarchingCubes, SingleCornerConfiguration) {
   volume(0, 0, 0) = 0;
   mesh3d::vertex_list vertices;
   mesh3d::primitive_list triangles(3);
-  mesh3d::isosurface_of_image(volume, 0.5f, vertices, triangles, nullptr);
+  mesh3d::isosurface_of_image(volume, 0.5f, vertices, triangles);
   EXPECT_EQ(vertices.xyz, (std::vector<float>{ 0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f }));
   EXPECT_EQ(triangles.indices, (std::vector<unsigned int>{ 0, 1, 2 }));
 }
@@ -104,7 +104,7 @@ TEST(MarchingCubes, SingleCornerConfiguration) {
 void literal_sphere(unsigned int recursions, std::vector<float> &xyz, std::vector<unsigned int> &tri) {
   mesh3d::vertex_list v;
   mesh3d::primitive_list t(3);
-  mesh3d::unit_sphere(0, v, t, nullptr);
+  mesh3d::unit_sphere(0, v, t);
   xyz = v.xyz;
   std::vector<unsigned int> list = t.indices;
   float h = (float)0.5257311082596874;
@@ -147,7 +147,7 @@ TEST(Sphere, NumberingEqualsTheLiteralScan) {
     literal_sphere(r, xyz, tri);
     mesh3d::vertex_list v;
     mesh3d::primitive_list t(3);
-    mesh3d::unit_sphere(r, v, t, nullptr);
+    mesh3d::unit_sphere(r, v, t);
     EXPECT_EQ(v.xyz, xyz);
     EXPECT_EQ(t.indices, tri);
     EXPECT_EQ(v.size(), 10 * (1U << (2 * r)) + 2);

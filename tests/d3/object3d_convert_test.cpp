@@ -209,7 +209,7 @@ TEST(Object3dCheck, MessageTable) {
     SCOPED_TRACE(r.what);
     char message[1024] = "junk";
     EXPECT_EQ(r.vertices.validate_object3d(r.primitives, r.colors, r.opacities, false, message), r.quick_valid);
-    if (!r.quick_valid) EXPECT_EQ(std::string(message), r.message);
+    if (!r.quick_valid) { EXPECT_EQ(std::string(message), r.message); }
     EXPECT_EQ(r.vertices.validate_object3d(r.primitives, r.colors, r.opacities, true, message), r.full_valid);
     EXPECT_EQ(std::string(message), r.full_valid ? std::string() : r.message);
   }

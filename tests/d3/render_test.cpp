@@ -17,6 +17,8 @@
 
 namespace render_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using namespace d3_test;
@@ -606,7 +608,7 @@ TEST(Render3d, GoldenImages) {
         if (type <= 2) render(img, objects[which], r);
         else render(img, objects[which], bytes(objects[which].colors), r);
         if (dump) {
-          Kovo<float> shown = img.get_resize(128, 128, 1, 3, 1, 0, 0, 0, 0, 0);
+          Kovo<float> shown = img.get_resize(128, 128, 1, 3, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
           shown.cut(0, 255);
           montage.draw_image((int)type * 132, (which * 2 + zbuffer) * 132, 0, 0, shown, 1.0f);
         }

@@ -21,8 +21,6 @@ namespace files_test {
 using namespace expr_test;
 namespace kovo = kovo_library::kovo;
 
-namespace {
-
 // A temporary folder holding a file of 5 bytes, an empty file, a folder
 // and a named pipe; removed at the end.
 class ExprFiles : public ::testing::Test {
@@ -62,8 +60,6 @@ std::vector<double> local_fields(std::time_t t) {
   return { (double)tm.tm_year + 1900, (double)tm.tm_mon + 1, (double)tm.tm_mday, (double)tm.tm_wday,
            (double)tm.tm_hour, (double)tm.tm_min, (double)tm.tm_sec };
 }
-
-} // namespace
 
 TEST_F(ExprFiles, KindsAndSizes) {
   struct file_case {

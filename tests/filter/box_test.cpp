@@ -12,6 +12,8 @@
 
 namespace box_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using namespace filter_test;
@@ -58,7 +60,8 @@ TEST(BoxRunningSum, LineCases) {
                                       << " iterations " << c.nb_iter << " on " << c.line.size() << " values");
     Kovo<float> img(3, (unsigned int)c.line.size(), 1, 1, 9.0f);  // line along y, in column 1
     for (unsigned int k = 0; k < c.line.size(); ++k) img(1, k) = (float)c.line[k];
-    Kovo<float>::box_running_sum(img.data + 1, (int)c.line.size(), 3, c.order, c.neumann, c.nb_iter, c.size);
+    Kovo<float>::box_running_sum(img.data + 1, (int)c.line.size(), 3, c.order,
+                                 kovo::boundary_of_code(c.neumann), c.nb_iter, c.size);
     for (unsigned int k = 0; k < c.line.size(); ++k) {
       EXPECT_NEAR(img(1, k), c.expected[k], 1e-6) << "at " << k;
       EXPECT_EQ(img(0, k), 9.0f);
@@ -90,7 +93,7 @@ TEST(BoxRunningSum, FractionalSizesWeighTheEdges) {
     for (const bool neumann : { false, true }) {
       SCOPED_TRACE(::testing::Message() << size << " " << neumann);
       Kovo<float> img(src);
-      img.boxfilter(size, 0, 'x', neumann, 2);
+      img.boxfilter(size, 0, 'x', kovo::boundary_of_code(neumann), 2);
       EXPECT_TRUE(near_values(img, weighted_window(weighted_window(line, size, neumann), size, neumann), 1e-5));
     }
 }
@@ -98,23 +101,23 @@ TEST(BoxRunningSum, FractionalSizesWeighTheEdges) {
 TEST(BoxFilter, PercentagesOfTheAxis) {
   const Kovo<float> src = random_image(10, 4, 1, 1, 22);
   Kovo<float> a(src), b(src);
-  a.boxfilter(-50, 0, 'x', true, 1);
-  b.boxfilter(5, 0, 'x', true, 1);
+  a.boxfilter(-50, 0, 'x', kovo::boundary::neumann, 1);
+  b.boxfilter(5, 0, 'x', kovo::boundary::neumann, 1);
   EXPECT_TRUE(same_values(a, values_of(b)));
   // -10% of 40 is 3.9999998 in single precision: h = 1 and an edge weight
   // just under 0.5.
   const Kovo<float> wide = random_image(40, 1, 1, 1, 23);
   Kovo<float> c(wide);
-  c.boxfilter(-10, 0, 'x', false, 1);
+  c.boxfilter(-10, 0, 'x', kovo::boundary::dirichlet, 1);
   const float s = 3.9999998f;
   EXPECT_EQ(-10.0f * -0.01f * 40.0f, s);
   EXPECT_TRUE(near_values(c, weighted_window(std::vector<double>(wide.begin(), wide.end()), s, false), 1e-6));
   // Along the channels and with an upper-case letter.
   const Kovo<float> colour = random_image(3, 2, 1, 6, 24);
   Kovo<float> d(colour), e(colour), f(colour);
-  d.boxfilter(-50, 1, 'c', true, 1);
-  e.boxfilter(3, 1, 'q', true, 1);
-  f.boxfilter(3, 1, 'C', true, 1);
+  d.boxfilter(-50, 1, 'c', kovo::boundary::neumann, 1);
+  e.boxfilter(3, 1, 'q', kovo::boundary::neumann, 1);
+  f.boxfilter(3, 1, 'C', kovo::boundary::neumann, 1);
   EXPECT_TRUE(same_values(d, values_of(e)));
   EXPECT_TRUE(same_values(f, values_of(e)));
 }
@@ -123,12 +126,12 @@ TEST(BoxFilter, NothingToDo) {
   const Kovo<float> src = random_image(7, 5, 1, 1, 25);
   for (const float size : { 0.0f, std::numeric_limits<float>::quiet_NaN() }) {
     Kovo<float> img(src);
-    EXPECT_TRUE(same_values(img.boxfilter(size, 2, 'x', false, 3), values_of(src)));
+    EXPECT_TRUE(same_values(img.boxfilter(size, 2, 'x', kovo::boundary::dirichlet, 3), values_of(src)));
   }
   Kovo<float> img(src);
-  EXPECT_TRUE(same_values(img.boxfilter(1, 0, 'y', false, 3), values_of(src)));
+  EXPECT_TRUE(same_values(img.boxfilter(1, 0, 'y', kovo::boundary::dirichlet, 3), values_of(src)));
   Kovo<float> empty;
-  EXPECT_TRUE(empty.boxfilter(1e30f, 1, 'x', true, 1).is_empty());
+  EXPECT_TRUE(empty.boxfilter(1e30f, 1, 'x', kovo::boundary::neumann, 1).is_empty());
 }
 
 TEST(BoxFilter, OversizedBoxesAreRefused) {
@@ -140,30 +143,33 @@ TEST(BoxFilter, OversizedBoxesAreRefused) {
     const float shown = size < 0 ? std::numeric_limits<float>::infinity() : size;
     char expected[64];
     std::snprintf(expected, sizeof(expected), "boxfilter(): Invalid box size %g.", (double)shown);
-    EXPECT_EQ(thrown_message([&] { img.boxfilter(size, 0, 'x', true, 1); }), instance_part(img) + expected);
+    EXPECT_EQ(thrown_message([&] { img.boxfilter(size, 0, 'x',
+                                                 kovo::boundary::neumann, 1); }), instance_part(img) + expected);
     EXPECT_TRUE(same_values(img, values_of(src)));
     // The four-size blur refuses it before the x axis changes.
-    EXPECT_EQ(thrown_message([&] { img.blur_box(3, size, 0, 0, 0, true, 1); }), instance_part(img) + expected);
+    EXPECT_EQ(thrown_message([&] { img.blur_box(3, size, 0, 0, 0,
+                                                kovo::boundary::neumann, 1); }), instance_part(img) + expected);
     EXPECT_TRUE(same_values(img, values_of(src)));
   }
   // The largest size below 2^31 is accepted: half the box repeats the first
   // value, half the last one.
   Kovo<float> img(src);
-  img.boxfilter(2147483520.0f, 0, 'x', true, 1);
+  img.boxfilter(2147483520.0f, 0, 'x', kovo::boundary::neumann, 1);
   for (unsigned int y = 0; y < 4; ++y) EXPECT_NEAR(img(0, y), (src(0, y) + src(5, y)) / 2, 1e-3);
 }
 
 TEST(BlurBox, FourSizes) {
   const Kovo<float> src = random_image(12, 9, 3, 2, 27);
   Kovo<float> img(src), expected(src);
-  img.blur_box(-50, 3, 0, 2.5f, 1, false, 2);
-  expected.boxfilter(6, 1, 'x', false, 2).boxfilter(3, 1, 'y', false, 2).boxfilter(2.5f, 1, 'c', false, 2);
+  img.blur_box(-50, 3, 0, 2.5f, 1, kovo::boundary::dirichlet, 2);
+  const kovo::boundary zero = kovo::boundary::dirichlet;
+  expected.boxfilter(6, 1, 'x', zero, 2).boxfilter(3, 1, 'y', zero, 2).boxfilter(2.5f, 1, 'c', zero, 2);
   EXPECT_TRUE(same_values(img, values_of(expected)));
   // Axes of size 1 are skipped, even for a derivative.
   const Kovo<float> row = random_image(12, 1, 1, 1, 28);
   Kovo<float> a(row), b(row);
-  a.blur_box(3, 3, 3, 3, 1, true, 1);
-  b.boxfilter(3, 1, 'x', true, 1);
+  a.blur_box(3, 3, 3, 3, 1, kovo::boundary::neumann, 1);
+  b.boxfilter(3, 1, 'x', kovo::boundary::neumann, 1);
   EXPECT_TRUE(same_values(a, values_of(b)));
 }
 
@@ -171,16 +177,16 @@ TEST(BlurBox, OneSize) {
   const Kovo<float> src = random_image(40, 20, 1, 2, 29);
   Kovo<float> img(src), expected(src);
   img.blur_box(-50);
-  expected.boxfilter(20, 0, 'x', true, 1).boxfilter(20, 0, 'y', true, 1);
+  expected.boxfilter(20, 0, 'x', kovo::boundary::neumann, 1).boxfilter(20, 0, 'y', kovo::boundary::neumann, 1);
   EXPECT_TRUE(same_values(img, values_of(expected)));
 }
 
 TEST(BoxFilter, DoubleInstance) {
   Kovo<double> line(4, 1, 1, 1, 0.0);
   line[1] = 4;
-  line.boxfilter(2, 0, 'x', false, 1);
+  line.boxfilter(2, 0, 'x', kovo::boundary::dirichlet, 1);
   EXPECT_TRUE(same_values(line, { 1, 2, 1, 0 }));
-  Kovo<double>::box_running_sum(line.data, 4, 1, 1, true, 0, 1);
+  Kovo<double>::box_running_sum(line.data, 4, 1, 1, kovo::boundary::neumann, 0, 1);
   EXPECT_TRUE(same_values(line, { 0.5, 0, -1, -0.5 }));
 }
 

@@ -18,6 +18,8 @@
 
 namespace correlate_paths_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using kovo_library::Kovo;
@@ -57,8 +59,8 @@ std::vector<double> reference(const Kovo<T> &img, const Kovo<T> &K, int dilation
 
 template<typename T>
 Kovo<T> run(const Kovo<T> &img, const Kovo<T> &K, int dilation, bool is_normalized = false) {
-  return img.correlate(K, 1, is_normalized, 1, 1, 1, 1, (float)dilation, (float)dilation, 1, ~0U, ~0U, ~0U, 0, 0, 0,
-                       ~0U, ~0U, ~0U, false);
+  return img.correlate(K, kovo::boundary::neumann, is_normalized, 1, 1, 1, 1, (float)dilation, (float)dilation, 1, ~0U,
+                       ~0U, ~0U, 0, 0, 0, ~0U, ~0U, ~0U, false);
 }
 
 struct shape {
@@ -262,10 +264,10 @@ void check_exact_values() {
         const std::vector<T> expected = plain_values(img, K, e);
         for (const simd_level level : { simd_level::generic, simd_level::avx2 }) {
           const scoped_simd_level scope(level);
-          const Kovo<T> res = img.correlate(K, e.boundary, e.is_normalized, e.mode, (float)e.stride[0],
-                                            (float)e.stride[1], (float)e.stride[2], (float)e.dilation[0],
-                                            (float)e.dilation[1], (float)e.dilation[2], ~0U, ~0U, ~0U, 0, 0, 0,
-                                            ~0U, ~0U, ~0U, false);
+          const Kovo<T> res = img.correlate(K, kovo::boundary_of_code(e.boundary), e.is_normalized, e.mode,
+                                            (float)e.stride[0], (float)e.stride[1], (float)e.stride[2],
+                                            (float)e.dilation[0], (float)e.dilation[1], (float)e.dilation[2], ~0U, ~0U,
+                                            ~0U, 0, 0, 0, ~0U, ~0U, ~0U, false);
           ASSERT_EQ(res.size(), expected.size());
           for (std::size_t k = 0; k < expected.size(); ++k)
             if (std::memcmp(&res.data[k], &expected[k], sizeof(T))) {

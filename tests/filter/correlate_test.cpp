@@ -18,6 +18,8 @@
 
 namespace correlate_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using namespace filter_test;
@@ -43,9 +45,9 @@ struct corr_args {
 
 template<typename T>
 Kovo<T> run(const Kovo<T> &img, const Kovo<T> &kernel, const corr_args &a) {
-  return img.correlate(kernel, a.boundary, a.is_normalized, a.channel_mode, a.stride[0], a.stride[1], a.stride[2],
-                       a.dilation[0], a.dilation[1], a.dilation[2], a.center[0], a.center[1], a.center[2],
-                       a.start[0], a.start[1], a.start[2], a.end[0], a.end[1], a.end[2], a.is_convolve);
+  return img.correlate(kernel, kovo::boundary_of_code(a.boundary), a.is_normalized, a.channel_mode, a.stride[0],
+                       a.stride[1], a.stride[2], a.dilation[0], a.dilation[1], a.dilation[2], a.center[0], a.center[1],
+                       a.center[2], a.start[0], a.start[1], a.start[2], a.end[0], a.end[1], a.end[2], a.is_convolve);
 }
 
 // ---- The reference: the sampling rule, tap by tap, in double precision ----
@@ -281,7 +283,8 @@ TEST(Correlate, DoubleInstance) {
 TEST(Correlate, EmptyAndOneTap) {
   const Kovo<float> img = random_image(4, 3, 1, 2, 43);
   EXPECT_TRUE(Kovo<float>().correlate(img).is_empty());
-  const Kovo<float> same = img.correlate(Kovo<float>(), 7, true, 9, 0, 0, 0);  // nothing else is looked at
+  const Kovo<float> same = img.correlate(Kovo<float>(),
+                                         kovo::boundary_of_code(7), true, 9, 0, 0, 0);  // nothing else is looked at
   EXPECT_TRUE(same_values(same, values_of(img)));
   EXPECT_EQ(same.spectrum, 2u);
   const Kovo<float> doubled = img.correlate(image({ 2 }));
@@ -504,7 +507,7 @@ TEST(Correlate, AbortLeavesTheInstanceUnchanged) {
         flag = true;
       });
       try {
-        for (int k2 = 0; k2 < 100; ++k2) img.correlate(k, 1, false, 1);
+        for (int k2 = 0; k2 < 100; ++k2) img.correlate(k, kovo::boundary::neumann, false, 1);
       } catch (const KovoAbortException &) {
         thrown = true;
       }

@@ -14,6 +14,8 @@
 
 namespace gradient_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using namespace filter_test;
@@ -137,8 +139,8 @@ TEST(Gradient, RecursiveSchemesFilterACopy) {
     SCOPED_TRACE(axis);
     const char axes[2] = { axis, 0 };
     Kovo<float> deriche(img, false), vanvliet(img, false);
-    deriche.deriche(0, 1, axis, true);
-    vanvliet.vanvliet(0, 1, axis, true);
+    deriche.deriche(0, 1, axis, kovo::boundary::neumann);
+    vanvliet.vanvliet(0, 1, axis, kovo::boundary::neumann);
     EXPECT_TRUE(near_images(img.get_gradient(axes, 4)[0], deriche, 0));
     EXPECT_TRUE(near_images(img.get_gradient(axes, 5)[0], vanvliet, 0));
   }

@@ -16,6 +16,8 @@
 
 namespace recursive_lines_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using namespace filter_test;
@@ -103,7 +105,7 @@ void check_type() {
           SCOPED_TRACE(where);
           for (int a = 0; a < 4; ++a) {
             Kovo<T> got(src), expected(src);
-            got.vanvliet(sigma, 0, "xyzc"[a], boundary);
+            got.vanvliet(sigma, 0, "xyzc"[a], kovo::boundary_of_code(boundary));
             if (expected.width * expected.height * expected.depth * expected.spectrum > 0)
               reference_axis(expected, a, sigma, boundary);
             EXPECT_TRUE(same_bits(got, expected)) << "axis " << "xyzc"[a];
@@ -112,7 +114,7 @@ void check_type() {
           const unsigned int n[3] = { src.width, src.height, src.depth };
           for (int a = 0; a < 3; ++a)
             if (n[a] >= 2) reference_axis(expected, a, sigma, boundary);
-          EXPECT_TRUE(same_bits(src.get_blur(sigma, boundary, true), expected)) << "get_blur";
+          EXPECT_TRUE(same_bits(src.get_blur(sigma, kovo::boundary_of_code(boundary), true), expected)) << "get_blur";
         }
   }
 }
@@ -130,7 +132,7 @@ TEST(RecursiveSmoothing, ReferenceIsTheLibrarysOneLineFilter) {
       kf::vanvliet_filter(2.5f, f);
       Kovo<double> a(src), b(src);
       reference_line(a.data, N, 1, f, boundary);
-      Kovo<double>::apply_recursive_filter(b.data, f, (int)N, 1, 0, boundary);
+      Kovo<double>::apply_recursive_filter(b.data, f, (int)N, 1, 0, kovo::boundary_of_code(boundary));
       EXPECT_TRUE(same_bits(a, b)) << N << " " << boundary;
     }
 }
@@ -143,7 +145,7 @@ TEST(RecursiveSmoothing, BlurOfAPercentageOnAWideImage) {
   const float sigma = -3.0f * -0.01f * 260;
   reference_axis(expected, 0, sigma, true);
   reference_axis(expected, 1, sigma, true);
-  EXPECT_TRUE(same_bits(src.get_blur(-3, true, true), expected));
+  EXPECT_TRUE(same_bits(src.get_blur(-3, kovo::boundary::neumann, true), expected));
 }
 
 TEST(RecursiveSmoothing, BlurStopsOnTheAbortFlagBetweenBlocks) {
@@ -152,15 +154,15 @@ TEST(RecursiveSmoothing, BlurStopsOnTheAbortFlagBetweenBlocks) {
   const Kovo<float> src = random_image<float>(300, 200, 1, 1, 5);
   std::atomic<bool> abort{ true };
   const kovo_library::kovo::abort_flag_scope scope(&abort);
-  EXPECT_THROW(src.get_blur(2, true, true), kovo_library::KovoAbortException);
-  EXPECT_THROW(src.get_blur(2, true, false), kovo_library::KovoAbortException);
+  EXPECT_THROW(src.get_blur(2, kovo::boundary::neumann, true), kovo_library::KovoAbortException);
+  EXPECT_THROW(src.get_blur(2, kovo::boundary::neumann, false), kovo_library::KovoAbortException);
   for (const char axis : { 'x', 'y' }) {
     Kovo<float> img(src);
-    EXPECT_THROW(img.vanvliet(2, 0, axis, true), kovo_library::KovoAbortException) << axis;
+    EXPECT_THROW(img.vanvliet(2, 0, axis, kovo::boundary::neumann), kovo_library::KovoAbortException) << axis;
   }
   // A small blur completes.
   const Kovo<float> small = random_image<float>(8, 8, 1, 1, 6);
-  EXPECT_EQ(small.get_blur(2, true, true).width, 8U);
+  EXPECT_EQ(small.get_blur(2, kovo::boundary::neumann, true).width, 8U);
 }
 
 } // namespace

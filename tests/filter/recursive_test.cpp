@@ -13,6 +13,8 @@
 
 namespace recursive_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using namespace filter_test;
@@ -41,7 +43,7 @@ TEST(RecursiveFilters, ImpulseResponsesHaveUnitGainAndTheirSigma) {
     SCOPED_TRACE(sigma);
     Kovo<double> impulse(401, 1, 1, 1, 0.0);
     impulse[200] = 1;
-    const moments gauss(Kovo<double>(impulse).vanvliet(sigma, 0, 'x', false), 200);
+    const moments gauss(Kovo<double>(impulse).vanvliet(sigma, 0, 'x', kovo::boundary::dirichlet), 200);
     // Both responses are somewhat wider than a sampled Gaussian of that
     // sigma: the recursive Gaussian's is 1.16 sigma at sigma 1 and 1.08
     // to 1.1 sigma above (the variance of its causal pole filter applied
@@ -49,7 +51,7 @@ TEST(RecursiveFilters, ImpulseResponsesHaveUnitGainAndTheirSigma) {
     EXPECT_NEAR(gauss.sum, 1, 1e-5);
     EXPECT_NEAR(std::sqrt(gauss.variance), sigma, 0.17 * sigma);
     EXPECT_GT(std::sqrt(gauss.variance), sigma);
-    const moments quasi(Kovo<double>(impulse).deriche(sigma, 0, 'x', false), 200);
+    const moments quasi(Kovo<double>(impulse).deriche(sigma, 0, 'x', kovo::boundary::dirichlet), 200);
     EXPECT_NEAR(quasi.sum, 1, 1e-5);
     EXPECT_NEAR(std::sqrt(quasi.variance), sigma, 0.2 * sigma);
   }
@@ -75,8 +77,8 @@ TEST(RecursiveFilters, DerivativesOfPolynomialsAwayFromTheEnds) {
       SCOPED_TRACE(std::string(c.is_vanvliet ? "vanvliet" : "deriche") + " order " + std::to_string(c.order) +
                    (boundary ? " neumann" : " dirichlet"));
       Kovo<double> img = line_of<double>(200, c.f);
-      if (c.is_vanvliet) img.vanvliet(2, c.order, 'x', boundary);
-      else img.deriche(2, c.order, 'x', boundary);
+      if (c.is_vanvliet) img.vanvliet(2, c.order, 'x', kovo::boundary_of_code(boundary));
+      else img.deriche(2, c.order, 'x', kovo::boundary_of_code(boundary));
       for (unsigned int n = 40; n < 160; ++n) EXPECT_NEAR(img[n], c.expected, 1e-6) << "at " << n;
     }
   }
@@ -88,13 +90,13 @@ TEST(RecursiveFilters, VanVlietDerivativeLines) {
       SCOPED_TRACE(std::to_string(order) + (boundary ? " neumann" : " dirichlet"));
       Kovo<float> img = random_image(9, 7, 1, 2, order);
       for (float &v : img) v += 3;
-      img.vanvliet(1.5f, order, 'y', boundary);
+      img.vanvliet(1.5f, order, 'y', kovo::boundary_of_code(boundary));
       for (unsigned int c = 0; c < 2; ++c)
         for (unsigned int x = 0; x < 9; ++x) EXPECT_EQ(img(x, 0, 0, c), 0.0f);
       Kovo<float> one = image({ 5 });
-      EXPECT_TRUE(pointwise_test::same_values(one.vanvliet(2, order, 'x', boundary), { 0 }));
+      EXPECT_TRUE(pointwise_test::same_values(one.vanvliet(2, order, 'x', kovo::boundary_of_code(boundary)), { 0 }));
       Kovo<float> two = image({ 5, 7 });
-      two.vanvliet(2, order, 'x', boundary);
+      two.vanvliet(2, order, 'x', kovo::boundary_of_code(boundary));
       EXPECT_EQ(two[0], 0.0f);
     }
 }
@@ -138,7 +140,7 @@ TEST(RecursiveFilters, EmptyImagesStayEmpty) {
   Kovo<float> img;
   img.deriche(2, 1, 'x').vanvliet(2, 2, 'y').blur(3).blur(1.0f, 2.0f, 3.0f).blur(1.0f, 2.0f, 3.0f, 4.0f);
   img.blur_box(5).boxfilter(3, 1, 'x');
-  img.blur_box(3, 3, 3, 3, 2, false, 4);
+  img.blur_box(3, 3, 3, 3, 2, kovo::boundary::dirichlet, 4);
   EXPECT_TRUE(img.is_empty());
   EXPECT_TRUE(img.get_blur(4).is_empty());
 }
@@ -147,10 +149,10 @@ TEST(RecursiveFilters, ConstantImagesByBoundary) {
   for (const bool is_gaussian : { false, true }) {
     SCOPED_TRACE(is_gaussian);
     Kovo<float> img(80, 60, 1, 1, 5.0f);
-    img.blur(4, true, is_gaussian);
+    img.blur(4, kovo::boundary::neumann, is_gaussian);
     EXPECT_TRUE(near_values(img, std::vector<double>(img.size(), 5.0), 1e-4));
     Kovo<float> dirichlet(80, 60, 1, 1, 5.0f);
-    dirichlet.blur(4, false, is_gaussian);
+    dirichlet.blur(4, kovo::boundary::dirichlet, is_gaussian);
     EXPECT_LT(dirichlet(0, 30), 4.0f);
     EXPECT_LT(dirichlet(40, 59), 4.0f);
     EXPECT_NEAR(dirichlet(40, 30), 5.0f, 1e-3);
@@ -202,9 +204,9 @@ TEST(RecursiveFilters, LinesSideBySideEqualLinesOneByOne) {
         SCOPED_TRACE(std::string("vanvliet ") + axis + " order " + std::to_string(order) + " " +
                      std::to_string(boundary));
         Kovo<float> img(src);
-        img.vanvliet(3, order, axis, boundary);
+        img.vanvliet(3, order, axis, kovo::boundary_of_code(boundary));
         const Kovo<float> expected = line_by_line(src, axis, [&](Kovo<float> &line) {
-          line.vanvliet(3, order, 'x', boundary);
+          line.vanvliet(3, order, 'x', kovo::boundary_of_code(boundary));
         });
         EXPECT_TRUE(pointwise_test::same_values(img, values_of(expected)));
       }
@@ -212,9 +214,9 @@ TEST(RecursiveFilters, LinesSideBySideEqualLinesOneByOne) {
         SCOPED_TRACE(std::string("deriche ") + axis + " order " + std::to_string(order) + " " +
                      std::to_string(boundary));
         Kovo<float> img(src);
-        img.deriche(3, order, axis, boundary);
+        img.deriche(3, order, axis, kovo::boundary_of_code(boundary));
         const Kovo<float> expected = line_by_line(src, axis, [&](Kovo<float> &line) {
-          line.deriche(3, order, 'x', boundary);
+          line.deriche(3, order, 'x', kovo::boundary_of_code(boundary));
         });
         EXPECT_TRUE(pointwise_test::same_values(img, values_of(expected)));
       }
@@ -235,25 +237,25 @@ TEST(RecursiveFilters, OneLineFilterIsTheVanVlietLine) {
   const Kovo<float> src = random_image(50, 1, 1, 1, 11);
   for (unsigned int order = 0; order < 4; ++order) {
     Kovo<float> a(src), b(src);
-    a.vanvliet((float)s, order, 'x', true);
-    Kovo<float>::apply_recursive_filter(b.data, filter, 50, 1, order, true);
+    a.vanvliet((float)s, order, 'x', kovo::boundary::neumann);
+    Kovo<float>::apply_recursive_filter(b.data, filter, 50, 1, order, kovo::boundary::neumann);
     EXPECT_TRUE(near_images(b, a, 1e-5)) << "order " << order;
   }
 }
 
 TEST(BlurEntryPoints, PercentagesAndAxes) {
   const Kovo<float> src = random_image(200, 100, 1, 1, 12);
-  Kovo<float> one = src.get_blur(-10, true, true);
+  Kovo<float> one = src.get_blur(-10, kovo::boundary::neumann, true);
   // 10% in single precision: (-10 * -0.01) * size.
   const float of_200 = -10.0f * -0.01f * 200.0f, of_100 = -10.0f * -0.01f * 100.0f;
   Kovo<float> expected(src);
   expected.vanvliet(of_200, 0, 'x').vanvliet(of_200, 0, 'y');
   EXPECT_TRUE(pointwise_test::same_values(one, values_of(expected)));
   Kovo<float> in_place(src);
-  EXPECT_TRUE(pointwise_test::same_values(in_place.blur(-10, true, true), values_of(expected)));
+  EXPECT_TRUE(pointwise_test::same_values(in_place.blur(-10, kovo::boundary::neumann, true), values_of(expected)));
 
   Kovo<float> per_axis(src);
-  per_axis.blur(-10.0f, -10.0f, -10.0f, true, false);
+  per_axis.blur(-10.0f, -10.0f, -10.0f, kovo::boundary::neumann, false);
   Kovo<float> expected_axes(src);
   expected_axes.deriche(of_200, 0, 'x').deriche(of_100, 0, 'y');
   EXPECT_TRUE(pointwise_test::same_values(per_axis, values_of(expected_axes)));
@@ -261,10 +263,10 @@ TEST(BlurEntryPoints, PercentagesAndAxes) {
   // Four sigmas blur the channels too; three never do.
   const Kovo<float> colour = random_image(20, 10, 1, 3, 13);
   Kovo<float> four(colour), three(colour), manual(colour);
-  four.blur(2.0f, 0.0f, 0.0f, 1.0f, true, true);
+  four.blur(2.0f, 0.0f, 0.0f, 1.0f, kovo::boundary::neumann, true);
   manual.vanvliet(2, 0, 'x').vanvliet(1, 0, 'c');
   EXPECT_TRUE(pointwise_test::same_values(four, values_of(manual)));
-  three.blur(0.0f, 0.0f, 2.0f, true, true);  // depth 1: never filtered
+  three.blur(0.0f, 0.0f, 2.0f, kovo::boundary::neumann, true);  // depth 1: never filtered
   EXPECT_TRUE(pointwise_test::same_values(three, values_of(colour)));
 }
 
@@ -273,8 +275,8 @@ TEST(BlurEntryPoints, AxesOfSizeOneAreSkipped) {
   // size 1 never reaches the filter.
   const Kovo<float> row = random_image(30, 1, 1, 1, 14);
   Kovo<float> img(row), expected(row);
-  img.blur(3.0f, 3.0f, 3.0f, 3.0f, false, true);
-  expected.vanvliet(3, 0, 'x', false);
+  img.blur(3.0f, 3.0f, 3.0f, 3.0f, kovo::boundary::dirichlet, true);
+  expected.vanvliet(3, 0, 'x', kovo::boundary::dirichlet);
   EXPECT_TRUE(pointwise_test::same_values(img, values_of(expected)));
 }
 
@@ -282,9 +284,9 @@ TEST(RecursiveFilters, DoubleInstance) {
   const Kovo<double> src = random_image<double>(25, 20, 1, 1, 15);
   const Kovo<float> srcf(src);
   Kovo<double> a(src);
-  a.blur(3, true, true).deriche(2, 1, 'y');
+  a.blur(3, kovo::boundary::neumann, true).deriche(2, 1, 'y');
   Kovo<float> b(srcf);
-  b.blur(3, true, true).deriche(2, 1, 'y');
+  b.blur(3, kovo::boundary::neumann, true).deriche(2, 1, 'y');
   EXPECT_TRUE(near_images(Kovo<float>(a), b, 1e-5));
 }
 

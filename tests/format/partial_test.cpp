@@ -10,8 +10,6 @@ namespace partial_test {
 using namespace kovo_library;
 using namespace format_test;
 
-namespace {
-
 const unsigned int E = ~0U;  // open end
 
 // Value of file image k at (x, y, z, c): every coordinate shows in a digit.
@@ -58,8 +56,6 @@ protected:
   TempDir dir;
   std::string path;
 };
-
-} // namespace
 
 TEST_F(PartialRead, ColumnsOfARangeOfImagesInEitherOrder) {
   for (auto r : {std::array<unsigned int, 4>{1, 2, 1, 2}, {2, 1, 1, 2}, {1, 2, 2, 1}, {2, 1, 2, 1}}) {

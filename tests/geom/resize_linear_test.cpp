@@ -21,6 +21,8 @@
 
 namespace resize_linear_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using kovo_library::Kovo;
@@ -121,7 +123,8 @@ template<typename T> void check_type() {
         Kovo<T> expected = src;
         for (int a = 0; a < 4; ++a) expected = reference_axis(expected, a, rc.to[a], boundary);
         const Kovo<T> got = src.get_resize((int)rc.to[0], (int)rc.to[1], (int)rc.to[2], (int)rc.to[3], 3,
-                                           boundary ? 1 : 0, 0, 0, 0, 0);
+                                           boundary ? kovo::boundary::neumann : kovo::boundary::dirichlet, 0, 0,
+                                           0, 0);
         EXPECT_TRUE(same_bits(got, expected))
           << rc.from[0] << "x" << rc.from[1] << "x" << rc.from[2] << "x" << rc.from[3] << " -> " << rc.to[0] << "x"
           << rc.to[1] << "x" << rc.to[2] << "x" << rc.to[3] << (boundary ? " boundary 1" : " boundary 0")
@@ -146,12 +149,16 @@ TEST(ResizeLinearAbort, PassesStopOnTheAbortFlagBetweenBlocks) {
   std::atomic<bool> abort{ true };
   const kovo_library::kovo::abort_flag_scope scope(&abort);
   for (const int mode : { 3, 5 }) {
-    EXPECT_THROW(planes.get_resize(400, 300, 1, 3, mode, 0, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
-    EXPECT_THROW(src.get_resize(4000, 600, 1, 1, mode, 0, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
-    EXPECT_THROW(planes.get_resize(200, 300, 1, 3, mode, 0, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
+    EXPECT_THROW(planes.get_resize(400, 300, 1, 3, mode,
+                                   kovo::boundary::dirichlet, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
+    EXPECT_THROW(src.get_resize(4000, 600, 1, 1, mode,
+                                kovo::boundary::dirichlet, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
+    EXPECT_THROW(planes.get_resize(200, 300, 1, 3, mode,
+                                   kovo::boundary::dirichlet, 0, 0, 0, 0), kovo_library::KovoAbortException) << mode;
   }
   // A small resize completes.
-  EXPECT_EQ(random_values<float>(4, 3, 1, 1, 11).get_resize(8, 6, 1, 1, 3, 0, 0, 0, 0, 0).width, 8U);
+  EXPECT_EQ(random_values<float>(4, 3, 1, 1, 11).get_resize(8, 6, 1, 1, 3,
+                                                            kovo::boundary::dirichlet, 0, 0, 0, 0).width, 8U);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 namespace resize_modes_test {
 
+namespace kovo = kovo_library::kovo;
+
 using namespace list_test;
 using kovo_library::KovoArgumentException;
 
@@ -152,7 +154,8 @@ TYPED_TEST(ResizeModes, MatchTheLineByLineDefinition) {
           SCOPED_TRACE("mode " + std::to_string(mode) + " boundary " + std::to_string(bc) + " to " +
                        std::to_string(s[0]) + "x" + std::to_string(s[1]) + "x" + std::to_string(s[2]) + "x" +
                        std::to_string(s[3]) + " centering x " + std::to_string(cent[0]));
-          const Kovo<T> res = img.get_resize((int)s[0], (int)s[1], (int)s[2], (int)s[3], mode, bc, cent[0], cent[1],
+          const Kovo<T> res = img.get_resize((int)s[0], (int)s[1], (int)s[2], (int)s[3], mode,
+                                             kovo::boundary_of_code(bc), cent[0], cent[1],
                                              cent[2], cent[3]);
           const Kovo<T> expected = reference_resize(img, s, mode, bc, cent);
           ASSERT_EQ(sizes(res), sizes(expected));
@@ -171,7 +174,8 @@ TEST(ResizeBands, WideImagesMatchTheDefinition) {
   for (int mode = 2; mode <= 6; ++mode)
     for (const auto &s : targets) {
       SCOPED_TRACE("mode " + std::to_string(mode) + " to " + std::to_string(s[0]) + "x" + std::to_string(s[1]));
-      const Kovo<float> res = img.get_resize((int)s[0], (int)s[1], (int)s[2], (int)s[3], mode, 1, cent[0], cent[1],
+      const Kovo<float> res = img.get_resize((int)s[0], (int)s[1], (int)s[2], (int)s[3], mode,
+                                             kovo::boundary::neumann, cent[0], cent[1],
                                              cent[2], cent[3]);
       const Kovo<float> expected = reference_resize(img, s, mode, 1, cent);
       ASSERT_EQ(sizes(res), sizes(expected));
@@ -183,31 +187,34 @@ TEST(ResizeBands, WideImagesMatchTheDefinition) {
 
 TEST(ResizeValues, CubicAndLanczosClampIntegerImages) {
   // Cubic 4 -> 7 (step 0.5) on (255,0,0,0): 127.5 at 0.5 and -15.9375 at 1.5.
-  const Kovo<float> f = row<float>({ 255, 0, 0, 0 }).get_resize(7, 1, 1, 1, 5, 0, 0, 0, 0, 0);
+  const Kovo<float> f = row<float>({ 255, 0, 0, 0 }).get_resize(7, 1, 1, 1, 5, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(values(f), (std::vector<double>{ 255, 127.5, 0, -15.9375, 0, 0, 0 }));
-  const Kovo<unsigned char> u = row<unsigned char>({ 255, 0, 0, 0 }).get_resize(7, 1, 1, 1, 5, 0, 0, 0, 0, 0);
+  const Kovo<unsigned char> u = row<unsigned char>({ 255, 0, 0, 0 }).get_resize(7, 1, 1, 1, 5,
+                                                                                kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(values(u), (std::vector<double>{ 255, 127, 0, 0, 0, 0, 0 }));
   // Lanczos on (255,255,0,0): about 270.9 at 0.5 and -15.9 at 2.5; in a byte
   // image 255 and 0. At the integer positions the sine of pi is not 0, so
   // the values leave the range by a hair: still 255 and 0.
-  const Kovo<float> lf = row<float>({ 255, 255, 0, 0 }).get_resize(7, 1, 1, 1, 6, 0, 0, 0, 0, 0);
+  const Kovo<float> lf = row<float>({ 255, 255, 0, 0 }).get_resize(7, 1, 1, 1, 6,
+                                                                   kovo::boundary::dirichlet, 0, 0, 0, 0);
   const double w0 = -0.0636844, w1 = 0.5731591, sum = 2 * (w0 + w1);
   EXPECT_NEAR(lf[1], 255 * (w0 + 2 * w1) / sum, 1e-3);
   EXPECT_NEAR(lf[3], 127.5, 1e-4);
   EXPECT_NEAR(lf[5], 255 * w0 / sum, 1e-3);
-  const Kovo<unsigned char> lu = row<unsigned char>({ 255, 255, 0, 0 }).get_resize(7, 1, 1, 1, 6, 0, 0, 0, 0, 0);
+  const Kovo<unsigned char> lu =
+    row<unsigned char>({ 255, 255, 0, 0 }).get_resize(7, 1, 1, 1, 6, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(values(lu), (std::vector<double>{ 255, 255, 255, 127, 0, 0, 0 }));
   // Char and bool clamp to their own ranges.
-  const Kovo<char> c = row<char>({ 127, 0, 0, 0 }).get_resize(7, 1, 1, 1, 5, 0, 0, 0, 0, 0);
+  const Kovo<char> c = row<char>({ 127, 0, 0, 0 }).get_resize(7, 1, 1, 1, 5, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(values(c), (std::vector<double>{ 127, 63, 0, -7, 0, 0, 0 }));
-  const Kovo<bool> b = row<bool>({ 1, 0, 0, 0 }).get_resize(7, 1, 1, 1, 5, 0, 0, 0, 0, 0);
+  const Kovo<bool> b = row<bool>({ 1, 0, 0, 0 }).get_resize(7, 1, 1, 1, 5, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(values(b), (std::vector<double>{ 1, 1, 0, 0, 0, 0, 0 }));
 }
 
 TEST(ResizeValues, LanczosWeightsOfTheSinglePrecisionKernel) {
   // (0,0,1,1) 4 -> 7: 0.5 at 1.5; at the integer position 1 the neighbour
   // weights are about -1.77e-8 (sine of the float pi), not 0.
-  const Kovo<float> r = row<float>({ 0, 0, 1, 1 }).get_resize(7, 1, 1, 1, 6, 0, 0, 0, 0, 0);
+  const Kovo<float> r = row<float>({ 0, 0, 1, 1 }).get_resize(7, 1, 1, 1, 6, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_FLOAT_EQ(r[3], 0.5f);
   EXPECT_LT(r[2], -1.7e-8);
   EXPECT_GT(r[2], -1.8e-8);
@@ -216,82 +223,84 @@ TEST(ResizeValues, LanczosWeightsOfTheSinglePrecisionKernel) {
 }
 
 TEST(ResizeValues, AverageTruncatesAndTestsPerType) {
-  EXPECT_EQ(values(row<unsigned char>({ 1, 2 }).get_resize(1, 1, 1, 1, 2, 0, 0, 0, 0, 0)),
+  EXPECT_EQ(values(row<unsigned char>({ 1, 2 }).get_resize(1, 1, 1, 1, 2, kovo::boundary::dirichlet, 0, 0, 0, 0)),
             (std::vector<double>{ 1 }));
-  EXPECT_EQ(values(row<short>({ -1, -2 }).get_resize(1, 1, 1, 1, 2, 0, 0, 0, 0, 0)), (std::vector<double>{ -1 }));
+  EXPECT_EQ(values(row<short>({ -1, -2 }).get_resize(1, 1, 1, 1, 2, kovo::boundary::dirichlet, 0, 0, 0, 0)),
+            (std::vector<double>{ -1 }));
   // bool: true exactly when the mean is not 0.
-  EXPECT_EQ(values(row<bool>({ 1, 0, 0, 0, 0, 0 }).get_resize(3, 1, 1, 1, 2, 0, 0, 0, 0, 0)),
+  EXPECT_EQ(values(row<bool>({ 1, 0, 0, 0, 0, 0 }).get_resize(3, 1, 1, 1, 2, kovo::boundary::dirichlet, 0, 0, 0, 0)),
             (std::vector<double>{ 1, 0, 0 }));
-  EXPECT_EQ(values(row<bool>({ 0, 0, 1, 0, 0, 0 }).get_resize(2, 1, 1, 1, 2, 0, 0, 0, 0, 0)),
+  EXPECT_EQ(values(row<bool>({ 0, 0, 1, 0, 0, 0 }).get_resize(2, 1, 1, 1, 2, kovo::boundary::dirichlet, 0, 0, 0, 0)),
             (std::vector<double>{ 1, 0 }));
   // double: ((3a+b)/4, (b+c)/2, (c+3d)/4) and the fifths of 5 -> 2.
-  EXPECT_EQ(values(row<double>({ 1, 2, 4, 8 }).get_resize(3, 1, 1, 1, 2, 0, 0, 0, 0, 0)),
+  EXPECT_EQ(values(row<double>({ 1, 2, 4, 8 }).get_resize(3, 1, 1, 1, 2, kovo::boundary::dirichlet, 0, 0, 0, 0)),
             (std::vector<double>{ 1.25, 3, 7 }));
-  EXPECT_EQ(values(row<double>({ 1, 2, 3, 4, 5 }).get_resize(2, 1, 1, 1, 2, 0, 0, 0, 0, 0)),
+  EXPECT_EQ(values(row<double>({ 1, 2, 3, 4, 5 }).get_resize(2, 1, 1, 1, 2, kovo::boundary::dirichlet, 0, 0, 0, 0)),
             (std::vector<double>{ 9.0 / 5, 21.0 / 5 }));
-  EXPECT_EQ(values(row<double>({ 0.1, 0.7, 0.2, 0.4, 0.9, 0.3 }).get_resize(3, 1, 1, 1, 2, 0, 0, 0, 0, 0)),
+  EXPECT_EQ(values(row<double>({ 0.1, 0.7, 0.2, 0.4, 0.9, 0.3 }).get_resize(3, 1, 1, 1, 2,
+                                                                            kovo::boundary::dirichlet, 0, 0, 0, 0)),
             (std::vector<double>{ (0.1 * 3 + 0.7 * 3) / 6, (0.2 * 3 + 0.4 * 3) / 6, (0.9 * 3 + 0.3 * 3) / 6 }));
   // Whole rows at once (the y pass), 3 -> 2 per column.
   const Kovo<double> col = make<double>(2, 3, 1, 1, { 1, 2, 3, 4, 5, 6 });
-  EXPECT_EQ(values(col.get_resize(2, 2, 1, 1, 2, 0, 0, 0, 0, 0)),
+  EXPECT_EQ(values(col.get_resize(2, 2, 1, 1, 2, kovo::boundary::dirichlet, 0, 0, 0, 0)),
             (std::vector<double>{ (2 * 1 + 3.0) / 3, (2 * 2 + 4.0) / 3, (3 + 2 * 5.0) / 3, (4 + 2 * 6.0) / 3 }));
   // 4x2 -> 2x4: the x pass averages pairs, the y pass repeats its rows.
   const Kovo<float> img = make<float>(4, 2, 1, 1, { 1, 3, 5, 7, 10, 20, 30, 40 });
-  EXPECT_EQ(values(img.get_resize(2, 4, 1, 1, 2, 0, 0, 0, 0, 0)),
+  EXPECT_EQ(values(img.get_resize(2, 4, 1, 1, 2, kovo::boundary::dirichlet, 0, 0, 0, 0)),
             (std::vector<double>{ 2, 6, 2, 6, 15, 35, 15, 35 }));
 }
 
 TEST(ResizeValues, PassesAlongZOrCAlone) {
   // Only z changes: (1,2,3,4) along z averaged to two slices.
   const Kovo<float> z = make<float>(1, 1, 4, 1, { 1, 2, 3, 4 });
-  const Kovo<float> rz = z.get_resize(1, 1, 2, 1, 3, 0, 0, 0, 0, 0);
+  const Kovo<float> rz = z.get_resize(1, 1, 2, 1, 3, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(sizes(rz), (std::vector<unsigned int>{ 1, 1, 2, 1 }));
   EXPECT_EQ(values(rz), (std::vector<double>{ 1.5, 3.5 }));
   // Only c changes: the grid takes its centering from centering_c.
   const Kovo<float> c = make<float>(2, 1, 1, 2, { 1, 2, 3, 4 });
-  EXPECT_EQ(values(c.get_resize(2, 1, 1, 5, 4, 0, 0, 0, 0, 1)),
+  EXPECT_EQ(values(c.get_resize(2, 1, 1, 5, 4, kovo::boundary::dirichlet, 0, 0, 0, 1)),
             (std::vector<double>{ 0, 0, 0, 0, 1, 2, 0, 0, 3, 4 }));
-  EXPECT_EQ(values(c.get_resize(2, 1, 1, 5, 4, 0, 1, 1, 1, 0)),
+  EXPECT_EQ(values(c.get_resize(2, 1, 1, 5, 4, kovo::boundary::dirichlet, 1, 1, 1, 0)),
             (std::vector<double>{ 1, 2, 0, 0, 0, 0, 3, 4, 0, 0 }));
   // Linear along c with boundary 1: (a, (a+b)/2, b, b).
-  EXPECT_EQ(values(c.get_resize(2, 1, 1, 4, 3, 1, 0, 0, 0, 0)),
+  EXPECT_EQ(values(c.get_resize(2, 1, 1, 4, 3, kovo::boundary::neumann, 0, 0, 0, 0)),
             (std::vector<double>{ 1, 2, 2, 3, 3, 4, 3, 4 }));
 }
 
 TEST(ResizeValues, RawAndNoneModes) {
   Kovo<float> img = ramp<float>(4, 6, 1, 1);
   const float *const buffer = img.data;
-  img.resize(6, 4, 1, 1, -1, 0, 0, 0, 0, 0);
+  img.resize(6, 4, 1, 1, -1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(img.data, buffer);
   EXPECT_EQ(sizes(img), (std::vector<unsigned int>{ 6, 4, 1, 1 }));
   EXPECT_EQ(values(img), values(ramp<float>(24, 1, 1, 1)));
   std::vector<double> grown = values(ramp<float>(16, 1, 1, 1));
   grown.resize(25, 0);
-  EXPECT_EQ(values(ramp<float>(4, 4, 1, 1).get_resize(5, 5, 1, 1, -1, 0, 0, 0, 0, 0)), grown);
-  EXPECT_EQ(values(ramp<float>(5, 5, 1, 1).get_resize(4, 4, 1, 1, -1, 0, 0, 0, 0, 0)),
+  EXPECT_EQ(values(ramp<float>(4, 4, 1, 1).get_resize(5, 5, 1, 1, -1, kovo::boundary::dirichlet, 0, 0, 0, 0)), grown);
+  EXPECT_EQ(values(ramp<float>(5, 5, 1, 1).get_resize(4, 4, 1, 1, -1, kovo::boundary::dirichlet, 0, 0, 0, 0)),
             values(ramp<float>(16, 1, 1, 1)));
   // None with boundary codes above 3: dirichlet.
-  EXPECT_EQ(values(row<float>({ 1, 2 }).get_resize(4, 1, 1, 1, 0, 7, 0.5f, 0, 0, 0)),
+  EXPECT_EQ(values(row<float>({ 1, 2 }).get_resize(4, 1, 1, 1, 0, kovo::boundary_of_code(7), 0.5f, 0, 0, 0)),
             (std::vector<double>{ 0, 1, 2, 0 }));
   // None along y and c at once: offsets 1 (centering 0.5 of 3) and 2.
   const Kovo<int> col = make<int>(1, 2, 1, 1, { 5, 6 });
-  EXPECT_EQ(values(col.get_resize(1, 5, 1, 3, 0, 1, 0, 0.5f, 0, 1)),
+  EXPECT_EQ(values(col.get_resize(1, 5, 1, 3, 0, kovo::boundary::neumann, 0, 0.5f, 0, 1)),
             (std::vector<double>{ 5, 5, 6, 6, 6, 5, 5, 6, 6, 6, 5, 5, 6, 6, 6 }));
 }
 
 TEST(ResizeValues, SharedViewsTakeTheValuesOrRefuseANewCount) {
   Kovo<float> owner = make<float>(4, 2, 1, 1, { 1, 3, 5, 7, 10, 20, 30, 40 });
   Kovo<float> view = owner.get_shared();
-  view.resize(2, 4, 1, 1, 3, 1, 0, 0, 0, 0);
+  view.resize(2, 4, 1, 1, 3, kovo::boundary::neumann, 0, 0, 0, 0);
   EXPECT_TRUE(view.is_shared);
   EXPECT_EQ(view.data, owner.data);
   EXPECT_EQ(values(owner), (std::vector<double>{ 2, 6, 8.5, 20.5, 15, 35, 15, 35 }));
   const std::vector<double> before = values(owner);
-  EXPECT_THROW(view.resize(4, 4, 1, 1, 3, 0, 0, 0, 0, 0), KovoArgumentException);
+  EXPECT_THROW(view.resize(4, 4, 1, 1, 3, kovo::boundary::dirichlet, 0, 0, 0, 0), KovoArgumentException);
   EXPECT_EQ(sizes(view), (std::vector<unsigned int>{ 2, 4, 1, 1 }));
   EXPECT_EQ(values(owner), before);
   // Raw with an unchanged count only changes the view's sizes.
-  view.resize(8, 1, 1, 1, -1, 0, 0, 0, 0, 0);
+  view.resize(8, 1, 1, 1, -1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(view.data, owner.data);
   EXPECT_EQ(values(owner), before);
 }
@@ -301,17 +310,20 @@ TEST(ResizeValues, ArgumentMessages) {
   char prefix[256];
   std::snprintf(prefix, sizeof(prefix), "[instance(3,2,1,1,%p,non-shared)] Kovo<float>::resize(): ",
                 (const void *)img.data);
-  EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(6, 2, 1, 1, 3, 0, 0, -0.5f, 0, 0.25f); }),
+  EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(6, 2, 1, 1, 3,
+                                                                   kovo::boundary::dirichlet, 0, -0.5f, 0, 0.25f); }),
             std::string(prefix) + "Specified centering arguments (0,-0.5,0,0.25) are outside range [0,1].");
-  EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(6, 2, 1, 1, 3, 0, 0, 0, NAN, 0); }),
+  EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(6, 2, 1, 1, 3,
+                                                                   kovo::boundary::dirichlet, 0, 0, NAN, 0); }),
             std::string(prefix) + "Specified centering arguments (0,0,nan,0) are outside range [0,1].");
-  EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(6, 2, 1, 1, 8, 0, 0, 0, 0, 0); }),
+  EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(6, 2, 1, 1, 8,
+                                                                   kovo::boundary::dirichlet, 0, 0, 0, 0); }),
             std::string(prefix) + "Invalid specified interpolation 8 (should be { -1=raw | 0=none | 1=nearest | "
                                   "2=average | 3=linear | 4=grid | 5=cubic | 6=lanczos }).");
   // The in-place form checks before it touches the image.
   Kovo<float> target = ramp<float>(3, 2, 1, 1);
-  EXPECT_THROW(target.resize(6, 2, 1, 1, 3, 0, 2, 0, 0, 0), KovoArgumentException);
-  EXPECT_THROW(target.resize(6, 2, 1, 1, -3, 0, 0, 0, 0, 0), KovoArgumentException);
+  EXPECT_THROW(target.resize(6, 2, 1, 1, 3, kovo::boundary::dirichlet, 2, 0, 0, 0), KovoArgumentException);
+  EXPECT_THROW(target.resize(6, 2, 1, 1, -3, kovo::boundary::dirichlet, 0, 0, 0, 0), KovoArgumentException);
   EXPECT_EQ(values(target), values(ramp<float>(3, 2, 1, 1)));
 }
 
@@ -320,7 +332,8 @@ TEST(ResizeValues, TooLargeResultsFailAndKeepTheImage) {
     Kovo<float> img = ramp<float>(3, 2, 1, 1);
     const float *const buffer = img.data;
     // Beyond the address space: refused without an allocation being tried.
-    EXPECT_THROW(img.resize(2000000000, 2000000000, 1, 1, mode, 0, 0, 0, 0, 0), kovo_library::KovoInstanceException)
+    EXPECT_THROW(img.resize(2000000000, 2000000000, 1, 1, mode,
+                            kovo::boundary::dirichlet, 0, 0, 0, 0), kovo_library::KovoInstanceException)
       << "mode " << mode;
     EXPECT_EQ(img.data, buffer);
     EXPECT_EQ(values(img), values(ramp<float>(3, 2, 1, 1)));
@@ -340,7 +353,7 @@ TEST(ResizeValues, AxesWhoseUnitGridExceeds32Bits) {
     for (unsigned int k = 0; k < c.n; ++k) img[k] = (float)(k % 8);
     const unsigned int per = c.n / c.m, period = 8 / per;
     for (int mode : { 2, 3, 5, 6 }) {
-      const Kovo<float> r = img.get_resize((int)c.m, 1, 1, 1, mode, 0, 0, 0, 0, 0);
+      const Kovo<float> r = img.get_resize((int)c.m, 1, 1, 1, mode, kovo::boundary::dirichlet, 0, 0, 0, 0);
       ASSERT_EQ(r.width, c.m) << mode;
       unsigned int wrong = 0;
       for (unsigned int k = 0; k < c.m; ++k)
@@ -352,7 +365,7 @@ TEST(ResizeValues, AxesWhoseUnitGridExceeds32Bits) {
   // Along y, where whole rows are summed at once.
   Kovo<float> tall(2, n, 1, 1);
   for (unsigned int k = 0; k < n; ++k) tall(0, k) = tall(1, k) = (float)(k % 8);
-  const Kovo<float> r = tall.get_resize(2, (int)n / 2, 1, 1, 2, 0, 0, 0, 0, 0);
+  const Kovo<float> r = tall.get_resize(2, (int)n / 2, 1, 1, 2, kovo::boundary::dirichlet, 0, 0, 0, 0);
   unsigned int wrong = 0;
   for (unsigned int k = 0; k < n / 2; ++k)
     wrong += r(0, k) != (float)(2 * (k % 4)) + 0.5f || r(1, k) != r(0, k);

@@ -18,6 +18,8 @@
 
 namespace rotate_linear_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using kovo_library::Kovo;
@@ -99,14 +101,14 @@ void check_type() {
                        std::to_string(z.s) + " angle " + std::to_string(angle) + " boundary " +
                        std::to_string(boundary) + (level == simd_level::avx2 ? " avx2" : " generic"));
           // Into the bounding box.
-          const Kovo<T> boxed = src.get_rotate(angle, 1, boundary);
+          const Kovo<T> boxed = src.get_rotate(angle, 1, kovo::boundary_of_code(boundary));
           const float w1 = (float)z.w - 1, h1 = (float)z.h - 1;
           EXPECT_TRUE(same_bits(boxed, reference_rotation(src, angle, boxed.width, boxed.height, w1 / 2, h1 / 2,
                                                           ((float)boxed.width - 1) / 2,
                                                           ((float)boxed.height - 1) / 2)));
           // Around a centre off the middle, in the image's own frame.
           const float cx = 0.3f * (float)z.w, cy = 0.6f * (float)z.h;
-          EXPECT_TRUE(same_bits(src.get_rotate(angle, cx, cy, 1, boundary),
+          EXPECT_TRUE(same_bits(src.get_rotate(angle, cx, cy, 1, kovo::boundary_of_code(boundary)),
                                 reference_rotation(src, angle, z.w, z.h, cx, cy, cx, cy)));
         }
     }
@@ -124,10 +126,11 @@ TEST(RotateLinear, StopsOnTheAbortFlagBetweenBands) {
   std::atomic<bool> abort{ true };
   const kovo_library::kovo::abort_flag_scope scope(&abort);
   for (const unsigned int interpolation : { 0U, 1U, 2U })
-    EXPECT_THROW(src.get_rotate(30, interpolation, 0), kovo_library::KovoAbortException) << interpolation;
-  EXPECT_THROW(src.get_rotate(30, 1, 1), kovo_library::KovoAbortException);
+    EXPECT_THROW(src.get_rotate(30, interpolation,
+                                kovo::boundary::dirichlet), kovo_library::KovoAbortException) << interpolation;
+  EXPECT_THROW(src.get_rotate(30, 1, kovo::boundary::neumann), kovo_library::KovoAbortException);
   // A small rotation completes.
-  EXPECT_EQ(random_values<float>(4, 4, 1, 1, 4).get_rotate(30, 1, 0).spectrum, 1U);
+  EXPECT_EQ(random_values<float>(4, 4, 1, 1, 4).get_rotate(30, 1, kovo::boundary::dirichlet).spectrum, 1U);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 
 namespace rotate_test {
 
+namespace kovo = kovo_library::kovo;
+
 using namespace transform_test;
 using kovo_library::KovoArgumentException;
 
@@ -34,7 +36,7 @@ TEST(Rotate, QuarterTurnsArePermutations) {
     for (unsigned int interpolation = 0; interpolation < 3; ++interpolation)
       for (unsigned int boundary : { 0U, 2U, 3U, 9U }) {
         SCOPED_TRACE(testing::Message() << t.angle << " deg., " << interpolation << ", " << boundary);
-        const Kovo<float> res = src.get_rotate(t.angle, interpolation, boundary);
+        const Kovo<float> res = src.get_rotate(t.angle, interpolation, kovo::boundary_of_code(boundary));
         ASSERT_EQ(res.width, t.q == 2 ? 4U : 2U);
         ASSERT_EQ(res.height, t.q == 2 ? 2U : 4U);
         ASSERT_EQ(res.spectrum, 2U);
@@ -46,9 +48,10 @@ TEST(Rotate, QuarterTurnsArePermutations) {
               ASSERT_EQ(res(x, y, 0, c), expected) << x << "," << y;
             }
       }
-  EXPECT_EQ(values(src.get_rotate(90, 1, 0).get_rotate(270, 1, 0)), values(src));
+  const kovo::boundary zero = kovo::boundary::dirichlet;
+  EXPECT_EQ(values(src.get_rotate(90, 1, zero).get_rotate(270, 1, zero)), values(src));
   for (const float angle : { 0.f, 360.f, 720.f, -1e-10f, -360.f, nan_f, inf_f }) {
-    const Kovo<float> res = src.get_rotate(angle, 2, 0);
+    const Kovo<float> res = src.get_rotate(angle, 2, kovo::boundary::dirichlet);
     EXPECT_EQ(res.width, 4U) << angle;
     EXPECT_EQ(values(res), values(src)) << angle;
   }
@@ -58,7 +61,8 @@ TEST(Rotate, NeumannQuarterTurnInterpolates) {
   // The cosine of the single-precision right angle is not 0: the result
   // is interpolated, still 2 x 4, and close to the exact turn.
   const Kovo<float> src = four_by_two();
-  const Kovo<float> exact = src.get_rotate(90, 1, 0), res = src.get_rotate(90, 1, 1);
+  const Kovo<float> exact = src.get_rotate(90, 1, kovo::boundary::dirichlet),
+                    res = src.get_rotate(90, 1, kovo::boundary::neumann);
   ASSERT_EQ(res.width, 2U);
   ASSERT_EQ(res.height, 4U);
   for (std::size_t k = 0; k < res.size(); ++k) EXPECT_NEAR(res[k], exact[k], 1e-4);
@@ -70,7 +74,7 @@ TEST(Rotate, BoundingBoxAndCentreOfAnOddAngle) {
   Kovo<float> src(10, 10);
   for (unsigned int y = 0; y < 10; ++y)
     for (unsigned int x = 0; x < 10; ++x) src(x, y) = (float)x + 10.f * (float)y;
-  const Kovo<float> res = src.get_rotate(45, 1, 0);
+  const Kovo<float> res = src.get_rotate(45, 1, kovo::boundary::dirichlet);
   ASSERT_EQ(res.width, 14U);
   ASSERT_EQ(res.height, 14U);
   const double r = std::sqrt(0.5);
@@ -81,7 +85,7 @@ TEST(Rotate, BoundingBoxAndCentreOfAnOddAngle) {
   EXPECT_EQ(res(0, 0), 0);
   for (const float angle : { 30.f, 45.f, 1000.f, -7.f })
     for (unsigned int boundary : { 0U, 1U }) {
-      const Kovo<float> one = image(1, 1, 1, 1, { 5 }).get_rotate(angle, 1, boundary);
+      const Kovo<float> one = image(1, 1, 1, 1, { 5 }).get_rotate(angle, 1, kovo::boundary_of_code(boundary));
       EXPECT_EQ(one.width, 1U);
       EXPECT_EQ(one.height, 1U);
     }
@@ -90,19 +94,19 @@ TEST(Rotate, BoundingBoxAndCentreOfAnOddAngle) {
 TEST(Rotate, NearestRuleAtTheEdgesUnderEachBoundary) {
   // 180 degrees around (0, 0): result x reads source -x.
   const Kovo<float> src = row({ 10, 20, 30, 40 });
-  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 0, 0)), (std::vector<double>{ 10, 0, 0, 0 }));
-  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 0, 1)), (std::vector<double>{ 10, 10, 10, 10 }));
-  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 0, 2)), (std::vector<double>{ 10, 40, 30, 20 }));
-  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 0, 3)), (std::vector<double>{ 10, 10, 20, 30 }));
+  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 0, kovo::boundary::dirichlet)), (std::vector<double>{ 10, 0, 0, 0 }));
+  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 0, kovo::boundary::neumann)), (std::vector<double>{ 10, 10, 10, 10 }));
+  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 0, kovo::boundary::periodic)), (std::vector<double>{ 10, 40, 30, 20 }));
+  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 0, kovo::boundary::mirror)), (std::vector<double>{ 10, 10, 20, 30 }));
   // Codes out of range: nearest and dirichlet.
-  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 7, 8)), (std::vector<double>{ 10, 0, 0, 0 }));
+  EXPECT_EQ(values(src.get_rotate(180, 0, 0, 7, kovo::boundary_of_code(8))), (std::vector<double>{ 10, 0, 0, 0 }));
 }
 
 TEST(Rotate, CubicIsNotClamped) {
   Kovo<float> step(8, 8);
   for (unsigned int y = 0; y < 8; ++y)
     for (unsigned int x = 0; x < 8; ++x) step(x, y) = x < 4 ? 0.f : 1.f;
-  const Kovo<float> res = step.get_rotate(30, 3.5f, 3.5f, 2, 1);
+  const Kovo<float> res = step.get_rotate(30, 3.5f, 3.5f, 2, kovo::boundary::neumann);
   EXPECT_GT(*std::max_element(res.begin(), res.end()), 1.01f);
   EXPECT_LT(*std::min_element(res.begin(), res.end()), -0.01f);
 }
@@ -113,11 +117,13 @@ TEST(Rotate, AboutAnAxisAroundACentre) {
     for (unsigned int boundary = 0; boundary < 4; ++boundary) {
       SCOPED_TRACE(testing::Message() << interpolation << ", " << boundary);
       // The zero axis is z.
-      const Kovo<float> about_z = src.get_rotate(0, 0, 1, 20, 3, 2, 1, interpolation, boundary);
-      EXPECT_EQ(values(src.get_rotate(0, 0, 0, 20, 3, 2, 1, interpolation, boundary)), values(about_z));
-      EXPECT_EQ(values(src.get_rotate(0, 0, 5, 20, 3, 2, 1, interpolation, boundary)), values(about_z));
+      const Kovo<float> about_z = src.get_rotate(0, 0, 1, 20, 3, 2, 1, interpolation, kovo::boundary_of_code(boundary));
+      EXPECT_EQ(values(src.get_rotate(0, 0, 0, 20, 3, 2, 1, interpolation,
+                                      kovo::boundary_of_code(boundary))), values(about_z));
+      EXPECT_EQ(values(src.get_rotate(0, 0, 5, 20, 3, 2, 1, interpolation,
+                                      kovo::boundary_of_code(boundary))), values(about_z));
       // About z every slice turns as in the plane.
-      const Kovo<float> plane = src.get_rotate(20, 3, 2, interpolation, boundary);
+      const Kovo<float> plane = src.get_rotate(20, 3, 2, interpolation, kovo::boundary_of_code(boundary));
       ASSERT_EQ(about_z.size(), plane.size());
       for (std::size_t k = 0; k < plane.size(); ++k) ASSERT_NEAR(about_z[k], plane[k], 1e-3) << k;
     }
@@ -128,7 +134,7 @@ TEST(Rotate, AboutAnAxisIntoTheBoundingBox) {
   // holding row z.
   const Kovo<float> src = ramp(5, 3);
   for (unsigned int interpolation = 0; interpolation < 3; ++interpolation) {
-    const Kovo<float> res = src.get_rotate(1, 0, 0, 90, interpolation, 0);
+    const Kovo<float> res = src.get_rotate(1, 0, 0, 90, interpolation, kovo::boundary::dirichlet);
     ASSERT_EQ(res.width, 5U);
     ASSERT_EQ(res.height, 1U);
     ASSERT_EQ(res.depth, 3U);
@@ -139,12 +145,12 @@ TEST(Rotate, AboutAnAxisIntoTheBoundingBox) {
   const Kovo<float> vol = ramp(4, 3, 2, 2);
   for (unsigned int interpolation = 0; interpolation < 3; ++interpolation)
     for (unsigned int boundary = 0; boundary < 4; ++boundary) {
-      const Kovo<float> res = vol.get_rotate(0.3f, 0.2f, 1, 0, interpolation, boundary);
+      const Kovo<float> res = vol.get_rotate(0.3f, 0.2f, 1, 0, interpolation, kovo::boundary_of_code(boundary));
       ASSERT_EQ(res.depth, 2U);
       EXPECT_EQ(values(res), values(vol)) << interpolation << boundary;
     }
   // A bounding box that grows in all three axes.
-  const Kovo<float> turned = Kovo<float>(10, 10, 10, 1, 1.0f).get_rotate(1, 1, 1, 45, 1, 0);
+  const Kovo<float> turned = Kovo<float>(10, 10, 10, 1, 1.0f).get_rotate(1, 1, 1, 45, 1, kovo::boundary::dirichlet);
   EXPECT_GT(turned.width, 10U);
   EXPECT_GT(turned.depth, 10U);
 }
@@ -155,7 +161,7 @@ TEST(Rotate, MirrorReflectsTheDepthLikeWidthAndHeight) {
   const Kovo<float> identity(3, 3, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1);
   for (const float z0 : { 0.f, 2.f }) {
     Kovo<float> dest(1, 1, 3);
-    src.rotate_kernel_3d(dest, identity, 2, 3, 1, 1, 4.5f, 0, 0, z0);
+    src.rotate_kernel_3d(dest, identity, 2, kovo::boundary::mirror, 1, 1, 4.5f, 0, 0, z0);
     EXPECT_FLOAT_EQ(dest(0, 0, (unsigned int)z0), src.cubic_atXYZ_neumann(1, 1, 2.5f, 0));
   }
 }
@@ -174,10 +180,12 @@ TEST(Rotate, ValueListConstructor) {
 TEST(Rotate, DoubleImagesMatchFloat) {
   const Kovo<double> src = ramp<double>(6, 5, 2, 2);
   const Kovo<float> src_f = ramp<float>(6, 5, 2, 2);
-  const Kovo<double> a = src.get_rotate(33, 2, 1), b = src.get_rotate(1, 2, 3, 33, 1, 3),
-                     c = src.get_rotate(90, 1, 0);
-  const Kovo<float> af = src_f.get_rotate(33, 2, 1), bf = src_f.get_rotate(1, 2, 3, 33, 1, 3),
-                    cf = src_f.get_rotate(90, 1, 0);
+  const Kovo<double> a = src.get_rotate(33, 2, kovo::boundary::neumann),
+                     b = src.get_rotate(1, 2, 3, 33, 1, kovo::boundary::mirror),
+                     c = src.get_rotate(90, 1, kovo::boundary::dirichlet);
+  const Kovo<float> af = src_f.get_rotate(33, 2, kovo::boundary::neumann),
+                    bf = src_f.get_rotate(1, 2, 3, 33, 1, kovo::boundary::mirror),
+                    cf = src_f.get_rotate(90, 1, kovo::boundary::dirichlet);
   ASSERT_EQ(a.size(), af.size());
   ASSERT_EQ(b.size(), bf.size());
   for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], af[k], 1e-3);
@@ -192,21 +200,21 @@ TEST(Rotate, NonFiniteAnglesAndCentresStayInside) {
       for (unsigned int boundary = 0; boundary < 4; ++boundary) {
         SCOPED_TRACE(testing::Message() << bad << ", " << interpolation << ", " << boundary);
         const Kovo<float> results[] = {
-          src.get_rotate(bad, 1, 1, interpolation, boundary),
-          src.get_rotate(30, bad, 1, interpolation, boundary),
-          src.get_rotate(bad, interpolation, boundary),
-          src.get_rotate(0, 0, 1, bad, 1, 1, 1, interpolation, boundary),
-          src.get_rotate(1, 0, 0, 30, bad, 1, bad, interpolation, boundary),
-          src.get_rotate(bad, 0, 1, 30, interpolation, boundary),
-          src.get_rotate(0, 1, 0, bad, interpolation, boundary),
+          src.get_rotate(bad, 1, 1, interpolation, kovo::boundary_of_code(boundary)),
+          src.get_rotate(30, bad, 1, interpolation, kovo::boundary_of_code(boundary)),
+          src.get_rotate(bad, interpolation, kovo::boundary_of_code(boundary)),
+          src.get_rotate(0, 0, 1, bad, 1, 1, 1, interpolation, kovo::boundary_of_code(boundary)),
+          src.get_rotate(1, 0, 0, 30, bad, 1, bad, interpolation, kovo::boundary_of_code(boundary)),
+          src.get_rotate(bad, 0, 1, 30, interpolation, kovo::boundary_of_code(boundary)),
+          src.get_rotate(0, 1, 0, bad, interpolation, kovo::boundary_of_code(boundary)),
         };
         for (const Kovo<float> &res : results) {
           ASSERT_FALSE(res.is_empty());
           for (const float v : res) ASSERT_TRUE(std::isfinite(v));
         }
       }
-  EXPECT_TRUE(Kovo<float>().get_rotate(30, 1, 0).is_empty());
-  EXPECT_TRUE(Kovo<float>().get_rotate(1, 0, 0, 30, 1, 0).is_empty());
+  EXPECT_TRUE(Kovo<float>().get_rotate(30, 1, kovo::boundary::dirichlet).is_empty());
+  EXPECT_TRUE(Kovo<float>().get_rotate(1, 0, 0, 30, 1, kovo::boundary::dirichlet).is_empty());
 }
 
 } // namespace

@@ -13,13 +13,15 @@
 
 namespace shift_test {
 
+namespace kovo = kovo_library::kovo;
+
 using namespace transform_test;
 
 namespace {
 
 std::vector<double> shifted(std::vector<double> row_values, int dx, unsigned int boundary) {
   Kovo<float> img = row(row_values);
-  img.shift(dx, 0, 0, 0, boundary);
+  img.shift(dx, 0, 0, 0, kovo::boundary_of_code(boundary));
   return values(img);
 }
 
@@ -57,7 +59,7 @@ TEST(Shift, HugeOffsets) {
   EXPECT_EQ(shifted(r, INT_MAX, 3), shifted(r, 7, 3));
   // Dirichlet beyond the size clears every channel.
   Kovo<float> img = ramp(5, 2, 1, 3);
-  img.shift(1000, 0, 0, 0, 0);
+  img.shift(1000, 0, 0, 0, kovo::boundary::dirichlet);
   EXPECT_EQ(values(img), std::vector<double>(30, 0));
 }
 
@@ -65,22 +67,22 @@ TEST(Shift, SeveralAxes) {
   // Periodic by (W, 1): x unchanged, rows moved down by one.
   const Kovo<float> src = image(2, 3, 1, 1, { 1, 2, 3, 4, 5, 6 });
   Kovo<float> img(src, false);
-  img.shift(2, 1, 0, 0, 2);
+  img.shift(2, 1, 0, 0, kovo::boundary::periodic);
   EXPECT_EQ(values(img), (std::vector<double>{ 5, 6, 1, 2, 3, 4 }));
   // Neumann by (3, 1) on one column: still shifts along y.
   Kovo<float> column = image(1, 3, 1, 1, { 1, 2, 3 });
-  column.shift(3, 1, 0, 0, 1);
+  column.shift(3, 1, 0, 0, kovo::boundary::neumann);
   EXPECT_EQ(values(column), (std::vector<double>{ 1, 1, 2 }));
   // Along z and c.
   Kovo<float> vol = image(1, 1, 3, 2, { 1, 2, 3, 4, 5, 6 });
-  vol.shift(0, 0, 1, -1, 0);
+  vol.shift(0, 0, 1, -1, kovo::boundary::dirichlet);
   EXPECT_EQ(values(vol), (std::vector<double>{ 0, 4, 5, 0, 0, 0 }));
   Kovo<float> chans = image(1, 1, 1, 4, { 1, 2, 3, 4 });
-  chans.shift(0, 0, 0, -3, 2);
+  chans.shift(0, 0, 0, -3, kovo::boundary::periodic);
   EXPECT_EQ(values(chans), (std::vector<double>{ 4, 1, 2, 3 }));
   // Every pixel type moves its bytes.
   Kovo<unsigned char> bytes = row<unsigned char>({ 1, 2, 3 });
-  bytes.shift(1, 0, 0, 0, 2);
+  bytes.shift(1, 0, 0, 0, kovo::boundary::periodic);
   EXPECT_EQ(values(bytes), (std::vector<double>{ 3, 1, 2 }));
 }
 
@@ -88,7 +90,7 @@ TEST(Shift, WritesThroughSharedViews) {
   for (unsigned int boundary = 0; boundary < 4; ++boundary) {
     Kovo<float> img = image(3, 2, 1, 1, { 1, 2, 3, 4, 5, 6 });
     Kovo<float> view = img.get_shared_row(1);
-    view.shift(1, 0, 0, 0, boundary);
+    view.shift(1, 0, 0, 0, kovo::boundary_of_code(boundary));
     EXPECT_TRUE(view.is_shared);
     EXPECT_EQ(view.data, img.data + 3);
     const std::vector<double> expected_row[4] = { { 0, 4, 5 }, { 4, 4, 5 }, { 6, 4, 5 }, { 4, 4, 5 } };
@@ -103,10 +105,12 @@ TEST(Shift, RealOffsetsOnARow) {
   const std::vector<std::vector<double>> expected = { { 1, 4 }, { 2, 4 }, { 4, 4 }, { 2, 4 }, { 1, 4 } };
   const unsigned int boundaries[] = { 0, 1, 2, 3, 8 };
   for (int k = 0; k < 5; ++k)
-    EXPECT_EQ(values(row({ 2, 6 }).get_shift(0.5f, 0, 0, 0, boundaries[k])), expected[k]) << boundaries[k];
+    EXPECT_EQ(values(row({ 2, 6 }).get_shift(0.5f, 0, 0, 0,
+                                             kovo::boundary_of_code(boundaries[k]))), expected[k]) << boundaries[k];
   // Across channels: channel 0 = p, 1 = (p + q) / 2, 2 = (q + r) / 2.
   const Kovo<float> chans = image(2, 1, 1, 3, { 2, 4, 6, 8, 10, 20 });
-  EXPECT_EQ(values(chans.get_shift(0, 0, 0, 0.5f, 1)), (std::vector<double>{ 2, 4, 4, 6, 8, 14 }));
+  EXPECT_EQ(values(chans.get_shift(0, 0, 0, 0.5f,
+                                   kovo::boundary::neumann)), (std::vector<double>{ 2, 4, 4, 6, 8, 14 }));
   EXPECT_TRUE(Kovo<float>().get_shift(0.5f).is_empty());
 }
 
@@ -116,8 +120,9 @@ TEST(Shift, WholeRealOffsetsMatchTheMemoryShift) {
   for (unsigned int boundary = 0; boundary < 4; ++boundary)
     for (const auto &d : offsets) {
       Kovo<float> whole(src, false);
-      whole.shift(d[0], d[1], d[2], d[3], boundary);
-      const Kovo<float> real = src.get_shift((float)d[0], (float)d[1], (float)d[2], (float)d[3], boundary);
+      whole.shift(d[0], d[1], d[2], d[3], kovo::boundary_of_code(boundary));
+      const Kovo<float> real = src.get_shift((float)d[0], (float)d[1], (float)d[2], (float)d[3],
+                                             kovo::boundary_of_code(boundary));
       EXPECT_EQ(values(real), values(whole)) << boundary << ": " << d[0] << "," << d[1] << "," << d[2] << ","
                                              << d[3];
     }
@@ -131,13 +136,13 @@ TEST(Shift, HalfPixelOffsetsAverageTheWholeShifts) {
     for (int dims = 1; dims <= 4; ++dims) {
       float d[4] = { 0, 0, 0, 0 };
       for (int k = 0; k < dims; ++k) d[k] = k % 2 ? -0.5f : 1.5f;
-      const Kovo<double> real = src.get_shift(d[0], d[1], d[2], d[3], boundary);
+      const Kovo<double> real = src.get_shift(d[0], d[1], d[2], d[3], kovo::boundary_of_code(boundary));
       Kovo<double> mean(4, 3, 3, 3, 0.0);
       for (unsigned int corner = 0; corner < (1U << dims); ++corner) {
         int w[4] = { 0, 0, 0, 0 };
         for (int k = 0; k < dims; ++k) w[k] = (int)std::floor(d[k]) + (int)((corner >> k) & 1);
         Kovo<double> part(src, false);
-        part.shift(w[0], w[1], w[2], w[3], boundary);
+        part.shift(w[0], w[1], w[2], w[3], kovo::boundary_of_code(boundary));
         for (std::size_t i = 0; i < mean.size(); ++i) mean[i] += part[i] / (1 << dims);
       }
       for (std::size_t i = 0; i < mean.size(); ++i)
@@ -150,12 +155,13 @@ TEST(Shift, NonFiniteOffsets) {
   const float nan_f = std::numeric_limits<float>::quiet_NaN(), inf_f = std::numeric_limits<float>::infinity();
   for (unsigned int boundary = 0; boundary < 4; ++boundary) {
     // A NaN offset counts as 0 when the axes are chosen.
-    EXPECT_EQ(values(src.get_shift(1, nan_f, 0, 0, boundary)), values(src.get_shift(1, 0, 0, 0, boundary)));
+    const kovo::boundary rule = kovo::boundary_of_code(boundary);
+    EXPECT_EQ(values(src.get_shift(1, nan_f, 0, 0, rule)), values(src.get_shift(1, 0, 0, 0, rule)));
     for (const float bad : { nan_f, inf_f, -inf_f, 3e9f })
       for (int axis = 0; axis < 4; ++axis) {
         float d[4] = { 0.5f, 0, 0, 0 };
         d[axis] = bad;
-        const Kovo<float> res = src.get_shift(d[0], d[1], d[2], d[3], boundary);
+        const Kovo<float> res = src.get_shift(d[0], d[1], d[2], d[3], kovo::boundary_of_code(boundary));
         ASSERT_EQ(res.size(), src.size());
         for (const float v : res) ASSERT_TRUE(std::isfinite(v)) << bad << " on axis " << axis;
       }

@@ -76,8 +76,8 @@ TEST_F(PdfBudget, PagesStayWithinThePixelBudget) {
                 std::string::npos);
       EXPECT_TRUE(page.is_empty());
     }
-    if (*r.sizes && *r.warning) EXPECT_NE(out.text().find(expected_text), std::string::npos) << out.text();
-    if (!*r.warning) EXPECT_EQ(out.text().find("load_pdf_external()"), std::string::npos) << out.text();
+    if (*r.sizes && *r.warning) { EXPECT_NE(out.text().find(expected_text), std::string::npos) << out.text(); }
+    if (!*r.warning) { EXPECT_EQ(out.text().find("load_pdf_external()"), std::string::npos) << out.text(); }
   }
 }
 

@@ -112,7 +112,7 @@ protected:
       const std::string path = folder.file(name);
       ASSERT_TRUE(write_file(path, old_content));
       if (kind() == obstacle::read_only_target) chmod(path.c_str(), 0444);
-      if (kind() == obstacle::read_only_folder) ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+      if (kind() == obstacle::read_only_folder) { ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0); }
     }
     chmod(folder.path().c_str(), kind() == obstacle::read_only_folder ? 0755 : 0777);
   }
@@ -131,8 +131,9 @@ protected:
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_NE(r.error().find("*** Error in ./ *** Command 'output': "), std::string::npos) << r.err;
     // The refusal names the file that may not be written.
-    if (kind() == obstacle::read_only_target)
+    if (kind() == obstacle::read_only_target) {
       EXPECT_NE(r.error().find("'" + folder.file(row().targets[0]) + "'"), std::string::npos) << r.err;
+    }
     for (const std::string &name : row().targets) expect_old_content(folder.file(name));
     std::vector<std::string> expected = row().targets;
     std::sort(expected.begin(), expected.end());

@@ -184,7 +184,7 @@ ImageList reduced(const ImageList &layers, double zoom) {
     result[k] = layers[k];
     const int w = std::max(1, int(std::lround(layers[k].width * zoom)));
     const int h = std::max(1, int(std::lround(layers[k].height * zoom)));
-    result[k].resize(w, h, 1, int(layers[k].spectrum), 1, 0, 0, 0, 0, 0);
+    result[k].resize(w, h, 1, int(layers[k].spectrum), 1, kovo_library::kovo::boundary::dirichlet, 0, 0, 0, 0);
   }
   return result;
 }

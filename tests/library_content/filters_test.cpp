@@ -41,6 +41,14 @@ const std::set<QString> changesAlphaOrSize = {
   "Split / Merge In Color Space",
 };
 
+// The folders of filters that move pixels, crop, grow the canvas or cut
+// shapes out: alpha moves with the pixels and the size may change.
+bool movesPixels(const FilterRecord &record) {
+  for (const char *folder : {"Geometry", "Distort", "Tiles", "Frames"})
+    if (record.plainPath.contains(QString::fromLatin1(folder))) return true;
+  return false;
+}
+
 // Two layers of one layout: the test image and its mirror image.
 ImageList twoLayers(int channels) {
   return run("+mirror x", layoutImage(channels)).images;
@@ -87,7 +95,7 @@ TEST(LibraryFilters, EveryFilterRunsOnEveryLayout) {
           EXPECT_LE(image.spectrum, 4u) << k;
           for (const float *p = image.data; p < image.data + image.size(); ++p) ASSERT_TRUE(std::isfinite(*p));
         }
-        if (changesAlphaOrSize.count(record.plainName)) continue;
+        if (changesAlphaOrSize.count(record.plainName) || movesPixels(record)) continue;
         ASSERT_EQ(result.images.size, input.size);
         for (unsigned int k = 0; k < input.size; ++k) {
           ASSERT_EQ(result.images[k].width, input[k].width);

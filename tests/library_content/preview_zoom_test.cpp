@@ -22,6 +22,8 @@
 
 namespace preview_zoom_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using namespace LibraryTest;
@@ -33,7 +35,7 @@ Image reduced(const Image &image, double zoom) {
   const int w = static_cast<int>(std::round(image.width * zoom));
   const int h = static_cast<int>(std::round(image.height * zoom));
   if (w <= 0 || h <= 0) return Image();
-  result.resize(w, h, 1, static_cast<int>(image.spectrum), 1, 0, 0, 0, 0, 0);
+  result.resize(w, h, 1, static_cast<int>(image.spectrum), 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   return result;
 }
 

@@ -40,7 +40,7 @@ void check_pairs(const Kovo<T> &A, const Kovo<T> &val, const Kovo<T> &vec, doubl
   ASSERT_EQ(vec.width, n);
   ASSERT_EQ(vec.height, n);
   for (unsigned int j = 0; j < n; ++j) {
-    if (j) EXPECT_GE(val[j - 1], val[j]);
+    if (j) { EXPECT_GE(val[j - 1], val[j]); }
     long double norm = 0;
     for (unsigned int r = 0; r < n; ++r) {
       long double s = 0;
@@ -126,8 +126,9 @@ void check_field(unsigned int channels) {
         field.get_tensor_at(x, y, z).eigen(val, vec);
         for (unsigned int c = 0; c < n; ++c) EXPECT_EQ(eigenvalues(x, y, z, c), val[c]);
         for (unsigned int c = 0; c < n; ++c) EXPECT_EQ(eigenvectors(x, y, z, c), vec(0, c));
-        if (n == 3)
+        if (n == 3) {
           for (unsigned int c = 0; c < 3; ++c) EXPECT_EQ(eigenvectors(x, y, z, c + 3), vec(1, c));
+        }
       }
 }
 

@@ -73,10 +73,10 @@ void check_factors(unsigned int n, unsigned int m, double tolerance) {
   ASSERT_EQ(V.height, n);
   EXPECT_LT(max_difference(recompose(U, S, V), A), tolerance);
   EXPECT_LT(orthogonality_error(V, n), tolerance);
-  if (m >= n) EXPECT_LT(orthogonality_error(U, n), tolerance);
+  if (m >= n) { EXPECT_LT(orthogonality_error(U, n), tolerance); }
   for (unsigned int k = 0; k < n; ++k) {
     EXPECT_GE(S[k], 0);
-    if (k) EXPECT_GE(S[k - 1], S[k]);
+    if (k) { EXPECT_GE(S[k - 1], S[k]); }
   }
 }
 

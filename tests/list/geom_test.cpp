@@ -12,6 +12,8 @@
 
 namespace geom_test {
 
+namespace kovo = kovo_library::kovo;
+
 using namespace list_test;
 using kovo_library::KovoArgumentException;
 using kovo_library::KovoInstanceException;
@@ -74,16 +76,20 @@ TEST(Crop, BoundaryRulesOnARowAlongEachAxis) {
   };
   for (const auto &cs : cases) {
     const Kovo<float> x = row<float>({ a, b, c });
-    EXPECT_EQ(values(x.get_crop(-3, 0, 0, 0, 5, 0, 0, 0, cs.rule)), cs.expected) << "x rule " << cs.rule;
-    EXPECT_EQ(values(x.get_crop(5, 0, 0, 0, -3, 0, 0, 0, cs.rule)), cs.expected) << "reversed corners";
+    EXPECT_EQ(values(x.get_crop(-3, 0, 0, 0, 5, 0, 0, 0,
+                                kovo::boundary_of_code(cs.rule))), cs.expected) << "x rule " << cs.rule;
+    EXPECT_EQ(values(x.get_crop(5, 0, 0, 0, -3, 0, 0, 0,
+                                kovo::boundary_of_code(cs.rule))), cs.expected) << "reversed corners";
     const Kovo<float> y = make<float>(1, 3, 1, 1, { a, b, c });
-    const Kovo<float> cy = y.get_crop(0, -3, 0, 0, 0, 5, 0, 0, cs.rule);
+    const Kovo<float> cy = y.get_crop(0, -3, 0, 0, 0, 5, 0, 0, kovo::boundary_of_code(cs.rule));
     EXPECT_EQ(sizes(cy), (std::vector<unsigned int>{ 1, 9, 1, 1 }));
     EXPECT_EQ(values(cy), cs.expected) << "y rule " << cs.rule;
     const Kovo<float> z = make<float>(1, 1, 3, 1, { a, b, c });
-    EXPECT_EQ(values(z.get_crop(0, 0, -3, 0, 0, 0, 5, 0, cs.rule)), cs.expected) << "z rule " << cs.rule;
+    EXPECT_EQ(values(z.get_crop(0, 0, -3, 0, 0, 0, 5, 0,
+                                kovo::boundary_of_code(cs.rule))), cs.expected) << "z rule " << cs.rule;
     const Kovo<double> ch = make<double>(1, 1, 1, 3, { a, b, c });
-    EXPECT_EQ(values(ch.get_crop(0, 0, 0, -3, 0, 0, 0, 5, cs.rule)), cs.expected) << "c rule " << cs.rule;
+    EXPECT_EQ(values(ch.get_crop(0, 0, 0, -3, 0, 0, 0, 5,
+                                 kovo::boundary_of_code(cs.rule))), cs.expected) << "c rule " << cs.rule;
   }
 }
 
@@ -100,7 +106,8 @@ TEST(Crop, BoxesAgainstTheReference) {
       hi[k] = std::max(p0[k], p1[k]);
     }
     for (unsigned int rule = 0; rule < 4; ++rule) {
-      const Kovo<float> got = src.get_crop(p0[0], p0[1], p0[2], p0[3], p1[0], p1[1], p1[2], p1[3], rule);
+      const Kovo<float> got = src.get_crop(p0[0], p0[1], p0[2], p0[3], p1[0], p1[1], p1[2], p1[3],
+                                           kovo::boundary_of_code(rule));
       const Kovo<float> expected = ref_crop(src, lo, hi, rule);
       ASSERT_EQ(sizes(got), sizes(expected));
       ASSERT_EQ(values(got), values(expected)) << "trial " << trial << " rule " << rule;
@@ -111,25 +118,27 @@ TEST(Crop, BoxesAgainstTheReference) {
 TEST(Crop, InsideWholeOutsideAndErrors) {
   const Kovo<float> img = ramp<float>(4, 3, 1, 1);
   for (unsigned int rule : { 0u, 1u, 2u, 3u, 9u }) {
-    const Kovo<float> inner = img.get_crop(1, 1, 0, 0, 2, 2, 0, 0, rule);
+    const Kovo<float> inner = img.get_crop(1, 1, 0, 0, 2, 2, 0, 0, kovo::boundary_of_code(rule));
     EXPECT_EQ(values(inner), (std::vector<double>{ 5, 6, 9, 10 }));
-    const Kovo<float> whole = img.get_crop(0, 0, 0, 0, 3, 2, 0, 0, rule);
+    const Kovo<float> whole = img.get_crop(0, 0, 0, 0, 3, 2, 0, 0, kovo::boundary_of_code(rule));
     EXPECT_EQ(values(whole), values(img));
     EXPECT_NE(whole.data, img.data);
     EXPECT_FALSE(whole.is_shared);
   }
-  const Kovo<float> outside = img.get_crop(10, -5, 0, 0, 11, -4, 0, 0, 0);
+  const Kovo<float> outside = img.get_crop(10, -5, 0, 0, 11, -4, 0, 0, kovo::boundary::dirichlet);
   EXPECT_EQ(values(outside), (std::vector<double>{ 0, 0, 0, 0 }));
   const Kovo<float> r = row<float>({ 1, 2, 3 });
-  EXPECT_EQ(values(r.get_crop(5, 0, 0, 0, 6, 0, 0, 0, 1)), (std::vector<double>{ 3, 3 }));
-  EXPECT_EQ(values(r.get_crop(5, 0, 0, 0, 6, 0, 0, 0, 2)), (std::vector<double>{ 3, 1 }));
-  EXPECT_EQ(values(r.get_crop(5, 0, 0, 0, 6, 0, 0, 0, 3)), (std::vector<double>{ 1, 1 }));
+  EXPECT_EQ(values(r.get_crop(5, 0, 0, 0, 6, 0, 0, 0, kovo::boundary::neumann)), (std::vector<double>{ 3, 3 }));
+  EXPECT_EQ(values(r.get_crop(5, 0, 0, 0, 6, 0, 0, 0, kovo::boundary::periodic)), (std::vector<double>{ 3, 1 }));
+  EXPECT_EQ(values(r.get_crop(5, 0, 0, 0, 6, 0, 0, 0, kovo::boundary::mirror)), (std::vector<double>{ 1, 1 }));
   // Far away coordinates are handled without overflow.
-  EXPECT_EQ(values(r.get_crop(INT_MIN, 0, 0, 0, INT_MIN + 1, 0, 0, 0, 0)), (std::vector<double>{ 0, 0 }));
-  EXPECT_EQ(values(r.get_crop(INT_MAX - 1, 0, 0, 0, INT_MAX, 0, 0, 0, 1)), (std::vector<double>{ 3, 3 }));
-  EXPECT_EQ(values(r.get_crop(INT_MIN, 0, 0, 0, INT_MIN + 1, 0, 0, 0, 2)),
+  EXPECT_EQ(values(r.get_crop(INT_MIN, 0, 0, 0, INT_MIN + 1, 0, 0, 0,
+                              kovo::boundary::dirichlet)), (std::vector<double>{ 0, 0 }));
+  EXPECT_EQ(values(r.get_crop(INT_MAX - 1, 0, 0, 0, INT_MAX, 0, 0, 0,
+                              kovo::boundary::neumann)), (std::vector<double>{ 3, 3 }));
+  EXPECT_EQ(values(r.get_crop(INT_MIN, 0, 0, 0, INT_MIN + 1, 0, 0, 0, kovo::boundary::periodic)),
             (std::vector<double>{ 1 + ((((long long)INT_MIN % 3) + 3) % 3), 1 + ((((long long)INT_MIN + 1) % 3 + 3) % 3) }));
-  EXPECT_THROW(r.get_crop(INT_MIN, 0, 0, 0, INT_MAX, 0, 0, 0, 0), KovoArgumentException);
+  EXPECT_THROW(r.get_crop(INT_MIN, 0, 0, 0, INT_MAX, 0, 0, 0, kovo::boundary::dirichlet), KovoArgumentException);
 
   const Kovo<float> empty;
   EXPECT_EQ(message_of<KovoInstanceException>([&] { empty.get_crop(0, 0, 0, 0, 0, 0, 0, 0); }),
@@ -284,56 +293,60 @@ TEST(ResizeNearest, RepeatsAndDropsValues) {
   for (const auto &c : cases) {
     Kovo<float> img((unsigned int)c.src.size(), 1, 1, 1);
     for (std::size_t k = 0; k < c.src.size(); ++k) img[k] = (float)c.src[k];
-    EXPECT_EQ(values(img.get_resize(c.to, 1, 1, 1, 1, 0, 0, 0, 0, 0)), c.expected);
-    img.resize(c.to, -100, -100, -100, 1, 0, 0, 0, 0, 0);
+    EXPECT_EQ(values(img.get_resize(c.to, 1, 1, 1, 1, kovo::boundary::dirichlet, 0, 0, 0, 0)), c.expected);
+    img.resize(c.to, -100, -100, -100, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
     EXPECT_EQ(values(img), c.expected);
   }
   // A one-channel mask becomes one copy per colour channel.
   Kovo<unsigned char> mask = make<unsigned char>(2, 1, 1, 1, { 0, 255 });
-  mask.resize(-100, -100, 1, 3, 1, 0, 0, 0, 0, 0);
+  mask.resize(-100, -100, 1, 3, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(sizes(mask), (std::vector<unsigned int>{ 2, 1, 1, 3 }));
   EXPECT_EQ(values(mask), (std::vector<double>{ 0, 255, 0, 255, 0, 255 }));
   // Percentages: -50 of 3 is 1, -10 of 5 is raised to 1, -150 of 4 is 6.
   const Kovo<float> r = ramp<float>(3, 5, 4, 1);
-  EXPECT_EQ(sizes(r.get_resize(-50, -10, -150, -100, 1, 0, 0, 0, 0, 0)), (std::vector<unsigned int>{ 1, 1, 6, 1 }));
+  EXPECT_EQ(sizes(r.get_resize(-50, -10, -150, -100, 1,
+                               kovo::boundary::dirichlet, 0, 0, 0, 0)), (std::vector<unsigned int>{ 1, 1, 6, 1 }));
 }
 
 TEST(ResizeNearest, SpecialSizesViewsAndErrors) {
   Kovo<float> img = ramp<float>(4, 2, 1, 1);
   float *const buf = img.data;
-  img.resize(-100, -100, -100, -100, 9, 0, 2, 0, 0, 0);
+  img.resize(-100, -100, -100, -100, 9, kovo::boundary::dirichlet, 2, 0, 0, 0);
   EXPECT_EQ(img.data, buf);
-  const Kovo<float> copy = img.get_shared().get_resize(-100, -100, -100, -100, 9, 0, 0, 0, 0, 0);
+  const Kovo<float> copy = img.get_shared().get_resize(-100, -100, -100, -100, 9,
+                                                       kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_FALSE(copy.is_shared);
   EXPECT_NE(copy.data, buf);
   EXPECT_EQ(values(copy), values(img));
 
-  EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(3, 3, 1, 1, 1, 0, 1.5f, 0, 0, 0); }),
+  EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(3, 3, 1, 1, 1,
+                                                                   kovo::boundary::dirichlet, 1.5f, 0, 0, 0); }),
             image_prefix(img) + "resize(): Specified centering arguments (1.5,0,0,0) are outside range [0,1].");
-  EXPECT_THROW(img.get_resize(0, 1, 1, 1, 1, 0, 2, 0, 0, 0), KovoArgumentException);
-  EXPECT_TRUE(img.get_resize(0, 1, 1, 1, 1, 0, 0, 0, 0, 0).is_empty());
+  EXPECT_THROW(img.get_resize(0, 1, 1, 1, 1, kovo::boundary::dirichlet, 2, 0, 0, 0), KovoArgumentException);
+  EXPECT_TRUE(img.get_resize(0, 1, 1, 1, 1, kovo::boundary::dirichlet, 0, 0, 0, 0).is_empty());
   for (int bad : { 7, -2 })
-    EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(3, 3, 1, 1, bad, 0, 0, 0, 0, 0); }),
+    EXPECT_EQ(message_of<KovoArgumentException>([&] { img.get_resize(3, 3, 1, 1, bad,
+                                                                     kovo::boundary::dirichlet, 0, 0, 0, 0); }),
               image_prefix(img) + "resize(): Invalid specified interpolation " + std::to_string(bad) +
                 " (should be { -1=raw | 0=none | 1=nearest | 2=average | 3=linear | 4=grid | 5=cubic | 6=lanczos }).");
 
   Kovo<float> empty;
-  empty.resize(-100, -100, -100, -100, 9, 0, 0, 0, 0, 0);
+  empty.resize(-100, -100, -100, -100, 9, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(values(empty), (std::vector<double>{ 0 }));
   Kovo<float> empty2;
-  empty2.resize(3, 2, 1, 1, 9, 0, 2, 0, 0, 0);
+  empty2.resize(3, 2, 1, 1, 9, kovo::boundary::dirichlet, 2, 0, 0, 0);
   EXPECT_EQ(values(empty2), (std::vector<double>{ 0, 0, 0, 0, 0, 0 }));
-  EXPECT_THROW(Kovo<float>().get_resize(3, 2, 1, 1, 9, 0, 2, 0, 0, 0), KovoArgumentException);
+  EXPECT_THROW(Kovo<float>().get_resize(3, 2, 1, 1, 9, kovo::boundary::dirichlet, 2, 0, 0, 0), KovoArgumentException);
   Kovo<float> gone = ramp<float>(2, 2, 1, 1);
-  gone.resize(0, 2, 1, 1, 9, 0, 2, 0, 0, 0);
+  gone.resize(0, 2, 1, 1, 9, kovo::boundary::dirichlet, 2, 0, 0, 0);
   EXPECT_TRUE(gone.is_empty());
 
   Kovo<float> owner = ramp<float>(4, 2, 1, 1);
   Kovo<float> view = owner.get_shared();
-  view.resize(2, 4, 1, 1, 1, 0, 0, 0, 0, 0);
+  view.resize(2, 4, 1, 1, 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
   EXPECT_EQ(view.data, owner.data);
   EXPECT_EQ(values(owner), (std::vector<double>{ 0, 2, 0, 2, 4, 6, 4, 6 }));
-  EXPECT_THROW(view.resize(4, 4, 1, 1, 1, 0, 0, 0, 0, 0), KovoArgumentException);
+  EXPECT_THROW(view.resize(4, 4, 1, 1, 1, kovo::boundary::dirichlet, 0, 0, 0, 0), KovoArgumentException);
   EXPECT_EQ(sizes(view), (std::vector<unsigned int>{ 2, 4, 1, 1 }));
 }
 

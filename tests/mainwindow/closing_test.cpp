@@ -24,8 +24,6 @@ namespace closing_test {
 
 using namespace WindowTest;
 
-namespace {
-
 // A run a test leaves going ends with the window.
 class ClosingTest : public WindowFixture {
 protected:
@@ -33,8 +31,6 @@ protected:
 };
 
 const char *const Question = "A vamo command is running.<br>Do you really want to close the plugin?";
-
-} // namespace
 
 TEST_F(ClosingTest, CancelWithoutARunCloses) {
   BoxAnswer answer(QMessageBox::Yes);

@@ -32,8 +32,6 @@ namespace form_test {
 
 using namespace WindowTest;
 
-namespace {
-
 // The preview stays where the form puts it.
 class FormTest : public WindowFixture {
 protected:
@@ -60,8 +58,6 @@ QString textOf(QWidget *w) {
     return l->text();
   return QString();
 }
-
-} // namespace
 
 // The form's widgets, with the texts after construction (the message label
 // is emptied; the copy and update tooltips carry their keys).

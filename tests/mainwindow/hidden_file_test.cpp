@@ -17,8 +17,6 @@ namespace hidden_file_test {
 
 using namespace WindowTest;
 
-namespace {
-
 const QByteArray Head = "Version=2.9.8\n[Hidden filters list (compressed)]\n";
 const QString HashA = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString HashB = QStringLiteral("fedcba9876543210fedcba9876543210");
@@ -70,8 +68,6 @@ protected:
   }
   QString path;
 };
-
-} // namespace
 
 TEST_F(HiddenFileTest, BytesForNoHiddenFilter) {
   MainWindow::writeHiddenFilterFile(path);

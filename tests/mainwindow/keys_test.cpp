@@ -19,8 +19,6 @@ namespace keys_test {
 
 using namespace WindowTest;
 
-namespace {
-
 class KeysTest : public WindowFixture {
 protected:
   void SetUp() override {
@@ -45,8 +43,6 @@ public:
     return QString();
   }
 };
-
-} // namespace
 
 TEST_F(KeysTest, KeysClickTheirButtons) {
   struct Case {

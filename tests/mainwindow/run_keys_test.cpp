@@ -21,8 +21,6 @@ namespace run_keys_test {
 
 using namespace WindowTest;
 
-namespace {
-
 class RunKeysTest : public WindowFixture {
 protected:
   void SetUp() override { open(shownKeys(), true); }
@@ -38,8 +36,6 @@ protected:
     ASSERT_TRUE(startSlowRun(*window, RunRequest::FullImageRun));
   }
 };
-
-} // namespace
 
 TEST_F(RunKeysTest, EscapeAbortsWhenTheFocusedTreeWasDisabled) {
   startApplyFromTheTree();

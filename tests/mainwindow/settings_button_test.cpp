@@ -23,8 +23,6 @@ namespace settings_button_test {
 
 using namespace WindowTest;
 
-namespace {
-
 class SettingsButtonTest : public WindowFixture {
 protected:
   void SetUp() override {
@@ -67,8 +65,6 @@ void expectShares(const QList<int> &sizes, const QList<int> &expected) {
   for (int i = 0; i < sizes.size(); ++i)
     EXPECT_NEAR(sizes[i], expected[i] * total / expectedTotal, 1.0) << i;
 }
-
-} // namespace
 
 TEST_F(SettingsButtonTest, SwappingSidesKeepsEachPaneWidth) {
   MainWindow::Form &f = *window->form;

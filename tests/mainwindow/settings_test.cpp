@@ -33,8 +33,6 @@ using VamoQt::InputMode;
 using VamoQt::OutputMode;
 using VamoQt::PreviewMode;
 
-namespace {
-
 QVariant stored(const char *key) { return QSettings().value(QString::fromLatin1(key)); }
 
 // The window's lifetime on a fresh store with `keys`.
@@ -51,8 +49,6 @@ protected:
   void TearDown() override { scene.reset(); }
   std::unique_ptr<HostScene> scene;
 };
-
-} // namespace
 
 TEST_F(SettingsTest, FirstStart) {
   ASSERT_EQ(QGuiApplication::screens().front()->geometry(), QRect(0, 0, 800, 600)) << "the off-screen screen";

@@ -20,8 +20,6 @@ namespace show_test {
 
 using namespace WindowTest;
 
-namespace {
-
 class ShowTest : public ::testing::Test {
 protected:
   void SetUp() override { scene = std::make_unique<HostScene>(); }
@@ -43,8 +41,6 @@ std::unique_ptr<MainWindow> shownWindow(const QVariantMap &keys) {
   EXPECT_TRUE(done.count() > 0 || done.wait(60000));
   return w;
 }
-
-} // namespace
 
 TEST_F(ShowTest, ParameterSplitterOnFirstShow) {
   // Stored sizes larger than the splitter are ignored: the panel gets the

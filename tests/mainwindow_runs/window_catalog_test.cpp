@@ -148,7 +148,7 @@ TEST_P(ManualUpdateEnd, TellsTheOutcomeAndRebuilds) {
   BoxAnswer answer(QMessageBox::Ok);
   window->onUpdateDownloadsFinished(GetParam().status);
   EXPECT_EQ(answer.count, *GetParam().boxTitle ? 1 : 0);
-  if (*GetParam().boxTitle) EXPECT_EQ(answer.title, GetParam().boxTitle);
+  if (*GetParam().boxTitle) { EXPECT_EQ(answer.title, GetParam().boxTitle); }
   EXPECT_EQ(window->form->messageLabel->text(), GetParam().statusText);
   // Rebuilt, the current filter kept and previewed again.
   EXPECT_TRUE(window->presenter->catalogue.contains(hash));

@@ -261,7 +261,7 @@ TEST_F(ParameterMemoryTest, BadFilesLeaveTheMemoryEmptyWithTheirMessages) {
     c.make();
     const std::string log = captureLog([] { ParameterMemory::load(true); });
     for (const std::string &line : c.lines) EXPECT_THAT(log, HasSubstr(line)) << c.what;
-    if (c.lines.empty()) EXPECT_EQ(log, "") << c.what;
+    if (c.lines.empty()) { EXPECT_EQ(log, "") << c.what; }
     EXPECT_TRUE(ParameterMemory::storedValues(hashA).isEmpty()) << c.what;
   }
   // A member that is no object, and elements of the wrong type.

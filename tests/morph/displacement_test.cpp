@@ -19,6 +19,8 @@
 
 namespace displacement_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using kovo_library::Kovo;
@@ -133,7 +135,6 @@ detail::displacement_images noisy_scale(unsigned int w, unsigned int h, bool is_
 }
 
 TEST(DisplacementIterations, TimeStepHalvesWhenTheEnergyRises) {
-  const std::atomic<bool> no_abort(false);
   for (const bool is_backward : { false, true }) {
     SCOPED_TRACE(is_backward ? "backward" : "forward");
     detail::displacement_images images = noisy_scale(24, 20, is_backward);
@@ -143,7 +144,7 @@ TEST(DisplacementIterations, TimeStepHalvesWhenTheEnergyRises) {
     // and then.
     const detail::displacement_settings settings = { -0.1f, 0, 1, is_backward, 24, 20, 1 };
     // A threshold of 0 stops only on a NaN ratio or at the maximum.
-    EXPECT_EQ(detail::displacement_iterate(U, images, settings, 40, 0, &no_abort, &trace), 40U);
+    EXPECT_EQ(detail::displacement_iterate(U, images, settings, 40, 0, &trace), 40U);
     ASSERT_EQ(trace.size(), 40U);
     EXPECT_EQ(trace[0].second, 2.0f);
     unsigned int rises = 0;
@@ -157,19 +158,18 @@ TEST(DisplacementIterations, TimeStepHalvesWhenTheEnergyRises) {
 }
 
 TEST(DisplacementIterations, IdenticalImagesStopAfterTheSecondSweep) {
-  const std::atomic<bool> no_abort(false);
   detail::displacement_images images = noisy_scale(16, 16, true);
   images.instance = images.source;
   Kovo<float> U(16, 16, 1, 2, 0.0f);
   std::vector<std::pair<float, float>> trace;
   const detail::displacement_settings settings = { 0.1f, 0, 1, true, 16, 16, 1 };
-  EXPECT_EQ(detail::displacement_iterate(U, images, settings, 100, 1e-5f, &no_abort, &trace), 2U);
+  EXPECT_EQ(detail::displacement_iterate(U, images, settings, 100, 1e-5f, &trace), 2U);
   ASSERT_EQ(trace.size(), 2U);
   EXPECT_EQ(trace[0].first, 0.0f);
   EXPECT_EQ(trace[1].first, 0.0f);
   for (const float v : U) EXPECT_EQ(v, 0.0f);
   // No sweep at all with a maximum of 0.
-  EXPECT_EQ(detail::displacement_iterate(U, images, settings, 0, 1e-5f, &no_abort, &trace), 0U);
+  EXPECT_EQ(detail::displacement_iterate(U, images, settings, 0, 1e-5f, &trace), 0U);
   EXPECT_EQ(trace.size(), 2U);
 }
 
@@ -255,7 +255,7 @@ TEST(Displacement, DegenerateInputs) {
   EXPECT_TRUE(small.displacement(small, 0.1f, 5, 0, 10, true, Kovo<float>()).is_empty());
   EXPECT_TRUE(tiny.displacement(tiny, 0.1f, 5, 3, 10, true, Kovo<float>()).is_empty());
   // The field has n channels whatever the image's channel count.
-  const Kovo<float> rgb = img.get_resize(-100, -100, -100, 3, 0, 1, 0, 0, 0, 0);
+  const Kovo<float> rgb = img.get_resize(-100, -100, -100, 3, 0, kovo::boundary::neumann, 0, 0, 0, 0);
   const Kovo<float> field = rgb.displacement(rgb, 0.1f, 5, 0, 10, false, Kovo<float>());
   EXPECT_EQ(field.width, 12U);
   EXPECT_EQ(field.height, 10U);

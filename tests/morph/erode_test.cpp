@@ -16,6 +16,8 @@
 
 namespace erode_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using kovo_library::Kovo;
@@ -99,8 +101,9 @@ TEST(KernelMorphology, MatchesBruteForce) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << "x" << c.d << "x" << c.s << " kernel " << c.kw
                                           << "x" << c.kh << "x" << c.kd << "x" << c.ks
                                           << (is_neumann ? " neumann" : " dirichlet") << (is_real ? " real" : " binary"));
-        EXPECT_TRUE(same_values(img.get_erode(K, is_neumann, is_real), brute_morph(img, K, is_neumann, is_real, true)));
-        EXPECT_TRUE(same_values(img.get_dilate(K, is_neumann, is_real), brute_morph(img, K, is_neumann, is_real, false)));
+        const kovo::boundary rule = kovo::boundary_of_code(is_neumann);
+        EXPECT_TRUE(same_values(img.get_erode(K, rule, is_real), brute_morph(img, K, is_neumann, is_real, true)));
+        EXPECT_TRUE(same_values(img.get_dilate(K, rule, is_real), brute_morph(img, K, is_neumann, is_real, false)));
       }
   }
 }
@@ -108,15 +111,15 @@ TEST(KernelMorphology, MatchesBruteForce) {
 TEST(KernelMorphology, KnownCases) {
   const Kovo<float> row = image({ 3, 1, 4, 1, 5 });
   // 1x1x1 kernel: real mode subtracts or adds; binary changes nothing.
-  EXPECT_TRUE(same_values(row.get_erode(image({ 2 }), true, true), { 1, -1, 2, -1, 3 }));
-  EXPECT_TRUE(same_values(row.get_dilate(image({ 2 }), true, true), { 5, 3, 6, 3, 7 }));
-  EXPECT_TRUE(same_values(row.get_erode(image({ 2 }), true, false), { 3, 1, 4, 1, 5 }));
+  EXPECT_TRUE(same_values(row.get_erode(image({ 2 }), kovo::boundary::neumann, true), { 1, -1, 2, -1, 3 }));
+  EXPECT_TRUE(same_values(row.get_dilate(image({ 2 }), kovo::boundary::neumann, true), { 5, 3, 6, 3, 7 }));
+  EXPECT_TRUE(same_values(row.get_erode(image({ 2 }), kovo::boundary::neumann, false), { 3, 1, 4, 1, 5 }));
   // 2x1 kernel of ones: erosion min(I(x), I(x+1)), dilation max(I(x-1), I(x)).
   EXPECT_TRUE(same_values(row.get_erode(image({ 1, 1 })), { 1, 1, 1, 1, 5 }));
   EXPECT_TRUE(same_values(row.get_dilate(image({ 1, 1 })), { 3, 3, 4, 4, 5 }));
-  EXPECT_TRUE(same_values(row.get_erode(image({ 1, 1 }), false), { 1, 1, 1, 1, 0 }));
-  EXPECT_TRUE(same_values(row.get_dilate(image({ 1, 1 }), false), { 3, 3, 4, 4, 5 }));
-  EXPECT_TRUE(same_values(image({ -3, -1 }).get_dilate(image({ 1, 1 }), false), { 0, -1 }));
+  EXPECT_TRUE(same_values(row.get_erode(image({ 1, 1 }), kovo::boundary::dirichlet), { 1, 1, 1, 1, 0 }));
+  EXPECT_TRUE(same_values(row.get_dilate(image({ 1, 1 }), kovo::boundary::dirichlet), { 3, 3, 4, 4, 5 }));
+  EXPECT_TRUE(same_values(image({ -3, -1 }).get_dilate(image({ 1, 1 }), kovo::boundary::dirichlet), { 0, -1 }));
   // A negative kernel value is set in binary mode.
   // Offsets -1 and +1 are set: min(I(x - 1), I(x + 1)).
   EXPECT_TRUE(same_values(row.get_erode(image({ -2, 0, 1 })), { 1, 3, 1, 4, 1 }));
@@ -153,7 +156,7 @@ TEST(KernelMorphology, AbortBeforeTheCall) {
   kovo_library::kovo::abort_flag_scope scope(&flag);
   Kovo<float> img = image({ 3, 1, 4 });
   EXPECT_THROW(img.get_erode(image({ 1, 1 })), KovoAbortException);
-  EXPECT_THROW(img.dilate(image({ 1, 1 }), true, true), KovoAbortException);
+  EXPECT_THROW(img.dilate(image({ 1, 1 }), kovo::boundary::neumann, true), KovoAbortException);
   EXPECT_TRUE(same_values(img, { 3, 1, 4 }));
   // The shortcuts return without reading the flag.
   EXPECT_TRUE(same_values(img.get_erode(image({ 0, 0 })), { 0, 0, 0 }));

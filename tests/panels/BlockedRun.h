@@ -1,14 +1,20 @@
 // A preview run of the window's processor, in its worker thread, that
 // reports a chosen progress and then waits until the test releases it or
 // the run is aborted. Uses the in-memory host and a stand-in interpreter.
+// A run that does not start, or whose thread does not end, within 60 s
+// fails the test; a thread that does not end keeps everything it may
+// still touch (the host, the processor, the run hook) alive and in place.
 #ifndef VAMO_TESTS_BLOCKEDRUN_H
 #define VAMO_TESTS_BLOCKEDRUN_H
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <QtTest/QTest>
+#include <gtest/gtest.h>
 
 #include "FakeHost.h"
 #include "plugin/support/EngineBridge.h"
@@ -17,24 +23,34 @@
 #include "plugin/runs/VamoProcessor.h"
 
 class BlockedRun {
+  // What the run's thread uses.
+  struct Shared {
+    FakeHost host;
+    VamoProcessor ownProcessor;
+    std::atomic<bool> started{false};
+    std::atomic<bool> released{false};
+  };
+  std::unique_ptr<Shared> shared;
+
 public:
   // `lineAfterRelease`, when not null, is written to the message stream
   // that the run found when it started, once it is released. The run goes
   // on `runner` when given, else on the object's own processor.
   explicit BlockedRun(float progress, const char *lineAfterRelease = nullptr, VamoProcessor *runner = nullptr)
-      : processor(runner ? *runner : ownProcessor) {
+      : shared(new Shared), host(shared->host), processor(runner ? *runner : shared->ownProcessor) {
     setCurrentHost(&host);
     hostImageId = host.addImage(40, 20);
     host.addLayer(hostImageId, "Layer", 40, 20, true, false);
     HostImageCache::clear();
-    EngineBridge::setRunHook([this, progress, lineAfterRelease](const EngineBridge::RunRequest &request,
-                                                                  EngineBridge::KovoList<float> &,
-                                                                  EngineBridge::KovoList<char> &) {
+    Shared *s = shared.get();
+    EngineBridge::setRunHook([s, progress, lineAfterRelease](const EngineBridge::RunRequest &request,
+                                                               EngineBridge::KovoList<float> &,
+                                                               EngineBridge::KovoList<char> &) {
       std::FILE *stream = EngineBridge::messageStream();
       request.progress->store(progress);
-      started = true;
-      while (!released.load() && !request.abort->load()) std::this_thread::yield();
-      if (lineAfterRelease && released.load()) {
+      s->started = true;
+      while (!s->released.load() && !request.abort->load()) std::this_thread::yield();
+      if (lineAfterRelease && s->released.load()) {
         std::fputs(lineAfterRelease, stream);
         std::fflush(stream);
       }
@@ -57,29 +73,26 @@ public:
     r.filterHash = "hash";
     processor.setRequest(r);
     processor.launch();
-    QTest::qWaitFor([this] { return started.load(); }, 60000);
+    if (!QTest::qWaitFor([s] { return s->started.load(); }, 60000))
+      ADD_FAILURE() << "The blocked run did not start within 60 s";
   }
   ~BlockedRun() {
-    released = true;
+    shared->released = true;
     processor.cancel();
-    QTest::qWaitFor([this] { return processor.unfinishedThreadCount() == 0; }, 60000);
+    if (!QTest::qWaitFor([this] { return processor.unfinishedThreadCount() == 0; }, 60000)) {
+      ADD_FAILURE() << "The blocked run's thread did not end within 60 s; its host, processor and run hook stay";
+      static std::vector<Shared *> leftToTheirThreads;  // never deleted
+      leftToTheirThreads.push_back(shared.release());
+      return;
+    }
     EngineBridge::setRunHook(nullptr);
     HostImageCache::clear();
     setCurrentHost(nullptr);
   }
-  void release() { released = true; }
+  void release() { shared->released = true; }
 
-  FakeHost host;
-
-private:
-  VamoProcessor ownProcessor;
-
-public:
+  FakeHost &host;
   VamoProcessor &processor;
-
-private:
-  std::atomic<bool> started{false};
-  std::atomic<bool> released{false};
 };
 
 #endif

@@ -223,7 +223,7 @@ TEST(PickerSelect, WheelAndControlPageUpMoveTheSliceOfAVolume) {
       EXPECT_EQ(p.disp.wheel.load(), 1) << "the step waits while Control is held";
       p.key(control_l, false);
     }
-    if (name != "shift wheel") EXPECT_EQ(p.disp.wheel.load(), 0) << r.name;
+    if (name != "shift wheel") { EXPECT_EQ(p.disp.wheel.load(), 0) << r.name; }
     p.button(1, true);
     EXPECT_EQ(values(p.result()), (std::vector<int>{ 4, 4, r.expected_z })) << r.name;
   }

@@ -13,6 +13,8 @@
 
 namespace reduced_fetch_test {
 
+namespace kovo = kovo_library::kovo;
+
 using kovo_library::Kovo;
 using kovo_library::KovoList;
 using VamoQt::InputMode;
@@ -31,7 +33,7 @@ public:
 
 // The nearest-neighbour resize that the preview uses.
 Kovo<float> nearest(const Kovo<float> &image, int width, int height) {
-  return image.get_resize(width, height, 1, static_cast<int>(image.spectrum), 1, 0, 0, 0, 0, 0);
+  return image.get_resize(width, height, 1, static_cast<int>(image.spectrum), 1, kovo::boundary::dirichlet, 0, 0, 0, 0);
 }
 
 bool sameValues(const Kovo<float> &a, const Kovo<float> &b) {
@@ -101,8 +103,9 @@ TEST_F(ReducedFetchTest, CacheAtAZoomEqualsTheResizedWholeFetch) {
     // No row is read twice, and rows that the reduction skips are read only
     // when they share a strip with the rows it keeps.
     EXPECT_LE(host.rowsRead, static_cast<long long>(expectedSizes(0, 1)));
-    if (c.zoom <= 0.3 && expectedSizes(0, 1) > HostInterface::stripRows(expectedSizes(0, 0), expectedSizes(0, 3), 1 << 30))
+    if (c.zoom <= 0.3 && expectedSizes(0, 1) > HostInterface::stripRows(expectedSizes(0, 0), expectedSizes(0, 3), 1 << 30)) {
       EXPECT_EQ(host.rowsRead, static_cast<long long>(expected.height));
+    }
     EXPECT_TRUE(host.errors.empty());
   }
 }

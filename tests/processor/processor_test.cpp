@@ -504,7 +504,7 @@ TEST_F(ProcessorTest, NewRunAfterACancelCompletesNormally) {
   EXPECT_EQ(outcome.total(), 1);
   EXPECT_EQ(processor.completedFullImageRuns(), 1);
   QSignalSpy jobs(&processor, &VamoProcessor::noMoreUnfinishedJobs);
-  if (processor.unfinishedThreadCount() > 0) EXPECT_TRUE(jobs.wait(120000));
+  if (processor.unfinishedThreadCount() > 0) { EXPECT_TRUE(jobs.wait(120000)); }
   EXPECT_EQ(processor.unfinishedThreadCount(), 0);
 }
 

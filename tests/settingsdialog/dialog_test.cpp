@@ -116,10 +116,10 @@ TEST_F(DialogTest, FormObjectsAndTexts) {
   EXPECT_EQ(child<QSpinBox>(dialog, "sbPreviewTimeout")->maximum(), 999);
   for (const auto &picture : {std::make_pair("labelPreviewLeft", ":/images/preview_left.png"),
                               std::make_pair("labelPreviewRight", ":/images/preview_right.png")}) {
-    const QPixmap *shown = child<ClickableLabel>(dialog, picture.first)->pixmap();
-    ASSERT_NE(shown, nullptr) << picture.first;
-    EXPECT_FALSE(shown->isNull()) << picture.first;
-    EXPECT_EQ(shown->toImage(), QImage(picture.second).convertToFormat(shown->toImage().format())) << picture.first;
+    // A label without a picture gives a null pixmap.
+    const QPixmap shown = child<ClickableLabel>(dialog, picture.first)->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(shown.isNull()) << picture.first;
+    EXPECT_EQ(shown.toImage(), QImage(picture.second).convertToFormat(shown.toImage().format())) << picture.first;
   }
 }
 

@@ -12,6 +12,8 @@
 
 namespace bilateral_test {
 
+namespace kovo = kovo_library::kovo;
+
 namespace {
 
 using namespace filter_test;
@@ -65,7 +67,7 @@ TEST(BilateralFilter, ShortcutsAndPercentages) {
   // A constant guide: the van Vliet blur with the spatial sigmas.
   Kovo<float> constant(img, false), expected(img, false);
   constant.blur_bilateral(Kovo<float>(30, 20, 1, 1, 7.0f), 2, 3, 0, 0.1f, 4, 4, 4, 4);
-  expected.vanvliet(2, 0, 'x', true).vanvliet(3, 0, 'y', true);
+  expected.vanvliet(2, 0, 'x', kovo::boundary::neumann).vanvliet(3, 0, 'y', kovo::boundary::neumann);
   EXPECT_TRUE(near_images(constant, expected, 0));
   // One-sigma form: -5 on 100 x 40 is 5 on x and y (in single precision
   // 4.9999998808, hence the tolerance).
@@ -161,8 +163,8 @@ TEST(BilateralFilter, NonFiniteGuides) {
     // No finite guide value: the plain blur.
     const Kovo<float> all_nan(10, 8, depth, 1, nan);
     Kovo<float> expected(img, false);
-    expected.vanvliet(2, 0, 'x', true).vanvliet(2, 0, 'y', true);
-    if (depth > 1) expected.vanvliet(2, 0, 'z', true);
+    expected.vanvliet(2, 0, 'x', kovo::boundary::neumann).vanvliet(2, 0, 'y', kovo::boundary::neumann);
+    if (depth > 1) expected.vanvliet(2, 0, 'z', kovo::boundary::neumann);
     EXPECT_TRUE(near_images(img.get_blur_bilateral(all_nan, 2, 0.2f), expected, 0));
   }
 }

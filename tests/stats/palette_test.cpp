@@ -164,7 +164,8 @@ TEST(StatsMap, BoundaryRules) {
     { 3, { 1002, 1211, 1000, 1000 } },
     { 7, { 1002, 0, 0, 1000 } },  // other codes act as dirichlet
   };
-  for (const auto &c : cases) EXPECT_TRUE(same_values(indices.get_map(palette, c.boundary), c.expected)) << c.boundary;
+  for (const auto &c : cases)
+    EXPECT_TRUE(same_values(indices.get_map(palette, kovo::boundary_of_code(c.boundary)), c.expected)) << c.boundary;
   // Mirror folds with each entry repeated at every turn, for any channel count.
   Kovo<float> ramp(12, 1, 1, 1);
   for (unsigned int k = 0; k < 12; ++k) ramp[k] = (float)k;
@@ -172,7 +173,7 @@ TEST(StatsMap, BoundaryRules) {
     Kovo<float> pal(4, 1, 1, t);
     for (unsigned int j = 0; j < t; ++j)
       for (unsigned int e = 0; e < 4; ++e) pal(e, 0, 0, j) = (float)(e + 10 * j);
-    const Kovo<float> res = ramp.get_map(pal, 3);
+    const Kovo<float> res = ramp.get_map(pal, kovo::boundary::mirror);
     ASSERT_EQ(sizes_of(res), (std::vector<unsigned int>{ 12, 1, 1, t }));
     const int folded[12] = { 0, 1, 2, 3, 3, 2, 1, 0, 0, 1, 2, 3 };
     for (unsigned int j = 0; j < t; ++j)
@@ -184,19 +185,19 @@ TEST(StatsMap, ChannelsAndShapes) {
   // Two index channels, a 3-channel palette: six result channels.
   const Kovo<float> pal = image({ 1, 2, 10, 20, 100, 200 }, 2, 1, 1, 3);
   const Kovo<float> idx = image({ 0, 1, 1, 0 }, 2, 1, 1, 2);
-  const Kovo<float> res = idx.get_map(pal, 0);
+  const Kovo<float> res = idx.get_map(pal, kovo::boundary::dirichlet);
   EXPECT_EQ(sizes_of(res), (std::vector<unsigned int>{ 2, 1, 1, 6 }));
   EXPECT_TRUE(same_values(res, { 1, 2, 10, 20, 100, 200, 2, 1, 20, 10, 200, 100 }));
   // A 16x16 palette has 256 entries in buffer order.
   Kovo<float> square(16, 16, 1, 3);
   for (std::size_t k = 0; k < square.size(); ++k) square[k] = (float)k;
-  EXPECT_TRUE(same_values(image({ 17 }).get_map(square, 0), { 17, 273, 529 }));
-  EXPECT_TRUE(idx.get_map(Kovo<float>(), 1).is_empty());
-  EXPECT_TRUE(Kovo<float>().get_map(pal, 1).is_empty());
+  EXPECT_TRUE(same_values(image({ 17 }).get_map(square, kovo::boundary::dirichlet), { 17, 273, 529 }));
+  EXPECT_TRUE(idx.get_map(Kovo<float>(), kovo::boundary::neumann).is_empty());
+  EXPECT_TRUE(Kovo<float>().get_map(pal, kovo::boundary::neumann).is_empty());
   // Indices that are NaN or beyond 64 bits read some entry or give zeros.
   const Kovo<float> wild = image({ nan_value, 1e30, -1e30, 3.4e38 });
   for (unsigned int b = 0; b < 4; ++b) {
-    const Kovo<float> r = wild.get_map(pal, b);
+    const Kovo<float> r = wild.get_map(pal, kovo::boundary_of_code(b));
     for (std::size_t k = 0; k < r.size(); ++k) {
       const float v = r[k];
       EXPECT_TRUE(v == 0 || v == 1 || v == 2 || v == 10 || v == 20 || v == 100 || v == 200) << b << " " << v;

@@ -154,8 +154,9 @@ TEST(StatsSort, RangesWithNaNStayInPlace) {
     for (long k = 0; k < n; ++k) {
       const bool in_nan_part = increasing ? k >= n - (long)nans : k < (long)nans;
       ASSERT_EQ((bool)std::isnan(buffer[4 + k]), in_nan_part) << "round " << round << " at " << k;
-      if (k > 0 && !in_nan_part && !std::isnan(buffer[3 + k]))
+      if (k > 0 && !in_nan_part && !std::isnan(buffer[3 + k])) {
         ASSERT_TRUE(increasing ? buffer[3 + k] <= buffer[4 + k] : buffer[3 + k] >= buffer[4 + k]);
+      }
     }
   }
 }

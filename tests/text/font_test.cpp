@@ -103,7 +103,7 @@ TEST(Font, OtherHeightsAreResizedBaseGlyphsWithTheToneCurve) {
     ASSERT_EQ(f->size, 512U);
     for (unsigned int k = 0; k < 256; ++k) {
       Kovo<unsigned char> expected = (*base)[256 + k];
-      expected.resize((int)c.width, (int)c.height, 1, 1, c.interpolation, 0, 0, 0, 0, 0);
+      expected.resize((int)c.width, (int)c.height, 1, 1, c.interpolation, kovo::boundary::dirichlet, 0, 0, 0, 0);
       for (unsigned char &v : expected) v = tone(v);
       const Kovo<unsigned char> &mask = (*f)[256 + k];
       ASSERT_EQ(mask.width, c.width) << "code " << k;

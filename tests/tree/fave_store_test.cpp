@@ -20,8 +20,6 @@ using TreeTest::capturedLog;
 using TreeTest::readFile;
 using TreeTest::writeFile;
 
-namespace {
-
 FaveRecord named(const QString &name, const QString &command = QStringLiteral("fx_sepia")) {
   FaveRecord fave;
   fave.setName(name);
@@ -55,8 +53,6 @@ protected:
   QString folder;
   QString path;
 };
-
-} // namespace
 
 TEST(FaveNameTest, NameIsChangedOnlyWhenTakenAndContinuesFromTheHighestNumber) {
   struct Case {

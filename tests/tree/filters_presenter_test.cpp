@@ -26,8 +26,6 @@ namespace filters_presenter_test {
 using TreeTest::fave;
 using TreeTest::filter;
 
-namespace {
-
 VamoQt::InOutState modes(int input, int output, int preview) {
   VamoQt::InOutState state;
   state.inputMode = static_cast<VamoQt::InputMode>(input);
@@ -106,8 +104,6 @@ protected:
   FilterRecord gauss, radial, sepia, sharpen, testing, top, warn;
   FaveRecord mySepia, ghost;
 };
-
-} // namespace
 
 TEST_F(PresenterTest, SearchMatchesEveryKeywordInTranslatedPathOrNameAndFavesByNameOrFolderTitle) {
   const QSet<QString> all = {gauss.hash,   radial.hash, sepia.hash,   sharpen.hash, testing.hash,

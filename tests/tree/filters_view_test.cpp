@@ -23,8 +23,6 @@
 
 namespace filters_view_test {
 
-namespace {
-
 // Records the key presses that reach it, so it sees what its children pass on.
 class KeyWitness : public QWidget {
 public:
@@ -88,8 +86,6 @@ protected:
   KeyWitness witness;
   FiltersView *view = nullptr;
 };
-
-} // namespace
 
 TEST_F(FiltersViewTest, FormModelsAndMenus) {
   EXPECT_EQ(view->objectName(), "FiltersView");

@@ -50,7 +50,7 @@ TEST(ImageViewer, OnlyEscapeAndCtrlWEndItUnlessAnyKeyIsAsked) {
     running_viewer viewer([&] { img.display_in_window(disp, "shown", false, nullptr, r.exit_on_anykey); });
     ASSERT_TRUE(wait_name(x, disp, "shown"));
     EXPECT_EQ(press_until_ended(viewer, disp, r.key, r.with_ctrl, r.ends ? 5000 : 800), r.ends);
-    if (!r.ends) ASSERT_TRUE(press_until_ended(viewer, disp, key_escape));
+    if (!r.ends) { ASSERT_TRUE(press_until_ended(viewer, disp, key_escape)); }
     EXPECT_EQ(disp.keys[0].load(), r.ends ? r.key : key_escape);
   }
 }

@@ -179,7 +179,7 @@ TEST(ListViewer, FailingLibraryViewerIsADisplayErrorAndCancelStillWorks) {
     EXPECT_EQ(message, "");
     EXPECT_EQ(kovo::current_abort_flag(), &cancel);
     cancel = true;
-    EXPECT_TRUE(kovo::is_abort_requested());
+    EXPECT_TRUE(kovo::abort_poll().is_raised());
   }
 }
 

@@ -64,7 +64,7 @@ TEST(ListSharedImages, SharesBuffersWithCapacityOfAPowerOfTwo) {
     SCOPED_TRACE(i);
     EXPECT_EQ(sub[i].data, list[i].data);
     EXPECT_EQ(sub[i].width, list[i].width);
-    if (i != 5) EXPECT_TRUE(sub[i].is_shared);
+    if (i != 5) { EXPECT_TRUE(sub[i].is_shared); }
   }
   EXPECT_TRUE(sub[5].is_empty());
   KovoList<float> part = list.get_shared_images(3, 4);

@@ -2,7 +2,6 @@
 // known pixels around them, by plain or weighted averages or by medians of
 // small or large neighbourhoods.
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -101,13 +100,13 @@ struct propagation {
 
   // Runs the passes from the masked pixels given in scan order; polls the
   // abort flag every 4096 pixels.
-  void run(std::vector<std::size_t> candidates, const std::atomic<bool> &abort) {
+  void run(std::vector<std::size_t> candidates, kovo::abort_poll &poll) {
     std::vector<std::size_t> filled;
     while (!candidates.empty()) {
       filled.clear();
       std::size_t count = 0;
       for (const std::size_t p : candidates) {
-        if (!(count++ & 4095) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+        if (!(count++ & 4095)) poll(4096);
         state[p] &= (unsigned char)~queued_bit;
         if (fill(p)) {
           state[p] |= filled_bit;
@@ -121,7 +120,7 @@ struct propagation {
       std::size_t off[26];
       count = 0;
       for (const std::size_t p : filled) {
-        if (!(count++ & 4095) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+        if (!(count++ & 4095)) poll(4096);
         neighbours(p % W, (p / W) % H, p / (W * H), off);
         for (int k = 0; k < nb.count; ++k)
           if (state[off[k]] == masked_bit) {
@@ -133,7 +132,7 @@ struct propagation {
       // sort, so the comparison polls the flag too.
       std::size_t compared = 0;
       std::sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
-        if (!(++compared & 65535) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
+        if (!(++compared & 65535)) poll(65536);
         return a < b;
       });
     }
@@ -152,16 +151,13 @@ Kovo<T> &Kovo<T>::inpaint(const Kovo<T> &mask, int method) {
   if (is_empty() || mask.is_empty()) return *this;
   if (method < 0 || method > 3) method = 3;
   const neighbourhood nb(method == 1 || method == 3, depth != 1);
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
   // Nothing has changed yet while the pixels are gathered: an abort ends
   // the call at once.
-  auto poll = [&abort](std::size_t k) {
-    if (!(k & 65535) && abort.load(std::memory_order_relaxed)) throw KovoAbortException();
-  };
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   propagation<T> run(*this, nb, method);
   std::vector<std::size_t> candidates;
   for (std::size_t p = 0; p < run.plane; ++p) {
-    poll(p);
+    if (!(p & 65535)) poll(65536);
     if (is_masked(mask.data[p])) {
       run.state[p] = masked_bit;
       candidates.push_back(p);
@@ -172,12 +168,12 @@ Kovo<T> &Kovo<T>::inpaint(const Kovo<T> &mask, int method) {
   before.reserve(candidates.size() * spectrum);
   for (unsigned int c = 0; c < spectrum; ++c)
     for (std::size_t k = 0; k < candidates.size(); ++k) {
-      poll(k);
+      if (!(k & 65535)) poll(65536);
       before.push_back(data[candidates[k] + c * run.plane]);
     }
   const std::vector<std::size_t> positions = candidates;
   try {
-    run.run(std::move(candidates), abort);
+    run.run(std::move(candidates), poll);
   } catch (KovoAbortException &) {
     const T *v = before.data();
     for (unsigned int c = 0; c < spectrum; ++c)

@@ -4,7 +4,6 @@
 // average of all the copies that overlap them, with a kernel growing with
 // the level.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -21,11 +20,6 @@ kovo_uint64 blend_kernel_size(kovo_uint64 level, kovo_uint64 blend_size, kovo_ui
 }
 
 namespace {
-
-// Ends the blending when the run is aborted.
-inline void poll(const std::atomic<bool> &abort) {
-  if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
-}
 
 // The region, its masked pixels and the image over it.
 template<typename T>
@@ -68,7 +62,7 @@ struct blend_region {
 // source of the earliest copy covering a masked pixel, else its own.
 template<typename T>
 void source_map(const blend_region<T> &b, const std::vector<saved_patch> &saved, const patch_geometry &g,
-                std::vector<float> &xs, std::vector<float> &ys, const std::atomic<bool> &abort) {
+                std::vector<float> &xs, std::vector<float> &ys, kovo::abort_poll &poll) {
   xs.resize((std::size_t)(b.rw * b.rh));
   ys.resize(xs.size());
   for (i64 y = 0; y < b.rh; ++y)
@@ -77,7 +71,7 @@ void source_map(const blend_region<T> &b, const std::vector<saved_patch> &saved,
       ys[b.at(x, y)] = (float)(b.r.y0 + y);
     }
   for (std::size_t k = saved.size(); k-- > 0;) {
-    poll(abort);
+    poll((std::uint64_t)g.p * g.p);
     const saved_patch &s = saved[k];
     for (i64 dy = -(i64)g.a; dy <= (i64)g.b; ++dy)
       for (i64 dx = -(i64)g.a; dx <= (i64)g.b; ++dx) {
@@ -93,11 +87,11 @@ void source_map(const blend_region<T> &b, const std::vector<saved_patch> &saved,
 // structure of the image, per channel.
 template<typename T>
 Kovo<float> seam_strength(const blend_region<T> &b, const std::vector<float> &xs, const std::vector<float> &ys,
-                          const std::atomic<bool> &abort) {
+                          kovo::abort_poll &poll) {
   Kovo<float> res((unsigned int)b.rw, (unsigned int)b.rh, 1, 1, 0.0f);
   const auto larger = [](float u, float v) { return u > v ? u : v; };
   for (i64 y = 0; y < b.rh; ++y) {
-    poll(abort);
+    poll((std::uint64_t)b.rw);
     const i64 yu = std::max<i64>(y - 1, 0), yd = std::min(y + 1, b.rh - 1);
     for (i64 x = 0; x < b.rw; ++x) {
       if (!b.masked[b.at(x, y)]) continue;
@@ -138,7 +132,7 @@ Kovo<float> levels(Kovo<float> strength, const blend_settings &s) {
 template<typename T>
 void blend_level(const blend_region<T> &b, const std::vector<saved_patch> &saved, kovo_uint64 side,
                  const Kovo<float> &level_map, float level, bool is_outer, Kovo<T> &result,
-                 const std::atomic<bool> &abort) {
+                 kovo::abort_poll &poll) {
   const i64 W = b.img.width, H = b.img.height, half = (i64)((side - 1) / 2);
   // Only offsets that can land in the region are needed.
   const i64 reach_x = std::min<i64>(half, b.rw), reach_y = std::min<i64>(half, b.rh);
@@ -152,7 +146,7 @@ void blend_level(const blend_region<T> &b, const std::vector<saved_patch> &saved
   for (std::size_t o = 0; o < weight.size(); ++o) weight[o] = b.masked[o] ? 0.0f : 1.0f;
   const std::size_t rplane = (std::size_t)(b.rw * b.rh);
   for (const saved_patch &s : saved) {
-    poll(abort);
+    poll((std::uint64_t)side * side);
     const i64 dx0 = std::max({ -reach_x, -(i64)s.sx, b.r.x0 - (i64)s.tx }),
               dx1 = std::min({ reach_x, W - 1 - (i64)s.sx, b.r.x1 - (i64)s.tx }),
               dy0 = std::max({ -reach_y, -(i64)s.sy, b.r.y0 - (i64)s.ty }),
@@ -178,11 +172,11 @@ void blend_level(const blend_region<T> &b, const std::vector<saved_patch> &saved
 template<typename T>
 void blend_patches(Kovo<T> &img, const Kovo<T> &mask, const work_box &box, const std::vector<saved_patch> &saved,
                    const patch_geometry &g, const blend_settings &settings) {
-  const std::atomic<bool> &abort = *kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   const blend_region<T> b(img, mask, box, settings);
   std::vector<float> xs, ys;
-  source_map(b, saved, g, xs, ys, abort);
-  const Kovo<float> level_map = levels(seam_strength(b, xs, ys, abort), settings);
+  source_map(b, saved, g, xs, ys, poll);
+  const Kovo<float> level_map = levels(seam_strength(b, xs, ys, poll), settings);
   Kovo<T> result = b.crop(false);
   // Levels are independent of each other: only those that some pixel has
   // are computed.
@@ -191,7 +185,7 @@ void blend_patches(Kovo<T> &img, const Kovo<T> &mask, const work_box &box, const
     if (level >= 1 && level <= (float)settings.scales) present.insert(level);
   for (const float level : present) {
     const kovo_uint64 side = blend_kernel_size((kovo_uint64)level, settings.size, settings.scales);
-    if (side) blend_level(b, saved, side, level_map, level, settings.is_outer, result, abort);
+    if (side) blend_level(b, saved, side, level_map, level, settings.is_outer, result, poll);
   }
   const std::size_t rplane = (std::size_t)(b.rw * b.rh);
   for (i64 y = 0; y < b.rh; ++y)

@@ -3,7 +3,6 @@
 // windows around it, until the region is filled or the search gives up;
 // the seams are then blended (inpaint_blend.cpp).
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -82,18 +81,13 @@ struct patch_filler {
   std::vector<unsigned char> strict_free;  // image: the patch there covers no mask value of 1 or more
   std::vector<float> pixels;            // image, channels interleaved, single precision
   search_schedule schedule;
-  const std::atomic<bool> &abort;       // the calling thread's abort flag
+  kovo::abort_poll poll;                // once per row or per copy
 
   patch_filler(Kovo<T> &image, const Kovo<T> &m, unsigned int patch_size, unsigned int lookup_size, float factor,
                int increment)
     : img(image), mask(m), g(patch_size), W(image.width), H(image.height), S(image.spectrum),
       lookup_factor(factor), lookup_increment(increment), box(), schedule(lookup_size),
-      abort(*kovo::current_abort_flag()) {}
-
-  // Ends the filling when the run is aborted (once per row or per copy).
-  void poll() const {
-    if (abort.load(std::memory_order_relaxed)) throw KovoAbortException();
-  }
+      poll(kovo::abort_poll::at_once) {}
 
   // Box index of (x, y) in image coordinates.
   std::size_t at(i64 x, i64 y) const { return (std::size_t)((y - box.y0) * box.width() + (x - box.x0)); }
@@ -106,7 +100,7 @@ struct patch_filler {
   bool find_box() {
     i64 xmin = W, ymin = H, xmax = -1, ymax = -1;
     for (i64 y = 0; y < H; ++y) {
-      poll();
+      poll((std::uint64_t)W);
       for (i64 x = 0; x < W; ++x)
         if (is_masked(mask.data[y * W + x])) {
           xmin = std::min(xmin, x);
@@ -126,7 +120,7 @@ struct patch_filler {
     known.assign((unsigned int)bw, (unsigned int)bh, 1, 1);
     confidence.assign(n, 0);
     for (i64 y = box.y0; y <= box.y1; ++y) {
-      poll();
+      poll((std::uint64_t)bw);
       for (i64 x = box.x0; x <= box.x1; ++x) {
         const bool k = !is_masked(mask.data[y * W + x]);
         known.data[at(x, y)] = k;
@@ -148,7 +142,7 @@ struct patch_filler {
     pixels.resize((std::size_t)W * H * S);
     const std::size_t plane = (std::size_t)W * H;
     for (std::size_t p = 0; p < plane; ++p) {
-      if (!(p % (std::size_t)W)) poll();
+      if (!(p % (std::size_t)W)) poll((std::uint64_t)W);
       for (i64 c = 0; c < S; ++c) pixels[p * S + c] = (float)img.data[p + c * plane];
     }
     prepare_strict_test();
@@ -161,7 +155,7 @@ struct patch_filler {
     const i64 mask_channels = mask.spectrum;
     std::vector<unsigned int> row_count(plane);
     for (i64 y = 0; y < H; ++y) {
-      poll();
+      poll((std::uint64_t)W);
       std::vector<unsigned char> blocked((std::size_t)W);
       for (i64 x = 0; x < W; ++x) {
         bool b = false;
@@ -180,7 +174,7 @@ struct patch_filler {
     strict_free.assign(plane, 0);
     std::vector<kovo_uint64> count((std::size_t)W, 0);
     for (i64 y = -(i64)g.b; y < H; ++y) {
-      poll();
+      poll((std::uint64_t)W);
       if (y + g.b < H) {
         const unsigned int *const row = row_count.data() + (std::size_t)((y + g.b) * W);
         for (i64 x = 0; x < W; ++x) count[(std::size_t)x] += row[x];
@@ -266,7 +260,7 @@ struct patch_filler {
     float best = -1;
     bool found = false;
     for (i64 y = box.y0; y <= box.y1; ++y) {
-      poll();
+      poll((std::uint64_t)box.width());
       for (i64 x = box.x0; x <= box.x1; ++x) {
         const std::size_t o = at(x, y);
         if (known.data[o]) continue;
@@ -356,7 +350,7 @@ struct patch_filler {
       const i64 y0 = std::max<i64>(g.a, cy - before), y1 = std::min<i64>(H - 1 - g.b, cy + after),
                 x0 = std::max<i64>(g.a, cx - before), x1 = std::min<i64>(W - 1 - g.b, cx + after);
       for (i64 y = y0; y <= y1; y += step) {
-        poll();
+        poll((std::uint64_t)((x1 - x0) / step + 1));
         for (i64 x = x0; x <= x1; x += step) {
           unsigned int &stamp = stamps[(std::size_t)(y * W + x)];
           if (stamp == attempt) continue;
@@ -417,7 +411,7 @@ struct patch_filler {
   bool fill() {
     i64 tx = 0, ty = 0, bx = 0, by = 0;
     while (choose_target(tx, ty)) {
-      poll();
+      poll((std::uint64_t)g.p * g.p);
       if (search(tx, ty, bx, by)) copy(tx, ty, bx, by);
       else {
         cache_c[at(tx, ty)] *= 0.1f;

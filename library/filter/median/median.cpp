@@ -137,13 +137,13 @@ T median5_edge(const median_frame<T> &f, const T *plane, unsigned int x, unsigne
 template<typename T, int n, int bytes>
 inline __attribute__((always_inline)) void interior_rows(const T *src, T *dst, unsigned int width, unsigned int x0,
                                                          unsigned int x1, unsigned int y0, unsigned int y1,
-                                                         const std::atomic<bool> *abort_flag) {
+                                                         kovo::abort_poll &poll) {
   constexpr int N = n * n, h = n / 2;
   constexpr int lanes = bytes / (int)sizeof(T);
   typedef T vec __attribute__((vector_size(bytes)));
   const std::size_t w = width;
   for (unsigned int y = y0; y <= y1; ++y) {
-    if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+    poll(x1 - x0 + 1);
     const T *rows[n];
     for (int j = 0; j < n; ++j) rows[j] = src + (y + j - h) * w;
     T *const out = dst + y * w;
@@ -309,11 +309,11 @@ inline __attribute__((always_inline)) bool median5_windows(const T *sorted, T *p
 template<typename T, typename V, unsigned int block>
 inline __attribute__((always_inline)) void median5_rows(const T *src, T *dst, unsigned int width, unsigned int x0,
                                                         unsigned int count, unsigned int y0, unsigned int y1,
-                                                        const std::atomic<bool> *abort_flag, T *buffer) {
+                                                        kovo::abort_poll &poll, T *buffer) {
   T *const sorted0 = buffer, *const sorted1 = buffer + 5 * (block + 4), *const pairs = buffer + 10 * (block + 4);
   const std::size_t w = width;
   for (unsigned int y = y0; y <= y1; y += 2) {
-    if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+    poll(2 * count);
     const bool two = y < y1;
     for (unsigned int b0 = 0;; b0 += block) {
       if (b0 + block > count) b0 = count > block ? count - block : 0;
@@ -333,7 +333,7 @@ inline __attribute__((always_inline)) void median5_rows(const T *src, T *dst, un
       }
       if (order_dependent)
         interior_rows<T, 5, (sizeof(V) > 16 ? 32 : 16)>(src, dst, width, x0 + b0, x0 + b0 + nb - 1, y, y + two,
-                                                        abort_flag);
+                                                        poll);
       if (b0 + nb >= count) break;
     }
   }
@@ -351,12 +351,12 @@ constexpr std::size_t median5_buffer_size = 10 * (median5_block<T> + 4) + 10 * (
 template<typename T, int bytes>
 inline __attribute__((always_inline)) void median5_pass(const T *src, T *dst, unsigned int width, unsigned int x0,
                                                         unsigned int x1, unsigned int y0, unsigned int y1,
-                                                        const std::atomic<bool> *abort_flag, T *buffer) {
+                                                        kovo::abort_poll &poll, T *buffer) {
   typedef T vec __attribute__((vector_size(bytes)));
   constexpr unsigned int block = median5_block<T>;
   const unsigned int count = x1 - x0 + 1;
-  if (count >= bytes / sizeof(T)) median5_rows<T, vec, block>(src, dst, width, x0, count, y0, y1, abort_flag, buffer);
-  else median5_rows<T, T, block>(src, dst, width, x0, count, y0, y1, abort_flag, buffer);
+  if (count >= bytes / sizeof(T)) median5_rows<T, vec, block>(src, dst, width, x0, count, y0, y1, poll, buffer);
+  else median5_rows<T, T, block>(src, dst, width, x0, count, y0, y1, poll, buffer);
 }
 
 // The interior pass on 32-byte vectors where the processor has AVX2, on
@@ -364,37 +364,37 @@ inline __attribute__((always_inline)) void median5_pass(const T *src, T *dst, un
 // 5 x 5 pass's buffers.
 template<typename T, int n>
 KOVO_AVX2 void interior_pass_avx2(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1,
-                                   unsigned int y0, unsigned int y1, const std::atomic<bool> *abort_flag,
+                                   unsigned int y0, unsigned int y1, kovo::abort_poll &poll,
                                    T *buffer) {
-  if constexpr (n == 5) median5_pass<T, 32>(src, dst, width, x0, x1, y0, y1, abort_flag, buffer);
-  else interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1, abort_flag);
+  if constexpr (n == 5) median5_pass<T, 32>(src, dst, width, x0, x1, y0, y1, poll, buffer);
+  else interior_rows<T, n, 32>(src, dst, width, x0, x1, y0, y1, poll);
 }
 
 template<typename T, int n>
 void interior_pass(const T *src, T *dst, unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0,
-                   unsigned int y1, const std::atomic<bool> *abort_flag, T *buffer) {
-  if (kovo_detail::use_avx2()) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1, abort_flag, buffer);
-  else if constexpr (n == 5) median5_pass<T, 16>(src, dst, width, x0, x1, y0, y1, abort_flag, buffer);
-  else interior_rows<T, n, 16>(src, dst, width, x0, x1, y0, y1, abort_flag);
+                   unsigned int y1, kovo::abort_poll &poll, T *buffer) {
+  if (kovo_detail::use_avx2()) interior_pass_avx2<T, n>(src, dst, width, x0, x1, y0, y1, poll, buffer);
+  else if constexpr (n == 5) median5_pass<T, 16>(src, dst, width, x0, x1, y0, y1, poll, buffer);
+  else interior_rows<T, n, 16>(src, dst, width, x0, x1, y0, y1, poll);
 }
 
 // The network road of a 2-D plane for n = 3, 5 or 7: the interior pass,
 // then the plain rule on every pixel whose window leaves the image.
 template<typename T>
 void network_plane(const median_frame<T> &f, unsigned int n, const T *src, T *dst, T *buffer,
-                   const std::atomic<bool> *abort_flag) {
+                   kovo::abort_poll &poll) {
   const unsigned int W = f.img.width, H = f.img.height, h = n / 2;
   const bool has_interior = W >= n && H >= n;
   if (has_interior) {
     const unsigned int x0 = h, x1 = W - 1 - h, y0 = h, y1 = H - 1 - h;
-    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1, abort_flag, nullptr);
+    if (n == 3) interior_pass<T, 3>(src, dst, W, x0, x1, y0, y1, poll, nullptr);
     else if (n == 5) {
       std::vector<T> columns(median5_buffer_size<T>);
-      interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1, abort_flag, columns.data());
-    } else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1, abort_flag, nullptr);
+      interior_pass<T, 5>(src, dst, W, x0, x1, y0, y1, poll, columns.data());
+    } else interior_pass<T, 7>(src, dst, W, x0, x1, y0, y1, poll, nullptr);
   }
   for (unsigned int y = 0; y < H; ++y) {
-    if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+    poll(W);
     const bool inner_row = has_interior && y >= h && y + h <= H - 1;
     T *const out = dst + (std::size_t)y * W;
     for (unsigned int x = 0; x < W; ++x) {
@@ -415,18 +415,18 @@ Kovo<T> Kovo<T>::get_median_filtered(unsigned int n, float threshold) const {
   Kovo<T> scratch(std::min(n, width), std::min(n, height), depth > 1 ? std::min(n, depth) : 1U);
   const std::size_t plane_size = (std::size_t)width * height * depth;
   const bool is_network = threshold <= 0 && depth == 1 && (n == 3 || n == 5 || n == 7);
-  const std::atomic<bool> *const abort_flag = kovo::current_abort_flag();
+  kovo::abort_poll poll(kovo::abort_poll::at_once);
   for (unsigned int c = 0; c < spectrum; ++c) {
     const T *const src = data + c * plane_size;
     T *const dst = res.data + c * plane_size;
     if (is_network) {
-      network_plane(f, n, src, dst, scratch.data, abort_flag);
+      network_plane(f, n, src, dst, scratch.data, poll);
       continue;
     }
     T *out = dst;
     for (unsigned int z = 0; z < depth; ++z)
       for (unsigned int y = 0; y < height; ++y) {
-        if (abort_flag->load(std::memory_order_relaxed)) throw KovoAbortException();
+        poll(width);
         for (unsigned int x = 0; x < width; ++x)
           *out++ = threshold > 0 ? thresholded_median(f, src, x, y, z, threshold, scratch.data)
                                  : window_median(f, src, x, y, z, scratch.data);

@@ -190,6 +190,13 @@ TEST_F(TiffRead, ImageMagickFilesOfEveryLayoutKeepTheirScale) {
   kovo::load_image(img, out8.c_str());
   EXPECT_EQ(sizes(img), "2x1x1x2");
   EXPECT_EQ(interleaved(img), (std::vector<double>{16, 128, 255, 64}));
+  // A layout left to the converters (CMYK) reads on the 16-bit scale too.
+  const std::string in16 = write("c.ppm", "P3\n3 1\n65535\n65535 0 0  257 257 257  514 514 514\n");
+  const std::string cmyk = path("cmyk.tif");
+  ASSERT_EQ(kovo::run_silent({"convert", in16, "-colorspace", "CMYK", "-depth", "16", cmyk}), 0);
+  kovo::load_image(img, cmyk.c_str());
+  EXPECT_EQ(sizes(img), "3x1x1x3");
+  EXPECT_EQ(interleaved(img), (std::vector<double>{65535, 0, 0, 257, 257, 257, 514, 514, 514}));
 }
 
 TEST_F(TiffRead, FloatFilesReadAsFloats) {

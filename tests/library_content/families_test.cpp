@@ -201,6 +201,89 @@ TEST(LibraryFamilies, MandelbrotInsideAndOutside) {
   EXPECT_FLOAT_EQ(*std::max_element(got.data, got.data + got.size()), 255);
 }
 
+// Sixteen distinct values, 0 to 150: with L levels, value number k (from 0)
+// has (k + 1) / 16 of the values at or below it and takes level
+// ceil(L (k + 1) / 16) - 1, shown as level * 255 / (L - 1); so two levels
+// split the values in halves, four in quarters. At 256 levels the values
+// keep their order and spread over the range. Alpha is kept.
+TEST(LibraryFamilies, EqualizeGivesEachLevelAsManyValues) {
+  const Image input = makeImage(4, 4, 2, "c?99:10*(x+4*y)");
+  for (int levels : {2, 3, 4, 16}) {
+    SCOPED_TRACE(levels);
+    Image want = input;
+    for (int k = 0; k < 16; ++k) {
+      const int level = (levels * (k + 1) + 15) / 16 - 1;
+      want.data[k] = float(level * 255.0 / (levels - 1));
+    }
+    for (const char *channels : {"0", "1"})
+      expectSameValues(runOn("fx_equalize " + std::to_string(levels) + "," + channels, input), want, 1e-3f,
+                       std::string("channels ") + channels);
+  }
+  const Image full = runOn("fx_equalize 256,0", input);
+  for (int k = 1; k < 16; ++k) EXPECT_GT(full.data[k], full.data[k - 1]) << k;
+  EXPECT_NEAR(full.data[15], 255, 1e-3);
+  EXPECT_EQ(at(full, 3, 3, 1), 99);
+}
+
+// Seen from the side (Tilt 90), a layer white on its left half and black on
+// its right shows its relief rising: the white half stands higher in the
+// picture than the black half, whose block is only its base.
+TEST(LibraryFamilies, HeightMapReliefRisesTowardTheViewer) {
+  const Image side = runOn("fx_heightmap_3d 50,0,90,80,2,40,200,200,200,0,0,0", makeImage(40, 30, 1, "x<20?255:0"));
+  ASSERT_EQ(side.width, 40u);
+  // The first row drawn in a band of columns.
+  auto top = [&](int x0, int x1) {
+    for (int y = 0; y < int(side.height); ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (at(side, x, y, 0) > 0) return y;
+    return int(side.height);
+  };
+  const int white = top(2, 12), black = top(27, 37);
+  EXPECT_LT(white, int(side.height));
+  EXPECT_LT(black, int(side.height));
+  EXPECT_LE(white + 6, black) << "white half from row " << white << ", black half from row " << black;
+}
+
+// Seen from above (Tilt 0) and lit from the viewer, a layer whose left half
+// ramps up to white and whose right half is black shows the ramp as a slope
+// turned 45 degrees away (its rise, half the Detail, over half the Detail):
+// it gets about cos 45 degrees = 0.71 of the light of the flat half, not the
+// same light as a flat slab would.
+TEST(LibraryFamilies, HeightMapFromAboveShadesItsSlopes) {
+  const Image top = runOn("fx_heightmap_3d 50,0,0,80,5,40,200,200,200,0,0,0", makeImage(40, 30, 1, "x<20?255*x/19:0"));
+  ASSERT_EQ(top.width, 40u);
+  auto meanOf = [&](int x0, int x1) {
+    double sum = 0;
+    for (int y = 12; y <= 18; ++y)
+      for (int x = x0; x <= x1; ++x) sum += at(top, x, y, 0);
+    return sum / (7 * (x1 - x0 + 1));
+  };
+  const double slope = meanOf(11, 16), flat = meanOf(23, 28);
+  EXPECT_GT(slope, 20) << "the slope is drawn";
+  EXPECT_LT(slope, 0.85 * flat) << "slope " << slope << ", flat " << flat;
+}
+
+// The Julia parameter changes the Julia set alone: the Mandelbrot set is
+// the same whatever it is, the origin inside it (black), and the Julia set
+// of c = 0 is the unit disc, so that its centre is black and its corners
+// (far outside) are not.
+TEST(LibraryFamilies, JuliaParameterBelongsToTheJuliaSet) {
+  const Image black = makeImage(41, 41, 1, "0");
+  const Image mandelbrot = runOn("fx_fractal 0,50,50,1,64,-0.8,0.156,2", black);
+  for (const char *julia : {"0,0", "2,2", "-2,-2"}) {
+    SCOPED_TRACE(julia);
+    expectSameValues(runOn(std::string("fx_fractal 0,50,50,1,64,") + julia + ",2", black), mandelbrot, 0, "mandelbrot");
+  }
+  EXPECT_EQ(at(mandelbrot, 20, 20, 0), 0);
+  const Image disc = runOn("fx_fractal 1,50,50,1,64,0,0,2", black);
+  EXPECT_EQ(at(disc, 20, 20, 0), 0);
+  EXPECT_GT(at(disc, 0, 0, 0), 0);
+  const Image other = runOn("fx_fractal 1,50,50,1,64,-0.8,0.156,2", black);
+  double difference = 0;
+  for (unsigned int v = 0; v < other.size(); ++v) difference += std::abs(other.data[v] - disc.data[v]);
+  EXPECT_GT(difference, 1000);
+}
+
 } // namespace
 
 } // namespace families_test

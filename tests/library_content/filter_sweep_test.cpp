@@ -11,8 +11,8 @@
 // that is not finite or outside 0..255, no image out, and a run over the
 // time budget (a fence against hangs: a 16 x 12 layer takes milliseconds).
 //
-// Filters whose parameters name files or folders run in a temporary folder
-// of their own, their file and folder values pointed into it.
+// Filters run in a temporary folder of their own, their folder values and
+// the files they may write pointed into it.
 #include "FilterSweep.h"
 
 #include <gtest/gtest.h>
@@ -111,11 +111,12 @@ std::vector<std::pair<std::string, QString>> valuesOf(AbstractParameter *paramet
   return values;
 }
 
-// The default value of a parameter as the sweep gives it: file and folder
-// values point into the sweep's own folder.
+// The default value of a parameter as the sweep gives it: folders and files
+// to write point into the sweep's own folder.
 QString defaultOf(AbstractParameter *parameter, const QString &folder) {
   if (dynamic_cast<FolderParameter *>(parameter)) return quotedArgument(folder);
-  if (dynamic_cast<FileParameter *>(parameter)) {
+  const FileParameter *file = dynamic_cast<FileParameter *>(parameter);
+  if (file && file->mode() != FileParameter::Input) {
     const QString name = QFileInfo(parameter->plainValueText()).fileName();
     return quotedArgument(name.isEmpty() ? QString() : folder + "/" + name);
   }

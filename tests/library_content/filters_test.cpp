@@ -37,6 +37,16 @@ const std::set<QString> changesAlphaOrSize = {
   "Height Map In 3D", "Isosurface In 3D",
   // Geometry: alpha moves with the pixels.
   "Swirl", "Waves",
+  // Several layers made of each layer.
+  "Frequency Separation", "Wavelet Decompose",
+  // The transparency is what they change; a choice of size.
+  "Refine Cut-Out Edge", "Straighten Perspective",
+  // One result from the active layer and the layer below, or from all.
+  "Depth of Field Blur", "Smooth Following Layer Below", "Blur With Shape From Layer Below",
+  "Transfer Details From Layer Below", "Focus Stack", "Exposure Fusion", "Fill Holes From Layer Below",
+  "Depth From Focus",
+  // A mosaic of one channel becomes colour; holes filled become opaque.
+  "Demosaic Raw Pattern", "Fill From Mirror Side",
   // Channels of a colour space as gray layers, or such layers merged back.
   "Split / Merge In Color Space",
 };

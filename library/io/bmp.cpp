@@ -1,8 +1,11 @@
 // Windows bitmaps: the reader of 1, 4, 8, 16, 24 and 32 bits per pixel
 // (palettes, longer information headers, a gap before the pixel data,
 // rows stored top to bottom with a negative height) into a three-channel
-// image; run-length compressed files go to the generic reader. The writer
-// stores the first slice as an uncompressed 24-bit bitmap.
+// image; run-length compressed files go to the generic reader. Pixels of 16
+// and 32 bits are split by their colour masks: those the file gives (bit
+// fields), else 5-5-5 at 16 bits and 8-8-8 at 32 bits; a field of fewer
+// than 8 bits is widened by repeating its bits (a 5-bit 31 reads as 255).
+// The writer stores the first slice as an uncompressed 24-bit bitmap.
 #include <climits>
 #include <memory>
 
@@ -25,10 +28,43 @@ namespace kovo {
     inline unsigned int get_le16(const unsigned char *p) { return (unsigned int)p[0] | ((unsigned int)p[1] << 8); }
     inline void put_le16(unsigned char *p, unsigned int v) { p[0] = (unsigned char)v; p[1] = (unsigned char)(v >> 8); }
 
+    // The compressions that give colour masks: three (red, green, blue),
+    // or four with alpha.
+    constexpr std::uint32_t bit_fields = 3, alpha_bit_fields = 6;
+
+    // One colour field of a packed pixel: where it starts and how many bits
+    // it spans.
+    struct color_field {
+      unsigned int shift = 0, width = 0;
+      std::uint32_t mask = 0;
+
+      explicit color_field(std::uint32_t m = 0) : mask(m) {
+        if (!m) return;
+        while (!(m & 1)) { m >>= 1; ++shift; }
+        while (m) { m >>= 1; ++width; }
+      }
+
+      // The field of pixel v on the scale 0..255: its top 8 bits, or, when it
+      // is narrower, its bits repeated until 8 are filled.
+      unsigned int value(std::uint32_t v) const {
+        if (!width) return 0;
+        const std::uint32_t f = (v & mask) >> shift;
+        if (width >= 8) return (unsigned int)(f >> (width - 8));
+        std::uint32_t r = 0;
+        unsigned int filled = 0;
+        while (filled < 8) { r = (r << width) | f; filled += width; }
+        return (unsigned int)(r >> (filled - 8));
+      }
+    };
+
+    struct color_masks {
+      color_field red, green, blue;
+    };
+
     // Decodes one stored row into row y of the image.
     template<typename T>
     void decode_row(Kovo<T> &img, unsigned int y, const unsigned char *row, unsigned int bits,
-                    const std::vector<unsigned char> &palette, unsigned int colors) {
+                    const std::vector<unsigned char> &palette, unsigned int colors, const color_masks &masks) {
       const std::uint64_t wh = (std::uint64_t)img.width * img.height;
       // Indices past the end of a short palette, and depths that are not
       // decoded, give black.
@@ -51,8 +87,8 @@ namespace kovo {
       case 8: for (unsigned int x = 0; x < w; ++x) indexed(x, row[x]); break;
       case 16:
         for (unsigned int x = 0; x < w; ++x) {
-          const unsigned int v = get_le16(row + 2 * (std::size_t)x);
-          put(x, (v >> 11) * 8, ((v >> 5) & 63) * 4, (v & 31) * 8);
+          const std::uint32_t v = get_le16(row + 2 * (std::size_t)x);
+          put(x, masks.red.value(v), masks.green.value(v), masks.blue.value(v));
         }
         break;
       case 24:
@@ -61,7 +97,10 @@ namespace kovo {
         for (unsigned int x = 0; x < w; ++x) b[x] = (T)row[3 * (std::size_t)x];
         break;
       case 32:
-        for (unsigned int x = 0; x < w; ++x, row += 4) put(x, row[2], row[1], row[0]);
+        for (unsigned int x = 0; x < w; ++x, row += 4) {
+          const std::uint32_t v = get_le32(row);
+          put(x, masks.red.value(v), masks.green.value(v), masks.blue.value(v));
+        }
         break;
       default:
         for (unsigned int x = 0; x < w; ++x) put(x, 0, 0, 0);
@@ -90,7 +129,30 @@ namespace kovo {
       return load_other(img, filename);
     }
     if (width < 0 || height == INT_MIN) throw_exceeds(img, "load_bmp", filename);
-    if (header_size > 40 && !skip_bytes(f, header_size - 40)) throw_exceeds(img, "load_bmp", filename);
+    // Colour masks: inside an information header of 52 bytes or more, else
+    // right after it (and then before the palette's place).
+    const unsigned int mask_count = compression == bit_fields ? 3 : compression == alpha_bit_fields ? 4 : 0;
+    unsigned char mask_bytes[16] = {0};
+    std::uint32_t masks_after_header = 0;
+    if (mask_count && (bits == 16 || bits == 32)) {
+      if (header_size >= 40 + 4 * mask_count) {
+        if (std::fread(mask_bytes, 1, 4 * mask_count, f) != 4 * mask_count) throw_exceeds(img, "load_bmp", filename);
+        if (!skip_bytes(f, header_size - 40 - 4 * mask_count)) throw_exceeds(img, "load_bmp", filename);
+      } else {
+        if (header_size > 40 && !skip_bytes(f, header_size - 40)) throw_exceeds(img, "load_bmp", filename);
+        if (std::fread(mask_bytes, 1, 4 * mask_count, f) != 4 * mask_count) throw_exceeds(img, "load_bmp", filename);
+        masks_after_header = 4 * mask_count;
+      }
+    } else if (header_size > 40 && !skip_bytes(f, header_size - 40))
+      throw_exceeds(img, "load_bmp", filename);
+    color_masks masks;
+    if (mask_count && (bits == 16 || bits == 32))
+      masks = {color_field(get_le32(mask_bytes)), color_field(get_le32(mask_bytes + 4)),
+               color_field(get_le32(mask_bytes + 8))};
+    else if (bits == 16)
+      masks = {color_field(0x7C00), color_field(0x03E0), color_field(0x001F)};
+    else
+      masks = {color_field(0xFF0000), color_field(0xFF00), color_field(0xFF)};
 
     const std::uint64_t w = (std::uint64_t)width, h = (std::uint64_t)(height < 0 ? -(std::int64_t)height : height);
     std::uint64_t colors = 0;
@@ -101,7 +163,8 @@ namespace kovo {
     std::vector<unsigned char> palette((std::size_t)(4 * colors));
     if (colors && std::fread(palette.data(), 1, palette.size(), f) != palette.size())
       throw_exceeds(img, "load_bmp", filename);
-    const std::int64_t gap = (std::int64_t)data_offset - 14 - (std::int64_t)header_size - 4 * (std::int64_t)colors;
+    const std::int64_t gap = (std::int64_t)data_offset - 14 - (std::int64_t)header_size - 4 * (std::int64_t)colors -
+                             (std::int64_t)masks_after_header;
     if (gap > 0 && !skip_bytes(f, (std::uint64_t)gap)) throw_exceeds(img, "load_bmp", filename);
 
     // Row sizes; depths that are not decoded still take at least one bit
@@ -132,7 +195,7 @@ namespace kovo {
               (r + 1 < h && !in.read(buffer.get() + row_bytes, (std::size_t)padding)))
             throw_exceeds(img, "load_bmp", filename);
         }
-        decode_row(res, (unsigned int)(h - 1 - r), row, bits, palette, palette_colors);
+        decode_row(res, (unsigned int)(h - 1 - r), row, bits, palette, palette_colors, masks);
       }
     }
     if (height < 0) res.mirror('y');

@@ -46,29 +46,6 @@ namespace io_detail {
     bool active = true;
   };
 
-  // The refusal of a file that would make a converter go past its budget
-  // ("... exceeds the limit of ... pixels"): the load dispatchers give it
-  // to their caller instead of trying other readers, which could only end
-  // in a vaguer message.
-  struct budget_refusal : public KovoIOException {
-    budget_refusal(va_tag tag, const char *format, va_list ap) : KovoIOException(tag, format, ap) {}
-    // A refusal made of a format, reported as the exception mode of the
-    // moment says.
-    static budget_refusal make(const char *format, ...) {
-      va_list ap;
-      va_start(ap, format);
-      budget_refusal res(va_tag(), format, ap);
-      va_end(ap);
-      return res;
-    }
-  };
-
-  // Throws a budget refusal again once the caller's exception mode is back.
-  [[noreturn]] inline void pass_on(const budget_refusal &e, quiet_mode &quiet) {
-    quiet.restore();
-    throw budget_refusal::make("%s", e.what());
-  }
-
   // a * b, false on overflow of 64 bits.
   inline bool mul_ok(std::uint64_t a, std::uint64_t b, std::uint64_t &res) {
     return !__builtin_mul_overflow(a, b, &res);
@@ -169,9 +146,37 @@ namespace io_detail {
 
   // The error of a header whose sizes need more data than the file holds:
   // "<method>(): Specified image dimensions in file '<name>' exceed file size."
-  template<typename I> [[noreturn]] void throw_exceeds(const I &img, const char *method, const char *filename) {
-    throw_image<KovoIOException>(img, "%s(): Specified image dimensions in file '%s' exceed file size.", method,
-                                 filename ? filename : "(FILE*)");
+  template<typename E = KovoIOException, typename I>
+  [[noreturn]] void throw_exceeds(const I &img, const char *method, const char *filename) {
+    throw_image<E>(img, "%s(): Specified image dimensions in file '%s' exceed file size.", method,
+                   filename ? filename : "(FILE*)");
+  }
+
+  // The error of a reader that recognised the file as its format and
+  // refuses it (corrupt, of a kind that it does not decode and that no
+  // converter reads without changing its values, or one that would make a
+  // converter go past its budget: "... exceeds the limit of ... pixels"):
+  // the load dispatchers report it as it is instead of trying the other
+  // readers, which could only end in a vaguer message.
+  struct refused_file : public KovoIOException {
+    refused_file(va_tag tag, const char *format, va_list ap) : KovoIOException(tag, format, ap) {}
+  };
+
+  // A dispatcher passing a refusal on: the caller's exception mode comes
+  // back first, so that the error is reported as the caller asked.
+  [[noreturn]] inline void pass_refusal(quiet_mode &quiet, const refused_file &e) {
+    quiet.restore();
+    const std::string text = e.what();
+    struct again {
+      [[noreturn]] static void raise(const char *format, ...) {
+        va_list ap;
+        va_start(ap, format);
+        refused_file r(va_tag(), format, ap);
+        va_end(ap);
+        throw r;
+      }
+    };
+    again::raise("%s", text.c_str());
   }
 
   // Reverses the bytes of each of n values of 'size' bytes.

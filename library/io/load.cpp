@@ -74,6 +74,8 @@ namespace kovo {
       static void pdf(Kovo<T> &i, const char *f) { load_pdf_external(i, f, 400); }
       static void bmp(Kovo<T> &i, const char *f) { load_bmp(i, f); }
       static void other(Kovo<T> &i, const char *f) { load_other(i, f); }
+      static void tiff(Kovo<T> &i, const char *f) { load_tiff(i, f); }
+      static void exr(Kovo<T> &i, const char *f) { load_exr(i, f); }
       static void png(Kovo<T> &i, const char *f) { load_png(i, f); }
       static void pnm(Kovo<T> &i, const char *f) { load_pnm(i, f); }
       static void pfm(Kovo<T> &i, const char *f) { load_pfm(i, f); }
@@ -212,8 +214,8 @@ namespace kovo {
         row->read(res, filename);
         res.move_to(img);
         return img;
-      } catch (budget_refusal &e) {
-        pass_on(e, quiet);
+      } catch (refused_file &e) {
+        pass_refusal(quiet, e);
       } catch (KovoIOException &) {
         // Not this format after all: recognise the file by content.
       }
@@ -239,8 +241,8 @@ namespace kovo {
           row->read(res, filename);
           res.move_to(img);
           return img;
-        } catch (budget_refusal &e) {
-          pass_on(e, quiet);
+        } catch (refused_file &e) {
+          pass_refusal(quiet, e);
         } catch (KovoIOException &) {
         }
       }
@@ -248,8 +250,8 @@ namespace kovo {
     Kovo<T> res;
     try {
       load_other(res, filename);
-    } catch (budget_refusal &e) {
-      pass_on(e, quiet);
+    } catch (refused_file &e) {
+      pass_refusal(quiet, e);
     } catch (KovoIOException &) {
       quiet.restore();
       throw_image<KovoIOException>(img, "load(): Failed to recognize format of file '%s'.", filename);
@@ -272,6 +274,8 @@ namespace kovo {
       try {
         row->read(list, filename);
         return list;
+      } catch (refused_file &e) {
+        pass_refusal(quiet, e);
       } catch (KovoIOException &) {
       }
     }
@@ -295,6 +299,8 @@ namespace kovo {
           try {
             row->read(list, filename);
             return list;
+          } catch (refused_file &e) {
+            pass_refusal(quiet, e);
           } catch (KovoIOException &) {
           }
         }
@@ -305,8 +311,8 @@ namespace kovo {
     Kovo<T> single;
     try {
       load_image(single, filename);
-    } catch (budget_refusal &e) {
-      pass_on(e, quiet);
+    } catch (refused_file &e) {
+      pass_refusal(quiet, e);
     } catch (KovoIOException &) {
       quiet.restore();
       throw_list<KovoIOException>(list, "load(): Failed to recognize format of file '%s'.", filename);
@@ -330,33 +336,9 @@ namespace kovo {
     return row ? row->name : nullptr;
   }
 
-  // ---- TIFF without a TIFF library ----------------------------------------
-
-  template<typename T> KovoList<T> &load_tiff(KovoList<T> &list, const char *filename, unsigned int first_frame,
-                                              unsigned int last_frame, unsigned int step_frame) {
-    const unsigned int lo = first_frame < last_frame ? first_frame : last_frame;
-    const unsigned int hi = first_frame < last_frame ? last_frame : first_frame;
-    if (step_frame > 1 || lo != 0 || hi != 4294967295U)
-      throw_list<KovoArgumentException>(list,
-        "load_tiff(): Unable to load sub-images from file '%s' unless libtiff is enabled.",
-        filename ? filename : "(null)");
-    Kovo<T> img;
-    load_tiff(img, filename);
-    list.assign(1);
-    img.move_to(list[0]);
-    return list;
-  }
-
-  template<typename T> Kovo<T> &load_tiff(Kovo<T> &img, const char *filename) {
-    if (!filename) throw_image<KovoArgumentException>(img, "load_tiff(): Specified filename is (null).");
-    return load_other(img, filename);
-  }
-
 #define KOVO_IO_LOAD(T) \
   template Kovo<T> &load_image(Kovo<T> &, const char *); \
-  template KovoList<T> &load_list(KovoList<T> &, const char *); \
-  template KovoList<T> &load_tiff(KovoList<T> &, const char *, unsigned int, unsigned int, unsigned int); \
-  template Kovo<T> &load_tiff(Kovo<T> &, const char *);
+  template KovoList<T> &load_list(KovoList<T> &, const char *);
   KOVO_IO_INSTANTIATE(KOVO_IO_LOAD)
 #undef KOVO_IO_LOAD
 

@@ -34,9 +34,10 @@ namespace kovo {
     }
 
     // One image converted to PNG by ImageMagick or GraphicsMagick and read
-    // back. A multi-image input gives its first image.
+    // back (with 16-bit samples when 'wide', else with the depth that the
+    // converter chooses). A multi-image input gives its first image.
     template<typename T> void load_magick_png(Kovo<T> &img, const char *filename, const std::string &source,
-                                              magick tool) {
+                                              magick tool, bool wide) {
       require_input(source.c_str());
       exchange_folder exchange;
       const std::string out = exchange.file("image.png");
@@ -48,7 +49,9 @@ namespace kovo {
         argv = { graphicsmagick_path(), "convert" };
       // The exchange file is read once: light compression (zlib level 1,
       // "sub" filter) costs far less to write and to read.
-      argv.insert(argv.end(), { program_file(source.c_str()), "-quality", "11", out });
+      argv.push_back(program_file(source.c_str()));
+      if (wide) argv.insert(argv.end(), { "-depth", "16", "-define", "png:bit-depth=16" });
+      argv.insert(argv.end(), { "-quality", "11", out });
       const bool ran = run_silent(argv) == 0;
       std::string written = out;
       if (ran && !has_content(written)) written = exchange.file("image-0.png"); // several images
@@ -153,7 +156,18 @@ namespace kovo {
 
   } // namespace
 
+  // The generic reader's stages; 'wide' asks the converters for 16-bit samples.
+  template<typename T> Kovo<T> &load_other_as(Kovo<T> &img, const char *filename, bool wide);
+
   template<typename T> Kovo<T> &load_other(Kovo<T> &img, const char *filename) {
+    return load_other_as(img, filename, false);
+  }
+
+  template<typename T> Kovo<T> &load_other_wide(Kovo<T> &img, const char *filename) {
+    return load_other_as(img, filename, true);
+  }
+
+  template<typename T> Kovo<T> &load_other_as(Kovo<T> &img, const char *filename, bool wide) {
     if (!filename) throw_image<KovoArgumentException>(img, "load_other(): Specified filename is (null).");
     quiet_mode quiet;
     try {
@@ -177,12 +191,12 @@ namespace kovo {
     double width = 0, height = 0;
     if (postscript_page(source, width, height) && std::ceil(width) * std::ceil(height) > converter_pixel_budget) {
       quiet.restore();
-      throw_image<budget_refusal>(img, "load_other(): Page of file '%s' (%gx%g points) exceeds the limit of %.0f "
+      throw_image<refused_file>(img, "load_other(): Page of file '%s' (%gx%g points) exceeds the limit of %.0f "
                                        "pixels.", filename, width, height, converter_pixel_budget);
     }
     for (const magick tool : { magick::image, magick::graphics }) {
       try {
-        load_magick_png(img, filename, source, tool);
+        load_magick_png(img, filename, source, tool, wide);
         return img;
       } catch (KovoException &) {
       }
@@ -204,7 +218,7 @@ namespace kovo {
     const bool too_large = readable && declared_size(source, width, height) && width * height > converter_pixel_budget;
     quiet.restore();
     if (too_large)
-      throw_image<budget_refusal>(img, "load_other(): Image of file '%s' (%gx%g pixels) exceeds the limit of %.0f "
+      throw_image<refused_file>(img, "load_other(): Image of file '%s' (%gx%g pixels) exceeds the limit of %.0f "
                                        "pixels.", filename, width, height, converter_pixel_budget);
     if (!readable) throw_image<KovoIOException>(img, "load_other(): Failed to open file '%s'.", filename);
     throw_image<KovoIOException>(img, "load_other(): Failed to recognize format of file '%s'.", filename);
@@ -313,6 +327,7 @@ namespace kovo {
 
 #define KOVO_IO_OTHER(T) \
   template Kovo<T> &load_other(Kovo<T> &, const char *); \
+  template Kovo<T> &load_other_wide(Kovo<T> &, const char *); \
   template const Kovo<T> &save_other(const Kovo<T> &, const char *, unsigned int); \
   template KovoList<T> &load_gif_frames(KovoList<T> &, const char *, bool); \
   template KovoList<T> &load_gif_external(KovoList<T> &, const char *); \

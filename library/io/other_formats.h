@@ -16,6 +16,7 @@ namespace kovo {
 
   // ---- Readers -------------------------------------------------------------
   template<typename T> Kovo<T> &load_bmp(Kovo<T> &img, const char *filename);
+  template<typename T> Kovo<T> &load_exr(Kovo<T> &img, const char *filename);
   template<typename T> Kovo<T> &load_inr(Kovo<T> &img, const char *filename);
   template<typename T> Kovo<T> &load_analyze(Kovo<T> &img, const char *filename);
   template<typename T> Kovo<T> &load_morvent(Kovo<T> &img, const char *filename);
@@ -25,6 +26,10 @@ namespace kovo {
   template<typename T> Kovo<T> &load_gif_external(Kovo<T> &img, const char *filename);
   template<typename T> Kovo<T> &load_gzip_external(Kovo<T> &img, const char *filename);
   template<typename T> KovoList<T> &load_parrec(KovoList<T> &list, const char *filename);
+  // The generic reader asking the converters for 16-bit samples, so that a
+  // file of more than 8 bits per sample reads on the 0..65535 scale whatever
+  // its values.
+  template<typename T> Kovo<T> &load_other_wide(Kovo<T> &img, const char *filename);
   // Raw values in memory order with the sizes given; any size 0 reads the
   // whole file as one column. The stream form reads from 'file' when given
   // (the name then serves the directory check and messages) and leaves it open.

@@ -1,8 +1,8 @@
 // Save dispatch: writing an image or an image list in the format that the
 // file name's extension selects (the tables of writers are derived from the
 // format list, library/io/format_list.h), one numbered file per image where
-// a format holds one image; the writers of the formats whose libraries are
-// not part of the system; and the conversion of a float list into another
+// a format holds one image; the writers of the formats that go through
+// outside converters (JPEG, MINC2); and the conversion of a float list into another
 // pixel type for typed output.
 #include <cmath>
 
@@ -178,33 +178,10 @@ namespace kovo {
     return save_other(img, filename, quality);
   }
 
-  template<typename T> const Kovo<T> &save_exr(const Kovo<T> &img, const char *filename) {
-    if (!filename) throw_image<KovoArgumentException>(img, "save_exr(): Specified filename is (null).");
-    if (img.is_empty()) { fempty(filename); return img; }
-    if (img.depth > 1)
-      warn_image(img, "save_exr(): Instance is volumetric, only the first slice will be saved in file '%s'.", filename);
-    return save_other(img, filename, 100);
-  }
-
-  template<typename T> const Kovo<T> &save_tiff(const Kovo<T> &img, const char *filename) {
-    if (!filename) throw_image<KovoArgumentException>(img, "save_tiff(): Specified filename is (null).");
-    if (img.is_empty()) { fempty(filename); return img; }
-    return save_other(img, filename, 100);
-  }
-
   template<typename T> const Kovo<T> &save_minc2(const Kovo<T> &img, const char *filename) {
     if (!filename) throw_image<KovoArgumentException>(img, "save_minc2(): Specified filename is (null).");
     if (img.is_empty()) { fempty(filename); return img; }
     return save_other(img, filename, 100);
-  }
-
-  template<typename T> const KovoList<T> &save_tiff(const KovoList<T> &list, const char *filename) {
-    if (!filename) throw_list<KovoArgumentException>(list, "save_tiff(): Specified filename is (null).");
-    if (!list.size) { fempty(filename); return list; }
-    if (list.size == 1) { save_tiff(list[0], filename); return list; }
-    char numbered[1024];
-    for (unsigned int l = 0; l < list.size; ++l) save_tiff(list[l], number_filename(filename, l, 6, numbered));
-    return list;
   }
 
 #define KOVO_IO_SAVE(T) \
@@ -212,10 +189,7 @@ namespace kovo {
   template const KovoList<T> &save_list(const KovoList<T> &, const char *); \
   template KovoList<T> convert_list<T>(const KovoList<float> &); \
   template const Kovo<T> &save_jpeg(const Kovo<T> &, const char *, unsigned int); \
-  template const Kovo<T> &save_exr(const Kovo<T> &, const char *); \
-  template const Kovo<T> &save_tiff(const Kovo<T> &, const char *); \
-  template const Kovo<T> &save_minc2(const Kovo<T> &, const char *); \
-  template const KovoList<T> &save_tiff(const KovoList<T> &, const char *);
+  template const Kovo<T> &save_minc2(const Kovo<T> &, const char *);
   KOVO_IO_INSTANTIATE(KOVO_IO_SAVE)
 #undef KOVO_IO_SAVE
 

@@ -1,9 +1,11 @@
 // Windows bitmaps: hand-made files of every bit depth, palettes, longer
-// headers, gaps and negative heights; the writer's exact bytes; hostile
-// headers refused before anything is allocated.
+// headers, gaps and negative heights, colour masks of 16- and 32-bit
+// pixels (and the bitmaps ImageMagick writes with them); the writer's exact
+// bytes; hostile headers refused before anything is allocated.
 #include <climits>
 
 #include "library/io/other_formats.h"
+#include "tests/io/external_util.h"
 #include "tests/io/io_test_util.h"
 
 namespace bmp_test {
@@ -19,6 +21,7 @@ struct bmp_spec {
   bytes data;         // the rows as stored
   std::uint32_t colors_used = 0, header_size = 40, compression = 0;
   std::size_t gap = 0;  // bytes between palette and data
+  bytes header_tail = {};  // the first bytes of the header after its 40th
 };
 
 bytes bmp(const bmp_spec &s) {
@@ -28,6 +31,7 @@ bytes bmp(const bmp_spec &s) {
                   le32(s.compression), le32((std::uint32_t)s.data.size()), le32(2835), le32(2835),
                   le32(s.colors_used), le32(0)});
   b.resize(14 + s.header_size, 0xEE);  // a longer header's tail
+  for (std::size_t i = 0; i < s.header_tail.size() && 54 + i < b.size(); ++i) b[54 + i] = s.header_tail[i];
   b.insert(b.end(), s.palette.begin(), s.palette.end());
   b.insert(b.end(), s.gap, 0xDD);
   b.insert(b.end(), s.data.begin(), s.data.end());
@@ -73,8 +77,6 @@ TEST_F(IoBmpRead, DepthsPalettesAndRowOrder) {
      {{3, 0, {12, 11, 10}}}},
     {"32 bits: the fourth byte is dropped", {2, 1, 32, {}, {1, 2, 3, 99, 4, 5, 6, 99}}, "2x1x1x3",
      {{0, 0, {3, 2, 1}}, {1, 0, {6, 5, 4}}}},
-    {"16 bits: 5-6-5 fields", {3, 1, 16, {}, {0x00, 0xF8, 0x1F, 0x00, 0xE0, 0x07, 0, 0}}, "3x1x1x3",
-     {{0, 0, {248, 0, 0}}, {1, 0, {0, 0, 248}}, {2, 0, {0, 252, 0}}}},
     {"1 bit, width 10: 2 data bytes and 2 padding bytes", {10, 2, 1, palette(2), {0x80, 0x40, 0, 0, 0x7F, 0xC0, 0, 0}},
      "10x2x1x3", {{0, 1, entry(1)}, {1, 1, entry(0)}, {9, 1, entry(1)}, {0, 0, entry(0)}, {9, 0, entry(1)}}},
     {"4 bits: high nibble first", {3, 1, 4, palette(16), {0x5A, 0xF0, 0, 0}}, "3x1x1x3",
@@ -101,6 +103,75 @@ TEST_F(IoBmpRead, DepthsPalettesAndRowOrder) {
     EXPECT_EQ(sizes(img), c.size) << c.label;
     if (sizes(img) != c.size) continue;
     for (const probe &q : c.probes) EXPECT_EQ(rgb_at(img, q.x, q.y), q.rgb) << c.label << " at " << q.x << "," << q.y;
+  }
+}
+
+TEST_F(IoBmpRead, PackedPixelsFollowTheirColourMasks) {
+  // Each field is widened to 8 bits by repeating its bits: a 5-bit 16
+  // (10000) is 10000100 = 132, a 6-bit 32 (100000) is 10000010 = 130, a
+  // 4-bit 8 (1000) is 10001000 = 136; a field of 10 bits keeps its top 8.
+  const bytes masks_565 = join({le32(0xF800), le32(0x07E0), le32(0x001F)});
+  const bytes masks_444 = join({le32(0x0F00), le32(0x00F0), le32(0x000F)});
+  struct probe { unsigned int x; std::vector<double> rgb; };
+  struct {
+    const char *label;
+    bmp_spec spec;
+    std::vector<probe> probes;
+  } cases[] = {
+    {"16 bits without masks: 5-5-5, the top bit unused",
+     {5, 1, 16, {}, join({le16(0x7C00), le16(0x03E0), le16(0x001F), le16(0x4210), le16(0x8000), bytes(2, 0)})},
+     {{0, {255, 0, 0}}, {1, {0, 255, 0}}, {2, {0, 0, 255}}, {3, {132, 132, 132}}, {4, {0, 0, 0}}}},
+    {"16 bits without masks: the five top bits are bit 15 and four bits of red",
+     {1, 1, 16, {}, join({le16(0xF800), bytes(2, 0)})}, {{0, {247, 0, 0}}}},
+    {"16 bits, 5-6-5 masks after a 40-byte header",
+     {4, 1, 16, masks_565, join({le16(0xF800), le16(0x07E0), le16(0x001F), le16(0x8410)}), 0, 40, 3},
+     {{0, {255, 0, 0}}, {1, {0, 255, 0}}, {2, {0, 0, 255}}, {3, {132, 130, 132}}}},
+    {"16 bits, 4-4-4 masks inside a 108-byte header",
+     {2, 1, 16, {}, join({le16(0x0F80), le16(0x000F)}), 0, 108, 3, 0, masks_444}, {{0, {255, 136, 0}}, {1, {0, 0, 255}}}},
+    {"16 bits, four masks (with alpha) after a 40-byte header",
+     {1, 1, 16, join({masks_444, le32(0xF000)}), join({le16(0xF0F0), bytes(2, 0)}), 0, 40, 6}, {{0, {0, 255, 0}}}},
+    {"16 bits, a zero mask gives 0", {1, 1, 16, join({le32(0), le32(0x07E0), le32(0x001F)}), join({le16(0xFFFF),
+     bytes(2, 0)}), 0, 40, 3}, {{0, {0, 255, 255}}}},
+    {"32 bits, masks in another order", {1, 1, 32, join({le32(0xFF), le32(0xFF00), le32(0xFF0000)}),
+     {1, 2, 3, 4}, 0, 40, 3}, {{0, {1, 2, 3}}}},
+    {"32 bits, 10-bit fields keep their top 8 bits",
+     {1, 1, 32, join({le32(0x3FF00000), le32(0x000FFC00), le32(0x000003FF)}), le32(0x3FF80200), 0, 40, 3},
+     {{0, {255, 128, 128}}}},
+  };
+  int k = 0;
+  for (auto &c : cases) {
+    const std::string p = write("m" + std::to_string(k++) + ".bmp", bmp(c.spec));
+    Kovo<float> img;
+    kovo::load_bmp(img, p.c_str());
+    ASSERT_EQ(sizes(img), std::to_string(c.spec.width) + "x1x1x3") << c.label;
+    for (const probe &q : c.probes) EXPECT_EQ(rgb_at(img, q.x, 0), q.rgb) << c.label << " at " << q.x;
+  }
+  // Masks cut off by the end of the file.
+  const std::string cut = write("cut.bmp", bmp({1, 1, 16, {}, {}, 0, 40, 3}));
+  Kovo<float> img(1, 1, 1, 1, 5.f);
+  EXPECT_NE(message_of<KovoIOException>([&] { kovo::load_bmp(img, cut.c_str()); }).find("exceed file size"),
+            std::string::npos);
+  EXPECT_EQ(values(img), std::vector<double>{5});
+}
+
+class IoBmpPeer : public ExternalTest {};
+
+TEST_F(IoBmpPeer, ImageMagickSixteenBitBitmapsReadAsWritten) {
+  // Values that a 5-bit field holds exactly once widened by repeating its
+  // bits: 0, 66 (8), 132 (16), 198 (24), 255 (31). In a 6-bit field 66 is
+  // 16 (010000), which widens to 01000001 = 65.
+  REQUIRE_PROGRAM("convert");
+  const std::string src = write("src.ppm", "P3\n5 1\n255\n255 0 0  0 255 0  0 0 255  132 66 198  0 0 0\n");
+  for (const char *subtype : {"RGB555", "RGB565"}) {
+    const double green = std::string(subtype) == "RGB555" ? 66 : 65;
+    const std::vector<std::vector<double>> expected = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {132, green, 198},
+                                                       {0, 0, 0}};
+    const std::string out = path(std::string(subtype) + ".bmp");
+    ASSERT_EQ(kovo::run_silent({"convert", src, "-define", std::string("bmp:subtype=") + subtype, out}), 0);
+    Kovo<float> img;
+    kovo::load_bmp(img, out.c_str());
+    ASSERT_EQ(sizes(img), "5x1x1x3") << subtype;
+    for (unsigned int x = 0; x < 5; ++x) EXPECT_EQ(rgb_at(img, x, 0), expected[x]) << subtype << " at " << x;
   }
 }
 

@@ -242,11 +242,18 @@ TEST_F(IoDispatch, ImageSaveByExtension) {
   // Formats without their library go to the generic writer, which has no
   // outside program to turn to here.
   without_converters no_programs(path("no_programs"));
-  for (const char *name : {"x.hh", "photo.JPG", "x.exr", "x.tif"}) {
+  for (const char *name : {"x.hh", "photo.JPG"}) {
     const std::string p = path(name);
     EXPECT_EQ(message_of<KovoIOException>([&] { kovo::save_image(img, p.c_str()); }),
               prefix(img) + "save_other(): Failed to save file '" + p +
               "'. Format is not natively supported, and no external commands succeeded.") << name;
+  }
+  // TIFF and OpenEXR need none.
+  for (const char *name : {"x.exr", "x.tif"}) {
+    kovo::save_image(img, path(name).c_str());
+    Kovo<float> back;
+    kovo::load_image(back, path(name).c_str());
+    EXPECT_EQ(values(back), values(img)) << name;
   }
   // An empty image gives an empty file whatever the format.
   for (const char *name : {"e.png", "e.pgm", "e.jpg", "e.tif", "e.avi", "e.bmp", "e.exr", "e.hh"}) {
@@ -289,10 +296,13 @@ TEST_F(IoDispatch, ListSaveNumbersFilesForSingleImageFormats) {
 
   // A list saved as TIFF goes through numbered single-image files.
   without_converters no_programs(path("no_programs"));
-  const std::string first = path("stack_000000.tif");
-  EXPECT_EQ(message_of<KovoIOException>([&] { kovo::save_list(list, path("stack.tif").c_str()); }),
-            prefix(list[0]) + "save_other(): Failed to save file '" + first +
-            "'. Format is not natively supported, and no external commands succeeded.");
+  kovo::save_list(list, path("stack.tif").c_str());
+  EXPECT_FALSE(exists(path("stack.tif")));
+  for (unsigned int l = 0; l < 3; ++l) {
+    Kovo<float> numbered;
+    kovo::load_image(numbered, path("stack_00000" + std::to_string(l) + ".tif").c_str());
+    EXPECT_EQ(values(numbered), values(list[l])) << l;
+  }
 }
 
 TEST_F(IoDispatch, TiffListWriterNumbersItsFiles) {

@@ -59,11 +59,11 @@ TEST(ShellEscape, CharactersThatTheShellReadsInsideDoubleQuotes) {
 
 class Converters : public ExternalTest {};
 
-TEST_F(Converters, ImageMagickWritesAndReadsTiffAndJpegUnderAHostileName) {
+TEST_F(Converters, ImageMagickWritesAndReadsTargaAndJpegUnderAHostileName) {
   REQUIRE_PROGRAM("convert");
   in_folder here(dir);
   const Kovo<float> img = gradient(16, 12, 3);
-  const std::string tif = hostile + ".tif", jpg = hostile + ".JPG";
+  const std::string tif = hostile + ".tga", jpg = hostile + ".JPG";
   kovo::save_image(img, tif.c_str());
   kovo::save_image(img, jpg.c_str());
   Kovo<float> back;
@@ -82,7 +82,7 @@ TEST_F(Converters, GraphicsMagickTakesOverWithoutImageMagick) {
   only_in_path(bin_with({ "gm" }));
   in_folder here(dir);
   const Kovo<float> img = gradient(9, 7, 3);
-  const std::string tif = hostile + ".tiff";
+  const std::string tif = hostile + ".tga";
   kovo::save_image(img, tif.c_str());
   Kovo<float> back;
   kovo::load_other(back, tif.c_str());

@@ -50,6 +50,13 @@ const format_case format_cases[] = {
   { "input (40000,-3) output @/u.hdr input @/u.hdr u {1,^}", "40000,-3" },
   { RGB_IMAGE "output @/a.mor input @/a.mor u {1,w},{1,h},{1,s},{1,^}", "3,2,3," RGB_VALUES },
   { "input (1.5,-2;3,4) output @/f.raw input raw:@/f.raw,float,2,2 u {1,w},{1,h},{1,^}", "2,2,1.5,-2,3,4" },
+  // TIFF keeps the pixel type asked for, OpenEXR floats; 16-bit samples
+  // read on their own scale even when they are all multiples of 257.
+  { "input (0.25,0.5;-1.5,100.5) output @/f.tif,float input @/f.tif u {1,w},{1,h},{1,^}", "2,2,0.25,0.5,-1.5,100.5" },
+  { "input (257,514;65535,0) output @/s.tif,ushort input @/s.tif u {1,^}", "257,514,65535,0" },
+  { "input (-5,100) output @/c.tif input @/c.tif u {1,^}", "-5,100" },
+  { "input (0.25,0.5;0.75,-3) output @/f.exr input @/f.exr u {1,w},{1,h},{1,s},{1,^}", "2,2,1,0.25,0.5,0.75,-3" },
+  { RGB_IMAGE "output @/a.exr input @/a.exr u {1,w},{1,h},{1,s},{1,^}", "3,2,3," RGB_VALUES },
   { "input (1.5,-2) output @/f.raw input @/f.raw u {1,w},{1,h},{1,^}", "1,2,1.5,-2" },
   { "input (1,2;3,4) output @/r.raw,uchar input raw:@/r.raw,uchar,2,2 u {1,^}", "1,2,3,4" },
   { "input 4,2,1,3,255 output @/v.yuv input @/v.yuv,4,2 u {1,w},{1,h},{1,s},{1,^}",

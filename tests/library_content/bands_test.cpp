@@ -132,6 +132,8 @@ const BandedFilter banded_filters[] = {
     {"_preview_zoom=0.5 fx_adaptive_wiener 20,9", 0.5f},
     {"fx_trimmed_mean 0,25", 0},
     {"fx_trimmed_mean 1,40", 0},
+    {"fx_snn 3", 0},
+    {"_preview_zoom=0.5 fx_snn 7", 0},
 };
 INSTANTIATE_TEST_SUITE_P(Library, BandedFilters, ::testing::ValuesIn(banded_filters));
 

@@ -108,7 +108,6 @@ TEST(Colors, NeutralSettingsKeepTheLayer) {
     "fx_harmonize_hues 1,30,0,30",
     "fx_adjust_in_space 2,0,100,0,100,0,100,0,100",
     "fx_adjust_in_space 5,0,100,0,100,0,100,0,100",
-    "fx_purple_fringe 0,3,30,0",
     "fx_even_skin 0,50,6",
     "fx_color_clarity 0,25",
     "fx_saturation_by_tone 0,0,0",

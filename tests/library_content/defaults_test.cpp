@@ -111,10 +111,10 @@ TEST(LibraryDefaults, SegmentationsPreviewTheirResult) {
     SCOPED_TRACE(filter);
     const Image full = atDefaults(filter, layer);
     Image half = layer;
-    half.resize(32, 24, 1, 3, 1, 0, 0, 0, 0, 0);
+    half.resize(32, 24, 1, 3, 1, kovo_library::kovo::boundary::dirichlet, 0, 0, 0, 0);
     const Image preview = atDefaults(filter, half, "_input_layers=1 _preview_zoom=0.5");
     Image fullReduced = full;
-    fullReduced.resize(32, 24, 1, 3, 1, 0, 0, 0, 0, 0);
+    fullReduced.resize(32, 24, 1, 3, 1, kovo_library::kovo::boundary::dirichlet, 0, 0, 0, 0);
     ASSERT_EQ(preview.size(), fullReduced.size());
     double difference = 0;
     for (unsigned int v = 0; v < preview.size(); ++v) difference += std::abs(preview.data[v] - fullReduced.data[v]);

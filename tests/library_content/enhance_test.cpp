@@ -296,20 +296,21 @@ TEST(EnhanceFilters, ColorsFollowTheEdges) {
 }
 
 
-// Exposure fusion: layers that are all the same give that layer back (the
-// pyramid of each layer adds up to it and the weights to 1); a dark and a
-// bright shot of a scene give values between them, nearer the middle.
+// Exposure fusion (in the Tone folder): layers that are all the same give
+// that layer back (the pyramid of each layer adds up to it and the weights
+// to 1); a dark and a bright shot of a scene give values between them,
+// nearer the middle. The fused result replaces the first layer.
 TEST(EnhanceFilters, ExposuresAreFused) {
   const Image scene = makeImage(48, 32, 3, "60+2*x+20*((x+y)%3)+10*c");
   ImageList three(3);
   for (int k = 0; k < 3; ++k) three[k] = scene;
-  const Outcome same = run("_input_layers=5 fx_exposure_fusion 1,1,1", three);
+  const Outcome same = run("fx_exposure_fusion 1,1,1,50", three);
   ASSERT_TRUE(same.ok) << same.error;
-  ASSERT_EQ(same.images.size, 1u);
+  ASSERT_EQ(same.images.size, 3u);
   EXPECT_LT(maxDifference(same.images[0], scene), 1e-2f);
   const Outcome shots = run("+f[0] \"i*0.3\" +f[0] \"cut(i*2.5,0,255)\" k[1,2]", oneLayer(scene));
   ASSERT_TRUE(shots.ok);
-  const Outcome fused = run("_input_layers=5 fx_exposure_fusion 1,1,1", shots.images);
+  const Outcome fused = run("fx_exposure_fusion 1,1,1,50", shots.images);
   ASSERT_TRUE(fused.ok) << fused.error;
   const double m = mean(fused.images[0]);
   EXPECT_GT(m, mean(shots.images[0]) + 10);

@@ -129,7 +129,7 @@ TEST(Tone, NeutralSettingsKeepTheLayer) {
     "fx_local_contrast 16,2.5,0",
     "fx_dehaze 0,5,10,25",
     "fx_retinex 0,5,10,20,0,1",
-    "fx_even_lighting 0,20,0",
+    "fx_even_lighting 20,0,0",
     "fx_graduated_filter 0,50,35,90,30,0,0,255,255,255,0,0",
     "fx_tone_equalizer 0,0,0,0,0,5",
     "fx_auto_white_balance 0,0,128,128,128",
@@ -145,7 +145,7 @@ TEST(Tone, NeutralSettingsKeepTheLayer) {
 TEST(Tone, LuminanceFiltersKeepTheHue) {
   const Image image = makeImage(24, 16, 3, "v=40+4*x+3*y;[v,0.6*v,0.3*v][c]");
   for (const char *command : {"fx_clarity 80,4", "fx_shadows_highlights 60,40,50,4", "fx_local_contrast 8,3,100",
-                              "fx_tone_mapping 0,60,150,0,4", "fx_even_lighting 0,6,100", "fx_sigmoidal_contrast 6,50,1"}) {
+                              "fx_tone_mapping 0,60,150,0,4", "fx_even_lighting 6,100,0", "fx_sigmoidal_contrast 6,50,1"}) {
     const Image got = runOn(command, image);
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 24; ++x) {

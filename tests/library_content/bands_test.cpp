@@ -133,6 +133,8 @@ const BandedFilter banded_filters[] = {
     {"fx_trimmed_mean 0,25", 0},
     {"fx_trimmed_mean 1,40", 0},
     {"fx_snn 3", 0},
+    {"fx_remove_impulses 7,20", 0},
+    {"fx_remove_impulses 15,0", 0},
     {"_preview_zoom=0.5 fx_snn 7", 0},
 };
 INSTANTIATE_TEST_SUITE_P(Library, BandedFilters, ::testing::ValuesIn(banded_filters));

@@ -175,7 +175,7 @@ int main(int argc, char **argv) {
   for (const auto &r : rows) {
     const double ours = reporter.get_cpu(std::string(r[1]) + "/real_time"),
                  limit = reporter.get_cpu(std::string(r[1]) + "Limit/real_time");
-    if (ours > 0 && limit > 0) std::printf("  %-30s %6.2f\n", r[0], ours / limit);
+    if (ours > 0 && limit > 0) std::printf("  %-30s ours/limit %6.2f\n", r[0], ours / limit);
   }
   std::printf("\nCurve mode, per direction (%d directions), ms:\n", directions);
   const char *curves[][2] = { { "tensor field, defaults", "BM_SmoothCurvesFieldDefaults" },

@@ -6,8 +6,9 @@
 // region back with the value the previous run replaced, so every run
 // fills the same pixels. The Mandelbrot set of 1024 x 1024 pixels at 256
 // iterations runs beside a plain scalar loop of the same iteration and
-// smooth count (the limit). The closing table gives our time divided by
-// the peer's.
+// smooth count (the limit). The closing table gives OpenCV's time divided
+// by ours for the flood fill (peer/ours) and our time divided by the
+// loop's for the fractal (ours/limit), each row naming its direction.
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -135,17 +136,18 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nOur time / the peer's time (flood fill: OpenCV, target at most 1; Mandelbrot: the plain loop, "
-              "target at most 1.1):\n");
+  std::printf("\nFlood fill: OpenCV's time / ours (peer/ours, target at least 1); Mandelbrot: our time / the "
+              "plain loop's (ours/limit, target at most 1.1):\n");
   for (int kind = 0; kind < 2; ++kind)
     for (const int high : { 0, 1 }) {
       const std::string args = "/" + std::to_string(kind) + "/" + std::to_string(high);
       const double a = cpu_time(reporter, "ours_flood" + args), b = cpu_time(reporter, "opencv_flood" + args);
       if (a > 0 && b > 0)
-        std::printf("  flood fill %s, %s connectivity: %.2f\n", scene_names[kind], high ? "high" : "low", a / b);
+        std::printf("  flood fill %s, %s connectivity: peer/ours %.2f\n", scene_names[kind], high ? "high" : "low",
+                    b / a);
     }
   const double a = cpu_time(reporter, "ours_mandelbrot"), b = cpu_time(reporter, "limit_mandelbrot");
-  if (a > 0 && b > 0) std::printf("  mandelbrot 1024 x 1024, 256 iterations: %.2f\n", a / b);
+  if (a > 0 && b > 0) std::printf("  mandelbrot 1024 x 1024, 256 iterations: ours/limit %.2f\n", a / b);
   benchmark::Shutdown();
   return 0;
 }

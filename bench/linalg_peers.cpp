@@ -210,15 +210,15 @@ void eigen_field_eigen(benchmark::State &state) {
 
 // Ratio of each operation to each peer.
 const char *const ratio_pairs[][3] = {
-  { "svd_kovo", "svd_eigen_bdc", "SVD 512x512 float / Eigen BDCSVD" },
-  { "svd_kovo", "svd_eigen_jacobi", "SVD 512x512 float / Eigen JacobiSVD" },
-  { "svd_kovo", "svd_lapack", "SVD 512x512 float / LAPACK sgesvd" },
-  { "solve_kovo/1", "solve_eigen/1", "solve 512x512, 1 column / Eigen PartialPivLU" },
-  { "solve_kovo/1", "solve_lapack/1", "solve 512x512, 1 column / LAPACK dgesv" },
-  { "solve_kovo/512", "solve_eigen/512", "solve 512x512, 512 columns / Eigen PartialPivLU" },
-  { "solve_kovo/512", "solve_lapack/512", "solve 512x512, 512 columns / LAPACK dgesv" },
-  { "product_kovo", "product_eigen_double", "product 512x512 float / Eigen double product" },
-  { "eigen_field_kovo", "eigen_field_eigen", "eigen 2048x2048 tensors / Eigen computeDirect" },
+  { "svd_kovo", "svd_eigen_bdc", "SVD 512x512 float vs Eigen BDCSVD" },
+  { "svd_kovo", "svd_eigen_jacobi", "SVD 512x512 float vs Eigen JacobiSVD" },
+  { "svd_kovo", "svd_lapack", "SVD 512x512 float vs LAPACK sgesvd" },
+  { "solve_kovo/1", "solve_eigen/1", "solve 512x512, 1 column vs Eigen PartialPivLU" },
+  { "solve_kovo/1", "solve_lapack/1", "solve 512x512, 1 column vs LAPACK dgesv" },
+  { "solve_kovo/512", "solve_eigen/512", "solve 512x512, 512 columns vs Eigen PartialPivLU" },
+  { "solve_kovo/512", "solve_lapack/512", "solve 512x512, 512 columns vs LAPACK dgesv" },
+  { "product_kovo", "product_eigen_double", "product 512x512 float vs Eigen double product" },
+  { "eigen_field_kovo", "eigen_field_eigen", "eigen 2048x2048 tensors vs Eigen computeDirect" },
 };
 
 } // namespace
@@ -241,11 +241,11 @@ int main(int argc, char **argv) {
   vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::printf("\nTime ratios (below 1: faster than the peer)\n");
+  std::printf("\nTime ratios, the peer's time / ours (above 1: ours is faster)\n");
   for (const auto &p : ratio_pairs) {
     const auto a = reporter.ms.find(p[0]), b = reporter.ms.find(p[1]);
-    if (a != reporter.ms.end() && b != reporter.ms.end() && b->second > 0)
-      std::printf("  %-50s %6.2f\n", p[2], a->second / b->second);
+    if (a != reporter.ms.end() && b != reporter.ms.end() && a->second > 0)
+      std::printf("  %-50s peer/ours %6.2f\n", p[2], b->second / a->second);
   }
   return 0;
 }

@@ -139,7 +139,7 @@ int main(int argc, char **argv) {
   for (int i = 0; i < 4; ++i) {
     const double ours = reporter.get(std::string("BM_PreviewPaint/") + args[i]);
     const double limit = reporter.get(std::string("BM_NearestLimit/") + args[i]);
-    if (ours > 0 && limit > 0) std::printf("  %-20s %6.2f\n", names[i], ours / limit);
+    if (ours > 0 && limit > 0) std::printf("  %-20s ours/limit %6.2f\n", names[i], ours / limit);
   }
   s.widget.reset();
   setCurrentHost(nullptr);

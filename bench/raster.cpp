@@ -4,8 +4,8 @@
 // cv::fillPoly) and 1,000 filled ellipses of radii 5 to 100 (cv::ellipse),
 // on one channel and on three (ours planar, OpenCV interleaved CV_32FC3).
 // Depth-buffered and textured triangles are measured alone. The closing
-// table gives our time divided by OpenCV's (at most 1: we are as fast or
-// faster) and the pixel rates.
+// table gives OpenCV's time divided by ours (peer/ours, at least 1: we are
+// as fast or faster) and the pixel rates.
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -208,14 +208,14 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   vamo_bench::ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nOur time / OpenCV's time (at most 1: as fast or faster):\n");
+  std::printf("\nOpenCV's time / ours (peer/ours, at least 1: as fast or faster):\n");
   for (int kind = 0; kind < 4; ++kind)
     for (const int channels : { 1, 3 }) {
       const std::string args = "/" + std::to_string(kind) + "/" + std::to_string(channels);
       const auto a = reporter.ms.find("ours" + args), b = reporter.ms.find("opencv" + args);
       if (a != reporter.ms.end() && b != reporter.ms.end())
-        std::printf("  %-9s %d channel%s: %.2f\n", kind_names[kind], channels, channels > 1 ? "s" : " ",
-                    a->second / b->second);
+        std::printf("  %-9s %d channel%s: peer/ours %.2f\n", kind_names[kind], channels, channels > 1 ? "s" : " ",
+                    b->second / a->second);
     }
   benchmark::Shutdown();
   return 0;

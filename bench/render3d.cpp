@@ -250,7 +250,7 @@ int main(int argc, char **argv) {
       const std::string args = "/" + std::to_string(which) + "/" + std::to_string(type);
       const double a = reporter.get("ours" + args), b = reporter.get("limit" + args);
       if (a > 0 && b > 0)
-        std::printf("  %-6s %-8s %.2f\n", which ? "soup" : "sphere", type == 2 ? "flat" : "gouraud", a / b);
+        std::printf("  %-6s %-8s ours/limit %.2f\n", which ? "soup" : "sphere", type == 2 ? "flat" : "gouraud", a / b);
     }
   if (reporter.get("phong_repeated") > 0)
     std::printf("Repeated phong render: %.2f ms, light textures built while repeating: %lu\n",

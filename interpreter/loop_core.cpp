@@ -7,6 +7,7 @@
 #include "interpreter/loop_internal.h"
 #include "interpreter/terminal_styles.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -165,13 +166,20 @@ void normal_exit(vamo &interp, run_frame &frame, KovoList<float> &images, KovoLi
                                           const std::string &name) {
   std::string text(what ? what : "");
   if (!text.compare(0, 19, "[vamo_math_parser] ")) text.erase(0, 19);
+  // A file that cannot be read is an unknown file name; the system's reason
+  // that follows the library's message stays, unless it only says that the
+  // file does not exist.
   static const char open_prefix[] = "kovo::fopen(): Failed to open file '";
   static const char open_suffix[] = "' with mode 'rb'.";
   const std::size_t lp = sizeof(open_prefix) - 1, ls = sizeof(open_suffix) - 1;
-  if (text.size() >= lp + ls && !text.compare(0, lp, open_prefix) &&
-      !text.compare(text.size() - ls, ls, open_suffix))
-    interp.throw_error(true, images, nullptr, name.empty() ? nullptr : name.c_str(),
-                       "Unknown filename '%s'.", text.substr(lp, text.size() - lp - ls).c_str());
+  const std::size_t suffix_at = text.rfind(open_suffix);
+  if (!text.compare(0, lp, open_prefix) && suffix_at != std::string::npos && suffix_at >= lp) {
+    std::string reason = text.substr(suffix_at + ls);
+    if (reason == kovo::system_reason(ENOENT)) reason.clear();
+    if (reason.empty() || reason[0] == ' ')
+      interp.throw_error(true, images, nullptr, name.empty() ? nullptr : name.c_str(), "Unknown filename '%s'.%s",
+                         text.substr(lp, suffix_at - lp).c_str(), reason.c_str());
+  }
   // The library's name becomes the interpreter's in the prefixes of image
   // methods, list methods and free functions.
   static const char *const markers[] = { "Kovo<", "KovoList<", "kovo:" };

@@ -22,6 +22,7 @@
 #include "interpreter/commands/output.h"
 #include "interpreter/loop_internal.h"
 #include "library/core/output_file.h"
+#include "library/io/external.h"
 #include "library/io/io.h"
 #include "library/io/other_formats.h"
 
@@ -116,28 +117,6 @@ template<typename T, typename F> void with_converted_image(const Kovo<float> &vi
 }
 
 // ---- External programs ----
-
-// Runs a program found in PATH with an argument vector, its output and
-// errors discarded; true when it ran and exited with status 0.
-bool run_program(const std::vector<std::string> &argv) {
-  std::vector<char *> args;
-  for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions)) return false;
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::fflush(stdout);
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && !WEXITSTATUS(status);
-}
 
 // Copies a file byte for byte into a new file that replaces the target only
 // when the copy is complete. A target that cannot be written, a source that
@@ -546,12 +525,16 @@ void write_gif(output_run &run, const format_options &o) {
   std::vector<std::string> argv = { kovo::imagemagick_path(), "-delay", std::to_string((unsigned int)delay), "-loop",
                                     std::to_string(o.loops) };
   argv.insert(argv.end(), frames.begin(), frames.end());
-  argv.push_back(run.written);
+  // Made beside the frames, under the converters' limits; it replaces the
+  // target (through a link, with the old file's permissions) once complete.
+  const std::string made = base + ".gif";
+  argv.push_back(made);
   {
     kovo::mutex_guard lock(kovo::kovo_lock::external_programs);
-    run_program(argv);
+    kovo::run_silent(argv);
   }
-  if (!can_open(run.written)) gif_failed(run);
+  if (!can_open(made)) gif_failed(run);
+  copy_file(made, run.written);
 }
 
 // JPEG: quality.

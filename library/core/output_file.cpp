@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/core/exception.h"
+#include "library/core/exchange_paths.h"
 #include "library/core/utils.h"
 
 namespace kovo_library {
@@ -44,8 +45,11 @@ std::string folder_of(const std::string &path) {
   return path.substr(0, slash);
 }
 
-[[noreturn]] void throw_open_error(const char *filename, const char *mode) {
-  throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", filename, mode);
+// The refusal of a target, with the system's reason for the failure that
+// has just happened.
+[[noreturn]] void throw_open_error(const char *filename, const char *mode, int code = errno) {
+  throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.%s", filename, mode,
+                        system_reason(code).c_str());
 }
 
 // Copies what is left of one descriptor into another; false on any failure.
@@ -127,8 +131,9 @@ output_file::output_file(const char *filename, const char *mode) {
     file = kovo::fopen(filename, mode);
     return;
   }
-  std::string pattern = folder_of(final_path) + "/.kovo_XXXXXX";
-  const int fd = ::mkostemp(&pattern[0], O_CLOEXEC);
+  // Recorded from the start: a terminating signal before the commit removes it.
+  std::string pattern;
+  const int fd = create_recorded_file(folder_of(final_path), ".kovo_", std::string(), 0600, pattern);
   if (fd < 0) {
     // No room for a temporary file next to the target (a folder that only
     // the file itself may be written in): written in place.
@@ -140,9 +145,11 @@ output_file::output_file(const char *filename, const char *mode) {
   if (::fchmod(fd, permissions) != 0) { /* mkostemp's 0600 stays */ }
   file = ::fdopen(fd, mode);
   if (!file) {
+    const int error = errno;
     ::close(fd);
     ::unlink(pattern.c_str());
-    throw_open_error(filename, mode);
+    forget_exchange_path(pattern);
+    throw_open_error(filename, mode, error);
   }
   temporary = pattern;
   target = final_path;
@@ -174,7 +181,10 @@ output_file::~output_file() { discard(); }
 void output_file::discard() {
   if (file && !is_standard) std::fclose(file);
   file = nullptr;
-  if (!temporary.empty()) ::unlink(temporary.c_str());
+  if (!temporary.empty()) {
+    ::unlink(temporary.c_str());
+    forget_exchange_path(temporary);
+  }
   temporary.clear();
   if (!aside.empty()) {
     // The old bytes go back; when they cannot, their copy stays in the
@@ -205,6 +215,7 @@ bool output_file::commit() {
   }
   if (temporary.empty()) return true;
   if (::rename(temporary.c_str(), target.c_str()) == 0) {
+    forget_exchange_path(temporary);
     temporary.clear();
     return true;
   }

@@ -193,9 +193,22 @@ std::FILE *fopen(const char *path, const char *mode) {
   std::FILE *res = nullptr;
   if ((path[0] == '-' && path[1] == 0) || (path[0] == '-' && path[1] == '.'))
     res = *mode == 'r' ? stdin : stdout;
-  else res = std::fopen(path, mode);
-  if (!res) throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", path, mode);
+  else {
+    errno = 0;
+    res = std::fopen(path, mode);
+  }
+  if (!res)
+    throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.%s", path, mode,
+                          system_reason(errno).c_str());
   return res;
+}
+
+std::string system_reason(int code) {
+  if (!code) return std::string();
+  char buffer[256];
+  // The GNU form: the text may be a static one instead of the buffer.
+  const char *const text = strerror_r(code, buffer, sizeof(buffer));
+  return std::string(" ") + text + ".";
 }
 
 int fclose(std::FILE *file) {

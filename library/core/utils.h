@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "library/core/exception.h"
 
@@ -59,7 +60,13 @@ namespace kovo {
 
   // fopen/fclose that treat "-" (or a name starting with "-.") as
   // stdin ("r" modes) or stdout, and report failures as exceptions/warnings.
+  // A failed open throws "kovo::fopen(): Failed to open file '%s' with mode
+  // '%s'." followed by the system's reason.
   std::FILE *fopen(const char *path, const char *mode);
+
+  // The system's reason for the error code 'code', as a sentence that
+  // follows a message: " No such file or directory."; empty for 0.
+  std::string system_reason(int code);
   int fclose(std::FILE *file);
 
   // Block reading and writing (at most 63 MiB per C-library call), with a

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "library/core/simd.h"
 #include "library/format/format_detail.h"
 #include "library/geom/resize_pass.h"
 
@@ -61,9 +62,11 @@ constexpr std::size_t block_values = 2048;
 } // namespace
 
 // An integer ratio R = n / m: result k sums the R sources from k * R on,
-// each weighted m; the fixed pattern lets the loop be vectorized.
+// each weighted m; the fixed pattern lets the loop be vectorized (eight
+// floats at a time with AVX2).
 template<typename T, typename F, unsigned int R>
-void average_lines_by(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+inline __attribute__((always_inline)) void average_lines_by_body(const axis_plan &p, const T *src, T *dst,
+                                                                 std::size_t count) {
   const F divisor = (F)p.n, q = (F)p.m;
   for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m)
     for (unsigned int k = 0; k < p.m; ++k) {
@@ -71,6 +74,16 @@ void average_lines_by(const axis_plan &p, const T *src, T *dst, std::size_t coun
       for (unsigned int e = 0; e < R; ++e) sum += (F)src[k * R + e] * q;
       dst[k] = format_detail::convert_value<T>(sum / divisor);
     }
+}
+template<typename T, typename F, unsigned int R>
+KOVO_AVX2 void average_lines_by_avx2(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  average_lines_by_body<T, F, R>(p, src, dst, count);
+}
+template<typename T, typename F, unsigned int R>
+void average_lines_by(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  if constexpr (std::is_same<T, float>::value)
+    if (kovo_detail::use_avx2()) return average_lines_by_avx2<T, F, R>(p, src, dst, count);
+  average_lines_by_body<T, F, R>(p, src, dst, count);
 }
 
 template<typename T> void average_lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
@@ -101,8 +114,9 @@ template<typename T> void average_lines(const axis_plan &p, const T *src, T *dst
 }
 
 template<typename T>
-void average_rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsigned int k0, unsigned int k1,
-                  std::size_t inner) {
+inline __attribute__((always_inline)) void average_rows_body(const axis_plan &p, const T *rows, std::size_t first_row,
+                                                             T *dst, unsigned int k0, unsigned int k1,
+                                                             std::size_t inner) {
   typedef typename std::conditional<std::is_same<T, double>::value, double, float>::type F;
   const F divisor = (F)p.n;
   F sums[block_values];
@@ -119,6 +133,21 @@ void average_rows(const axis_plan &p, const T *rows, std::size_t first_row, T *d
       for (std::size_t r = 0; r < len; ++r) out[r] = format_detail::convert_value<T>(sums[r] / divisor);
     }
   }
+}
+template<typename T>
+KOVO_AVX2 void average_rows_avx2(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsigned int k0,
+                                 unsigned int k1, std::size_t inner) {
+  average_rows_body(p, rows, first_row, dst, k0, k1, inner);
+}
+
+// Whole rows at a time; the loops over a row are vectorized (eight floats
+// at a time with AVX2).
+template<typename T>
+void average_rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsigned int k0, unsigned int k1,
+                  std::size_t inner) {
+  if constexpr (std::is_same<T, float>::value)
+    if (kovo_detail::use_avx2()) return average_rows_avx2(p, rows, first_row, dst, k0, k1, inner);
+  average_rows_body(p, rows, first_row, dst, k0, k1, inner);
 }
 
 #define KOVO_INSTANTIATE_RESIZE_AVERAGE(T) \

@@ -67,28 +67,123 @@ template<typename T, int Mode> inline T store(double v) {
   return format_detail::convert_value<T>(v);
 }
 
-template<typename T, int Mode> void lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+template<typename T, int Mode>
+inline __attribute__((always_inline)) void line_values(const axis_plan &p, const T *src, T *dst, unsigned int k0,
+                                                       unsigned int k1) {
+  const unsigned int *nb = p.neighbours.data + 4 * (std::size_t)k0;
+  for (unsigned int k = k0; k < k1; ++k, nb += 4)
+    dst[k] = store<T, Mode>(kernel<Mode>::value((double)src[nb[0]], (double)src[nb[1]], (double)src[nb[2]],
+                                                (double)src[nb[3]], p.fraction[k], weights_of<Mode>(p, k)));
+}
+
+template<typename T, int Mode> void lines_generic(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m) line_values<T, Mode>(p, src, dst, 0, p.m);
+}
+
+// Cubic along lines, four results at a time: their sixteen neighbours lie
+// among the 8 source values from the first one's left neighbour (an
+// enlargement steps less than one value per result), picked by lane
+// permutes, widened to double and combined in the scalar order of
+// operations, clamped to the float range and rounded to float. Blocks near
+// the line's end, where those 8 values would leave the line, go one value
+// at a time.
+// The cubic value of four lanes in the scalar order of operations, clamped
+// to the float range and rounded to float.
+KOVO_AVX2 inline __m128 cubic_values(__m256d a, __m256d bv, __m256d c, __m256d d, __m256d t) {
+  const __m256d half = _mm256_set1_pd(0.5), two = _mm256_set1_pd(2), three = _mm256_set1_pd(3),
+                four = _mm256_set1_pd(4), five = _mm256_set1_pd(5),
+                lowest = _mm256_set1_pd((double)std::numeric_limits<float>::lowest()),
+                highest = _mm256_set1_pd((double)std::numeric_limits<float>::max());
+  // b + 0.5 t ((c - a) + t ((2a - 5b + 4c - d) + t (3 (b - c) - a + d)))
+  const __m256d cubic = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(three, _mm256_sub_pd(bv, c)), a), d);
+  const __m256d square = _mm256_sub_pd(
+    _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(two, a), _mm256_mul_pd(five, bv)), _mm256_mul_pd(four, c)), d);
+  const __m256d slope =
+    _mm256_add_pd(_mm256_sub_pd(c, a), _mm256_mul_pd(t, _mm256_add_pd(square, _mm256_mul_pd(t, cubic))));
+  __m256d v = _mm256_add_pd(bv, _mm256_mul_pd(_mm256_mul_pd(half, t), slope));
+  v = _mm256_blendv_pd(v, lowest, _mm256_cmp_pd(v, lowest, _CMP_LT_OQ));
+  v = _mm256_blendv_pd(v, highest, _mm256_cmp_pd(v, highest, _CMP_GT_OQ));
+  return _mm256_cvtpd_ps(v);
+}
+
+KOVO_AVX2 void cubic_lines_avx2(const axis_plan &p, const float *src, float *dst, std::size_t count) {
+  const __m256i tap_major = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const unsigned int blocks = p.m / 4;
   for (std::size_t o = 0; o < count; ++o, src += p.n, dst += p.m) {
-    const unsigned int *nb = p.neighbours.data;
-    for (unsigned int k = 0; k < p.m; ++k, nb += 4)
-      dst[k] = store<T, Mode>(kernel<Mode>::value((double)src[nb[0]], (double)src[nb[1]], (double)src[nb[2]],
-                                                  (double)src[nb[3]], p.fraction[k], weights_of<Mode>(p, k)));
+    unsigned int k = 0;
+    for (unsigned int b = 0; b < blocks; ++b) {
+      k = 4 * b;
+      const unsigned int *const nb = p.neighbours.data + 4 * (std::size_t)k, base = nb[0];
+      if (nb[15] - base > 7 || (std::size_t)base + 8 > p.n) {
+        line_values<float, 5>(p, src, dst, k, k + 4);
+        continue;
+      }
+      // Neighbour indices of results k..k+3, result-major, then tap-major:
+      // (a0 a1 a2 a3 b0 b1 b2 b3) and (c0 c1 c2 c3 d0 d1 d2 d3).
+      const __m256i r01 = _mm256_loadu_si256((const __m256i *)nb), r23 = _mm256_loadu_si256((const __m256i *)(nb + 8));
+      const __m256i vbase = _mm256_set1_epi32((int)base);
+      const __m256i ab = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi32(r01, r23), tap_major),
+                    cd = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi32(r01, r23), tap_major);
+      const __m256 window = _mm256_loadu_ps(src + base);
+      const __m256 vab = _mm256_permutevar8x32_ps(window, _mm256_sub_epi32(ab, vbase)),
+                   vcd = _mm256_permutevar8x32_ps(window, _mm256_sub_epi32(cd, vbase));
+      const __m256d a = _mm256_cvtps_pd(_mm256_castps256_ps128(vab)), bv = _mm256_cvtps_pd(_mm256_extractf128_ps(vab, 1)),
+                    c = _mm256_cvtps_pd(_mm256_castps256_ps128(vcd)), d = _mm256_cvtps_pd(_mm256_extractf128_ps(vcd, 1)),
+                    t = _mm256_loadu_pd(p.fraction.data + k);
+      _mm_storeu_ps(dst + k, cubic_values(a, bv, c, d, t));
+    }
+    line_values<float, 5>(p, src, dst, 4 * blocks, p.m);
   }
+}
+
+template<typename T, int Mode> void lines(const axis_plan &p, const T *src, T *dst, std::size_t count) {
+  if constexpr (std::is_same<T, float>::value && Mode == 5)
+    if (kovo_detail::use_avx2() && p.n <= (std::size_t)std::numeric_limits<int>::max()) {
+      cubic_lines_avx2(p, src, dst, count);
+      return;
+    }
+  lines_generic<T, Mode>(p, src, dst, count);
 }
 
 // Each result row combines up to four source rows with one fraction.
 template<typename T, int Mode>
+inline __attribute__((always_inline)) void row_values(const T *__restrict a, const T *__restrict b,
+                                                      const T *__restrict c, const T *__restrict d, T *__restrict out,
+                                                      double t, const double *w, std::size_t inner) {
+  for (std::size_t r = 0; r < inner; ++r)
+    out[r] = store<T, Mode>(kernel<Mode>::value((double)a[r], (double)b[r], (double)c[r], (double)d[r], t, w));
+}
+template<typename T, int Mode>
+void row_values_generic(const T *a, const T *b, const T *c, const T *d, T *out, double t, const double *w,
+                        std::size_t inner) {
+  row_values<T, Mode>(a, b, c, d, out, t, w, inner);
+}
+// Cubic rows of floats, four values at a time.
+KOVO_AVX2 void cubic_row_values_avx2(const float *a, const float *b, const float *c, const float *d, float *out,
+                                     double t, std::size_t inner) {
+  const __m256d vt = _mm256_set1_pd(t);
+  std::size_t r = 0;
+  for (; r + 4 <= inner; r += 4)
+    _mm_storeu_ps(out + r, cubic_values(_mm256_cvtps_pd(_mm_loadu_ps(a + r)), _mm256_cvtps_pd(_mm_loadu_ps(b + r)),
+                                        _mm256_cvtps_pd(_mm_loadu_ps(c + r)), _mm256_cvtps_pd(_mm_loadu_ps(d + r)), vt));
+  row_values<float, 5>(a + r, b + r, c + r, d + r, out + r, t, nullptr, inner - r);
+}
+
+template<typename T, int Mode>
 void rows(const axis_plan &p, const T *rows, std::size_t first_row, T *dst, unsigned int k0, unsigned int k1,
           std::size_t inner) {
+  const bool avx2 = kovo_detail::use_avx2();
   for (unsigned int k = k0; k < k1; ++k, dst += inner) {
     const unsigned int *const nb = p.neighbours.data + 4 * (std::size_t)k;
-    const T *__restrict a = rows + (nb[0] - first_row) * inner, *__restrict b = rows + (nb[1] - first_row) * inner,
-                        *__restrict c = rows + (nb[2] - first_row) * inner,
-                        *__restrict d = rows + (nb[3] - first_row) * inner;
+    const T *const a = rows + (nb[0] - first_row) * inner, *const b = rows + (nb[1] - first_row) * inner,
+                *const c = rows + (nb[2] - first_row) * inner, *const d = rows + (nb[3] - first_row) * inner;
     const double t = p.fraction[k], *const w = weights_of<Mode>(p, k);
-    T *__restrict out = dst;
-    for (std::size_t r = 0; r < inner; ++r)
-      out[r] = store<T, Mode>(kernel<Mode>::value((double)a[r], (double)b[r], (double)c[r], (double)d[r], t, w));
+    if constexpr (std::is_same<T, float>::value && Mode == 5)
+      if (avx2) {
+        cubic_row_values_avx2(a, b, c, d, dst, t, inner);
+        continue;
+      }
+    row_values_generic<T, Mode>(a, b, c, d, dst, t, w, inner);
   }
 }
 

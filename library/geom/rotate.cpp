@@ -9,7 +9,7 @@
 
 #include "library/core/list.h"
 #include "library/core/abort.h"
-#include "library/geom/rotate_linear.h"
+#include "library/geom/rotate_tiled.h"
 #include "library/geom/sampling_rules.h"
 
 namespace kovo_library {
@@ -75,8 +75,8 @@ void Kovo<T>::rotate_kernel_2d(Kovo<T> &dest, float angle, unsigned int interpol
                                float dcy) const {
   const unsigned int boundary_conditions = kovo::boundary_code(boundary_rule);
   const float theta = (float)(angle * degrees_to_radians), s = std::sin(theta), c = std::cos(theta);
-  if (interpolation == 1 && (boundary_conditions == 0 || boundary_conditions > 3)) {
-    kovo::geom::rotate_linear_zero(*this, dest, s, c, scx, scy, dcx, dcy);
+  if ((interpolation == 1 || interpolation == 2) && (boundary_conditions == 0 || boundary_conditions > 3)) {
+    kovo::geom::rotate_tiled_zero(*this, dest, interpolation, s, c, scx, scy, dcx, dcy);
     return;
   }
   kovo::abort_poll poll;

@@ -2,9 +2,13 @@
 // displacements. Backward modes sample the source at the position each
 // result value maps to; forward modes push each source value to its target,
 // overwriting the nearest value or blending it into the neighbours.
+#include <immintrin.h>
+
 #include <cstdint>
+#include <type_traits>
 
 #include "library/core/list.h"
+#include "library/core/simd.h"
 #include "library/geom/sampling_rules.h"
 
 namespace kovo_library {
@@ -22,16 +26,84 @@ void field_rows(const Kovo<T> &field, unsigned int y, unsigned int z, const T *w
   w[2] = D >= 3 ? w[0] + 2 * channel : w[0];
 }
 
+// The values at[k] and at[k] + 1 of p for the eight lanes k, gathered as
+// pairs (four 64-bit gathers of pairs cost less than eight 32-bit ones).
+KOVO_AVX2 inline void pairs_at(const float *p, __m256i at, __m256 &first, __m256 &second) {
+  const double *const base = (const double *)(const void *)p;
+  const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), none = _mm256_setzero_pd();
+  const __m256 lo = _mm256_castpd_ps(_mm256_mask_i32gather_pd(none, base, _mm256_castsi256_si128(at), all, 4)),
+               hi = _mm256_castpd_ps(_mm256_mask_i32gather_pd(none, base, _mm256_extracti128_si256(at, 1), all, 4));
+  // (c0 n0 c1 n1 | c2 n2 c3 n3) and (c4 n4 c5 n5 | c6 n6 c7 n7) into c0..c7 and n0..n7.
+  first = _mm256_castpd_ps(
+    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+  second = _mm256_castpd_ps(
+    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// The relative linear warp of a float plane with zero outside, row y of
+// plane (z, c): eight values at a time where the four neighbours of all
+// eight lie inside (gathered, combined in the sampler's order of
+// operations), the others one at a time by the sampler. The plane holds
+// fewer than 2^31 values and its sides are below 2^24.
+template<typename Rule>
+KOVO_AVX2 void relative_linear_row_avx2(const Kovo<float> &src, const float *const w[3], float *out, unsigned int y,
+                                        unsigned int z, unsigned int c, const Rule &rule) {
+  const int W = (int)src.width, H = (int)src.height;
+  const float *const plane = src.data + src.offset(0, 0, z, c);
+  const __m256 zero = _mm256_setzero_ps(), w1 = _mm256_set1_ps((float)(W - 1)), h1 = _mm256_set1_ps((float)(H - 1)),
+               vy = _mm256_set1_ps((float)y);
+  const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), vW = _mm256_set1_epi32(W);
+  unsigned int x = 0;
+  for (; x + 8 <= src.width; x += 8) {
+    const __m256 X = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32((int)x), iota)),
+                                   _mm256_loadu_ps(w[0] + x)),
+                 Y = _mm256_sub_ps(vy, _mm256_loadu_ps(w[1] + x));
+    const __m256 inside = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(X, zero, _CMP_GE_OQ), _mm256_cmp_ps(X, w1, _CMP_LT_OQ)),
+                                        _mm256_and_ps(_mm256_cmp_ps(Y, zero, _CMP_GE_OQ), _mm256_cmp_ps(Y, h1, _CMP_LT_OQ)));
+    if (_mm256_movemask_ps(inside) == 0xff) {
+      const __m256i ix = _mm256_cvttps_epi32(X), iy = _mm256_cvttps_epi32(Y);
+      const __m256 dx = _mm256_sub_ps(X, _mm256_cvtepi32_ps(ix)), dy = _mm256_sub_ps(Y, _mm256_cvtepi32_ps(iy));
+      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(iy, vW), ix);
+      __m256 Icc, Inc, Icn, Inn;
+      pairs_at(plane, at, Icc, Inc);
+      pairs_at(plane + W, at, Icn, Inn);
+      // Icc + dy (Icn - Icc) + dx ((Inc - Icc) + dy (Icc + Inn - Icn - Inc)), in this order.
+      const __m256 cross = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(Icc, Inn), Icn), Inc);
+      const __m256 along_x = _mm256_add_ps(_mm256_sub_ps(Inc, Icc), _mm256_mul_ps(dy, cross));
+      _mm256_storeu_ps(out + x, _mm256_add_ps(_mm256_add_ps(Icc, _mm256_mul_ps(dy, _mm256_sub_ps(Icn, Icc))),
+                                              _mm256_mul_ps(dx, along_x)));
+      continue;
+    }
+    for (unsigned int k = x; k < x + 8; ++k)
+      out[k] = rule((float)k - w[0][k], (float)y - w[1][k], 0.f, (int)y, (int)z, (int)c);
+  }
+  for (; x < src.width; ++x) out[x] = rule((float)x - w[0][x], (float)y - w[1][x], 0.f, (int)y, (int)z, (int)c);
+}
+
+// Whether the relative two-axis warp of `src` by linear interpolation with
+// zero outside can go eight values at a time.
+template<typename T> bool has_vector_warp(const Kovo<T> &src) {
+  return std::is_same<T, float>::value && kovo_detail::use_avx2() && src.width < (1U << 24) &&
+         src.height < (1U << 24) && (std::uint64_t)src.width * src.height + src.width + 1 < ((std::uint64_t)1 << 31);
+}
+
 // Backward modes: every result value sampled at the absolute position the
 // field holds, or at its own position minus the displacement.
 template<int D, bool RELATIVE, typename T, typename Rule>
 void warp_backward(const Kovo<T> &field, Kovo<T> &res, const Rule &rule) {
+  constexpr bool is_vector_rule = std::is_same<Rule, real_rule<float, 1, 0, 2>>::value && D == 2 && RELATIVE;
+  const bool vectors = is_vector_rule && has_vector_warp(rule.src);
   for (unsigned int c = 0; c < res.spectrum; ++c)
     for (unsigned int z = 0; z < res.depth; ++z)
       for (unsigned int y = 0; y < res.height; ++y) {
         const T *w[3];
         field_rows<D>(field, y, z, w);
         T *const out = res.data + res.offset(0, y, z, c);
+        if constexpr (is_vector_rule)
+          if (vectors) {
+            relative_linear_row_avx2(rule.src, w, out, y, z, c, rule);
+            continue;
+          }
         const int sy = RELATIVE ? (int)y : 0, sz = RELATIVE ? (int)z : 0;
         for (unsigned int x = 0; x < res.width; ++x) {
           if constexpr (Rule::is_nearest) {

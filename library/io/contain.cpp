@@ -1,12 +1,15 @@
 // Keeping outside programs and exchange files inside the life of the
-// process: programs are started with the parent-death signal set, their
-// process groups and the private exchange files are recorded in fixed
-// tables, and a terminating signal ends those groups and removes those
-// files before the process ends with the signal's default action.
+// process: programs are started with the parent-death signal set (and,
+// for the converters, under resource limits), their process groups are
+// recorded in a fixed table beside that of the exchange paths
+// (library/core/exchange_paths.h), and a terminating signal ends those
+// groups and removes those paths before the process ends with the
+// signal's default action.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <ctime>
 
 #include "library/io/external.h"
 
@@ -26,66 +30,9 @@ namespace kovo {
 
   namespace {
 
-    // Slots filled and emptied by the threads that own them, read by the
-    // signal handler: a slot is read only while its state is 'ready'.
-    enum slot_state { slot_free = 0, slot_busy = 1, slot_ready = 2 };
+    constexpr int child_slots = 64;
 
-    constexpr int path_slots = 64, path_length = 4096, child_slots = 64;
-
-    struct path_slot {
-      std::atomic<int> state{ slot_free };
-      bool folder = false;
-      char path[path_length];
-    };
-
-    path_slot path_table[path_slots];
     std::atomic<pid_t> child_table[child_slots];
-
-    // Removes the entries of an open folder, and empty subfolders; repeated
-    // until a pass removes nothing, since removing while reading may skip
-    // entries. System calls only (usable in a signal handler).
-    void empty_folder(int fd) {
-      alignas(8) char buffer[4096];
-      for (int pass = 0; pass < 64; ++pass) {
-        if (lseek(fd, 0, SEEK_SET) < 0) return;
-        bool removed = false;
-        for (;;) {
-          const long n = syscall(SYS_getdents64, fd, buffer, sizeof(buffer));
-          if (n <= 0) break;
-          for (long at = 0; at < n;) {
-            struct entry_head {
-              unsigned long long ino;
-              long long off;
-              unsigned short reclen;
-              unsigned char type;
-              char name[1];
-            };
-            const entry_head *const e = reinterpret_cast<const entry_head *>(buffer + at);
-            at += e->reclen;
-            const char *const name = buffer + (at - e->reclen) + offsetof(entry_head, name);
-            if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
-            if (!unlinkat(fd, name, 0) || !unlinkat(fd, name, AT_REMOVEDIR)) removed = true;
-          }
-        }
-        if (!removed) return;
-      }
-    }
-
-    void remove_recorded_paths() {
-      for (path_slot &slot : path_table) {
-        if (slot.state.load() != slot_ready) continue;
-        if (slot.folder) {
-          const int fd = open(slot.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-          if (fd >= 0) {
-            empty_folder(fd);
-            close(fd);
-          }
-          rmdir(slot.path);
-        } else {
-          unlink(slot.path);
-        }
-      }
-    }
 
     void end_recorded_children() {
       for (std::atomic<pid_t> &slot : child_table) {
@@ -108,19 +55,6 @@ namespace kovo {
       errno = saved;
     }
 
-    int record_path(const std::string &path, bool folder) {
-      if (path.size() >= (std::size_t)path_length) return -1;
-      for (int k = 0; k < path_slots; ++k) {
-        int expected = slot_free;
-        if (!path_table[k].state.compare_exchange_strong(expected, slot_busy)) continue;
-        std::memcpy(path_table[k].path, path.c_str(), path.size() + 1);
-        path_table[k].folder = folder;
-        path_table[k].state.store(slot_ready);
-        return k;
-      }
-      return -1;
-    }
-
     // Opens 'path' on descriptor 'target' (system calls only).
     bool open_on(int target, const char *path, int flags) {
       const int fd = open(path, flags, 0666);
@@ -141,9 +75,30 @@ namespace kovo {
       }
     }
 
+    // What start_program() needs of the limits, made before the fork.
+    struct prepared_limits {
+      char *const *environment = nullptr; // null: this process's
+      rlim_t address_space = RLIM_INFINITY, file_size = RLIM_INFINITY, cpu_seconds = RLIM_INFINITY;
+    };
+
+    // Lowers one resource limit (never raises it; system calls only).
+    bool lower_limit(int resource, rlim_t value) {
+      if (value == RLIM_INFINITY) return true;
+      struct rlimit current;
+      if (getrlimit(resource, &current)) return false;
+      if (current.rlim_max != RLIM_INFINITY && current.rlim_max < value) value = current.rlim_max;
+      if (current.rlim_cur != RLIM_INFINITY && current.rlim_cur < value) return true;
+      current.rlim_cur = value;
+      if (current.rlim_max == RLIM_INFINITY || current.rlim_max > value) current.rlim_max = value;
+      return setrlimit(resource, &current) == 0;
+    }
+
     [[noreturn]] void start_program(const char *program, char *const *argv, const child_stream streams[3],
-                                    pid_t parent) {
+                                    pid_t parent, const prepared_limits &limits) {
       if (prctl(PR_SET_PDEATHSIG, SIGKILL) || getppid() != parent) _exit(127);
+      if (!lower_limit(RLIMIT_AS, limits.address_space) || !lower_limit(RLIMIT_FSIZE, limits.file_size) ||
+          !lower_limit(RLIMIT_CPU, limits.cpu_seconds))
+        _exit(127);
       // The program starts with the usual signal setup, whatever this
       // process ignores or blocks.
       for (int sig : { SIGXFSZ, SIGPIPE, SIGCHLD, SIGUSR1 }) signal(sig, SIG_DFL);
@@ -155,8 +110,30 @@ namespace kovo {
         if (streams[k].kind == child_stream::descriptor && !set_stream(k, streams[k])) _exit(127);
       for (int k = 0; k < 3; ++k)
         if (streams[k].kind != child_stream::descriptor && !set_stream(k, streams[k])) _exit(127);
-      execve(program, argv, environ);
+      execve(program, argv, limits.environment ? limits.environment : environ);
       _exit(127);
+    }
+
+    // This process (a guard) has lost its parent, killed perhaps: a
+    // process of its own, out of the group, kills the group, waits until
+    // its processes are gone and removes the paths that the parent had
+    // recorded when it started the guard (its exchange folders and staging
+    // files), which nothing else would remove now. System calls only.
+    void end_orphaned_group() {
+      const pid_t group = getpid();
+      const pid_t cleaner = fork();
+      if (cleaner != 0) {
+        // Ended by the cleaner's signal; by its own when there is no cleaner.
+        if (cleaner > 0) waitpid(cleaner, nullptr, 0);
+        kill(0, SIGKILL);
+        _exit(127);
+      }
+      setpgid(0, 0);
+      kill(-group, SIGKILL);
+      const struct timespec pause = { 0, 1000000 };
+      for (int k = 0; k < 2000 && kill(-group, 0) == 0; ++k) nanosleep(&pause, nullptr);
+      remove_recorded_paths();
+      _exit(0);
     }
 
     // The first child: leader of the program's process group, it starts the
@@ -166,7 +143,7 @@ namespace kovo {
     // reaches only the direct child). Otherwise it ends as the program did.
     // System calls only: it is a copy of a process that has threads.
     [[noreturn]] void guard_program(const char *program, char *const *argv, const child_stream streams[3],
-                                    pid_t parent) {
+                                    pid_t parent, const prepared_limits &limits) {
       setpgid(0, 0);
       signal(SIGCHLD, SIG_DFL);
       sigset_t watched;
@@ -177,12 +154,12 @@ namespace kovo {
       if (prctl(PR_SET_PDEATHSIG, SIGUSR1) || getppid() != parent) _exit(127);
       const pid_t guard = getpid();
       const pid_t pid = fork();
-      if (pid == 0) start_program(program, argv, streams, guard);
+      if (pid == 0) start_program(program, argv, streams, guard, limits);
       if (pid < 0) _exit(127);
       for (;;) {
         int sig = 0;
         if (sigwait(&watched, &sig)) continue;
-        if (sig == SIGUSR1) kill(0, SIGKILL);
+        if (sig == SIGUSR1) end_orphaned_group();
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done != pid) continue;
@@ -216,20 +193,21 @@ namespace kovo {
     }
   }
 
-  bool record_exchange_path(const std::string &path, bool folder) { return record_path(path, folder) >= 0; }
-
-  void forget_exchange_path(const std::string &path) {
-    for (path_slot &slot : path_table) {
-      int expected = slot_ready;
-      if (!slot.state.compare_exchange_strong(expected, slot_busy)) continue;
-      slot.state.store(path == slot.path ? slot_free : slot_ready);
-      if (path == slot.path) return;
-    }
-  }
-
   pid_t start_contained(const std::string &program, const std::vector<std::string> &argv,
-                        const child_stream &in, const child_stream &out, const child_stream &err) {
+                        const child_stream &in, const child_stream &out, const child_stream &err,
+                        const child_limits *limits) {
     if (program.empty() || argv.empty()) return -1;
+    prepared_limits prepared;
+    std::vector<char *> environment;
+    if (limits) {
+      for (const std::string &entry : limits->environment) environment.push_back(const_cast<char *>(entry.c_str()));
+      environment.push_back(nullptr);
+      prepared.environment = environment.data();
+      const auto value = [](unsigned long long v) { return v ? (rlim_t)v : RLIM_INFINITY; };
+      prepared.address_space = value(limits->address_space);
+      prepared.file_size = value(limits->file_size);
+      prepared.cpu_seconds = value(limits->cpu_seconds);
+    }
     std::vector<char *> args;
     args.push_back(const_cast<char *>(program.c_str()));
     for (std::size_t k = 1; k < argv.size(); ++k) args.push_back(const_cast<char *>(argv[k].c_str()));
@@ -242,7 +220,7 @@ namespace kovo {
     for (int sig : { SIGTERM, SIGINT, SIGHUP }) sigaddset(&ending, sig);
     pthread_sigmask(SIG_BLOCK, &ending, &previous);
     const pid_t pid = fork();
-    if (pid == 0) guard_program(args[0], args.data(), streams, parent);
+    if (pid == 0) guard_program(args[0], args.data(), streams, parent, prepared);
     if (pid > 0) {
       // Set here too, so that the group exists before it can be killed.
       setpgid(pid, pid);

@@ -37,8 +37,7 @@ namespace kovo {
       return asked.substr(0, at) + "m000-" + asked.substr(at);
     }
 
-    // Largest number of pixels of a rendered PDF page (2^27).
-    constexpr double pdf_pixel_budget = 134217728.0;
+    constexpr double pdf_pixel_budget = converter_pixel_budget;
 
     // Width and height in points of the first page of a PDF as Ghostscript
     // lays it out (media box times user unit; US letter without a media
@@ -172,7 +171,7 @@ namespace kovo {
     }
     if (!ran || !out.commit())
       throw_image<KovoIOException>(img, "save_medcon_external(): Failed to save file '%s' with external command "
-                                        "'medcon'.", filename);
+                                        "'medcon'.%s", filename, system_reason(out.failure()).c_str());
     return img;
   }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/core/exchange_paths.h"
 #include "library/core/image.h"
 #include "library/core/list.h"
 
@@ -20,7 +21,11 @@ namespace kovo {
   // input is /dev/null, its standard error is discarded, its standard output
   // goes into 'stdout_path' (created or truncated) when given, else it is
   // discarded too (never the caller's). It is started as start_contained()
-  // does. While it runs the calling thread's abort flag is watched:
+  // does, under the converters' limits (address space, file size, processor
+  // time, and the pixel, memory and disk budgets of ImageMagick and
+  // GraphicsMagick), with its temporary folder (TMPDIR and the converters'
+  // own) in the calling thread's innermost exchange folder, or in one made
+  // for the run. While it runs the calling thread's abort flag is watched:
   // when it is set, the program (with its process group) is killed and
   // KovoAbortException thrown. Returns the exit status, -1 when the program
   // could not be started or ended by a signal.
@@ -43,22 +48,24 @@ namespace kovo {
   // the process. The returned id is the guard's (the group's). The group
   // is recorded until forget_contained() is called after the child is
   // reaped. Returns the child's process id, -1 when no process was made.
+  //
+  // With 'limits', the program runs with that environment and under those
+  // resource limits (set in the child, before the program starts).
+  struct child_limits {
+    std::vector<std::string> environment; // "NAME=value" entries, the whole environment
+    unsigned long long address_space = 0, file_size = 0, cpu_seconds = 0; // 0: unlimited
+  };
   pid_t start_contained(const std::string &program, const std::vector<std::string> &argv,
-                        const child_stream &in, const child_stream &out, const child_stream &err);
+                        const child_stream &in, const child_stream &out, const child_stream &err,
+                        const child_limits *limits = nullptr);
   void forget_contained(pid_t pid);
-
-  // Records a private exchange folder (or a file, when 'folder' is false)
-  // that a terminating signal must remove, until forget_exchange_path()
-  // once the path is gone or kept; false when the table is full or the path
-  // too long (the path is then not removed on a signal).
-  bool record_exchange_path(const std::string &path, bool folder);
-  void forget_exchange_path(const std::string &path);
 
   // Called once at the start of a program (vamo-run, the plug-in): a write
   // past the file-size limit fails with its error instead of killing the
   // process (SIGXFSZ ignored), and SIGTERM, SIGINT and SIGHUP end the
-  // recorded child groups and remove the recorded exchange paths before the
-  // process ends with the signal's default action. Signals that the process
+  // recorded child groups and remove the recorded exchange paths
+  // (library/core/exchange_paths.h) before the process ends with the
+  // signal's default action. Signals that the process
   // was started with ignored stay ignored.
   void contain_process();
 

@@ -5,6 +5,7 @@
 #ifndef KOVO_IO_IO_INTERNAL_H
 #define KOVO_IO_IO_INTERNAL_H
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,29 @@ namespace io_detail {
     unsigned int saved;
     bool active = true;
   };
+
+  // The refusal of a file that would make a converter go past its budget
+  // ("... exceeds the limit of ... pixels"): the load dispatchers give it
+  // to their caller instead of trying other readers, which could only end
+  // in a vaguer message.
+  struct budget_refusal : public KovoIOException {
+    budget_refusal(va_tag tag, const char *format, va_list ap) : KovoIOException(tag, format, ap) {}
+    // A refusal made of a format, reported as the exception mode of the
+    // moment says.
+    static budget_refusal make(const char *format, ...) {
+      va_list ap;
+      va_start(ap, format);
+      budget_refusal res(va_tag(), format, ap);
+      va_end(ap);
+      return res;
+    }
+  };
+
+  // Throws a budget refusal again once the caller's exception mode is back.
+  [[noreturn]] inline void pass_on(const budget_refusal &e, quiet_mode &quiet) {
+    quiet.restore();
+    throw budget_refusal::make("%s", e.what());
+  }
 
   // a * b, false on overflow of 64 bits.
   inline bool mul_ok(std::uint64_t a, std::uint64_t b, std::uint64_t &res) {
@@ -270,9 +294,10 @@ namespace io_detail {
   // The same with its standard output written into an open stream.
   bool run_program(const std::vector<std::string> &argv, std::FILE *out);
 
-  // A new empty temporary file "<temporary folder>/kovo_XXXXXX.<extension>"
-  // made with mkstemps; its name. Throws KovoIOException when none can be made.
-  std::string make_temporary_file(const std::string &extension);
+  // The largest number of pixels that a converter may make of a file (2^27):
+  // a larger image, or page, is refused with "... exceeds the limit of
+  // 134217728 pixels".
+  constexpr double converter_pixel_budget = 134217728.0;
 
   // A file name as an argument of an outside program: relative names get
   // "./" in front, so that no program reads a name beginning with '-', or
@@ -290,8 +315,11 @@ namespace io_detail {
   // A private folder (mode 0700, made with mkdtemp) inside the temporary
   // folder, holding the files exchanged with one run of a converter; it is
   // removed with everything in it when the object goes, whatever the way
-  // out (success, failure, abort). Throws KovoIOException when none can be
-  // made.
+  // out (success, failure, abort), and by a terminating signal. While it
+  // exists (the innermost one of the thread), the converters that the
+  // thread starts keep their own temporary files in it; a converter started
+  // outside any gets a folder of its own for its run. Throws
+  // KovoIOException when none can be made.
   class exchange_folder {
   public:
     exchange_folder();
@@ -302,6 +330,7 @@ namespace io_detail {
     std::string file(const std::string &name) const { return folder + "/" + name; }
   private:
     std::string folder;
+    const exchange_folder *enclosing = nullptr;
   };
 
   // The output of a converter: a new file with the target's extension beside
@@ -324,8 +353,12 @@ namespace io_detail {
     // True when the file holds at least one byte and has replaced the
     // target (or has been copied to standard output).
     bool commit();
+    // The system's error code of what kept the result from its place (a
+    // full file system included), 0 when the converter made no result.
+    int failure() const;
   private:
     std::string name, target;
+    int error = 0;
     bool to_stdout = false, committed = false, copy_into_place = false;
     bool copy_into_target();
   };
@@ -343,10 +376,17 @@ namespace io_detail {
   }
 
   // Puts a writer's output in place; a file that could not be written whole
-  // fails with the writer's message ("save_pnm(): Failed to write file ...").
+  // fails with the writer's message ("save_pnm(): Failed to write file ..."),
+  // followed by the system's reason.
   template<typename I>
   void finish_output(output_file &out, const I &img, const char *method, const char *filename) {
-    if (!out.commit()) throw_image<KovoIOException>(img, "%s(): Failed to write file '%s'.", method, filename);
+    // The error code is that of the write, flush, close or rename that
+    // failed (a failed write of the writer leaves its code in place).
+    if (!out.commit()) {
+      const int code = errno;
+      throw_image<KovoIOException>(img, "%s(): Failed to write file '%s'.%s", method, filename,
+                                   system_reason(code).c_str());
+    }
   }
 
   // Smallest and largest values of an image, NaN values ignored; false when

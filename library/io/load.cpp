@@ -212,6 +212,8 @@ namespace kovo {
         row->read(res, filename);
         res.move_to(img);
         return img;
+      } catch (budget_refusal &e) {
+        pass_on(e, quiet);
       } catch (KovoIOException &) {
         // Not this format after all: recognise the file by content.
       }
@@ -237,6 +239,8 @@ namespace kovo {
           row->read(res, filename);
           res.move_to(img);
           return img;
+        } catch (budget_refusal &e) {
+          pass_on(e, quiet);
         } catch (KovoIOException &) {
         }
       }
@@ -244,6 +248,8 @@ namespace kovo {
     Kovo<T> res;
     try {
       load_other(res, filename);
+    } catch (budget_refusal &e) {
+      pass_on(e, quiet);
     } catch (KovoIOException &) {
       quiet.restore();
       throw_image<KovoIOException>(img, "load(): Failed to recognize format of file '%s'.", filename);
@@ -299,6 +305,8 @@ namespace kovo {
     Kovo<T> single;
     try {
       load_image(single, filename);
+    } catch (budget_refusal &e) {
+      pass_on(e, quiet);
     } catch (KovoIOException &) {
       quiet.restore();
       throw_list<KovoIOException>(list, "load(): Failed to recognize format of file '%s'.", filename);

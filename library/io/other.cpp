@@ -6,6 +6,8 @@
 // call; a written target replaces the old one only once it is complete.
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "library/io/external.h"
@@ -63,13 +65,10 @@ namespace kovo {
       res.move_to(img);
     }
 
-    // The image saved as PNG and converted into the target by ImageMagick
-    // or GraphicsMagick (the target's extension chooses the format).
-    template<typename T> void save_magick(const Kovo<T> &img, const char *filename, unsigned int quality, magick tool) {
-      exchange_folder exchange;
-      const std::string png = exchange.file("image.png");
-      save_png(img, png.c_str());
-      converted_output out(filename, exchange);
+    // The image, saved as PNG, converted into the output by ImageMagick or
+    // GraphicsMagick (the target's extension chooses the format).
+    template<typename T> void save_magick(const Kovo<T> &img, const char *filename, unsigned int quality, magick tool,
+                                          const std::string &png, converted_output &out) {
       std::vector<std::string> argv;
       if (tool == magick::image) argv = { imagemagick_path() };
       else argv = { graphicsmagick_path(), "convert" };
@@ -81,6 +80,75 @@ namespace kovo {
           filename);
       throw_image<KovoIOException>(img, "save_graphicsmagick_external(): Failed to save file '%s' with external "
                                         "command 'gm'.", filename);
+    }
+
+    // Reads the numbers of a comment line "<key> n n n n" (or, for the media
+    // comment, "<key> name w h"): the width and height in points, 0 when
+    // the line gives none.
+    void declared_box(const char *line, double &width, double &height) {
+      double v[4];
+      width = height = 0;
+      static const char *const boxes[] = { "%%BoundingBox:", "%%HiResBoundingBox:", "%%PageBoundingBox:" };
+      for (const char *key : boxes)
+        if (!std::strncmp(line, key, std::strlen(key)) &&
+            std::sscanf(line + std::strlen(key), "%lf %lf %lf %lf", v, v + 1, v + 2, v + 3) == 4) {
+          width = v[2] - v[0];
+          height = v[3] - v[1];
+        }
+      if (!std::strncmp(line, "%%DocumentMedia:", 16) && std::sscanf(line + 16, "%*s %lf %lf", v, v + 1) == 2) {
+        width = v[0];
+        height = v[1];
+      }
+      if (!(width > 0 && height > 0 && std::isfinite(width * height))) width = height = 0;
+    }
+
+    // The largest page that the comments of a PostScript file declare, in
+    // points; false when the file is no PostScript (nor an EPS with a
+    // binary header) or declares no page. The converters render a page of
+    // that size at 72 dots per inch, a point a pixel.
+    bool postscript_page(const std::string &source, double &width, double &height) {
+      std::FILE *const f = std::fopen(source.c_str(), "rb");
+      if (!f) return false;
+      char line[4096];
+      const std::size_t n = std::fread(line, 1, 4, f);
+      const bool postscript = (n >= 2 && line[0] == '%' && line[1] == '!') ||
+                              (n == 4 && !std::memcmp(line, "\xC5\xD0\xD3\xC6", 4));
+      width = height = 0;
+      if (postscript) {
+        std::rewind(f);
+        while (std::fgets(line, sizeof(line), f)) {
+          // A carriage return ends a line as well.
+          for (char *p = line; p; p = std::strchr(p, '\r')) {
+            if (*p == '\r') ++p;
+            double w, h;
+            declared_box(p, w, h);
+            if (w * h > width * height) { width = w; height = h; }
+          }
+        }
+      }
+      std::fclose(f);
+      return width > 0;
+    }
+
+    // Width and height of the (first) image of a file as GraphicsMagick or
+    // ImageMagick's identify read them from its header, without decoding
+    // it; false when neither can tell.
+    bool declared_size(const std::string &source, double &width, double &height) {
+      exchange_folder exchange;
+      const std::string answer = exchange.file("size.txt");
+      const std::vector<std::string> asks[] = {
+        { graphicsmagick_path(), "identify", "-ping", "-format", "%w %h\n", program_file(source.c_str()) },
+        { "identify", "-ping", "-format", "%w %h\n", program_file(source.c_str()) },
+      };
+      for (const std::vector<std::string> &argv : asks) {
+        if (run_silent(argv, answer.c_str()) != 0) continue;
+        std::FILE *const f = std::fopen(answer.c_str(), "rb");
+        if (!f) continue;
+        const bool read = std::fscanf(f, "%lf %lf", &width, &height) == 2;
+        std::fclose(f);
+        if (read && width > 0 && height > 0 && std::isfinite(width * height)) return true;
+      }
+      return false;
     }
 
   } // namespace
@@ -105,6 +173,13 @@ namespace kovo {
       } catch (KovoException &) {
       }
     }
+    // A page past the budget is refused before a converter renders any of it.
+    double width = 0, height = 0;
+    if (postscript_page(source, width, height) && std::ceil(width) * std::ceil(height) > converter_pixel_budget) {
+      quiet.restore();
+      throw_image<budget_refusal>(img, "load_other(): Page of file '%s' (%gx%g points) exceeds the limit of %.0f "
+                                       "pixels.", filename, width, height, converter_pixel_budget);
+    }
     for (const magick tool : { magick::image, magick::graphics }) {
       try {
         load_magick_png(img, filename, source, tool);
@@ -125,7 +200,12 @@ namespace kovo {
       readable = true;
     } catch (KovoException &) {
     }
+    // The converters refuse an image past their budget: say so.
+    const bool too_large = readable && declared_size(source, width, height) && width * height > converter_pixel_budget;
     quiet.restore();
+    if (too_large)
+      throw_image<budget_refusal>(img, "load_other(): Image of file '%s' (%gx%g pixels) exceeds the limit of %.0f "
+                                       "pixels.", filename, width, height, converter_pixel_budget);
     if (!readable) throw_image<KovoIOException>(img, "load_other(): Failed to open file '%s'.", filename);
     throw_image<KovoIOException>(img, "load_other(): Failed to recognize format of file '%s'.", filename);
   }
@@ -138,22 +218,36 @@ namespace kovo {
     if (img.depth > 1)
       warn_image(img, "save_other(): File '%s', saving a volumetric image with an external call to ImageMagick or "
                       "GraphicsMagick only writes the first image slice.", filename);
-    bool saved = false;
+    // The exchange files serve both converters. A failure to make them
+    // counts as a failed attempt; an output that cannot be made beside the
+    // target fails with its own reason.
+    std::unique_ptr<exchange_folder> exchange;
+    std::string png;
     {
+      quiet_mode quiet;
+      try {
+        exchange.reset(new exchange_folder());
+        png = exchange->file("image.png");
+        save_png(img, png.c_str());
+      } catch (KovoException &) {
+        exchange.reset();
+      }
+    }
+    int reason = 0;
+    if (exchange) {
+      converted_output out(filename, *exchange);
       quiet_mode quiet;
       for (const magick tool : { magick::image, magick::graphics }) {
         try {
-          save_magick(img, filename, quality, tool);
-          saved = true;
-          break;
+          save_magick(img, filename, quality, tool, png, out);
+          return img;
         } catch (KovoException &) {
         }
       }
+      reason = out.failure();
     }
-    if (!saved)
-      throw_image<KovoIOException>(img, "save_other(): Failed to save file '%s'. Format is not natively supported, "
-                                        "and no external commands succeeded.", filename);
-    return img;
+    throw_image<KovoIOException>(img, "save_other(): Failed to save file '%s'. Format is not natively supported, "
+                                      "and no external commands succeeded.%s", filename, system_reason(reason).c_str());
   }
 
   template<typename T> KovoList<T> &load_gif_frames(KovoList<T> &list, const char *filename, bool use_graphicsmagick) {

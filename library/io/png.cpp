@@ -6,6 +6,7 @@
 // Before the pixel buffers are allocated, the announced size is checked
 // against what the compressed data can hold at most, so that a few hostile
 // header bytes never allocate gigabytes.
+#include <cerrno>
 #include <csetjmp>
 
 #include <png.h>
@@ -314,9 +315,13 @@ namespace kovo {
     if (!job.info)
       throw_image<KovoIOException>(img, "save_png(): Failed to initialize 'info_ptr' structure when saving file '%s'.",
                                    filename);
-    if (!png_write_all(&job))
-      throw_image<KovoIOException>(img, "save_png(): Encountered unknown fatal error in libpng when saving file '%s'.",
-                                   filename);
+    errno = 0;
+    if (!png_write_all(&job)) {
+      // A write that the system refused (a full disk) says why.
+      const int code = std::ferror(job.file) ? errno : 0;
+      throw_image<KovoIOException>(img, "save_png(): Encountered unknown fatal error in libpng when saving file '%s'.%s",
+                                   filename, system_reason(code).c_str());
+    }
     finish_output(out, img, "save_png", filename);
     return img;
   }

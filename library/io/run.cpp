@@ -1,7 +1,7 @@
 // Running outside programs for the converters of this family: looked up in
 // PATH and started with an argument vector (never through a shell), with
-// their standard streams redirected and the calling thread's abort flag
-// watched; the private exchange folders and the outputs that replace their
+// their standard streams redirected, under limits, inside an exchange
+// folder, and the calling thread's abort flag watched; the private exchange folders and the outputs that replace their
 // target only once a converter has written them.
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "library/core/abort.h"
@@ -26,6 +28,49 @@ namespace kovo_library {
 namespace kovo {
 
   namespace {
+
+    // The innermost exchange folder of the calling thread, where the
+    // converters it starts keep their own temporary files.
+    thread_local const io_detail::exchange_folder *current_exchange = nullptr;
+
+    constexpr unsigned long long gib = 1ULL << 30;
+    // What a converter may use: far more than any real photo needs, far less
+    // than a crafted file would make it take (a huge page declared in a few
+    // bytes). Memory and disk are bounded by the converters' own budgets
+    // (their pixel caches) and by the limits of the process (its address
+    // space, the size of each file it writes); time by its processor time.
+    constexpr unsigned long long converter_memory = 2 * gib, converter_disk = 4 * gib;
+    constexpr unsigned long long converter_address_space = 8 * gib, converter_file_size = 4 * gib;
+    constexpr unsigned long long converter_seconds = 300;
+
+    // The environment of a converter: this process's, with the temporary
+    // folder of every converter (and of the programs they start) in
+    // 'work', and the converters' own budgets.
+    std::vector<std::string> converter_environment(const std::string &work) {
+      const std::string pixels = std::to_string((unsigned long long)io_detail::converter_pixel_budget);
+      const std::string memory = std::to_string(converter_memory), disk = std::to_string(converter_disk);
+      const std::vector<std::string> set = {
+        "TMPDIR=" + work, "TMP=" + work, "TEMP=" + work,
+        // ImageMagick
+        "MAGICK_TEMPORARY_PATH=" + work, "MAGICK_AREA_LIMIT=" + pixels, "MAGICK_WIDTH_LIMIT=" + pixels,
+        "MAGICK_HEIGHT_LIMIT=" + pixels, "MAGICK_MEMORY_LIMIT=" + memory, "MAGICK_MAP_LIMIT=" + memory,
+        "MAGICK_DISK_LIMIT=" + disk, "MAGICK_TIME_LIMIT=" + std::to_string(converter_seconds),
+        // GraphicsMagick
+        "MAGICK_TMPDIR=" + work, "MAGICK_LIMIT_PIXELS=" + pixels, "MAGICK_LIMIT_WIDTH=" + pixels,
+        "MAGICK_LIMIT_HEIGHT=" + pixels, "MAGICK_LIMIT_MEMORY=" + memory, "MAGICK_LIMIT_MAP=" + memory,
+        "MAGICK_LIMIT_DISK=" + disk,
+      };
+      std::vector<std::string> res;
+      for (char **e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string &s : set) replaced = replaced || !s.compare(0, name.size(), name);
+        if (!replaced) res.push_back(entry);
+      }
+      res.insert(res.end(), set.begin(), set.end());
+      return res;
+    }
 
     // Waits for the child; while it runs, the calling thread's abort flag is
     // polled, and when it is set the child's process group is killed and
@@ -73,8 +118,23 @@ namespace kovo {
         out.kind = child_stream::descriptor;
         out.fd = stdout_fd;
       }
+      // The converter's own temporary files go into the caller's exchange
+      // folder, or into one of the run's own.
+      std::unique_ptr<io_detail::exchange_folder> own;
+      if (!current_exchange) {
+        try {
+          own.reset(new io_detail::exchange_folder());
+        } catch (KovoException &) {
+          return -1;
+        }
+      }
+      child_limits limits;
+      limits.environment = converter_environment(current_exchange->path());
+      limits.address_space = converter_address_space;
+      limits.file_size = converter_file_size;
+      limits.cpu_seconds = converter_seconds;
       std::fflush(stdout);
-      const pid_t pid = start_contained(program, argv, in, out, err);
+      const pid_t pid = start_contained(program, argv, in, out, err, &limits);
       if (pid < 0) return -1;
       return wait_child(pid);
     }
@@ -127,22 +187,6 @@ namespace kovo {
       return spawn_and_wait(argv, nullptr, fileno(out), false) == 0;
     }
 
-    std::string make_temporary_file(const std::string &extension) {
-      std::string name = std::string(kovo::temporary_path()) + "/kovo_XXXXXX";
-      int suffix = 0;
-      if (!extension.empty()) {
-        name += "." + extension;
-        suffix = (int)extension.size() + 1;
-      }
-      std::vector<char> buf(name.begin(), name.end());
-      buf.push_back(0);
-      const int fd = mkstemps(buf.data(), suffix);
-      if (fd < 0)
-        throw KovoIOException("kovo::temporary_path(): Failed to locate path for writing temporary files.\n");
-      close(fd);
-      return std::string(buf.data());
-    }
-
     std::string program_file(const char *filename) {
       const std::string name(filename ? filename : "");
       if (name.empty() || name[0] == '/') return name;
@@ -162,9 +206,12 @@ namespace kovo {
         throw KovoIOException("kovo::temporary_path(): Failed to locate path for writing temporary files.\n");
       folder = buf.data();
       record_exchange_path(folder, true);
+      enclosing = current_exchange;
+      current_exchange = this;
     }
 
     exchange_folder::~exchange_folder() {
+      current_exchange = enclosing;
       remove_tree(folder);
       forget_exchange_path(folder);
     }
@@ -180,21 +227,29 @@ namespace kovo {
       // The same rule as the native writers: a target that the caller may
       // not write is refused before any converter runs.
       require_writable_target(filename, "wb");
+      // A link is written through, as the native writers do: the file it
+      // names is replaced, the link stays. A dangling link is written
+      // through by opening it, after the converter has made the result.
+      struct stat link;
+      if (!lstat(filename, &link) && S_ISLNK(link.st_mode)) {
+        std::vector<char> resolved(PATH_MAX + 1, 0);
+        if (!realpath(filename, resolved.data())) {
+          name = exchange.file("output" + suffix);
+          copy_into_place = true;
+          return;
+        }
+        target = resolved.data();
+      }
       // A new file beside the target (created exclusively, so with the
       // permissions that the process gives new files), so that the rename
       // stays on one file system.
       const std::string folder = folder_of(target);
-      for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = folder + "/.kovo_" + filenamerand() + suffix;
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0) {
-          close(fd);
-          name = candidate;
-          record_exchange_path(name, false);
-          return;
-        }
-        if (errno != EEXIST) break;
+      const int fd = create_recorded_file(folder, ".kovo_", suffix, 0666, name);
+      if (fd >= 0) {
+        close(fd);
+        return;
       }
+      const int error = errno;
       // No new file can be made beside an existing target (a folder that
       // only the file itself may be written in): the result is made in the
       // exchange folder and copied over the target as the native writers
@@ -204,7 +259,8 @@ namespace kovo {
         copy_into_place = true;
         return;
       }
-      throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.", filename, "wb");
+      throw KovoIOException("kovo::fopen(): Failed to open file '%s' with mode '%s'.%s", filename, "wb",
+                            system_reason(error).c_str());
     }
 
     converted_output::~converted_output() {
@@ -213,8 +269,17 @@ namespace kovo {
       forget_exchange_path(name);
     }
 
+    int converted_output::failure() const {
+      if (error) return error;
+      return file_system_full(folder_of(name)) ? ENOSPC : 0;
+    }
+
     bool converted_output::commit() {
-      if (!has_content(name) || file_system_full(name)) return false;
+      if (!has_content(name)) return false;
+      if (file_system_full(folder_of(name))) {
+        error = ENOSPC;
+        return false;
+      }
       if (to_stdout) {
         std::FILE *const in = std::fopen(name.c_str(), "rb");
         if (!in) return false;
@@ -231,7 +296,20 @@ namespace kovo {
       } catch (KovoException &) {
         return false;
       }
-      if (std::rename(name.c_str(), target.c_str())) return false;
+      // The result takes the old file's permissions and, where the process
+      // may give it, its owner: a private picture stays private.
+      struct stat old;
+      if (!stat(target.c_str(), &old) && S_ISREG(old.st_mode)) {
+        if (chown(name.c_str(), old.st_uid, old.st_gid)) { /* kept by whoever writes it */ }
+        if (chmod(name.c_str(), old.st_mode & 07777)) {
+          error = errno;
+          return false;
+        }
+      }
+      if (std::rename(name.c_str(), target.c_str())) {
+        error = errno;
+        return false;
+      }
       committed = true;
       forget_exchange_path(name);
       return true;

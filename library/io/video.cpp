@@ -101,7 +101,7 @@ namespace kovo {
                                   "2048k", "-r", rate, out.argument() }) == 0;
     if (!ran || !out.commit())
       throw_list<KovoIOException>(list, "save_ffmpeg_external(): Failed to save file '%s' with external command "
-                                        "'ffmpeg'.", filename);
+                                        "'ffmpeg'.%s", filename, system_reason(out.failure()).c_str());
     return list;
   }
 

@@ -138,7 +138,8 @@ TEST_F(OutputFile, TargetThatCannotBeOpenedThrowsTheOpenError) {
     kovo::output_file out(missing.c_str(), "wb");
     ADD_FAILURE() << "no exception";
   } catch (KovoIOException &e) {
-    EXPECT_EQ(std::string(e.what()), "kovo::fopen(): Failed to open file '" + missing + "' with mode 'wb'.");
+    EXPECT_EQ(std::string(e.what()),
+              "kovo::fopen(): Failed to open file '" + missing + "' with mode 'wb'. No such file or directory.");
   }
   EXPECT_THROW(kovo::output_file(dir.c_str(), "wb"), KovoIOException);
   EXPECT_THROW(kovo::output_file(nullptr, "wb"), KovoArgumentException);

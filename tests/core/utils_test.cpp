@@ -283,7 +283,8 @@ TEST(Files, FopenStandardStreamsAndErrors) {
   EXPECT_EQ(kovo::fopen("-.kovo", "r"), stdin);
   TempDir dir;
   ScopedCwd in_dir(dir.path());
-  EXPECT_EQ(message_of([] { kovo::fopen("-x", "rb"); }), "kovo::fopen(): Failed to open file '-x' with mode 'rb'.");
+  EXPECT_EQ(message_of([] { kovo::fopen("-x", "rb"); }),
+            "kovo::fopen(): Failed to open file '-x' with mode 'rb'. No such file or directory.");
   std::FILE *const f = kovo::fopen("-x", "wb"); // an ordinary file name
   ASSERT_NE(f, nullptr);
   EXPECT_NE(f, stdout);

@@ -177,7 +177,7 @@ TEST(ContainerCorrupt, NullAndMissingFiles) {
                 .find("KovoList<float>::load_kovo(): Specified filename is (null)."),
             std::string::npos);
   EXPECT_EQ(message_of<KovoIOException>([&] { list.load_kovo("/nonexistent_dir/x.kovo"); }),
-            "kovo::fopen(): Failed to open file '/nonexistent_dir/x.kovo' with mode 'rb'.");
+            "kovo::fopen(): Failed to open file '/nonexistent_dir/x.kovo' with mode 'rb'. No such file or directory.");
   Kovo<float> img;
   EXPECT_THROW(img.load_kovo("/nonexistent_dir/x.kovo"), KovoIOException);
   EXPECT_THROW(img.save_kovo((const char *)nullptr, false), KovoArgumentException);

@@ -145,7 +145,7 @@ TEST(ContainerWriter, NullFileNameAndUnwritableTargets) {
                 .find("KovoList<float>::save_kovo(): Specified filename is (null)."),
             std::string::npos);
   EXPECT_EQ(message_of<KovoIOException>([&] { list.save_kovo("/nonexistent_dir/x.kovo", false); }),
-            "kovo::fopen(): Failed to open file '/nonexistent_dir/x.kovo' with mode 'wb'.");
+            "kovo::fopen(): Failed to open file '/nonexistent_dir/x.kovo' with mode 'wb'. No such file or directory.");
   // A full device: the data cannot be written, which must not pass for success.
   if (::access("/dev/full", W_OK) == 0) {
     for (bool compressed : {false, true}) {

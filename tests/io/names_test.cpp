@@ -83,7 +83,7 @@ TEST_F(IoEmptyFile, TruncatesAnExistingFileAndLeavesStandardOutputAlone) {
             "kovo::fempty(): Specified filename is (null).");
   const std::string missing = path("no/such/folder/x");
   EXPECT_EQ(message_of<KovoIOException>([&] { kovo::fempty(missing.c_str()); }),
-            "kovo::fopen(): Failed to open file '" + missing + "' with mode 'wb'.");
+            "kovo::fopen(): Failed to open file '" + missing + "' with mode 'wb'. No such file or directory.");
 }
 
 } // namespace names_test

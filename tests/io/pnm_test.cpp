@@ -382,7 +382,7 @@ TEST_F(IoPnmRead, Errors) {
   EXPECT_EQ(message_of<KovoArgumentException>([&] { kovo::load_pnm(img, (const char *)nullptr); }),
             prefix(img) + "load_pnm(): Specified filename is (null).");
   EXPECT_EQ(message_of<KovoIOException>([&] { kovo::load_pnm(img, path("missing.pgm").c_str()); }),
-            "kovo::fopen(): Failed to open file '" + path("missing.pgm") + "' with mode 'rb'.");
+            "kovo::fopen(): Failed to open file '" + path("missing.pgm") + "' with mode 'rb'. No such file or directory.");
 }
 
 TEST_F(IoPnmRead, TruncatedStreamIsAnErrorNamingTheStream) {

@@ -161,7 +161,7 @@ TEST_F(IoText, DlmReaderErrors) {
   EXPECT_EQ(message_of<KovoIOException>([&] { kovo::load_dlm(img, sp.c_str()); }),
             prefix(img) + "load_dlm(): Invalid DLM file '" + sp + "'.");
   EXPECT_EQ(message_of<KovoIOException>([&] { kovo::load_dlm(img, path("none.csv").c_str()); }),
-            "kovo::fopen(): Failed to open file '" + path("none.csv") + "' with mode 'r'.");
+            "kovo::fopen(): Failed to open file '" + path("none.csv") + "' with mode 'r'. No such file or directory.");
 }
 
 TEST_F(IoText, CSourceLayout) {

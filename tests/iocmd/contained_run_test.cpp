@@ -179,7 +179,8 @@ TEST(ContainedRun, TimeoutOfTheToolLeavesNoSleepRunning) {
 
 // A terminating signal while a converter runs ends the converter and
 // removes the exchange folder in the temporary folder and the output file
-// being made beside the target; the old target stays.
+// being made beside the target; the old target stays. When the tool is
+// killed outright, the guard of the converter removes them.
 TEST(ContainedRun, TerminatingSignalDuringAConverterLeavesNoExchangeFiles) {
   struct converter_row {
     const char *program, *line; // "%s" stands for the target folder
@@ -189,7 +190,7 @@ TEST(ContainedRun, TerminatingSignalDuringAConverterLeavesNoExchangeFiles) {
   };
   int row = 10;
   for (const converter_row &c : rows) {
-    for (const int sig : { SIGTERM, SIGINT, SIGHUP }) {
+    for (const int sig : { SIGTERM, SIGINT, SIGHUP, SIGKILL }) {
       SCOPED_TRACE(std::string(c.program) + ", " + strsignal(sig));
       temp_folder target_folder, temporary_folder, programs;
       const std::string duration = unique_duration(row++);
@@ -203,12 +204,37 @@ TEST(ContainedRun, TerminatingSignalDuringAConverterLeavesNoExchangeFiles) {
       ASSERT_TRUE(wait_until([&] { return !processes_running({ "sleep", duration }).empty(); }, 20));
       EXPECT_EQ(temporary_folder.entries().size(), 1u);
       EXPECT_TRUE(tool.end_with(sig));
-      EXPECT_EQ(temporary_folder.entries(), std::vector<std::string>{});
+      EXPECT_TRUE(wait_until([&] { return temporary_folder.entries().empty(); }, 5));
+      EXPECT_TRUE(wait_until([&] { return target_folder.entries().size() == 1; }, 5));
       EXPECT_EQ(target_folder.entries(), std::vector<std::string>{ old_name });
       EXPECT_EQ(read_file(target_folder.file(old_name)), "%PDF-1.4 old bytes");
       EXPECT_TRUE(wait_until([&] { return processes_running({ "sleep", duration }).empty(); }, 5));
       for (const pid_t left : processes_running({ "sleep", duration })) kill(left, SIGKILL);
     }
+  }
+}
+
+// A terminating signal while a native writer writes its staging file
+// beside the target removes that file; the old target stays as it was.
+TEST(ContainedRun, TerminatingSignalDuringANativeWriteLeavesNoStagingFile) {
+  for (const int sig : { SIGTERM, SIGINT, SIGHUP }) {
+    SCOPED_TRACE(strsignal(sig));
+    temp_folder target_folder, temporary_folder;
+    const std::string target = target_folder.file("x.png");
+    ASSERT_TRUE(write_file(target, "old bytes"));
+    // Noise compresses slowly: the write lasts long enough to be caught.
+    running_tool tool("input 4000,3000,1,3,'u(255)' output " + target, temporary_folder.path(), "");
+    ASSERT_GT(tool.pid, 0);
+    const auto staging = [&] {
+      for (const std::string &name : target_folder.entries())
+        if (!name.compare(0, 6, ".kovo_")) return true;
+      return false;
+    };
+    ASSERT_TRUE(wait_until(staging, 30));
+    EXPECT_TRUE(tool.end_with(sig));
+    EXPECT_EQ(target_folder.entries(), std::vector<std::string>{ "x.png" });
+    EXPECT_EQ(read_file(target), "old bytes");
+    EXPECT_EQ(temporary_folder.entries(), std::vector<std::string>{});
   }
 }
 

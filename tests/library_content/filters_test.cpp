@@ -34,7 +34,7 @@ const std::set<QString> changesAlphaOrSize = {
   // One result from the active layer and the layer below.
   "Morph Toward Layer Below", "Patch Transfer From Layer Below",
   // Opaque renderings that replace the layer.
-  "Height Map In 3D", "Isosurface In 3D",
+  "Height Map In 3D", "Isosurface In 3D", "Extrude In 3D",
   // Geometry: alpha moves with the pixels.
   "Swirl", "Waves",
   // Several layers made of each layer.
@@ -49,12 +49,22 @@ const std::set<QString> changesAlphaOrSize = {
   "Demosaic Raw Pattern", "Fill From Mirror Side",
   // Channels of a colour space as gray layers, or such layers merged back.
   "Split / Merge In Color Space",
+  // Glows and outlines drawn into the transparency around shapes.
+  "Outline Glow", "Offset Outlines",
 };
 
 // The folders of filters that move pixels, crop, grow the canvas or cut
 // shapes out: alpha moves with the pixels and the size may change.
 bool movesPixels(const FilterRecord &record) {
   for (const char *folder : {"Geometry", "Distort", "Tiles", "Frames"})
+    if (record.plainPath.contains(QString::fromLatin1(folder))) return true;
+  return false;
+}
+
+// The folders whose filters combine layers, make sequences of new layers or
+// draw analyses: the number, size and alpha of their results are their own.
+bool makesOtherLayers(const FilterRecord &record) {
+  for (const char *folder : {"Layers", "Sequences", "Analysis"})
     if (record.plainPath.contains(QString::fromLatin1(folder))) return true;
   return false;
 }
@@ -105,7 +115,7 @@ TEST(LibraryFilters, EveryFilterRunsOnEveryLayout) {
           EXPECT_LE(image.spectrum, 4u) << k;
           for (const float *p = image.data; p < image.data + image.size(); ++p) ASSERT_TRUE(std::isfinite(*p));
         }
-        if (changesAlphaOrSize.count(record.plainName) || movesPixels(record)) continue;
+        if (changesAlphaOrSize.count(record.plainName) || movesPixels(record) || makesOtherLayers(record)) continue;
         ASSERT_EQ(result.images.size, input.size);
         for (unsigned int k = 0; k < input.size; ++k) {
           ASSERT_EQ(result.images[k].width, input[k].width);

@@ -254,7 +254,13 @@ TEST(Rendering, SierpinskiTriangleHasItsHole) {
   // centre (0.5, 0.433) lies at the layer's centre (99.5, 86.5), y down.
   const Image out = runOn("fx_ifs 1,300,100,50,50,0,255,255,255,0,100", makeImage(200, 174, 1, "0"));
   const double sc = 199, ox = 99.5, oy = 86.5;
-  auto pixel = [&](double mx, double my) { return at(out, int(std::lround(ox + (mx - 0.5) * sc)), int(std::lround(oy - (my - 0.433) * sc)), 0); };
+  // A place off the layer (the probes near the corners reach past its edge)
+  // counts as unlit.
+  auto pixel = [&](double mx, double my) {
+    const long x = std::lround(ox + (mx - 0.5) * sc), y = std::lround(oy - (my - 0.433) * sc);
+    if (x < 0 || y < 0 || x >= (long)out.width || y >= (long)out.height) return 0.f;
+    return at(out, int(x), int(y), 0);
+  };
   // The hole's centre and places well inside it.
   for (const auto &p : {std::make_pair(0.5, 0.289), std::make_pair(0.45, 0.2), std::make_pair(0.55, 0.2),
                         std::make_pair(0.5, 0.08)})

@@ -13,6 +13,7 @@
 #include "library/core/simd.h"
 #include "library/filter/recursive_smooth.h"
 #include "tests/filter/filter_test_util.h"
+#include "tests/common/same_bits.h"
 
 namespace recursive_lines_test {
 
@@ -20,6 +21,7 @@ namespace kovo = kovo_library::kovo;
 
 namespace {
 
+using vamo_test::same_bits;
 using namespace filter_test;
 using kovo_library::kovo_detail::scoped_simd_level;
 using kovo_library::kovo_detail::simd_level;
@@ -66,18 +68,6 @@ void reference_axis(Kovo<T> &img, int a, float sigma, bool boundary) {
   for (int k = 0; k < a; ++k) step *= n[k];
   for (std::size_t i = 0; i < img.size(); ++i)
     if ((i / step) % n[a] == 0) reference_line(img.data + i, n[a], step, f, boundary);
-}
-
-template<typename T>
-::testing::AssertionResult same_bits(const Kovo<T> &got, const Kovo<T> &expected) {
-  if (got.width != expected.width || got.height != expected.height || got.depth != expected.depth ||
-      got.spectrum != expected.spectrum)
-    return ::testing::AssertionFailure() << "sizes differ";
-  for (std::size_t i = 0; i < got.size(); ++i)
-    if (std::memcmp(&got[i], &expected[i], sizeof(T)))
-      return ::testing::AssertionFailure() << "value " << i << ": " << (double)got[i] << " instead of "
-                                           << (double)expected[i];
-  return ::testing::AssertionSuccess();
 }
 
 struct sizes {

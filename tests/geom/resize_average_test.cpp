@@ -14,6 +14,7 @@
 
 #include "library/core/simd.h"
 #include "library/kovo.h"
+#include "tests/common/same_bits.h"
 
 namespace resize_average_test {
 
@@ -21,6 +22,7 @@ namespace kovo = kovo_library::kovo;
 
 namespace {
 
+using vamo_test::same_bits;
 using kovo_library::Kovo;
 using kovo_library::kovo_detail::scoped_simd_level;
 using kovo_library::kovo_detail::simd_level;
@@ -63,18 +65,6 @@ template<typename T> Kovo<T> reference_axis(const Kovo<T> &src, int a, unsigned 
     for (std::size_t i = 0; i < inner; ++i)
       reference_line(src.data + o * n * inner + i, n, inner, res.data + o * m * inner + i, m, inner);
   return res;
-}
-
-template<typename T>
-::testing::AssertionResult same_bits(const Kovo<T> &got, const Kovo<T> &expected) {
-  if (got.width != expected.width || got.height != expected.height || got.depth != expected.depth ||
-      got.spectrum != expected.spectrum)
-    return ::testing::AssertionFailure() << "sizes differ";
-  for (std::size_t i = 0; i < got.size(); ++i)
-    if (std::memcmp(&got[i], &expected[i], sizeof(T)))
-      return ::testing::AssertionFailure() << "value " << i << ": " << (double)got[i] << " instead of "
-                                           << (double)expected[i];
-  return ::testing::AssertionSuccess();
 }
 
 struct shrink_case {

@@ -18,6 +18,7 @@
 
 #include "library/core/simd.h"
 #include "library/kovo.h"
+#include "tests/common/same_bits.h"
 
 namespace resize_linear_test {
 
@@ -25,6 +26,7 @@ namespace kovo = kovo_library::kovo;
 
 namespace {
 
+using vamo_test::same_bits;
 using kovo_library::Kovo;
 using kovo_library::kovo_detail::scoped_simd_level;
 using kovo_library::kovo_detail::simd_level;
@@ -86,18 +88,6 @@ template<typename T> Kovo<T> random_values(unsigned int w, unsigned int h, unsig
                                                std::is_same<T, bool>::value ? 2 : 200);
   for (T &v : img) v = (T)value(rng);
   return img;
-}
-
-template<typename T>
-::testing::AssertionResult same_bits(const Kovo<T> &got, const Kovo<T> &expected) {
-  if (got.width != expected.width || got.height != expected.height || got.depth != expected.depth ||
-      got.spectrum != expected.spectrum)
-    return ::testing::AssertionFailure() << "sizes differ";
-  for (std::size_t i = 0; i < got.size(); ++i)
-    if (std::memcmp(&got[i], &expected[i], sizeof(T)))
-      return ::testing::AssertionFailure() << "value " << i << ": " << (double)got[i] << " instead of "
-                                           << (double)expected[i];
-  return ::testing::AssertionSuccess();
 }
 
 struct resize_case {

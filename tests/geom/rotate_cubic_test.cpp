@@ -14,6 +14,7 @@
 
 #include "library/core/simd.h"
 #include "tests/geom/transform_test_util.h"
+#include "tests/common/same_bits.h"
 
 namespace rotate_cubic_test {
 
@@ -21,6 +22,7 @@ namespace kovo = kovo_library::kovo;
 
 namespace {
 
+using vamo_test::same_bits;
 using kovo_library::Kovo;
 using kovo_library::kovo_detail::scoped_simd_level;
 using kovo_library::kovo_detail::simd_level;
@@ -80,19 +82,6 @@ Kovo<T> reference_rotation(const Kovo<T> &src, float angle, unsigned int W, unsi
           res(x, y, z, ch) = reference_value(src, X, Y, (int)z, (int)ch);
         }
   return res;
-}
-
-template<typename T>
-::testing::AssertionResult same_bits(const Kovo<T> &got, const Kovo<T> &expected) {
-  if (got.width != expected.width || got.height != expected.height || got.depth != expected.depth ||
-      got.spectrum != expected.spectrum)
-    return ::testing::AssertionFailure() << "sizes " << got.width << "x" << got.height << " instead of "
-                                         << expected.width << "x" << expected.height;
-  for (std::size_t i = 0; i < got.size(); ++i)
-    if (std::memcmp(&got[i], &expected[i], sizeof(T)))
-      return ::testing::AssertionFailure() << "value " << i << ": " << (double)got[i] << " instead of "
-                                           << (double)expected[i];
-  return ::testing::AssertionSuccess();
 }
 
 struct sizes {

@@ -15,6 +15,7 @@
 
 #include "library/core/simd.h"
 #include "tests/geom/transform_test_util.h"
+#include "tests/common/same_bits.h"
 
 namespace warp_linear_test {
 
@@ -22,6 +23,7 @@ namespace kovo = kovo_library::kovo;
 
 namespace {
 
+using vamo_test::same_bits;
 using kovo_library::Kovo;
 using kovo_library::kovo_detail::scoped_simd_level;
 using kovo_library::kovo_detail::simd_level;
@@ -57,16 +59,6 @@ Kovo<T> reference_warp(const Kovo<T> &src, const Kovo<T> &field) {
           res(x, y, z, c) = (T)(Icc + dy * (Icn - Icc) + dx * ((Inc - Icc) + dy * (Icc + Inn - Icn - Inc)));
         }
   return res;
-}
-
-template<typename T>
-::testing::AssertionResult same_bits(const Kovo<T> &got, const Kovo<T> &expected) {
-  if (got.size() != expected.size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (std::size_t i = 0; i < got.size(); ++i)
-    if (std::memcmp(&got[i], &expected[i], sizeof(T)))
-      return ::testing::AssertionFailure() << "value " << i << ": " << (double)got[i] << " instead of "
-                                           << (double)expected[i];
-  return ::testing::AssertionSuccess();
 }
 
 struct warp_case {

@@ -1,5 +1,8 @@
 #include "LibraryTestUtil.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFile>
 #include <QLabel>
 #include <QWidget>
@@ -80,6 +83,12 @@ ImageList oneLayer(const Image &image) {
   ImageList list(1);
   list[0] = image;
   return list;
+}
+
+float maxDifference(const Image &a, const Image &b) {
+  float d = 0;
+  for (unsigned int k = 0; k < a.size(); ++k) d = std::max(d, std::abs(a.data[k] - b.data[k]));
+  return d;
 }
 
 } // namespace LibraryTest

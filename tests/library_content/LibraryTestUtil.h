@@ -52,6 +52,9 @@ float at(const Image &image, int x, int y, int c);
 // A list of one image.
 ImageList oneLayer(const Image &image);
 
+// The largest difference between two images of one size.
+float maxDifference(const Image &a, const Image &b);
+
 // A test image in each layout: gray, gray-alpha, RGB and RGBA, 12 x 10, with
 // varied values (alpha not constant).
 ImageList layoutImage(int channels);

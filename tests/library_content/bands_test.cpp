@@ -19,12 +19,6 @@ namespace {
 
 using namespace LibraryTest;
 
-float maxDifference(const Image &a, const Image &b) {
-  float d = 0;
-  for (unsigned int k = 0; k < a.size(); ++k) d = std::max(d, std::abs(a.data[k] - b.data[k]));
-  return d;
-}
-
 std::string withBands(int count, const std::string &commands) {
   return "_fx_band_count=" + std::to_string(count) + " " + commands;
 }

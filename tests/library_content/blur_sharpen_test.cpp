@@ -19,13 +19,6 @@ using namespace LibraryTest;
 
 Outcome runOn(const std::string &commands, const Image &image) { return run(commands, oneLayer(image)); }
 
-// The largest difference between two images of one size.
-float maxDifference(const Image &a, const Image &b) {
-  float d = 0;
-  for (unsigned int k = 0; k < a.size(); ++k) d = std::max(d, std::abs(a.data[k] - b.data[k]));
-  return d;
-}
-
 float meanDifference(const Image &a, const Image &b, int border) {
   double sum = 0;
   int count = 0;

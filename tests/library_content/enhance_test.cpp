@@ -17,12 +17,6 @@ using namespace LibraryTest;
 
 Outcome runOn(const std::string &commands, const Image &image) { return run(commands, oneLayer(image)); }
 
-float maxDifference(const Image &a, const Image &b) {
-  float d = 0;
-  for (unsigned int k = 0; k < a.size(); ++k) d = std::max(d, std::abs(a.data[k] - b.data[k]));
-  return d;
-}
-
 double mean(const Image &image) {
   double sum = 0;
   for (unsigned int k = 0; k < image.size(); ++k) sum += image.data[k];

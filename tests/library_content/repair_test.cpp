@@ -18,12 +18,6 @@ using namespace LibraryTest;
 
 Outcome runOn(const std::string &commands, const Image &image) { return run(commands, oneLayer(image)); }
 
-float maxDifference(const Image &a, const Image &b) {
-  float d = 0;
-  for (unsigned int k = 0; k < a.size(); ++k) d = std::max(d, std::abs(a.data[k] - b.data[k]));
-  return d;
-}
-
 // The values of the pixel (x,y).
 std::vector<float> pixel(const Image &image, int x, int y) {
   std::vector<float> v;
